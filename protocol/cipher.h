@@ -1,0 +1,9 @@
+#pragma once
+// The program's text cipher, shared with the server (users' passwords are stored with it).
+#include <string>
+#include <string_view>
+namespace proto {
+// Mode "C" enciphers (random start value); any other mode deciphers. Throws ProtocolError
+// on a text that cannot be deciphered.
+std::string Criptografa(std::string_view modo, std::string_view texto);
+} // namespace proto

@@ -1,0 +1,79 @@
+#pragma once
+// Internal JSON text helpers of the protocol library: a fast appender for the writers and a
+// strict, bounded reader for the parsers. Not part of the public interface.
+#include "protocol/dataset.h"
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace proto::json {
+
+// Appends `s` as a JSON string literal. UTF-8 is kept as is; bytes that are not valid UTF-8
+// become U+FFFD so the text always parses.
+void appendString(std::string &out, std::string_view s);
+void appendInt(std::string &out, std::int64_t v);
+// Shortest text that reads back to the same double; "null" when not finite.
+void appendDouble(std::string &out, double v);
+// Shortest round-trip text without JSON quoting (also used by Value::toString).
+std::string doubleText(double v);
+
+void appendBase64(std::string &out, std::string_view bytes);
+// Strict standard base64 (padding required). False on any bad character or length.
+bool decodeBase64(std::string_view text, std::string &out);
+
+// Whole-text integer in C syntax: optional sign, digits, no blanks. False on overflow.
+bool parseInt(std::string_view s, std::int64_t &v);
+// Whole-text floating point number in C syntax (no blanks, finite). False otherwise.
+bool parseDouble(std::string_view s, double &v);
+
+// Strict reader of one JSON text held in memory. Every error throws ProtocolError with the
+// byte offset; nothing is allocated beyond the size of the text itself.
+class Reader {
+public:
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    struct Number {
+        std::string_view text;
+        bool integral = false; // no fraction, no exponent
+    };
+
+    explicit Reader(std::string_view text) : m_text(text) {}
+
+    Kind peekKind(); // after blanks; throws at the end of the text
+    bool atEnd();    // only blanks remain
+    void expectEnd();
+    void expect(char c);
+    bool consume(char c); // after blanks
+    // Object iteration: call beginObject(), then nextKey() until it returns false.
+    void beginObject();
+    bool nextKey(std::string &key);
+    // Array iteration: beginArray(), then nextItem() until it returns false.
+    void beginArray();
+    bool nextItem();
+
+    void readNull();
+    bool readBool();
+    Number readNumber();
+    std::int64_t readInt();     // integral number in 64-bit range
+    double readDouble();        // any number, finite
+    void readString(std::string &out);
+    std::string readString()
+    {
+        std::string s;
+        readString(s);
+        return s;
+    }
+    void skipValue();
+
+    std::size_t pos() const { return m_pos; }
+    void seek(std::size_t p) { m_pos = p; }
+    [[noreturn]] void fail(std::string_view what) const;
+
+private:
+    void skipBlanks();
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    // Per open container: whether an item was already read (a comma is then due).
+    std::string m_stack;
+};
+
+} // namespace proto::json

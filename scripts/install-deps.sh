@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need; skips what is there.
+set -euo pipefail
+pkgs=(
+  build-essential cmake pkg-config ninja-build
+  zlib1g-dev libsqlite3-dev sqlite3 libcpp-httplib-dev nlohmann-json3-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-charts-dev
+  qt6-translations-l10n libqt6svg6 qt6-l10n-tools
+  libzint-dev libxlsxwriter-dev libjpeg-dev
+  poppler-utils python3
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
