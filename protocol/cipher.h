@@ -6,4 +6,9 @@ namespace proto {
 // Mode "C" enciphers (random start value); any other mode deciphers. Throws ProtocolError
 // on a text that cannot be deciphered.
 std::string Criptografa(std::string_view modo, std::string_view texto);
+
+namespace detail {
+// Enciphers with a given start value (0..255) instead of a random one; for tests.
+std::string criptografa(std::string_view texto, int inicio);
+} // namespace detail
 } // namespace proto

@@ -3,10 +3,12 @@
 // and calls Server::handle; tests call it in-process.
 #include "protocol/message.h"
 #include "server/storage/database.h"
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace srv {
 
@@ -77,9 +79,25 @@ public:
 
 private:
     Connection &connectionForThisThread();
+    // Schema and first rows; run at start and by "AtualizaDatabase".
+    void prepareDatabase(Connection &c);
+    proto::Params consulta(const proto::Params &in);
+    proto::Params grava(const proto::Params &in);
+    proto::Params exclui(const proto::Params &in);
+    proto::Params validaUsuario(const proto::Params &in);
+    proto::Params novaSenha(const proto::Params &in);
+    proto::Params atualizaDatabase();
+    const CodeHandlers *codeFor(const proto::Params &in, int &flag) const;
+
     ServerOptions m_opts;
     std::unique_ptr<Database> m_db;
     std::map<int, CodeHandlers> m_codes;
+    // Each thread keeps its own connection; the server owns them all (keyed by m_id, never
+    // reused, so a thread never meets the connection of a server that is gone).
+    std::uint64_t m_id = 0;
+    std::mutex m_connMutex;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::mutex m_schemaMutex;
 };
 
 } // namespace srv

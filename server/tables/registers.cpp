@@ -1,7 +1,361 @@
-// Placeholder until this family is built.
+// Groups (6), cost centres (7), suppliers (8) and employees (22): one family described as
+// data; plus the helpers the materials share.
+#include "server/tables/registers.h"
+#include "protocol/tablecodes.h"
 #include "server/tables/families.h"
+#include <algorithm>
+#include <cctype>
 
 namespace srv {
-std::vector<TableDef> schemaRegisters() { return {}; }
+
+namespace reg {
+
+ColumnDef keyColumn(const std::string &name)
+{
+    return {name, "INTEGER", "", true, true};
+}
+ColumnDef textColumn(const std::string &name, int size)
+{
+    return {name, "VARCHAR(" + std::to_string(size) + ")", "''", true, false};
+}
+ColumnDef boolColumn(const std::string &name)
+{
+    return {name, "BOOLEAN", "0", true, false};
+}
+ColumnDef intColumn(const std::string &name)
+{
+    return {name, "INTEGER", "0", true, false};
+}
+ColumnDef doubleColumn(const std::string &name)
+{
+    return {name, "DOUBLE", "0", true, false};
+}
+ColumnDef stampColumn(const std::string &name)
+{
+    return {name, "TIMESTAMP", "", false, false};
+}
+ColumnDef blobColumn(const std::string &name)
+{
+    return {name, "BLOB", "", false, false};
+}
+
+std::string trimmed(const std::string &s)
+{
+    auto b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::optional<long long> digitsKey(const std::string &filtro)
+{
+    std::string s = trimmed(filtro);
+    if (s.empty() || s.size() > 18 ||
+        !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    return std::stoll(s);
+}
+
+std::string likePrefix(const std::string &prefix)
+{
+    std::string out;
+    for (char c : prefix) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + '%';
+}
+
+bool columnExists(Connection &db, const std::string &table, const std::string &column)
+{
+    return db.scalar("select count(*) from pragma_table_info(?) where name = ?", {table, column})
+               .toInt() > 0;
+}
+
+void refuseIfReferenced(Connection &db, const std::vector<RefCheck> &checks, long long key)
+{
+    for (const auto &c : checks) {
+        if (!columnExists(db, c.table, c.column))
+            continue;
+        std::string sql = "select count(*) from " + c.table + " where " + c.column + " = ?";
+        if (!c.liveColumn.empty() && columnExists(db, c.table, c.liveColumn))
+            sql += " and " + c.liveColumn + " is null";
+        if (db.scalar(sql, {std::int64_t(key)}).toInt() > 0)
+            throw Refusal(c.message);
+    }
+}
+
+proto::Value normalised(const ColumnDef &col, const proto::Value &v)
+{
+    const std::string &t = col.declType;
+    if (t.rfind("VARCHAR", 0) == 0)
+        return v.toString();
+    if (t == "BOOLEAN")
+        return v.toBool();
+    if (t == "INTEGER")
+        return v.toInt();
+    if (t == "DOUBLE")
+        return v.toDouble();
+    if (t == "BLOB" && v.is<std::string>())
+        return proto::Blob{v.get<std::string>()};
+    return v;
+}
+
+bool liveRowExists(Connection &db, const std::string &table, const std::string &key,
+                   const std::string &softDelete, long long value)
+{
+    std::string sql = "select count(*) from " + table + " where " + key + " = ?";
+    if (!softDelete.empty())
+        sql += " and " + softDelete + " is null";
+    return db.scalar(sql, {std::int64_t(value)}).toInt() > 0;
+}
+
+std::string textOf(Connection &db, const std::string &table, const std::string &column,
+                   const std::string &key, long long value)
+{
+    return db
+        .scalar("select " + column + " from " + table + " where " + key + " = ?",
+                {std::int64_t(value)})
+        .toString();
+}
+
+std::size_t singleRow(const proto::Dataset &ds)
+{
+    if (ds.rows.size() != 1)
+        throw Refusal("A gravação deve conter exatamente um registro.");
+    return 0;
+}
+
+Saved saveRow(Connection &db, const SaveSpec &spec, const proto::Dataset &ds, std::size_t row)
+{
+    Saved s;
+    // An empty key edit may arrive as blank text: that is a new record too.
+    const proto::Value &key = ds.value(row, spec.key);
+    bool blank = key.is<std::string>() && trimmed(key.get<std::string>()).empty();
+    s.key = blank ? 0 : key.toInt();
+    if (s.key == 0) {
+        s.inserted = true;
+        s.key =
+            db.scalar("select coalesce(max(" + spec.key + "), 0) + 1 from " + spec.table).toInt();
+        std::string cols = spec.key, marks = "?";
+        Binds binds{std::int64_t(s.key)};
+        for (const auto &c : spec.owned) {
+            cols += ", " + c.name;
+            marks += ", ?";
+            binds.emplace_back(normalised(c, ds.value(row, c.name)));
+        }
+        db.exec("insert into " + spec.table + " (" + cols + ") values (" + marks + ")", binds);
+        return s;
+    }
+    if (!liveRowExists(db, spec.table, spec.key, spec.softDelete, s.key))
+        throw Refusal(spec.notFound);
+    std::string sets;
+    Binds binds;
+    for (const auto &c : spec.owned) {
+        if (!ds.hasField(c.name))
+            continue;
+        sets += (sets.empty() ? "" : ", ") + c.name + " = ?";
+        binds.emplace_back(normalised(c, ds.value(row, c.name)));
+    }
+    if (!sets.empty()) {
+        binds.emplace_back(std::int64_t(s.key));
+        db.exec("update " + spec.table + " set " + sets + " where " + spec.key + " = ?", binds);
+    }
+    return s;
+}
+
+} // namespace reg
+
+namespace {
+
+using namespace reg;
+
+// What distinguishes one simple register from another.
+struct RegisterDef {
+    std::string table, key, name, flagColumn;
+    int nameSize = 30;
+    std::vector<ColumnDef> extra; // columns besides key, name and flag (suppliers)
+    std::string softDelete;       // "" when deleted for good
+    std::string label;            // change-log label
+    std::string noun;             // "do grupo": completes the log descriptions
+    std::string notFound;
+    std::vector<RefCheck> refs;
+
+    std::vector<ColumnDef> owned() const
+    {
+        std::vector<ColumnDef> cols{textColumn(name, nameSize), boolColumn(flagColumn)};
+        cols.insert(cols.end(), extra.begin(), extra.end());
+        return cols;
+    }
+};
+
+const RegisterDef &grupos()
+{
+    static const RegisterDef d{
+        "T06_GRUPOS",
+        "T06_NumGrupo",
+        "T06_Grupo",
+        "T06_Desativado",
+        30,
+        {},
+        "",
+        "Grupo",
+        "do grupo",
+        "Grupo não encontrado: pode ter sido excluído.",
+        {{"T04_MATERI", "T04_NumGrupo", "T04_Exclusao",
+          "Este grupo não pode ser excluído: há materiais que o utilizam."}}};
+    return d;
+}
+
+const RegisterDef &centrosCusto()
+{
+    static const RegisterDef d{
+        "T07_CENCUS",
+        "T07_NumCC",
+        "T07_CentroCusto",
+        "T07_Desativado",
+        30,
+        {},
+        "",
+        "Centro de Custo",
+        "do centro de custo",
+        "Centro de custo não encontrado: pode ter sido excluído.",
+        {{"T16_SAIDA1", "T16_NumCC", "T16_Exclusao",
+          "Este centro de custo não pode ser excluído: há saídas que o utilizam."}}};
+    return d;
+}
+
+const RegisterDef &fornecedores()
+{
+    static const RegisterDef d{
+        "T08_FORNEC",
+        "T08_NumFornec",
+        "T08_Fornecedor",
+        "T08_Desativado",
+        40,
+        {textColumn("T08_RazaoSocial", 60), textColumn("T08_Contato", 40),
+         textColumn("T08_CNPJ", 20), textColumn("T08_Inscricao", 20), textColumn("T08_Email", 40),
+         textColumn("T08_Site", 40), textColumn("T08_Telefone1", 20),
+         textColumn("T08_Telefone2", 20), textColumn("T08_Endereco", 40),
+         textColumn("T08_Bairro", 30), textColumn("T08_Cidade", 30), textColumn("T08_Estado", 2),
+         textColumn("T08_CEP", 10), textColumn("T08_PontoRefer", 40), textColumn("T08_Obs1", 60),
+         textColumn("T08_Obs2", 60)},
+        "T08_Exclusao",
+        "Fornecedor",
+        "do fornecedor",
+        "Fornecedor não encontrado: pode ter sido excluído.",
+        {{"T10_PEDID1", "T10_NumFornec", "T10_Exclusao",
+          "Este fornecedor não pode ser excluído: há pedidos que o utilizam."},
+         {"T12_ENTRA1", "T12_NumFornec", "T12_Exclusao",
+          "Este fornecedor não pode ser excluído: há entradas que o utilizam."}}};
+    return d;
+}
+
+const RegisterDef &funcionarios()
+{
+    static const RegisterDef d{
+        "T22_FUNCIO",
+        "T22_NumFunc",
+        "T22_Funcionario",
+        "T22_Desativado",
+        30,
+        {},
+        "",
+        "Funcionário",
+        "do funcionário",
+        "Funcionário não encontrado: pode ter sido excluído.",
+        {{"T14_REQUI1", "T14_NumFunc", "T14_Exclusao",
+          "Este funcionário não pode ser excluído: há requisições que o utilizam."},
+         {"T16_SAIDA1", "T16_NumFunc", "T16_Exclusao",
+          "Este funcionário não pode ser excluído: há saídas que o utilizam."},
+         {"T20_EMPRE1", "T20_NumFunc", "T20_Exclusao",
+          "Este funcionário não pode ser excluído: há empréstimos que o utilizam."}}};
+    return d;
+}
+
+TableDef tableOf(const RegisterDef &d, std::vector<IndexDef> indexes)
+{
+    TableDef t{d.table, {keyColumn(d.key)}, std::move(indexes), ""};
+    for (const auto &c : d.owned())
+        t.columns.push_back(c);
+    if (!d.softDelete.empty())
+        t.columns.push_back(stampColumn(d.softDelete));
+    return t;
+}
+
+proto::Dataset consulta(const RegisterDef &d, Session &s, const QueryArgs &a)
+{
+    std::string sql = "select " + d.key;
+    for (const auto &c : d.owned())
+        sql += ", " + c.name;
+    sql += " from " + d.table + " where 1 = 1";
+    Binds binds;
+    if (!d.softDelete.empty())
+        sql += " and " + d.softDelete + " is null";
+    if (!a.desativados)
+        sql += " and " + d.flagColumn + " = 0";
+    if (!a.filtro.empty()) {
+        sql += " and (" + d.name + " like ? escape '\\'";
+        binds.emplace_back(likePrefix(a.filtro));
+        // A number also finds its own row, so a single row can be re-read by its key.
+        if (auto k = digitsKey(a.filtro)) {
+            sql += " or " + d.key + " = ?";
+            binds.emplace_back(std::int64_t(*k));
+        }
+        sql += ")";
+    }
+    sql += " order by " + d.name + ", " + d.key;
+    return s.db.query(sql, binds);
+}
+
+std::string grava(const RegisterDef &d, Session &s, const SaveArgs &a)
+{
+    auto row = singleRow(a.tabela);
+    SaveSpec spec{d.table, d.key, d.owned(), d.softDelete, d.notFound};
+    auto saved = saveRow(s.db, spec, a.tabela, row);
+    std::string name = textOf(s.db, d.table, d.name, d.key, saved.key);
+    s.log(a.usuario, d.label, saved.key,
+          (saved.inserted ? "Inclusão " : "Alteração ") + d.noun + " " + name);
+    return std::to_string(saved.key);
+}
+
+void exclui(const RegisterDef &d, Session &s, const DeleteArgs &a)
+{
+    if (!liveRowExists(s.db, d.table, d.key, d.softDelete, a.numero))
+        throw Refusal(d.notFound);
+    refuseIfReferenced(s.db, d.refs, a.numero);
+    std::string name = textOf(s.db, d.table, d.name, d.key, a.numero);
+    if (d.softDelete.empty())
+        s.db.exec("delete from " + d.table + " where " + d.key + " = ?", {std::int64_t(a.numero)});
+    else
+        s.db.exec("update " + d.table + " set " + d.softDelete + " = ? where " + d.key + " = ?",
+                  {proto::DateTime::now(), std::int64_t(a.numero)});
+    s.log(a.numUsuario, d.label, a.numero, "Exclusão " + d.noun + " " + name);
+}
+
+template <const RegisterDef &(*Def)()> CodeHandlers handlers(int flag)
+{
+    return {flag, [](Session &s, const QueryArgs &a) { return consulta(Def(), s, a); },
+            [](Session &s, const SaveArgs &a) { return grava(Def(), s, a); },
+            [](Session &s, const DeleteArgs &a) { exclui(Def(), s, a); }};
+}
+
+} // namespace
+
+std::vector<TableDef> schemaRegisters()
+{
+    return {tableOf(grupos(), {{"IX_T06_Grupo", "T06_Grupo"}}),
+            tableOf(centrosCusto(), {{"IX_T07_CentroCusto", "T07_CentroCusto"}}),
+            tableOf(fornecedores(),
+                    {{"IX_T08_Fornecedor", "T08_Fornecedor"}, {"IX_T08_CNPJ", "T08_CNPJ"}}),
+            tableOf(funcionarios(), {{"IX_T22_Funcionario", "T22_Funcionario"}})};
+}
+
+void registerRegisters(std::map<int, CodeHandlers> &t)
+{
+    t[proto::FlagGrupos] = handlers<grupos>(proto::FlagGrupos);
+    t[proto::FlagCentrosCusto] = handlers<centrosCusto>(proto::FlagCentrosCusto);
+    t[proto::FlagFornecedores] = handlers<fornecedores>(proto::FlagFornecedores);
+    t[proto::FlagFuncionarios] = handlers<funcionarios>(proto::FlagFuncionarios);
+}
+
 } // namespace srv
-namespace srv { void registerRegisters(std::map<int, CodeHandlers> &) {} }

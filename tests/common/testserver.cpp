@@ -46,9 +46,9 @@ std::string TestServer::grava(int flag, const Dataset &tabela, const Dataset *ta
 std::string TestServer::exclui(int flag, long long numero, long long numero2, long long usuario)
 {
     Params p{{"Flag", flag},
-             {"Numero", numero},
+             {"Numero", std::int64_t(numero)},
              {"Numero2", std::to_string(numero2)},
-             {"NumUsuario", usuario},
+             {"NumUsuario", std::int64_t(usuario)},
              {"Usuario", "ADMIN"},
              {"Rotina", "Teste"}};
     return call(GroupGeral, EvExclui, p)["Resposta"].toString();

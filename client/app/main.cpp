@@ -1,0 +1,49 @@
+// Kelvadro: the stock-control client.
+#include "client/app/placeholdermenus.h"
+#include "client/app/styles.h"
+#include "client/app/tform000.h"
+#include "client/app/tform001.h"
+#include "client/app/widgetmessagesink.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/users/encerraprograma.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvadro 1.2"));
+
+    // Our own dialogs carry their Portuguese texts; Qt's built-in ones take its translation.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_pt_BR"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    kstyles::applyStyle(QStringLiteral("Luna"));
+
+    static WidgetMessageSink sink;
+    setMessageSink(&sink);
+
+    // The long-lived objects, in this order: each one's creation relies on those before it
+    // (the main window reads the configuration and starts the server; the overlay covers it).
+    DM = new TDM(&app);
+    DM2 = new TDM2(&app);
+    Form000 = new TForm000;
+    Form001 = new TForm001(Form000);
+    Form000->setOverlay(Form001);
+    // The sub-menus' and the reports menu's contents come with their screens; these are the
+    // instances the side menu shows.
+    MenuCadastGeral = new TMenuCadastGeral;
+    MenuRelatorios1 = new TMenuRelatorios1;
+    MenuFerramentas = new TMenuFerramentas;
+    MenuEstoque = new TMenuEstoque;
+
+    if (kencerra::Encerrando())
+        return 0;
+    Form000->show();
+    return app.exec();
+}

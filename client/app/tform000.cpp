@@ -1,0 +1,713 @@
+#include "client/app/tform000.h"
+
+#include "client/app/actions000.h"
+#include "client/app/messagedialog.h"
+#include "client/app/placeholdermenus.h"
+#include "client/app/styles.h"
+#include "client/app/tform001.h"
+#include "client/app/widgetmessagesink.h"
+#include "client/data/formats.h"
+#include "client/data/funcsis_ferram.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/users/encerraprograma.h"
+#include "client/users/tformt01_usua_login1.h"
+#include "client/users/tformt01_usua_login2.h"
+#include "client/users/tformt01_usua_senha1.h"
+#include "protocol/tablecodes.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+TForm000 *Form000 = nullptr;
+
+namespace {
+
+constexpr int kMenuAberto = 150;
+constexpr int kMenuCompacto = 46;
+
+QString g_arquivoTrava;
+std::function<void()> g_fimProcesso;
+
+// The logo: centred and scaled proportionally to the tab.
+class LogoLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setLogo(const QPixmap &pixmap)
+    {
+        m_pixmap = pixmap;
+        rescale();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        rescale();
+    }
+
+private:
+    void rescale()
+    {
+        if (!m_pixmap.isNull())
+            setPixmap(m_pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    QPixmap m_pixmap;
+};
+
+bool portaResponde(const QString &host, int port, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool ok = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return ok;
+}
+
+struct MenuEntry {
+    const char *name;
+    const char *caption;
+    const char *hint;
+    QStyle::StandardPixmap picture;
+    void (TForm000::*handler)();
+};
+
+} // namespace
+
+void TForm000::setArquivoTrava(const QString &path)
+{
+    g_arquivoTrava = path;
+}
+
+QString TForm000::arquivoTrava()
+{
+    return g_arquivoTrava.isEmpty()
+               ? QDir(QDir::tempPath()).filePath(QStringLiteral("SoftKelvadro1.OnlyOne.lock"))
+               : g_arquivoTrava;
+}
+
+void TForm000::setFimProcesso(std::function<void()> fim)
+{
+    g_fimProcesso = std::move(fim);
+}
+
+TForm000::TForm000(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form000"));
+    resize(1047, 691);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    criaMenuLateral();
+    row->addWidget(SplitView);
+    PanelSubMenu = new QWidget(central);
+    PanelSubMenu->setObjectName(QStringLiteral("PanelSubMenu"));
+    PanelSubMenu->setFixedWidth(150);
+    auto *subLayout = new QVBoxLayout(PanelSubMenu);
+    subLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(PanelSubMenu);
+    criaPaginas();
+    row->addWidget(AdvPageControl1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[6] = {350, 120, 100, 200, 200, 50};
+    for (int i = 0; i < 6; ++i) {
+        StatusPanels[i] = new QLabel(StatusBar1);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        StatusBar1->addWidget(StatusPanels[i], i == 5 ? 1 : 0);
+    }
+    setStatusBar(StatusBar1);
+
+    criaAcoes();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm000::Timer1Timer);
+    if (DM2) {
+        connect(DM2, &TDM2::carregamentoIniciado, this, [this] {
+            LblProgressBar->setText(TDM2::textoCarregando());
+            LblProgressBar->show();
+            ProgressBar1->setValue(0);
+            ProgressBar1->show();
+        });
+        connect(DM2, &TDM2::progressoChanged, ProgressBar1, &QProgressBar::setValue);
+    }
+    qApp->installEventFilter(this);
+
+    FormCreate();
+}
+
+TForm000::~TForm000()
+{
+    qApp->removeEventFilter(this);
+    delete m_logo;
+}
+
+void TForm000::criaMenuLateral()
+{
+    SplitView = new QWidget;
+    SplitView->setObjectName(QStringLiteral("SplitView"));
+    SplitView->setFixedWidth(kMenuAberto);
+    SplitView->setAttribute(Qt::WA_StyledBackground);
+    SplitView->setStyleSheet(QStringLiteral(
+        "#SplitView { background: white; }"
+        "#SplitView QToolButton { background: white; color: black; border: none;"
+        " font-family: 'Segoe UI'; font-size: 15px; text-align: left; padding-left: 4px; }"
+        "#SplitView QToolButton:hover { background: rgb(20, 101, 190); color: white; }"));
+    auto *layout = new QVBoxLayout(SplitView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    catMenuItems = new QWidget(SplitView);
+    catMenuItems->setObjectName(QStringLiteral("catMenuItems"));
+    auto *buttons = new QVBoxLayout(catMenuItems);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+
+    static const MenuEntry entries[] = {
+        {"catMenuItemsMenu", " ", "Abre/Fecha Menu", QStyle::SP_ToolBarHorizontalExtensionButton,
+         &TForm000::catMenuItemsMenuClick},
+        {"catMenuItemsCadastros", "Cadastros", "Cadastros Gerais", QStyle::SP_FileDialogListView,
+         &TForm000::catMenuItemsCadastrosClick},
+        {"catMenuItemsEstoque", "Estoque", "Movimentação do Estoque", QStyle::SP_DriveHDIcon,
+         &TForm000::catMenuItemsEstoqueClick},
+        {"catMenuItemsRelatorios", "Relatórios", "Relatórios e Gráficos",
+         QStyle::SP_FileDialogContentsView, &TForm000::catMenuItemsRelatoriosClick},
+        {"catMenuItemsFerramentas", "Diversos", "Altera Senha e Histórico de Correções",
+         QStyle::SP_FileDialogDetailedView, &TForm000::catMenuItemsFerramentasClick},
+        {"catMenuItemsConfiguracao", "Configuração", "Configuração do Sistema",
+         QStyle::SP_ComputerIcon, nullptr},
+        {"catMenuItemsAtualizacao", "Atualização",
+         "Atualiza para a revisão mais recente do Kelvadro 1", QStyle::SP_BrowserReload, nullptr},
+        {"catMenuItemsAjuda", "Ajuda", "Ajuda", QStyle::SP_DialogHelpButton,
+         &TForm000::catMenuItemsAjudaClick},
+        {"catMenuItemsSobre", "Sobre...", "Informações Sobre o Programa",
+         QStyle::SP_MessageBoxInformation, &TForm000::catMenuItemsSobreClick},
+        {"catMenuItemsSair", "Sair", "Sair do Programa", QStyle::SP_DialogCloseButton,
+         &TForm000::catMenuItemsSairClick},
+    };
+    for (const MenuEntry &e : entries) {
+        auto *b = new QToolButton(catMenuItems);
+        b->setObjectName(QLatin1String(e.name));
+        b->setText(QString::fromUtf8(e.caption));
+        b->setToolTip(QString::fromUtf8(e.hint));
+        b->setIcon(style()->standardIcon(e.picture));
+        b->setIconSize(QSize(32, 32));
+        b->setFixedHeight(40);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        if (e.handler)
+            connect(b, &QToolButton::clicked, this, e.handler);
+        buttons->addWidget(b);
+    }
+    layout->addWidget(catMenuItems);
+    layout->addStretch();
+}
+
+void TForm000::criaPaginas()
+{
+    AdvPageControl1 = new QTabWidget;
+    AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
+    QFont tabFont(QStringLiteral("Tahoma"));
+    tabFont.setPixelSize(13);
+    AdvPageControl1->tabBar()->setFont(tabFont);
+    AdvTabSheet1 = new QWidget;
+    AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
+    AdvTabSheet1->setAutoFillBackground(true);
+    QPalette white = AdvTabSheet1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    AdvTabSheet1->setPalette(white);
+    auto *layout = new QVBoxLayout(AdvTabSheet1);
+    auto *logo = new LogoLabel(AdvTabSheet1);
+    Image1 = logo;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setMinimumSize(1, 1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    layout->addWidget(Image1, 1);
+    LblProgressBar =
+        new QLabel(QStringLiteral("Carregando informações do servidor, aguarde ..."), AdvTabSheet1);
+    LblProgressBar->setObjectName(QStringLiteral("LblProgressBar"));
+    QFont lf(QStringLiteral("Arial"));
+    lf.setPixelSize(12);
+    lf.setItalic(true);
+    LblProgressBar->setFont(lf);
+    LblProgressBar->setStyleSheet(QStringLiteral("color: black;"));
+    layout->addWidget(LblProgressBar);
+    ProgressBar1 = new QProgressBar(AdvTabSheet1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFixedHeight(20);
+    layout->addWidget(ProgressBar1);
+    AdvPageControl1->addTab(AdvTabSheet1, QStringLiteral("Home      "));
+    // A tab's screen runs its activation work when its tab is shown.
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget *sheet = AdvPageControl1->widget(index);
+        if (!sheet)
+            return;
+        QWidget *screen = sheet->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        if (screen && screen->metaObject()->indexOfMethod("FormActivate()") >= 0)
+            QMetaObject::invokeMethod(screen, "FormActivate");
+    });
+}
+
+void TForm000::criaAcoes()
+{
+    for (const ActionDef &d : actions000()) {
+        auto *a = new QAction(d.caption, this);
+        a->setObjectName(QLatin1String(d.name));
+        a->setProperty("category", QString::fromUtf8(d.category));
+        if (!d.hint.isEmpty())
+            a->setToolTip(d.hint);
+        m_actions.append(a);
+    }
+    connect(acao(QStringLiteral("FER_AlteraSenha")), &QAction::triggered, this,
+            &TForm000::FER_AlteraSenhaExecute);
+    connect(acao(QStringLiteral("FER_Configura")), &QAction::triggered, this,
+            &TForm000::FER_ConfiguraExecute);
+    connect(acao(QStringLiteral("FER_Atualiza")), &QAction::triggered, this,
+            &TForm000::FER_AtualizaExecute);
+    // A disabled action does not run from its side-menu entry either.
+    auto *config = catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsConfiguracao"));
+    connect(config, &QToolButton::clicked, acao(QStringLiteral("FER_Configura")), &QAction::trigger);
+    auto *update = catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsAtualizacao"));
+    connect(update, &QToolButton::clicked, acao(QStringLiteral("FER_Atualiza")), &QAction::trigger);
+}
+
+QAction *TForm000::acao(const QString &name) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void TForm000::aplicaPermissoes(const QStringList &denied)
+{
+    for (const QString &caption : denied) {
+        for (QAction *a : m_actions) {
+            if (a->text() == caption)
+                a->setEnabled(false);
+        }
+    }
+}
+
+void TForm000::setOverlay(TForm001 *overlay)
+{
+    m_overlay = overlay;
+    if (m_overlay)
+        m_overlay->setMainWindow(this);
+}
+
+void TForm000::avisoInicio(const QString &text, const QString &caption)
+{
+    MessageSink *sink = messageSink();
+    if (sink && !dynamic_cast<WidgetMessageSink *>(sink))
+        sink->plain(text);
+    else
+        kdialogs::showPlain(text, caption, QMessageBox::Critical, this);
+}
+
+void TForm000::FormCreate()
+{
+    // The single-copy lock comes first, so a second copy never starts a second server.
+    m_trava = std::make_unique<QLockFile>(arquivoTrava());
+    m_trava->setStaleLockTime(0);
+    if (!m_trava->tryLock(0)) {
+        m_exibida = true;
+        m_ativada = true; // no login, no load: this copy only says why it ends
+        avisoInicio(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
+                                   "Veja na sua barra de tarefas."),
+                    QStringLiteral("Kelvadro"));
+        kencerra::EncerraPrograma();
+    } else {
+        iniciaServidor();
+    }
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->size();
+        if (s.width() < 1024)
+            avisoInicio(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
+                                       "1024 x 768\rEste computador está com a resolução "
+                                       "inferior ao necessário:\rLargura: ")
+                            + QString::number(s.width()) + QStringLiteral("\rAltura: ")
+                            + QString::number(s.height())
+                            + QStringLiteral("\rEsta diferença poderá provocar que parte das "
+                                             "janelas não sejam exibidas corretamente."),
+                        QStringLiteral("Kelvadro"));
+    }
+
+    QLocale::setDefault(formats::brLocale());
+
+    DM->vVersao = QStringLiteral("1.2.2");
+    DM->vDataVersao = QStringLiteral("Março/2024");
+    DM->vCabecalho = QStringLiteral("Kelvadro ") + DM->vVersao;
+    setWindowTitle(DM->vCabecalho + QStringLiteral(" [") + DM->vCliente + QStringLiteral("] "));
+
+    PanelSubMenu->hide();
+
+    // The configuration's "Skin" is a position in the sorted list of style names; one outside
+    // the list keeps the style in force.
+    const QString estilo = kstyles::styleNameAt(DM->vSkin);
+    if (!estilo.isEmpty())
+        kstyles::applyStyle(estilo);
+}
+
+bool TForm000::iniciaServidor()
+{
+    if (DM->vHost.toUpper() != QLatin1String("LOCALHOST"))
+        return true;
+    if (!QFileInfo::exists(DM->vModuloServer)) {
+        avisoInicio(QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
+                                   "Verifique a diretiva ModuloServidor no CONFIG1.INI"),
+                    QStringLiteral("Atenção"));
+        kencerra::EncerraPrograma();
+        return false;
+    }
+    const int porta = DM->clientConfig().port;
+    const QString host = QString::fromStdString(DM->clientConfig().host);
+    if (portaResponde(host, porta, 300))
+        return true; // a server already answers there
+    // The server keeps running after the client ends; a start that fails shows up later as a
+    // connection error of the login.
+    if (!QProcess::startDetached(DM->vModuloServer, {QStringLiteral("--port"), QString::number(porta)},
+                                 QFileInfo(DM->vModuloServer).absolutePath()))
+        return true;
+    QDeadlineTimer prazo(15000);
+    while (!prazo.hasExpired() && !portaResponde(host, porta, 200))
+        QThread::msleep(100);
+    return true;
+}
+
+void TForm000::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_exibida)
+        return;
+    // The login and the first load open dialogs and need the window up: run them next.
+    QTimer::singleShot(0, this, [this] {
+        FormShow();
+        FormActivate();
+    });
+}
+
+void TForm000::FormShow()
+{
+    if (m_exibida || kencerra::Encerrando())
+        return;
+    m_exibida = true;
+    struct Concluida {
+        bool &flag;
+        ~Concluida() { flag = true; }
+    } concluida{m_exibicaoConcluida};
+    DM->vUsuario.clear();
+    DM->vLogin = false;
+    if (executaLogin) {
+        executaLogin();
+    } else {
+        TFormT01_USUA_Login1 login(this);
+        login.exec();
+    }
+    if (!DM->vLogin || kencerra::Encerrando()) {
+        kencerra::EncerraPrograma();
+        return;
+    }
+    // Without the configuration row or the user's rights the program cannot say what this
+    // user may do: it ends instead of opening with every action allowed.
+    QStringList negadas;
+    try {
+        FuncTAB_GERAL::ConsultaTabela(DM->MemConfig, proto::FlagConfiguracao, QString(),
+                                      QStringLiteral("Prog000 - FormShow 1"), false);
+        FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, proto::FlagPermissoes,
+                                      QString::number(DM->vNumUsuario),
+                                      QStringLiteral("Prog000 - FormShow 2"), false);
+        MemTable *t = DM->MemTable1;
+        for (t->First(); !t->Eof(); t->Next())
+            negadas << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
+    } catch (const KelvadroError &e) {
+        DM->MemConfig->Close();
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        kencerra::EncerraPrograma();
+        return;
+    }
+    aplicaPermissoes(negadas);
+
+    StatusPanels[0]->setText(DM->vPasta);
+    StatusPanels[1]->setText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    StatusPanels[2]->setText(formats::formatDate(QDate::currentDate()));
+    StatusPanels[3]->setText(DM->vUsuario);
+    StatusPanels[4]->setText(DM->vHost);
+
+    mostraLogo();
+
+    MemTable *cfg = DM->MemConfig;
+    if (!cfg->IsEmpty()) {
+        cfg->First();
+        DM->vCasasDecQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
+        DM->vCasasDecVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
+        DM->vUsarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
+        if (cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean())
+            FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
+    }
+}
+
+void TForm000::mostraLogo()
+{
+    if (DM->vFoto.isEmpty())
+        return;
+    const QString path = QFileInfo(DM->vFoto).isAbsolute() ? DM->vFoto : DM->vPasta + DM->vFoto;
+    QPixmap pixmap;
+    if (!pixmap.load(path)) {
+        Image1->hide();
+        return;
+    }
+    static_cast<LogoLabel *>(Image1)->setLogo(pixmap);
+    Image1->show();
+}
+
+void TForm000::FormActivate()
+{
+    // The first activation follows the first show's login; before it there is nothing to do.
+    if (m_ativada || !m_exibicaoConcluida || kencerra::Encerrando())
+        return;
+    if (DM->MemConfig->Active()) {
+        Timer1->start();
+        DM2->CarregaTabelas();
+    }
+    m_ativada = true;
+}
+
+void TForm000::Timer1Timer()
+{
+    Timer1->stop();
+    if (DM2 && DM2->TabelasCarregadas()) {
+        ProgressBar1->setValue(100);
+        ProgressBar1->hide();
+        LblProgressBar->hide();
+    } else {
+        Timer1->start();
+    }
+}
+
+void TForm000::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    // Ends at once: the tabs' screens are not closed one by one and the load is not awaited.
+    if (g_fimProcesso)
+        g_fimProcesso();
+    else
+        std::_Exit(0);
+}
+
+void TForm000::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (qobject_cast<QAbstractItemView *>(focus)) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(focus)) {
+        if (enter && !combo->view()->isVisible())
+            focusNextChild();
+        else if (key == Qt::Key_Delete)
+            combo->setCurrentIndex(-1);
+        else
+            QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (enter || key == Qt::Key_Down)
+        focusNextChild();
+    else if (key == Qt::Key_Up)
+        focusPreviousChild();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool TForm000::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w != m_overlay && w->isWindow() && w->isModal()) {
+            if (event->type() == QEvent::Show)
+                ApplicationEvents1ModalBegin();
+            else
+                ApplicationEvents1ModalEnd(w);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm000::ApplicationEvents1ModalBegin()
+{
+    if (vFlagModal && m_overlay)
+        m_overlay->Display();
+}
+
+void TForm000::ApplicationEvents1ModalEnd(QWidget *ending)
+{
+    vFlagModal = false;
+    if (!m_overlay || !m_overlay->isVisible())
+        return;
+    // The overlay goes once no other modal window stands over it.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != ending && w != m_overlay && w->isVisible() && w->isModal())
+            return;
+    }
+    m_overlay->hide();
+}
+
+void TForm000::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_overlay && m_overlay->isVisible())
+        m_overlay->setGeometry(frameGeometry());
+}
+
+void TForm000::AbreForm(const std::function<QWidget *()> &vClasseForm, QWidget *vFormMDI,
+                        const QString &vTituloForm)
+{
+    Q_UNUSED(vFormMDI);
+    const QString titulo = vTituloForm.trimmed();
+    for (int i = 0; i < AdvPageControl1->count(); ++i) {
+        if (AdvPageControl1->tabText(i).trimmed() == titulo) {
+            AdvPageControl1->setCurrentIndex(i);
+            return;
+        }
+    }
+    setUpdatesEnabled(false);
+    QWidget *screen = vClasseForm();
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("TabSheet") + screen->objectName());
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen->setParent(sheet, Qt::Widget);
+    layout->addWidget(screen);
+    screen->show();
+    const int index = AdvPageControl1->addTab(sheet, vTituloForm + QStringLiteral("   "));
+    AdvPageControl1->setCurrentIndex(index);
+    setUpdatesEnabled(true);
+}
+
+void TForm000::mostraSubMenu(QWidget *menu)
+{
+    if (!menu)
+        return;
+    if (menu->parentWidget() != PanelSubMenu) {
+        menu->setParent(PanelSubMenu, Qt::Widget);
+        PanelSubMenu->layout()->addWidget(menu);
+    }
+    for (QWidget *other : PanelSubMenu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        other->setVisible(other == menu);
+    menu->show();
+    menu->raise();
+    PanelSubMenu->show();
+}
+
+void TForm000::catMenuItemsMenuClick()
+{
+    m_menuAberto = !m_menuAberto;
+    SplitView->setFixedWidth(m_menuAberto ? kMenuAberto : kMenuCompacto);
+    const auto estilo = m_menuAberto ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton *b : catMenuItems->findChildren<QToolButton *>())
+        b->setToolButtonStyle(estilo);
+}
+
+void TForm000::catMenuItemsCadastrosClick()
+{
+    mostraSubMenu(MenuCadastGeral);
+}
+
+void TForm000::catMenuItemsEstoqueClick()
+{
+    mostraSubMenu(MenuEstoque);
+}
+
+void TForm000::catMenuItemsRelatoriosClick()
+{
+    PanelSubMenu->hide();
+    // The reports menu that opens in a tab here arrives with the reports.
+}
+
+void TForm000::catMenuItemsFerramentasClick()
+{
+    mostraSubMenu(MenuFerramentas);
+}
+
+void TForm000::catMenuItemsAjudaClick()
+{
+    FuncSIS_FERRAM::AbreArquivo(DM->vPasta + QStringLiteral("Help1.exe"), QString());
+}
+
+void TForm000::catMenuItemsSobreClick()
+{
+    // The about window arrives with the tools screens.
+}
+
+void TForm000::catMenuItemsSairClick()
+{
+    PanelSubMenu->hide();
+    close();
+}
+
+void TForm000::FER_AlteraSenhaExecute()
+{
+    TFormT01_USUA_Senha1 dlg(this);
+    dlg.exec();
+}
+
+void TForm000::FER_ConfiguraExecute()
+{
+    bool pode = false;
+    {
+        TFormT01_USUA_Login2 dlg(this);
+        dlg.exec();
+        pode = dlg.vPodeProsseguir;
+    }
+    if (!pode)
+        DM->MyMessage(QStringLiteral("Somente o usuário administrador pode acessar a configuração "
+                                     "do sistema."),
+                      QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+    // Granted: the system configuration screen arrives with the settings screens.
+}
+
+void TForm000::FER_AtualizaExecute()
+{
+    // The update window arrives with the tools screens.
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The main window: side menu, sub-menu panel, tabs, status bar, and the actions that make
+// up the access-rights vocabulary.
+#include <QLockFile>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TForm001;
+
+class TForm000 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs the creation steps (server program, single copy, screen, formats, style).
+    explicit TForm000(QWidget *parent = nullptr);
+    ~TForm000() override;
+
+    // --- what tests replace
+    // The single-copy lock file (default: the temp folder, "SoftKelvadro1.OnlyOne.lock").
+    static void setArquivoTrava(const QString &path);
+    static QString arquivoTrava();
+    // What closing the window does (default: end the process at once with code 0).
+    static void setFimProcesso(std::function<void()> fim);
+    // The login, modal (default: the login dialog). Sets DM's login state.
+    std::function<void()> executaLogin;
+
+    bool vFlagModal = false;
+    QWidget *vTab = nullptr;
+
+    QWidget *SplitView;
+    QWidget *catMenuItems;
+    QWidget *PanelSubMenu;
+    QStatusBar *StatusBar1;
+    QLabel *StatusPanels[6];
+    QTabWidget *AdvPageControl1;
+    QWidget *AdvTabSheet1;
+    QLabel *Image1;
+    QLabel *LblProgressBar;
+    QProgressBar *ProgressBar1;
+    QTimer *Timer1;
+    TForm001 *overlay() const { return m_overlay; }
+    void setOverlay(TForm001 *overlay);
+
+    // The action of that name (CAD_Grupos_Inc...), or null.
+    QAction *acao(const QString &name) const;
+    QList<QAction *> ActionList1() const { return m_actions; }
+    // Disables every action whose caption equals one of `denied` exactly.
+    void aplicaPermissoes(const QStringList &denied);
+
+    // Activates the tab whose trimmed caption equals the trimmed title, or creates the screen
+    // in a new tab. `vFormMDI` is not read.
+    void AbreForm(const std::function<QWidget *()> &vClasseForm, QWidget *vFormMDI,
+                  const QString &vTituloForm);
+    // Shows one of the side sub-menus in PanelSubMenu.
+    void mostraSubMenu(QWidget *menu);
+
+    // The overlay protocol: a modal window begins / ends.
+    void ApplicationEvents1ModalBegin();
+    void ApplicationEvents1ModalEnd(QWidget *ending);
+
+public slots:
+    void FormShow();
+    void FormActivate();
+    void Timer1Timer();
+    void catMenuItemsMenuClick();
+    void catMenuItemsCadastrosClick();
+    void catMenuItemsEstoqueClick();
+    void catMenuItemsRelatoriosClick();
+    void catMenuItemsFerramentasClick();
+    void catMenuItemsAjudaClick();
+    void catMenuItemsSobreClick();
+    void catMenuItemsSairClick();
+    void FER_AlteraSenhaExecute();
+    void FER_ConfiguraExecute();
+    void FER_AtualizaExecute();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void FormCreate();
+    bool iniciaServidor();
+    void criaMenuLateral();
+    void criaAcoes();
+    void criaPaginas();
+    void avisoInicio(const QString &text, const QString &caption);
+    void mostraLogo();
+
+    QList<QAction *> m_actions;
+    std::unique_ptr<QLockFile> m_trava;
+    TForm001 *m_overlay = nullptr;
+    QPixmap *m_logo = nullptr;
+    bool m_exibida = false;
+    bool m_exibicaoConcluida = false;
+    bool m_ativada = false;
+    bool m_menuAberto = true;
+};
+
+extern TForm000 *Form000;

@@ -1,0 +1,169 @@
+#include "client/data/funcsis_ferram.h"
+
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/remotecall.h"
+#include "protocol/cipher.h"
+#include "protocol/events.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTime>
+#include <QUrl>
+
+namespace FuncSIS_FERRAM {
+
+namespace {
+QString digitsOf(const QString &t)
+{
+    QString d;
+    for (const QChar c : t)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
+int checkDigit(const QString &digits, const QVector<int> &weights)
+{
+    int sum = 0;
+    for (int i = 0; i < weights.size(); ++i)
+        sum += (digits[i].unicode() - '0') * weights[i];
+    const int r = sum % 11;
+    return r < 2 ? 0 : 11 - r;
+}
+
+bool checkNumber(const QString &texto, int length, const QVector<int> &w1, const QVector<int> &w2)
+{
+    const QString d = digitsOf(texto);
+    if (d.size() != length)
+        return d.isEmpty();
+    const int dv1 = checkDigit(d, w1);
+    const int dv2 = checkDigit(d.left(length - 2) + QChar('0' + dv1), w2);
+    return dv1 == d[length - 2].unicode() - '0' && dv2 == d[length - 1].unicode() - '0';
+}
+} // namespace
+
+QString Criptografa(const QString &Modo, const QString &Texto)
+{
+    try {
+        return QString::fromStdString(proto::Criptografa(Modo.toStdString(), Texto.toStdString()));
+    } catch (const std::exception &e) {
+        throw KelvadroError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool ValidaEmail(const QString &Texto)
+{
+    QString s = Texto.toUpper().trimmed();
+    const int at = int(s.indexOf(QLatin1Char('@'))); // 0-based: the name needs one character
+    if (at < 1)
+        return false;
+    s = s.mid(at + 1);
+    if (s.isEmpty())
+        return false;
+    return s.indexOf(QLatin1Char('.')) >= 2;
+}
+
+bool ValidaCPFCNPJ(const QString &Texto)
+{
+    const QString d = digitsOf(Texto);
+    return d.size() == 14 ? ValidaCNPJ(d) : ValidaCPF(d);
+}
+
+bool ValidaCPF(const QString &Texto)
+{
+    return checkNumber(Texto, 11, {10, 9, 8, 7, 6, 5, 4, 3, 2}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+}
+
+bool ValidaCNPJ(const QString &Texto)
+{
+    return checkNumber(Texto, 14, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
+                       {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+}
+
+QString NomeArquivoHorario(const QString &Sufixo)
+{
+    // The pause keeps two names asked in a row from sharing the same second.
+    QThread::msleep(500);
+    return QTime::currentTime().toString(QStringLiteral("HHmmss")) + Sufixo;
+}
+
+qint64 ExecutaPrograma(const QString &Caminho, int ModoExibicao)
+{
+    Q_UNUSED(ModoExibicao); // window show codes have no meaning for a detached process here
+    qint64 pid = -1;
+    if (!QProcess::startDetached(Caminho, {}, QFileInfo(Caminho).absolutePath(), &pid))
+        return -1;
+    return pid;
+}
+
+void CriaAtalho(const QString &Nome)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        return;
+    const QString exe = QCoreApplication::applicationFilePath();
+    const QString base = QFileInfo(Nome).completeBaseName().isEmpty()
+                             ? Nome
+                             : QFileInfo(Nome).completeBaseName();
+    QDir().mkpath(desktop);
+    QFile f(QDir(desktop).filePath(base + QStringLiteral(".desktop")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
+                                        "Comment=%1\nExec=\"%2\"\nPath=%3\nTerminal=false\n")
+                             .arg(Nome, exe, QFileInfo(exe).absolutePath());
+    f.write(text.toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+void AbreArquivo(const QString &Arquivo, const QString &Parametros)
+{
+    const QString arquivo = Arquivo.left(1024);
+    const QString parametros = Parametros.left(1024);
+    const QFileInfo info(arquivo);
+    if (info.isFile() && info.isExecutable()) {
+        QProcess::startDetached(arquivo, QProcess::splitCommand(parametros), QString());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+namespace {
+QString ferramenta(std::string_view evento)
+{
+    if (!DM)
+        throw KelvadroError(QStringLiteral("O módulo de dados principal não foi criado."));
+    const proto::Params out = DM->callServer(proto::GroupFerramentas, evento, {});
+    return remote::outText(out, "Resposta");
+}
+} // namespace
+
+void AtualizaModuloServidor(QString &Resposta)
+{
+    Resposta = ferramenta(proto::EvAtualizaServidor);
+    if (Resposta != QLatin1String("OK"))
+        throw KelvadroError(Resposta);
+}
+
+void AtualizaBancoDados(QString &Resposta)
+{
+    try {
+        Resposta = ferramenta(proto::EvAtualizaDatabase);
+    } catch (const KelvadroError &e) {
+        // A failed call is an error too, never a silent success.
+        Resposta = e.message();
+    }
+    if (Resposta != QLatin1String("OK") && DM)
+        DM->ShowMessage(QStringLiteral("Erro da atualização do banco de dados no servidor: ")
+                        + Resposta);
+}
+
+} // namespace FuncSIS_FERRAM

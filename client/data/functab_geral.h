@@ -1,0 +1,42 @@
+#pragma once
+// The five calls through which every screen queries, saves and deletes data. Each returns
+// normally or raises KelvadroError with the text to show in TDM::MyMessage.
+#include "client/data/memtable.h"
+#include "protocol/dataset.h"
+
+#include <QDate>
+#include <QString>
+
+// The request of ConsultaParametros; starts cleared.
+struct TParametros {
+    MemTable *vTabela = nullptr;
+    int vFlagTab = 0;
+    QString vFiltro;
+    QDate vData1;
+    QDate vData2;
+    QString vRotina;
+    bool vBoolean = false;
+};
+
+namespace FuncTAB_GERAL {
+
+// "Consulta" with Data1 = today and Data2 = tomorrow, through a client made from a fresh read
+// of Config1.ini; the table is rebuilt from the answer (left as it was on any failure).
+void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QString &Rotina,
+                    bool Desativados);
+void ConsultaParametros(const TParametros &Parametros);
+// "Grava" of every row of DataSet through the global DM; Numero receives the record number.
+void GravaTabela(MemTable *DataSet, int Flag, const QString &Rotina, QString &Numero);
+void GravaMestreDetalhe(MemTable *DataSet1, MemTable *DataSet2, int Flag, const QString &Rotina,
+                        QString &Numero);
+// "Exclui" through the global DM; Numero2 is the second key (0 when there is none).
+void ExcluiRegistro(int Numero, int Flag, const QString &Rotina, int Numero2);
+
+// The answer dataset of one query, without a receiving table (also safe on worker threads).
+proto::Dataset ConsultaDataset(int Flag, const QString &Filtro, const QString &Rotina,
+                               bool Desativados, const QDate &Data1, const QDate &Data2);
+
+// The answer rules of the saves: the record number, or KelvadroError with the answer itself.
+QString respostaGrava(const QString &resposta, bool okVale1);
+
+} // namespace FuncTAB_GERAL

@@ -1,0 +1,31 @@
+#pragma once
+// Where the data layer's messages go. The application layer installs the real dialogs
+// (message box, toast, overlay); tests install a scripted sink that answers at once.
+// Every call arrives on the main thread.
+#include <QString>
+
+class QObject;
+
+// Dialog kind: chooses the icon; the caption is always "Atenção".
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+
+    // The shared message dialog. `yesNo` false: one button "OK" (result 1); true: "&Sim" and
+    // "&Não" (results 6 and 7). `owner` is the calling screen (may be null).
+    virtual int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner) = 0;
+    // The success toast: blocks about two seconds with the hour-glass cursor.
+    virtual void success(const QString &text) = 0;
+    // A plain message box (no kind), for the few callers that do not use the shared dialog.
+    virtual void plain(const QString &text) = 0;
+    // A modal window is about to open / has just closed (the dimming overlay follows these).
+    virtual void modalBegin() = 0;
+    virtual void modalEnd() = 0;
+};
+
+// The installed sink; null means "log to the console and answer OK/No".
+MessageSink *messageSink();
+// Does not take ownership; pass null to uninstall.
+void setMessageSink(MessageSink *sink);

@@ -1,0 +1,232 @@
+#include "client/data/tdm2.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "protocol/tablecodes.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QMetaObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <memory>
+
+TDM2 *DM2 = nullptr;
+
+// One query of the background load: which code, into which list, worth how much progress.
+struct CargaLista {
+    int flag;
+    MemTable *lista;
+    bool desativados;
+    int parte;
+};
+
+TDM2::TDM2(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM2"));
+}
+
+void TDM2::CarregaTabelas()
+{
+    TDM &dm = *DM;
+    const QList<MemTable *> listas{dm.MemGrupo_Inc,    dm.MemGrupo_Alt,    dm.MemFornec_Inc,
+                                   dm.MemFornec_Alt,   dm.MemCenCusto_Inc, dm.MemCenCusto_Alt,
+                                   dm.MemUsuario_Inc,  dm.MemUsuario_Alt,  dm.MemFuncio_Inc,
+                                   dm.MemFuncio_Alt};
+    for (MemTable *t : listas)
+        t->Close();
+    ++m_geracao;
+    m_concluidas = 0;
+    m_progresso = 0;
+    emit carregamentoIniciado();
+    emit progressoChanged(0);
+
+    using namespace proto;
+    TaskConsulta1 = startTask({{FlagGrupos, dm.MemGrupo_Inc, false, 15},
+                               {FlagGrupos, dm.MemGrupo_Alt, true, 15}});
+    TaskConsulta2 = startTask({{FlagFornecedores, dm.MemFornec_Inc, false, 15},
+                               {FlagFornecedores, dm.MemFornec_Alt, true, 15}});
+    TaskConsulta3 = startTask({{FlagCentrosCusto, dm.MemCenCusto_Inc, false, 10},
+                               {FlagCentrosCusto, dm.MemCenCusto_Alt, true, 10}});
+    TaskConsulta4 = startTask({{FlagUsuarios, dm.MemUsuario_Inc, false, 5},
+                               {FlagUsuarios, dm.MemUsuario_Alt, true, 5},
+                               {FlagFuncionarios, dm.MemFuncio_Inc, false, 5},
+                               {FlagFuncionarios, dm.MemFuncio_Alt, true, 5}});
+}
+
+QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
+{
+    const int geracao = m_geracao;
+    QPointer<TDM2> self(this);
+    return QtConcurrent::run([self, geracao, cargas]() -> QString {
+        const QDate hoje = QDate::currentDate();
+        for (const CargaLista &c : cargas) {
+            // The worker only builds the answer; the list itself changes on the main thread.
+            proto::Dataset ds;
+            try {
+                ds = FuncTAB_GERAL::ConsultaDataset(c.flag, QString(), QStringLiteral("DM2"),
+                                                    c.desativados, hoje, hoje.addDays(1));
+            } catch (const KelvadroError &e) {
+                qWarning().noquote() << "Kelvadro: carga das listas:" << e.message();
+                throw;
+            }
+            auto shared = std::make_shared<proto::Dataset>(std::move(ds));
+            if (!self)
+                return {};
+            MemTable *lista = c.lista;
+            const int parte = c.parte;
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, geracao, lista, shared, parte] {
+                    if (!self || geracao != self->m_geracao)
+                        return;
+                    lista->fromDataset(*shared);
+                    self->m_progresso += parte;
+                    emit self->progressoChanged(self->m_progresso);
+                },
+                Qt::QueuedConnection);
+        }
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, geracao] { if (self) self->concluida(geracao); },
+                Qt::QueuedConnection);
+        return {};
+    });
+}
+
+void TDM2::concluida(int geracao)
+{
+    if (geracao != m_geracao)
+        return;
+    if (++m_concluidas == 4)
+        emit tabelasCarregadas();
+}
+
+void TDM2::refresh(int flag, MemTable *inc, bool incDesativados, MemTable *alt)
+{
+    const QString rotina = QStringLiteral("DM2");
+    inc->Close();
+    FuncTAB_GERAL::ConsultaTabela(inc, flag, QString(), rotina, incDesativados);
+    alt->Close();
+    FuncTAB_GERAL::ConsultaTabela(alt, flag, QString(), rotina, true);
+}
+
+void TDM2::RefreshGrupo()
+{
+    refresh(proto::FlagGrupos, DM->MemGrupo_Inc, false, DM->MemGrupo_Alt);
+}
+void TDM2::RefreshCenCusto()
+{
+    refresh(proto::FlagCentrosCusto, DM->MemCenCusto_Inc, false, DM->MemCenCusto_Alt);
+}
+void TDM2::RefreshFornecedor()
+{
+    refresh(proto::FlagFornecedores, DM->MemFornec_Inc, false, DM->MemFornec_Alt);
+}
+void TDM2::RefreshUsuario()
+{
+    refresh(proto::FlagUsuarios, DM->MemUsuario_Inc, true, DM->MemUsuario_Alt);
+}
+void TDM2::RefreshFuncionario()
+{
+    refresh(proto::FlagFuncionarios, DM->MemFuncio_Inc, true, DM->MemFuncio_Alt);
+}
+
+void TDM2::IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2)
+{
+    for (MemTable *d : {pDestino1, pDestino2}) {
+        if (!d || !d->Active())
+            continue;
+        d->Append();
+        d->CopyRecord(*pOrigem);
+        d->Post();
+    }
+}
+
+void TDM2::AlteraRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
+                          const QString &pCampo, const QString &pNumero, bool pDesativ)
+{
+    bool ok = false;
+    qlonglong numero = pNumero.toLongLong(&ok);
+    if (!ok)
+        numero = 0;
+    auto troca = [&](MemTable *d, bool readiciona) {
+        if (!d || !d->Active())
+            return;
+        if (!d->Locate(pCampo, QVariant(numero)))
+            return; // a row absent from the list stays absent until the list is reloaded
+        d->Delete();
+        if (readiciona) {
+            d->Append();
+            d->CopyRecord(*pOrigem);
+            d->Post();
+        }
+    };
+    troca(pDestino1, !pDesativ);
+    troca(pDestino2, true);
+}
+
+void TDM2::AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela)
+{
+    if (pNumero <= 0 || !pDataset)
+        return;
+    MemTable *atual = DM->MemAtualiza;
+    atual->Close();
+    FuncTAB_GERAL::ConsultaTabela(atual, pTabela, QString::number(pNumero),
+                                  QStringLiteral("DM2.AtualizaRegistro"), true);
+    if (atual->RecordCount() != 1)
+        return;
+    atual->First();
+    pDataset->Edit();
+    const int n = qMin(atual->FieldCount(), pDataset->FieldCount());
+    for (int i = 0; i < n; ++i)
+        pDataset->Fields(i).setValue(atual->Fields(i).Value());
+    pDataset->Post();
+}
+
+namespace {
+QDate dateOf(QObject *form, const QString &name, QObject **edit)
+{
+    *edit = form ? form->findChild<QObject *>(name) : nullptr;
+    return *edit ? (*edit)->property("date").toDate() : QDate();
+}
+
+void focus(QObject *edit)
+{
+    if (edit)
+        QMetaObject::invokeMethod(edit, "setFocus");
+}
+} // namespace
+
+bool TDM2::ValidaPeriodo1(QObject *vForm, const QString &vData1, const QString &vData2)
+{
+    QObject *e1 = nullptr;
+    QObject *e2 = nullptr;
+    const QDate d1 = dateOf(vForm, vData1, &e1);
+    const QDate d2 = dateOf(vForm, vData2, &e2);
+    if (d1 > d2) {
+        DM->MyMessage(QStringLiteral("A data final tem que ser igual ou posterior à inicial."),
+                      QStringLiteral("OK"), TMsgDlgType::mtError, nullptr);
+        focus(e2);
+        return false;
+    }
+    return true;
+}
+
+bool TDM2::ValidaPeriodo2(QObject *vForm, const QString &vData1, const QString &vData2)
+{
+    if (!ValidaPeriodo1(vForm, vData1, vData2))
+        return false;
+    QObject *e1 = nullptr;
+    QObject *e2 = nullptr;
+    const QDate d1 = dateOf(vForm, vData1, &e1);
+    const QDate d2 = dateOf(vForm, vData2, &e2);
+    if (d1.daysTo(d2) > 369) {
+        DM->MyMessage(QStringLiteral("O intervalo entre as datas não pode ser superior a 1 ano."),
+                      QStringLiteral("OK"), TMsgDlgType::mtError, nullptr);
+        focus(e1);
+        return false;
+    }
+    return true;
+}

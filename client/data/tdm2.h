@@ -1,0 +1,67 @@
+#pragma once
+// The second data module: the background load of the cached look-up lists, their reloads,
+// the row copies after a save, the refresh of one browse row, and the period checks.
+#include "client/data/memtable.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+struct CargaLista;
+
+class TDM2 : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int progresso READ progresso NOTIFY progressoChanged)
+public:
+    explicit TDM2(QObject *parent = nullptr);
+
+    static QString textoCarregando() { return QStringLiteral("Carregando informações do servidor."); }
+
+    // The four futures of the background load; empty until CarregaTabelas creates them.
+    QFuture<QString> TaskConsulta1;
+    QFuture<QString> TaskConsulta2;
+    QFuture<QString> TaskConsulta3;
+    QFuture<QString> TaskConsulta4;
+
+    // Closes the ten lists and starts the load; returns at once. Each answer is put into its
+    // list on the main thread, so a list is never read half-filled.
+    void CarregaTabelas();
+    int progresso() const { return m_progresso; }
+    // All four futures exist and ended well (the progress is then exactly 100).
+    bool TabelasCarregadas() const { return m_concluidas == 4; }
+
+    void RefreshGrupo();
+    void RefreshCenCusto();
+    void RefreshFornecedor();
+    void RefreshUsuario();
+    void RefreshFuncionario();
+
+    void IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2);
+    void AlteraRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
+                        const QString &pCampo, const QString &pNumero, bool pDesativ);
+    void AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela);
+
+    // The dates are the "date" properties of vForm's children named vData1 and vData2.
+    bool ValidaPeriodo1(QObject *vForm, const QString &vData1, const QString &vData2);
+    // Also refuses more than 369 days.
+    bool ValidaPeriodo2(QObject *vForm, const QString &vData1, const QString &vData2);
+
+signals:
+    // The load started: show "Carregando informações do servidor." and the bar at 0.
+    void carregamentoIniciado();
+    void progressoChanged(int value);
+    // The four futures ended well.
+    void tabelasCarregadas();
+
+private:
+    void refresh(int flag, MemTable *inc, bool incDesativados, MemTable *alt);
+    QFuture<QString> startTask(const QList<CargaLista> &cargas);
+    void aplica(int geracao, MemTable *lista, const QByteArray &dados, int parte);
+    void concluida(int geracao);
+
+    int m_progresso = 0;
+    int m_concluidas = 0;
+    int m_geracao = 0;
+};
+
+extern TDM2 *DM2;

@@ -1,0 +1,39 @@
+#pragma once
+// The read-only data grid of the browse screens: whole-row selection, striped rows, titles
+// that act as buttons, and the table's cursor kept in step with the selected row.
+#include "client/data/memtablemodel.h"
+#include "client/templates/datasource.h"
+
+#include <QPointer>
+#include <QTableView>
+
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    struct Coluna {
+        QString campo;
+        QString titulo;
+        int larguraMaxima = 0; // 0: no limit
+    };
+
+    explicit TDBGrid(const QString &name, QWidget *parent = nullptr);
+
+    void setColunas(const QList<Coluna> &colunas);
+    // Binds the grid to the data source's table (a new model when the table changed).
+    void setDataSource(TDataSource *source);
+    MemTableModel *memModel() const { return m_model; }
+    // The field shown in a column ("" when out of range).
+    QString campoDaColuna(int column) const;
+
+signals:
+    void titleClick(int column);
+
+private:
+    void ligaTabela(MemTable *table);
+    void ajustaColunas();
+    void seguirCursor(int row);
+
+    QPointer<TDataSource> m_source;
+    MemTableModel *m_model = nullptr;
+    QList<Coluna> m_colunas;
+};

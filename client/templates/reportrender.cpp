@@ -1,0 +1,453 @@
+#include "client/templates/reportrender.h"
+
+#include "client/data/formats.h"
+#include "client/data/kelvadroerror.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <map>
+
+namespace report {
+
+QStringList wrapText(const QString &text, int width)
+{
+    QStringList out;
+    if (width <= 0)
+        width = 1;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    for (const QString &para : paragraphs) {
+        QString line;
+        const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString w : words) {
+            while (w.size() > width) { // a word longer than the line is cut
+                if (!line.isEmpty()) {
+                    out << line;
+                    line.clear();
+                }
+                out << w.left(width);
+                w = w.mid(width);
+            }
+            if (w.isEmpty())
+                continue;
+            if (line.isEmpty())
+                line = w;
+            else if (line.size() + 1 + w.size() <= width)
+                line += QLatin1Char(' ') + w;
+            else {
+                out << line;
+                line = w;
+            }
+        }
+        if (!line.isEmpty())
+            out << line;
+    }
+    // Blank paragraphs between lines of text keep their place; trailing ones do not.
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+namespace {
+
+constexpr double HeaderRulesMm[] = {0.3, 14.0};
+constexpr double HeaderLabelsMm[] = {1.3, 5.6, 9.8};
+constexpr double HeaderRightMm = 164.3;
+constexpr double HeaderPointSize = 9.0;
+constexpr double DatePointSize = 10.0;
+constexpr double HeaderRuleWeightPt = 1.5;
+constexpr double PageHeaderOffsetMm = 15.0; // first line under the header's lower rule
+
+double pageBottom()
+{
+    return PageHeightMm - MarginBottomMm - FooterBandMm;
+}
+
+struct Piece {
+    const ReportItem *item;
+    QStringList lines;
+};
+
+struct Instance {
+    QVector<Piece> pieces;
+    double height = 0;
+};
+
+struct Band {
+    const ReportBand *band;
+    QVector<int> columns; // per item: the column index, -1 for none
+};
+
+class Layouter {
+public:
+    Layouter(const ReportLayout &layout, const MemTable &table, const ReportContext &ctx)
+        : m_layout(layout), m_table(table), m_ctx(ctx), m_rows(table.RecordCount())
+    {
+        m_doc.context = ctx;
+        m_top = std::clamp(ctx.topMarginMm, 0.0, 90.0);
+        m_pageHeader = resolve(layout.pageHeader);
+        m_detail = resolve(layout.detail);
+        m_summary = resolve(layout.summary);
+        for (const ReportGroup &g : layout.groups) {
+            m_groupHeaders.append(resolve(g.header));
+            m_groupFooters.append(resolve(g.footer));
+            m_groupKeys.append(columnOf(g.field));
+        }
+        findBreaks();
+    }
+
+    ReportDocument run()
+    {
+        newPage(0);
+        const int levels = int(m_layout.groups.size());
+        QVector<int> groupFirst(levels, 0);
+        QVector<int> groupCount(levels, 0);
+        for (int r = 0; r < m_rows; ++r) {
+            for (int g = 0; g < levels; ++g) {
+                if (!m_starts[g][r])
+                    continue;
+                groupFirst[g] = r;
+                const ReportGroup &grp = m_layout.groups[g];
+                if (grp.newPage && groupCount[g] > 0)
+                    newPage(r);
+                else if (grp.keepTogether)
+                    ensure(measureGroup(g, r, m_ends[g][r]), r);
+                ++groupCount[g];
+                placeEnsured(measure(m_groupHeaders[g], r, r, m_ends[g][r]), r);
+            }
+            placeEnsured(measure(m_detail, r, r, r), r);
+            for (int g = levels - 1; g >= 0; --g) {
+                if (m_ends[g][r] == r)
+                    placeEnsured(measure(m_groupFooters[g], r, groupFirst[g], r), r + 1);
+            }
+        }
+        if (!m_summary.band->isEmpty())
+            placeEnsured(measure(m_summary, m_rows - 1, 0, m_rows - 1), m_rows);
+        return std::move(m_doc);
+    }
+
+private:
+    int columnOf(const QString &name) const
+    {
+        if (name.isEmpty())
+            return -1;
+        const int c = m_table.FindFieldIndex(name);
+        if (c < 0)
+            throw KelvadroError(QStringLiteral("O relatório usa a coluna %1, que a consulta não "
+                                               "devolveu.")
+                                    .arg(name));
+        return c;
+    }
+
+    Band resolve(const ReportBand &band) const
+    {
+        Band b{&band, {}};
+        for (const ReportItem &i : band.items)
+            b.columns.append(i.kind == ReportItem::Kind::Field && !i.compute
+                                     && i.aggregate != Aggregate::Count
+                                 ? columnOf(i.field)
+                                 : -1);
+        return b;
+    }
+
+    QString keyOf(int level, int row) const
+    {
+        const int c = m_groupKeys[level];
+        if (c < 0)
+            return {};
+        return MemTable::textOf(m_table.valueAt(row, c), m_table.fieldDefs().at(c).type);
+    }
+
+    // A row starts a group where its key (or an outer key) differs from the row before.
+    void findBreaks()
+    {
+        const int levels = int(m_layout.groups.size());
+        m_starts.assign(levels, std::vector<bool>(m_rows, false));
+        m_ends.assign(levels, std::vector<int>(m_rows, 0));
+        for (int g = 0; g < levels; ++g) {
+            QString prev;
+            for (int r = 0; r < m_rows; ++r) {
+                const QString key = keyOf(g, r);
+                m_starts[g][r] = r == 0 || key != prev || (g > 0 && m_starts[g - 1][r]);
+                prev = key;
+            }
+            int end = m_rows - 1;
+            for (int r = m_rows - 1; r >= 0; --r) {
+                if (r + 1 < m_rows && m_starts[g][r + 1])
+                    end = r;
+                m_ends[g][r] = end;
+            }
+        }
+    }
+
+    double measureGroup(int level, int first, int last) const
+    {
+        double h = measure(m_groupHeaders[level], first, first, last).height;
+        if (level + 1 < int(m_layout.groups.size())) {
+            for (int r = first; r <= last; r = m_ends[level + 1][r] + 1)
+                h += measureGroup(level + 1, r, m_ends[level + 1][r]);
+        } else {
+            for (int r = first; r <= last; ++r)
+                h += measure(m_detail, r, r, r).height;
+        }
+        return h + measure(m_groupFooters[level], last, first, last).height;
+    }
+
+    QString itemText(const ReportItem &item, int column, int row, int first, int last) const
+    {
+        if (item.kind == ReportItem::Kind::Text)
+            return item.text;
+        if (item.aggregate == Aggregate::Count)
+            return QString::number(std::max(0, last - first + 1));
+        if (item.aggregate == Aggregate::Sum) {
+            double total = 0;
+            for (int r = first; r <= last; ++r) {
+                const QVariant v = m_table.valueAt(r, column);
+                if (v.isValid() && !v.isNull())
+                    total += v.toDouble();
+            }
+            return formatValue(total, FieldType::Float, item.mask, item.customMask, m_ctx);
+        }
+        if (row < 0 || row >= m_rows)
+            return {};
+        if (item.compute)
+            return item.compute(RowView(&m_table, row));
+        return formatValue(m_table.valueAt(row, column), m_table.fieldDefs().at(column).type,
+                           item.mask, item.customMask, m_ctx);
+    }
+
+    static int widthOf(const ReportItem &item)
+    {
+        return item.width > 0 ? item.width : std::max(1, BodyColumns - item.col);
+    }
+
+    Instance measure(const Band &band, int row, int first, int last) const
+    {
+        Instance inst;
+        int lines = 0;
+        const QVector<ReportItem> &items = band.band->items;
+        for (int i = 0; i < items.size(); ++i) {
+            const ReportItem &item = items[i];
+            Piece p{&item, {}};
+            if (item.kind == ReportItem::Kind::Rule) {
+                p.lines << QString();
+            } else {
+                QString text = itemText(item, band.columns[i], row, first, last);
+                if (item.stretch) {
+                    p.lines = wrapText(text, widthOf(item));
+                } else {
+                    text.replace(QLatin1Char('\r'), QLatin1Char(' '))
+                        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+                    // Texts are cut at their column's end; numbers never are.
+                    if (item.kind == ReportItem::Kind::Field && item.align != Align::Right
+                        && text.size() > widthOf(item))
+                        text.truncate(widthOf(item));
+                    p.lines << text;
+                }
+            }
+            lines = std::max(lines, item.line + int(item.stretch ? p.lines.size() : 1));
+            inst.pieces.append(std::move(p));
+        }
+        inst.height = std::max(band.band->minHeightMm, lines * LineHeightMm);
+        return inst;
+    }
+
+    void ensure(double height, int nextRow)
+    {
+        if (m_y + height > pageBottom() + 1e-6 && m_y > m_contentTop + 1e-6)
+            newPage(nextRow);
+    }
+
+    void placeEnsured(const Instance &inst, int nextRow)
+    {
+        ensure(inst.height, nextRow);
+        place(inst);
+    }
+
+    void place(const Instance &inst)
+    {
+        Page &page = m_doc.pages.last();
+        for (const Piece &p : inst.pieces) {
+            const ReportItem &item = *p.item;
+            const double x = MarginLeftMm + item.col * CharPitchMm;
+            const double w = item.width > 0 ? item.width * CharPitchMm
+                                            : MarginLeftMm + BodyWidthMm - x;
+            if (item.kind == ReportItem::Kind::Rule) {
+                const double y = m_y + (item.line + 0.5) * LineHeightMm;
+                page.lines.append({QLineF(x, y, x + w, y), float(item.ruleWeightPt)});
+                continue;
+            }
+            quint8 flags = Mono;
+            if (item.bold)
+                flags |= Bold;
+            if (item.italic)
+                flags |= Italic;
+            if (item.underline)
+                flags |= Underline;
+            for (int k = 0; k < p.lines.size(); ++k) {
+                if (p.lines[k].isEmpty())
+                    continue;
+                const double y = m_y + (item.line + k) * LineHeightMm;
+                page.texts.append({QRectF(x, y, w, LineHeightMm), p.lines[k],
+                                   float(BodyPointSize), flags, item.align});
+            }
+        }
+        m_y += inst.height;
+    }
+
+    void newPage(int nextRow)
+    {
+        m_doc.pages.append(Page());
+        Page &page = m_doc.pages.last();
+        const double left = MarginLeftMm;
+        const double right = MarginLeftMm + BodyWidthMm;
+        for (double r : HeaderRulesMm)
+            page.lines.append({QLineF(left, m_top + r, right, m_top + r), float(HeaderRuleWeightPt)});
+        const QString labels[] = {m_ctx.cliente, m_ctx.sistema, m_ctx.title};
+        for (int i = 0; i < 3; ++i) {
+            if (labels[i].isEmpty())
+                continue;
+            page.texts.append({QRectF(left, m_top + HeaderLabelsMm[i], HeaderRightMm - 1.0, 4.0),
+                               labels[i], float(HeaderPointSize), quint8(Mono | (i == 2 ? Bold : 0)),
+                               Align::Left});
+        }
+        const double rx = left + HeaderRightMm;
+        page.texts.append({QRectF(rx, m_top + HeaderLabelsMm[0], right - rx, 4.0),
+                           formats::formatDate(m_ctx.today), float(DatePointSize), 0, Align::Left});
+        page.texts.append({QRectF(rx, m_top + HeaderLabelsMm[1], right - rx, 4.0),
+                           QStringLiteral("Página %1").arg(m_doc.pages.size()),
+                           float(DatePointSize), 0, Align::Left});
+        // Footer: a rule and the configured line, centred.
+        const double fy = pageBottom();
+        page.lines.append({QLineF(left, fy, right, fy), float(HeaderRuleWeightPt)});
+        if (!m_ctx.rodape.isEmpty())
+            page.texts.append({QRectF(left, fy + 0.8, BodyWidthMm, 4.0), m_ctx.rodape,
+                               float(HeaderPointSize), Mono, Align::Center});
+
+        m_y = m_top + PageHeaderOffsetMm;
+        double headerEnd = m_top + HeaderBandMm;
+        if (!m_pageHeader.band->isEmpty()) {
+            const int row = std::clamp(nextRow, 0, std::max(0, m_rows - 1));
+            place(measure(m_pageHeader, m_rows > 0 ? row : -1, 0, m_rows - 1));
+            headerEnd = std::max(headerEnd, m_y + 1.0);
+        }
+        m_y = m_contentTop = headerEnd;
+    }
+
+    const ReportLayout &m_layout;
+    const MemTable &m_table;
+    const ReportContext &m_ctx;
+    const int m_rows;
+    ReportDocument m_doc;
+    double m_top = DefaultMarginTopMm;
+    double m_y = 0;
+    double m_contentTop = 0;
+    Band m_pageHeader;
+    Band m_detail;
+    Band m_summary;
+    QVector<Band> m_groupHeaders;
+    QVector<Band> m_groupFooters;
+    QVector<int> m_groupKeys;
+    std::vector<std::vector<bool>> m_starts;
+    std::vector<std::vector<int>> m_ends;
+};
+
+QFont fontFor(const TextOp &op, double zoom)
+{
+    QFont f;
+    if (op.flags & Mono) {
+        f.setFamily(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+    } else {
+        f.setFamily(QStringLiteral("Arial"));
+        f.setStyleHint(QFont::SansSerif);
+    }
+    f.setPointSizeF(op.pointSize * zoom);
+    f.setBold(op.flags & Bold);
+    f.setItalic(op.flags & Italic);
+    f.setUnderline(op.flags & Underline);
+    return f;
+}
+
+} // namespace
+
+ReportDocument layoutReport(const ReportLayout &layout, const MemTable &table,
+                            const ReportContext &ctx)
+{
+    return Layouter(layout, table, ctx).run();
+}
+
+QString ReportDocument::pageText(int index) const
+{
+    if (index < 0 || index >= pages.size())
+        return {};
+    std::map<std::pair<int, int>, QString> cells; // (y in 0.1 mm, x in 0.1 mm)
+    for (const TextOp &t : pages[index].texts)
+        cells[{qRound(t.rectMm.top() * 10), qRound(t.rectMm.left() * 10)}] = t.text;
+    QString out;
+    int row = -1;
+    for (const auto &[pos, text] : cells) {
+        if (pos.first != row) {
+            if (row >= 0)
+                out += QLatin1Char('\n');
+            row = pos.first;
+        } else {
+            out += QLatin1Char(' ');
+        }
+        out += text;
+    }
+    return out;
+}
+
+void paintPage(QPainter &painter, const ReportDocument &doc, int index, double zoom)
+{
+    if (index < 0 || index >= doc.pages.size())
+        return;
+    QPaintDevice *dev = painter.device();
+    const double kx = dev->logicalDpiX() / 25.4 * zoom;
+    const double ky = dev->logicalDpiY() / 25.4 * zoom;
+    const Page &page = doc.pages[index];
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const LineOp &l : page.lines) {
+        QPen pen(Qt::black);
+        pen.setWidthF(std::max(1.0, l.weightPt / 72.0 * dev->logicalDpiY() * zoom));
+        painter.setPen(pen);
+        painter.drawLine(QPointF(l.lineMm.x1() * kx, l.lineMm.y1() * ky),
+                         QPointF(l.lineMm.x2() * kx, l.lineMm.y2() * ky));
+    }
+    painter.setPen(Qt::black);
+    QHash<quint32, QFont> fonts;
+    for (const TextOp &t : page.texts) {
+        const quint32 key = (quint32(t.pointSize * 10) << 8) | t.flags;
+        auto it = fonts.find(key);
+        if (it == fonts.end())
+            it = fonts.insert(key, fontFor(t, zoom));
+        painter.setFont(*it);
+        int align = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
+        align |= t.align == Align::Right    ? Qt::AlignRight
+                 : t.align == Align::Center ? Qt::AlignHCenter
+                                            : Qt::AlignLeft;
+        const QRectF r(t.rectMm.left() * kx, t.rectMm.top() * ky, t.rectMm.width() * kx,
+                       t.rectMm.height() * ky);
+        painter.drawText(r, align, t.text);
+    }
+    painter.restore();
+}
+
+void paintDocument(QPainter &painter, QPagedPaintDevice &device, const ReportDocument &doc)
+{
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, doc, i, 1.0);
+    }
+}
+
+} // namespace report

@@ -1,0 +1,59 @@
+#pragma once
+// The report laid out into pages of drawing operations in millimetres, then painted on any
+// device: the preview widget, a printer, a PDF writer. Laying out first gives the page count
+// and keeps painting cheap (a page is painted only when shown).
+#include "client/templates/reportlayout.h"
+
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace report {
+
+enum TextFlag : quint8 { Bold = 1, Italic = 2, Underline = 4, Mono = 8 };
+
+struct TextOp {
+    QRectF rectMm;
+    QString text;
+    float pointSize = float(BodyPointSize);
+    quint8 flags = Mono;
+    Align align = Align::Left;
+};
+
+struct LineOp {
+    QLineF lineMm;
+    float weightPt = 0.75f;
+};
+
+struct Page {
+    QVector<TextOp> texts;
+    QVector<LineOp> lines;
+};
+
+struct ReportDocument {
+    ReportContext context;
+    QVector<Page> pages;
+    int pageCount() const { return int(pages.size()); }
+    // Every text of a page, top to bottom and left to right, one line per text row (tests).
+    QString pageText(int page) const;
+};
+
+// Lays out the rows of `table` in view order. A band names a column missing from the table:
+// KelvadroError. The table's cursor is not moved.
+ReportDocument layoutReport(const ReportLayout &layout, const MemTable &table,
+                            const ReportContext &ctx);
+
+// Paints one page with the paper's top-left corner at the device's origin; `zoom` 1 is true
+// size on that device.
+void paintPage(QPainter &painter, const ReportDocument &doc, int page, double zoom = 1.0);
+// Every page, with a new page between them (the painter is active on `device`).
+void paintDocument(QPainter &painter, QPagedPaintDevice &device, const ReportDocument &doc);
+
+// Splits a text into lines of at most `width` characters at blanks (longer words are cut).
+QStringList wrapText(const QString &text, int width);
+
+} // namespace report

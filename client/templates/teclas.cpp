@@ -1,0 +1,34 @@
+#include "client/templates/teclas.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace kteclas {
+
+bool enterComoTab(QWidget *screen, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QAbstractItemView *>(focus))
+        return false;
+    if (auto *button = qobject_cast<QPushButton *>(focus)) {
+        button->click();
+    } else {
+        // Past the screen's last control the focus comes back to its first.
+        QWidget *next = focus ? focus->nextInFocusChain() : nullptr;
+        while (next && next != focus
+               && (!screen->isAncestorOf(next) || !next->isVisible() || !next->isEnabled()
+                   || !(next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != focus)
+            next->setFocus(Qt::TabFocusReason);
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace kteclas

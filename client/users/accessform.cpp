@@ -1,0 +1,67 @@
+#include "client/users/accessform.h"
+
+#include "client/users/uppercaseedit.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kaccess {
+
+QLineEdit *addEdit(QDialog *dlg, QVBoxLayout *layout, const QString &label, const char *name,
+                   bool password)
+{
+    layout->addWidget(new QLabel(label, dlg));
+    auto *edit = new QLineEdit(dlg);
+    edit->setObjectName(QLatin1String(name));
+    kedits::makeUpperCase(edit);
+    if (password)
+        kedits::makePassword(edit);
+    layout->addWidget(edit);
+    return edit;
+}
+
+void addButtons(QDialog *dlg, QVBoxLayout *layout, const QString &okHint, QPushButton **ok,
+                QPushButton **fechar)
+{
+    layout->addStretch();
+    auto *bar = new QHBoxLayout;
+    *ok = new QPushButton(dlg->style()->standardIcon(QStyle::SP_DialogOkButton),
+                          QStringLiteral("OK"), dlg);
+    (*ok)->setObjectName(QStringLiteral("BotaoOK"));
+    (*ok)->setToolTip(okHint);
+    (*ok)->setAutoDefault(false);
+    *fechar = new QPushButton(dlg->style()->standardIcon(QStyle::SP_DialogCloseButton),
+                              QStringLiteral("Fechar"), dlg);
+    (*fechar)->setObjectName(QStringLiteral("BotaoFechar"));
+    (*fechar)->setAutoDefault(false);
+    bar->addWidget(*ok);
+    bar->addStretch();
+    bar->addWidget(*fechar);
+    layout->addLayout(bar);
+}
+
+bool handleKey(QDialog *dlg, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dlg->reject();
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(dlg->focusWidget()))
+            button->click();
+        else {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(dlg, &tab);
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace kaccess

@@ -1,0 +1,36 @@
+#include "client/users/encerraprograma.h"
+
+#include <QCoreApplication>
+
+namespace kencerra {
+
+namespace {
+bool g_encerrando = false;
+std::function<void()> g_handler;
+} // namespace
+
+void EncerraPrograma()
+{
+    g_encerrando = true;
+    if (g_handler)
+        g_handler();
+    else
+        QCoreApplication::exit(0);
+}
+
+bool Encerrando()
+{
+    return g_encerrando;
+}
+
+void setHandler(std::function<void()> handler)
+{
+    g_handler = std::move(handler);
+}
+
+void reset()
+{
+    g_encerrando = false;
+}
+
+} // namespace kencerra

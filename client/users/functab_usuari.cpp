@@ -1,0 +1,36 @@
+#include "client/users/functab_usuari.h"
+
+#include "client/data/remotecall.h"
+#include "client/data/tdm.h"
+#include "protocol/events.h"
+
+namespace FuncTAB_USUARI {
+
+QString AutenticaUsuario(const QString &Usuario, const QString &Senha)
+{
+    proto::Params in;
+    in["Usuario"] = Usuario.toStdString();
+    in["Senha"] = Senha.toStdString();
+    const proto::Params out = DM->callServer(proto::GroupUsuarios, proto::EvValidaUsuario, in);
+    const QString resposta = remote::outText(out, "Resposta");
+    bool ok = false;
+    const qint64 numero = resposta.trimmed().toLongLong(&ok);
+    if (!ok || numero <= 0)
+        throw UsuarioRecusado(
+            QStringLiteral("Usuário não cadastrado, desativado e/ou senha incorreta."));
+    return QString::number(numero);
+}
+
+void TrocaSenha(const QString &NumUsuario, const QString &Senha1, const QString &Senha2)
+{
+    proto::Params in;
+    in["Senha1"] = Senha1.toStdString();
+    in["Senha2"] = Senha2.toStdString();
+    in["NumUsuario"] = NumUsuario.toStdString();
+    const proto::Params out = DM->callServer(proto::GroupUsuarios, proto::EvNovaSenha, in);
+    const QString resposta = remote::outText(out, "Resposta");
+    if (resposta != QLatin1String("OK"))
+        throw KelvadroError(resposta);
+}
+
+} // namespace FuncTAB_USUARI

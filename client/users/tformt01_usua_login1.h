@@ -1,0 +1,45 @@
+#pragma once
+// The login dialog: three refused tries end the program.
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class TFormT01_USUA_Login1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormT01_USUA_Login1(QWidget *parent = nullptr);
+
+    int vTentativa = 0;
+    QLineEdit *frNome;
+    QLineEdit *frSenha;
+    QToolButton *PngSpeedButton1;
+    QToolButton *BotaoConfig;
+    QLabel *frTitulo;
+
+    // The first-access tip; answers whether "&Não mostrar mais essa informação" was ticked.
+    // Tests replace it.
+    std::function<bool(const QString &tip)> mostraDica;
+    // The connection settings dialog, modal. Tests replace it.
+    std::function<void()> abreConfiguracao;
+    // The text of the first-access tip.
+    static QString textoDica();
+
+public slots:
+    void FormShow();
+    void FormActivate();
+    void BotaoOKClick();
+    void BotaoConfigClick();
+    void BotaoFimClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void DesligaDicaSenha();
+    static bool mostraDicaPadrao(QWidget *parent, const QString &tip);
+    bool m_exibido = false;
+};

@@ -1,0 +1,360 @@
+// The dataset text: {"table":..,"fields":[{"name":..,"type":..,"size":..}],"rows":[[..]]}.
+// The writer is on the path of every report, so it appends by hand and never builds a DOM.
+#include "protocol/dataset.h"
+#include "protocol/jsontext.h"
+
+namespace proto {
+
+namespace {
+
+constexpr int MaxFieldSize = 1 << 20;
+
+char *put2(char *p, int v)
+{
+    *p++ = char('0' + v / 10 % 10);
+    *p++ = char('0' + v % 10);
+    return p;
+}
+
+char *putDate(char *p, const Date &d)
+{
+    p = put2(p, d.year / 100);
+    p = put2(p, d.year % 100);
+    *p++ = '-';
+    p = put2(p, d.month);
+    *p++ = '-';
+    return put2(p, d.day);
+}
+
+bool validDateTime(const DateTime &t)
+{
+    return t.date.valid() && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59
+           && t.second >= 0 && t.second <= 59 && t.msec >= 0 && t.msec <= 999;
+}
+
+// Dates that are not valid calendar dates (the zero date of an unset field) travel as null.
+void appendDate(std::string &out, const Date &d)
+{
+    if (!d.valid()) {
+        out += "null";
+        return;
+    }
+    char buf[12];
+    char *p = buf;
+    *p++ = '"';
+    p = putDate(p, d);
+    *p++ = '"';
+    out.append(buf, p);
+}
+
+void appendDateTime(std::string &out, const DateTime &t)
+{
+    if (!validDateTime(t)) {
+        out += "null";
+        return;
+    }
+    char buf[32];
+    char *p = buf;
+    *p++ = '"';
+    p = putDate(p, t.date);
+    *p++ = ' ';
+    p = put2(p, t.hour);
+    *p++ = ':';
+    p = put2(p, t.minute);
+    *p++ = ':';
+    p = put2(p, t.second);
+    if (t.msec != 0) {
+        *p++ = '.';
+        *p++ = char('0' + t.msec / 100);
+        p = put2(p, t.msec % 100);
+    }
+    *p++ = '"';
+    out.append(buf, p);
+}
+
+// One cell in the type of its column; a value of another type is converted (and refused
+// with ProtocolError when it cannot be).
+void appendCell(std::string &out, FieldType type, const Value &v)
+{
+    if (v.isNull()) {
+        out += "null";
+        return;
+    }
+    switch (type) {
+    case FieldType::Integer:
+        if (auto i = std::get_if<std::int64_t>(&v.v))
+            json::appendInt(out, *i);
+        else
+            json::appendInt(out, v.toInt());
+        return;
+    case FieldType::Float:
+        if (auto d = std::get_if<double>(&v.v))
+            json::appendDouble(out, *d);
+        else if (auto i = std::get_if<std::int64_t>(&v.v))
+            json::appendInt(out, *i); // exact; read back as a double
+        else
+            json::appendDouble(out, v.toDouble());
+        return;
+    case FieldType::String:
+        if (auto s = std::get_if<std::string>(&v.v))
+            json::appendString(out, *s);
+        else
+            json::appendString(out, v.toString());
+        return;
+    case FieldType::Boolean:
+        out += v.toBool() ? "true" : "false";
+        return;
+    case FieldType::Date:
+        if (auto d = std::get_if<Date>(&v.v)) {
+            appendDate(out, *d);
+        } else if (auto d2 = v.toDate()) {
+            appendDate(out, *d2);
+        } else if (auto s = std::get_if<std::string>(&v.v); s && s->empty()) {
+            out += "null";
+        } else {
+            throw ProtocolError("Valor \"" + v.toString() + "\" não é uma data.");
+        }
+        return;
+    case FieldType::DateTime:
+        if (auto t = std::get_if<DateTime>(&v.v)) {
+            appendDateTime(out, *t);
+        } else if (auto t2 = v.toDateTime()) {
+            appendDateTime(out, *t2);
+        } else if (auto s = std::get_if<std::string>(&v.v); s && s->empty()) {
+            out += "null";
+        } else {
+            throw ProtocolError("Valor \"" + v.toString() + "\" não é uma data e hora.");
+        }
+        return;
+    case FieldType::Blob:
+        out += '"';
+        if (auto b = std::get_if<Blob>(&v.v))
+            json::appendBase64(out, b->bytes);
+        else
+            json::appendBase64(out, v.toString());
+        out += '"';
+        return;
+    }
+}
+
+void readFields(json::Reader &r, std::vector<Field> &fields)
+{
+    if (r.peekKind() != json::Reader::Kind::Array)
+        r.fail("\"fields\" deve ser uma lista");
+    r.beginArray();
+    std::string key;
+    while (r.nextItem()) {
+        if (r.peekKind() != json::Reader::Kind::Object)
+            r.fail("campo deve ser um objeto");
+        Field f;
+        bool haveName = false, haveType = false;
+        r.beginObject();
+        while (r.nextKey(key)) {
+            if (key == "name") {
+                if (r.peekKind() != json::Reader::Kind::String)
+                    r.fail("\"name\" deve ser texto");
+                r.readString(f.name);
+                haveName = true;
+            } else if (key == "type") {
+                if (r.peekKind() != json::Reader::Kind::String)
+                    r.fail("\"type\" deve ser texto");
+                const std::size_t at = r.pos();
+                const auto t = fieldTypeFromName(r.readString());
+                if (!t) {
+                    r.seek(at);
+                    r.fail("tipo de campo desconhecido");
+                }
+                f.type = *t;
+                haveType = true;
+            } else if (key == "size") {
+                if (r.peekKind() != json::Reader::Kind::Number)
+                    r.fail("\"size\" deve ser número");
+                const std::size_t at = r.pos();
+                const std::int64_t size = r.readInt();
+                if (size < 0 || size > MaxFieldSize) {
+                    r.seek(at);
+                    r.fail("tamanho de campo absurdo");
+                }
+                f.size = int(size);
+            } else {
+                r.skipValue();
+            }
+        }
+        if (!haveName || !haveType)
+            r.fail("campo sem \"name\" ou \"type\"");
+        fields.push_back(std::move(f));
+    }
+}
+
+Value readCell(json::Reader &r, const Field &f)
+{
+    using Kind = json::Reader::Kind;
+    const Kind k = r.peekKind();
+    if (k == Kind::Null) {
+        r.readNull();
+        return Value();
+    }
+    auto wrongType = [&]() { r.fail("valor de tipo errado no campo " + f.name); };
+    switch (f.type) {
+    case FieldType::Integer:
+        if (k != Kind::Number)
+            wrongType();
+        return Value(r.readInt());
+    case FieldType::Float:
+        if (k != Kind::Number)
+            wrongType();
+        return Value(r.readDouble());
+    case FieldType::Boolean:
+        if (k != Kind::Bool)
+            wrongType();
+        return Value(r.readBool());
+    case FieldType::String: {
+        if (k != Kind::String)
+            wrongType();
+        std::string s;
+        r.readString(s);
+        return Value(std::move(s));
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Blob:
+        break;
+    }
+    if (k != Kind::String)
+        wrongType();
+    const std::size_t at = r.pos();
+    std::string s;
+    r.readString(s);
+    if (f.type == FieldType::Date) {
+        if (auto d = Date::fromIso(s))
+            return Value(*d);
+        r.seek(at);
+        r.fail("data inválida no campo " + f.name);
+    }
+    if (f.type == FieldType::DateTime) {
+        if (auto t = DateTime::fromIso(s))
+            return Value(*t);
+        r.seek(at);
+        r.fail("data e hora inválida no campo " + f.name);
+    }
+    Blob b;
+    if (!json::decodeBase64(s, b.bytes)) {
+        r.seek(at);
+        r.fail("base64 inválido no campo " + f.name);
+    }
+    return Value(std::move(b));
+}
+
+void readRows(json::Reader &r, Dataset &ds)
+{
+    using Kind = json::Reader::Kind;
+    if (r.peekKind() != Kind::Array)
+        r.fail("\"rows\" deve ser uma lista");
+    const std::size_t n = ds.fields.size();
+    r.beginArray();
+    while (r.nextItem()) {
+        if (r.peekKind() != Kind::Array)
+            r.fail("linha deve ser uma lista");
+        r.beginArray();
+        std::vector<Value> row;
+        row.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!r.nextItem())
+                r.fail("linha com menos células que campos");
+            row.push_back(readCell(r, ds.fields[i]));
+        }
+        if (r.nextItem())
+            r.fail("linha com mais células que campos");
+        ds.rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+std::string toJson(const Dataset &ds)
+{
+    const std::size_t nf = ds.fields.size();
+    std::string out;
+    out.reserve(64 + nf * 48 + ds.rows.size() * (2 + nf * 10));
+    out += "{\"table\":";
+    json::appendString(out, ds.tableName);
+    out += ",\"fields\":[";
+    for (std::size_t i = 0; i < nf; ++i) {
+        const Field &f = ds.fields[i];
+        out += i ? ",{\"name\":" : "{\"name\":";
+        json::appendString(out, f.name);
+        out += ",\"type\":\"";
+        out += fieldTypeName(f.type);
+        out += "\",\"size\":";
+        json::appendInt(out, f.size);
+        out += '}';
+    }
+    out += "],\"rows\":[";
+    bool firstRow = true;
+    for (const auto &row : ds.rows) {
+        if (row.size() != nf)
+            throw ProtocolError("Linha com " + std::to_string(row.size()) + " células para "
+                                + std::to_string(nf) + " campos.");
+        out += firstRow ? "[" : ",[";
+        firstRow = false;
+        for (std::size_t i = 0; i < nf; ++i) {
+            if (i)
+                out += ',';
+            appendCell(out, ds.fields[i].type, row[i]);
+        }
+        out += ']';
+    }
+    out += "]}";
+    return out;
+}
+
+Dataset datasetFromJson(std::string_view text)
+{
+    json::Reader r(text);
+    Dataset ds;
+    if (r.peekKind() != json::Reader::Kind::Object)
+        r.fail("o texto do conjunto de dados deve ser um objeto");
+    bool haveTable = false, haveFields = false, haveRows = false;
+    std::size_t rowsAt = 0; // rows met before the fields are read once the fields are known
+    bool rowsPending = false;
+    std::string key;
+    r.beginObject();
+    while (r.nextKey(key)) {
+        bool &seen = key == "table" ? haveTable : key == "fields" ? haveFields : haveRows;
+        const bool known = key == "table" || key == "fields" || key == "rows";
+        if (known && seen)
+            r.fail("chave repetida: " + key);
+        if (known)
+            seen = true;
+        if (key == "table") {
+            if (r.peekKind() != json::Reader::Kind::String)
+                r.fail("\"table\" deve ser texto");
+            r.readString(ds.tableName);
+        } else if (key == "fields") {
+            readFields(r, ds.fields);
+        } else if (key == "rows") {
+            if (haveFields) {
+                readRows(r, ds);
+            } else {
+                rowsAt = r.pos();
+                rowsPending = true;
+                r.skipValue();
+            }
+        } else {
+            r.skipValue();
+        }
+    }
+    r.expectEnd();
+    if (!haveFields)
+        throw ProtocolError("Conjunto de dados sem \"fields\".");
+    if (!haveRows)
+        throw ProtocolError("Conjunto de dados sem \"rows\".");
+    if (rowsPending) {
+        json::Reader rr(text);
+        rr.seek(rowsAt);
+        readRows(rr, ds);
+    }
+    return ds;
+}
+
+} // namespace proto

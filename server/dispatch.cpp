@@ -1,0 +1,261 @@
+#include "server/dispatch.h"
+#include "server/tables/sqlquery.h"
+#include "server/tables/families.h"
+#include "server/tables/users.h"
+#include <atomic>
+#include <iostream>
+#include <unordered_map>
+
+namespace srv {
+
+using proto::Params;
+using proto::Value;
+
+namespace {
+
+std::atomic<std::uint64_t> nextServerId{1};
+
+// The failure of an event as the text the client shows. Refusals pass unchanged; other
+// failures say where they came from, and unexpected ones are also reported on stderr.
+std::string reasonFor(std::exception_ptr e, std::string_view what)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const Refusal &r) {
+        return r.what();
+    } catch (const proto::ProtocolError &p) {
+        return std::string("Parâmetros inválidos: ") + p.what();
+    } catch (const DbError &d) {
+        std::cerr << "ServerKelvadro1: " << what << ": " << d.what() << std::endl;
+        return std::string("Erro no banco de dados: ") + d.what();
+    } catch (const std::exception &x) {
+        std::cerr << "ServerKelvadro1: " << what << ": " << x.what() << std::endl;
+        return std::string("Erro no servidor: ") + x.what();
+    } catch (...) {
+        std::cerr << "ServerKelvadro1: " << what << ": unknown exception" << std::endl;
+        return "Erro desconhecido no servidor.";
+    }
+}
+
+const Value &param(const Params &in, std::string_view name)
+{
+    static const Value null;
+    auto it = in.find(name);
+    return it == in.end() ? null : it->second;
+}
+
+std::string text(const Params &in, std::string_view name)
+{
+    return param(in, name).toString();
+}
+
+long long number(const Params &in, std::string_view name)
+{
+    const Value &v = param(in, name);
+    if (v.is<std::string>()) {
+        // Numbers that travel as text ("Usuario", "Numero2", "NumUsuario") may carry blanks.
+        std::string s = v.get<std::string>();
+        auto b = s.find_first_not_of(' ');
+        auto e = s.find_last_not_of(' ');
+        if (b == std::string::npos)
+            return 0;
+        return Value(s.substr(b, e - b + 1)).toInt();
+    }
+    return v.toInt();
+}
+
+proto::Date date(const Params &in, std::string_view name)
+{
+    auto d = param(in, name).toDate();
+    return d ? *d : proto::Date{};
+}
+
+Params answer(std::string resposta)
+{
+    return Params{{"Resposta", std::move(resposta)}};
+}
+
+long long requireUser(long long usuario)
+{
+    if (usuario <= 0)
+        throw Refusal("Usuário não informado.");
+    return usuario;
+}
+
+} // namespace
+
+Server::Server(ServerOptions opts) : m_opts(std::move(opts)), m_id(nextServerId++)
+{
+    m_db = openSqlite(m_opts.dbPath);
+    setSqlQueryTimeoutMs(m_opts.sqlTimeoutMs);
+    registerCodes(m_codes);
+    prepareDatabase(connectionForThisThread());
+}
+
+Server::~Server() = default;
+
+void Server::prepareDatabase(Connection &c)
+{
+    std::lock_guard lock(m_schemaMutex);
+    c.ensureSchema(fullSchema());
+    Transaction t(c);
+    seedUsers(c);
+    seedConfig(c);
+    t.commit();
+}
+
+Connection &Server::connectionForThisThread()
+{
+    thread_local std::unordered_map<std::uint64_t, Connection *> mine;
+    auto it = mine.find(m_id);
+    if (it != mine.end())
+        return *it->second;
+    auto conn = m_db->connect();
+    Connection *raw = conn.get();
+    {
+        std::lock_guard lock(m_connMutex);
+        m_connections.push_back(std::move(conn));
+    }
+    mine.emplace(m_id, raw);
+    return *raw;
+}
+
+Params Server::handle(std::string_view group, std::string_view event, const Params &in)
+{
+    const std::string where = std::string(group) + "/" + std::string(event);
+    try {
+        if (group == proto::GroupGeral) {
+            if (event == proto::EvConsulta)
+                return consulta(in);
+            if (event == proto::EvGrava)
+                return grava(in);
+            if (event == proto::EvExclui)
+                return exclui(in);
+        } else if (group == proto::GroupUsuarios) {
+            if (event == proto::EvValidaUsuario)
+                return validaUsuario(in);
+            if (event == proto::EvNovaSenha)
+                return novaSenha(in);
+        } else if (group == proto::GroupFerramentas) {
+            // This build has no self-update of the server program: it is replaced by
+            // installing a new version, so there is nothing to do and nothing failed.
+            if (event == proto::EvAtualizaServidor)
+                return answer("OK");
+            if (event == proto::EvAtualizaDatabase)
+                return atualizaDatabase();
+        }
+        return answer("Evento desconhecido: " + where + ".");
+    } catch (...) {
+        return answer(reasonFor(std::current_exception(), where));
+    }
+}
+
+const CodeHandlers *Server::codeFor(const Params &in, int &flag) const
+{
+    flag = int(number(in, "Flag"));
+    auto it = m_codes.find(flag);
+    if (it == m_codes.end())
+        throw Refusal("Código de tabela desconhecido: " + std::to_string(flag) + ".");
+    return &it->second;
+}
+
+Params Server::consulta(const Params &in)
+{
+    int flag = 0;
+    const CodeHandlers *h = codeFor(in, flag);
+    if (!h->query)
+        throw Refusal("Consulta não disponível para o código " + std::to_string(flag) + ".");
+    QueryArgs a;
+    a.flag = flag;
+    a.filtro = text(in, "Filtro");
+    a.desativados = param(in, "Desativados").toBool();
+    a.data1 = date(in, "Data1");
+    a.data2 = date(in, "Data2");
+    a.rotina = text(in, "Rotina");
+    a.usuario = text(in, "Usuario");
+    try {
+        Session s{connectionForThisThread()};
+        proto::Dataset ds = h->query(s, a);
+        return Params{{"Tabela", proto::toJson(ds)}, {"Resposta", std::string()}};
+    } catch (...) {
+        return Params{
+            {"Tabela", std::string()},
+            {"Resposta", reasonFor(std::current_exception(), "Consulta " + std::to_string(flag))}};
+    }
+}
+
+Params Server::grava(const Params &in)
+{
+    int flag = 0;
+    const CodeHandlers *h = codeFor(in, flag);
+    if (!h->save)
+        throw Refusal("Gravação não disponível para o código " + std::to_string(flag) + ".");
+    SaveArgs a;
+    a.flag = flag;
+    a.usuario = requireUser(number(in, "Usuario"));
+    a.rotina = text(in, "Rotina");
+    // Parsed before the write transaction starts: it is held only for the save itself.
+    try {
+        a.tabela = proto::datasetFromJson(text(in, "Tabela"));
+        std::string t2 = text(in, "Tabela2");
+        if (!t2.empty()) {
+            a.tabela2 = proto::datasetFromJson(t2);
+            a.hasTabela2 = true;
+        }
+    } catch (const proto::ProtocolError &e) {
+        throw Refusal(std::string("Os dados enviados estão num formato inválido: ") + e.what());
+    }
+    Connection &c = connectionForThisThread();
+    Session s{c};
+    Transaction t(c);
+    std::string numero = h->save(s, a);
+    t.commit();
+    return answer(numero);
+}
+
+Params Server::exclui(const Params &in)
+{
+    int flag = 0;
+    const CodeHandlers *h = codeFor(in, flag);
+    if (!h->remove)
+        throw Refusal("Exclusão não disponível para o código " + std::to_string(flag) + ".");
+    DeleteArgs a;
+    a.flag = flag;
+    a.numero = number(in, "Numero");
+    a.numero2 = number(in, "Numero2");
+    a.numUsuario = requireUser(number(in, "NumUsuario"));
+    a.usuario = text(in, "Usuario");
+    a.rotina = text(in, "Rotina");
+    Connection &c = connectionForThisThread();
+    Session s{c};
+    Transaction t(c);
+    h->remove(s, a);
+    t.commit();
+    return answer("OK");
+}
+
+Params Server::validaUsuario(const Params &in)
+{
+    long long n =
+        srv::validaUsuario(connectionForThisThread(), text(in, "Usuario"), text(in, "Senha"));
+    return answer(std::to_string(n));
+}
+
+Params Server::novaSenha(const Params &in)
+{
+    long long num = number(in, "NumUsuario");
+    Connection &c = connectionForThisThread();
+    Session s{c};
+    Transaction t(c);
+    srv::novaSenha(s, num, text(in, "Senha1"), text(in, "Senha2"));
+    t.commit();
+    return answer("OK");
+}
+
+Params Server::atualizaDatabase()
+{
+    prepareDatabase(connectionForThisThread());
+    return answer("OK");
+}
+
+} // namespace srv

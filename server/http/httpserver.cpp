@@ -1,0 +1,135 @@
+#include "server/http/httpserver.h"
+#include "protocol/account.h"
+#include <httplib.h>
+#include <sys/socket.h>
+
+namespace srv {
+
+namespace {
+
+std::string base64(std::string_view in)
+{
+    static const char *abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        unsigned v =
+            (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+        out += abc[v >> 18 & 63];
+        out += abc[v >> 12 & 63];
+        out += abc[v >> 6 & 63];
+        out += abc[v & 63];
+    }
+    if (i + 1 == in.size()) {
+        unsigned v = (unsigned char)in[i] << 16;
+        out += abc[v >> 18 & 63];
+        out += abc[v >> 12 & 63];
+        out += "==";
+    } else if (i + 2 == in.size()) {
+        unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
+        out += abc[v >> 18 & 63];
+        out += abc[v >> 12 & 63];
+        out += abc[v >> 6 & 63];
+        out += '=';
+    }
+    return out;
+}
+
+bool authorized(const httplib::Request &req)
+{
+    static const std::string expected = "Basic " + base64(std::string(proto::ServerUser) + ":" +
+                                                          std::string(proto::ServerPassword));
+    std::string got = req.get_header_value("Authorization");
+    while (!got.empty() && (got.back() == ' ' || got.back() == '\r'))
+        got.pop_back();
+    return got == expected;
+}
+
+// Only SO_REUSEADDR: a second server on a taken port must fail to bind (SO_REUSEPORT, the
+// library's default, would let two processes share the port).
+void socketOptions(socket_t sock)
+{
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
+} // namespace
+
+HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>())
+{
+    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_http->set_socket_options(socketOptions);
+    m_http->set_payload_max_length(std::size_t(256) << 20);
+    m_http->set_read_timeout(60, 0);
+    m_http->set_write_timeout(60, 0);
+    m_http->set_tcp_nodelay(true);
+
+    // A body that is not a valid parameter object is answered with HTTP 200 and the reason
+    // in "Resposta", like any other refusal, so the client shows it to the user instead of
+    // a bare transport error.
+    // Every path needs the account, known or not: without it nothing is told.
+    m_http->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+        if (authorized(req))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 401;
+        res.set_header("WWW-Authenticate", "Basic realm=\"ServerKelvadro1\"");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+        Server *server = m_server.load();
+        if (!server) {
+            res.status = 503;
+            return;
+        }
+        const std::string group = req.matches[1];
+        const std::string event = req.matches[2];
+        proto::Params out;
+        if (const proto::EventDef *ev = proto::findEvent(group, event)) {
+            proto::Params in;
+            bool ok = true;
+            try {
+                in = proto::decodeParams(req.body.empty() ? std::string_view("{}") : req.body, *ev,
+                                         proto::Direction::In);
+            } catch (const std::exception &e) {
+                out = {{"Resposta", std::string("Parâmetros inválidos: ") + e.what()}};
+                ok = false;
+            }
+            if (ok)
+                out = server->handle(group, event, in);
+        } else {
+            out = {{"Resposta", "Evento desconhecido: " + group + "/" + event + "."}};
+        }
+        try {
+            res.set_content(proto::frameReply(proto::encodeParams(out)),
+                            "application/octet-stream");
+        } catch (const std::exception &) {
+            res.status = 500;
+        }
+    };
+    m_http->Post(R"(/([^/]+)/([^/]+))", handler);
+    m_http->Get(R"(/([^/]+)/([^/]+))", handler);
+}
+
+HttpServer::~HttpServer()
+{
+    stop();
+}
+
+int HttpServer::bind(const std::string &host, int port)
+{
+    if (port == 0)
+        return m_http->bind_to_any_port(host);
+    return m_http->bind_to_port(host, port) ? port : -1;
+}
+
+bool HttpServer::listen()
+{
+    return m_http->listen_after_bind();
+}
+
+void HttpServer::stop()
+{
+    m_http->stop();
+}
+
+} // namespace srv

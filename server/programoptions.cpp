@@ -1,0 +1,144 @@
+#include "server/programoptions.h"
+#include "protocol/account.h"
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <unistd.h>
+
+namespace srv {
+
+namespace {
+
+std::string trim(const std::string &s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool sameText(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
+           });
+}
+
+} // namespace
+
+std::string iniValue(const std::string &path, const std::string &section, const std::string &key)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string line;
+    bool inSection = false;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        first = false;
+        line = trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line.front() == '[') {
+            auto close = line.find(']');
+            inSection =
+                close != std::string::npos && sameText(trim(line.substr(1, close - 1)), section);
+            continue;
+        }
+        auto eq = line.find('=');
+        if (inSection && eq != std::string::npos && sameText(trim(line.substr(0, eq)), key))
+            return trim(line.substr(eq + 1));
+    }
+    return {};
+}
+
+std::string programFolder(const char *argv0)
+{
+    std::string path;
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n > 0)
+        path.assign(buf, std::size_t(n));
+    else if (argv0)
+        path = argv0;
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string usage()
+{
+    return "Uso: ServerKelvadro1 [opções]\n"
+           "  --port N     porta TCP (padrão 7785; 0 escolhe uma porta livre)\n"
+           "  --db ARQUIVO banco de dados SQLite (padrão: LocalKelvadroDB da seção [INDICE]\n"
+           "               do Config1.ini ao lado do programa, senão KelvadroDB.FDB ao lado\n"
+           "               do programa)\n"
+           "  --bind ENDEREÇO  endereço de escuta (padrão 0.0.0.0, todas as interfaces)\n"
+           "  --help       mostra esta ajuda\n";
+}
+
+ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir)
+{
+    ProgramOptions o;
+    o.port = proto::DefaultPort;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        auto eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto next = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= argc) {
+                o.error = "falta o valor de " + arg;
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--port") {
+            if (!next())
+                return o;
+            char *end = nullptr;
+            long p = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || p < 0 || p > 65535) {
+                o.error = "porta inválida: " + value;
+                return o;
+            }
+            o.port = int(p);
+        } else if (arg == "--db") {
+            if (!next())
+                return o;
+            o.dbPath = value;
+        } else if (arg == "--bind") {
+            if (!next())
+                return o;
+            o.bind = value;
+        } else {
+            o.error = "opção desconhecida: " + std::string(argv[i]);
+            return o;
+        }
+    }
+    if (o.dbPath.empty()) {
+        std::string configured = iniValue(programDir + "Config1.ini", "INDICE", "LocalKelvadroDB");
+        if (configured.empty())
+            o.dbPath = programDir + "KelvadroDB.FDB";
+        else if (configured[0] == '/')
+            o.dbPath = configured;
+        else
+            o.dbPath = programDir + configured;
+    }
+    return o;
+}
+
+} // namespace srv

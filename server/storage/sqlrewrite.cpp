@@ -1,0 +1,409 @@
+#include "server/storage/sqlrewrite.h"
+
+#include "server/storage/sqllexer.h"
+
+namespace srv::sql {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+constexpr int kMaxNesting = 100;
+
+// What a depth-0 scan of one query range finds.
+struct QueryShape {
+    bool compound = false;
+    bool hasOrderBy = false;
+    std::size_t groupListBegin = npos; // first token of the GROUP BY list
+    std::size_t groupListEnd = npos;   // one past its last meaningful token
+    std::size_t limitAt = npos;        // LIMIT or ROWS keyword
+};
+
+class Rewriter {
+public:
+    explicit Rewriter(const std::vector<Token> &t) : m_t(t) {}
+
+    std::string run(std::size_t b, std::size_t e)
+    {
+        emitRange(b, e, true, true);
+        return std::move(m_out);
+    }
+
+private:
+    enum class ItemState { Outside, ItemStart, InItem };
+
+    bool isRowsClause(std::size_t i, std::size_t e) const
+    {
+        if (!m_t[i].is("rows"))
+            return false;
+        std::size_t n = nextMeaningful(m_t, i + 1, e);
+        return n < e && (m_t[n].kind == Tok::Number || m_t[n].kind == Tok::Param);
+    }
+
+    QueryShape scan(std::size_t b, std::size_t e) const
+    {
+        QueryShape s;
+        std::size_t groupKw = npos;
+        for (std::size_t i = b; i < e; ++i) {
+            const Token &tk = m_t[i];
+            if (tk.kind == Tok::LParen) {
+                i = matchingParen(m_t, i, e);
+                continue;
+            }
+            if (tk.kind != Tok::Word)
+                continue;
+            const bool endsGroupList = tk.is("having") || tk.is("window") || tk.is("order") ||
+                                       tk.is("limit") || isRowsClause(i, e) || tk.is("union") ||
+                                       tk.is("intersect") || tk.is("except");
+            if (groupKw != npos && s.groupListEnd == npos && endsGroupList) {
+                std::size_t last = prevMeaningful(m_t, i, s.groupListBegin);
+                s.groupListEnd = last == npos ? s.groupListBegin : last + 1;
+            }
+            if (tk.is("union") || tk.is("intersect") || tk.is("except")) {
+                s.compound = true;
+            } else if (tk.is("group") || tk.is("order")) {
+                std::size_t by = nextMeaningful(m_t, i + 1, e);
+                if (by < e && m_t[by].is("by")) {
+                    if (tk.is("order")) {
+                        s.hasOrderBy = true;
+                    } else if (groupKw == npos) {
+                        groupKw = i;
+                        s.groupListBegin = nextMeaningful(m_t, by + 1, e);
+                    }
+                }
+            } else if ((tk.is("limit") || isRowsClause(i, e)) && s.limitAt == npos) {
+                s.limitAt = i;
+            }
+        }
+        if (groupKw != npos && s.groupListEnd == npos) {
+            std::size_t last = prevMeaningful(m_t, e, s.groupListBegin);
+            s.groupListEnd = last == npos ? s.groupListBegin : last + 1;
+        }
+        return s;
+    }
+
+    // Emits [b, e) into a string of its own.
+    std::string sub(std::size_t b, std::size_t e, bool query = false)
+    {
+        const std::size_t mark = m_out.size();
+        emitRange(b, e, query, false);
+        std::string r = m_out.substr(mark);
+        m_out.resize(mark);
+        return r;
+    }
+
+    // Index of the first depth-0 keyword `word` in [b, e), or npos.
+    std::size_t findWord(std::size_t b, std::size_t e, std::string_view word) const
+    {
+        for (std::size_t i = b; i < e; ++i) {
+            if (m_t[i].kind == Tok::LParen)
+                i = matchingParen(m_t, i, e);
+            else if (m_t[i].is(word))
+                return i;
+        }
+        return npos;
+    }
+
+    std::string rangeText(std::size_t b, std::size_t e) const
+    {
+        std::string r;
+        for (std::size_t i = b; i < e; ++i)
+            r += m_t[i].text;
+        return r;
+    }
+
+    // Rewrites the function-like construct starting at word `i`, if it is one. On success
+    // returns the index past it and sets `replacement`.
+    std::size_t rewriteConstruct(std::size_t i, std::size_t e, std::string &replacement)
+    {
+        const Token &w = m_t[i];
+        std::size_t prev = prevMeaningful(m_t, i, 0);
+        if (prev != npos && m_t[prev].kind == Tok::Dot)
+            return npos; // a qualified column that happens to carry the name
+        if (w.is("current_date") || w.is("current_time") || w.is("current_timestamp")) {
+            const char *fn = w.is("current_date")   ? "date"
+                             : w.is("current_time") ? "time"
+                                                    : "datetime";
+            replacement = std::string(fn) + "('now', 'localtime')";
+            return i + 1;
+        }
+        std::size_t open = nextMeaningful(m_t, i + 1, e);
+        if (open >= e || m_t[open].kind != Tok::LParen)
+            return npos;
+        std::size_t close = matchingParen(m_t, open, e);
+        if (close >= e)
+            return npos;
+        const std::size_t in = open + 1;
+
+        if (w.is("extract")) {
+            std::size_t part = nextMeaningful(m_t, in, close);
+            std::size_t from = part < close ? nextMeaningful(m_t, part + 1, close) : close;
+            if (part >= close || from >= close || !m_t[from].is("from"))
+                return npos;
+            const Token &p = m_t[part];
+            const char *fmt = p.is("year")      ? "%Y"
+                              : p.is("month")   ? "%m"
+                              : p.is("day")     ? "%d"
+                              : p.is("hour")    ? "%H"
+                              : p.is("minute")  ? "%M"
+                              : p.is("second")  ? "%S"
+                              : p.is("weekday") ? "%w"
+                              : p.is("yearday") ? "%j"
+                                                : nullptr;
+            if (!fmt)
+                return npos;
+            replacement = std::string("CAST(strftime('") + fmt + "', " + sub(from + 1, close) +
+                          ") AS INTEGER)";
+            if (p.is("yearday"))
+                replacement = "(" + replacement + " - 1)"; // day 0 is the first of January
+            return close + 1;
+        }
+        if (w.is("cast")) {
+            std::size_t as = findWord(in, close, "as");
+            if (as == npos)
+                return npos;
+            const std::string x = sub(in, as);
+            std::size_t typeFirst = nextMeaningful(m_t, as + 1, close);
+            if (typeFirst >= close)
+                return npos;
+            const Token &ty = m_t[typeFirst];
+            if (ty.is("date")) {
+                replacement = "date(" + x + ")";
+            } else if (ty.is("timestamp")) {
+                // Midnight stays a bare date, as stored, so text comparisons keep working
+                // (x written once: nested casts must not multiply the text).
+                replacement = "replace(datetime(" + x + "), ' 00:00:00', '')";
+            } else if (ty.is("time")) {
+                replacement = "time(" + x + ")";
+            } else if (ty.is("numeric") || ty.is("decimal")) {
+                replacement = "CAST(" + x + " AS REAL)";
+            } else {
+                replacement = "CAST(" + x + " AS " + rangeText(typeFirst, close) + ")";
+            }
+            return close + 1;
+        }
+        if (w.is("substring")) {
+            std::size_t from = findWord(in, close, "from");
+            if (from == npos)
+                return npos;
+            std::size_t forKw = findWord(from + 1, close, "for");
+            replacement =
+                "substr(" + sub(in, from) + ", " + sub(from + 1, forKw == npos ? close : forKw);
+            if (forKw != npos)
+                replacement += ", " + sub(forKw + 1, close);
+            replacement += ")";
+            return close + 1;
+        }
+        if (w.is("position")) {
+            std::size_t inKw = findWord(in, close, "in");
+            if (inKw == npos)
+                return npos;
+            replacement = "instr(" + sub(inKw + 1, close) + ", " + sub(in, inKw) + ")";
+            return close + 1;
+        }
+        if (w.is("char_length") || w.is("character_length")) {
+            replacement = "length(" + sub(in, close) + ")";
+            return close + 1;
+        }
+        return npos;
+    }
+
+    // Reads a FIRST/SKIP argument at `i`: a number, a parameter or a parenthesised group.
+    std::size_t limitArgument(std::size_t i, std::size_t e, std::string &text)
+    {
+        if (i >= e)
+            return npos;
+        if (m_t[i].kind == Tok::Number || m_t[i].kind == Tok::Param) {
+            text = m_t[i].text;
+            return i + 1;
+        }
+        if (m_t[i].kind == Tok::LParen) {
+            std::size_t close = matchingParen(m_t, i, e);
+            if (close >= e)
+                return npos;
+            text = "(" + sub(i + 1, close) + ")";
+            return close + 1;
+        }
+        return npos;
+    }
+
+    // ROWS m [TO n] -> LIMIT/OFFSET. Returns the index past the clause.
+    std::size_t rowsClause(std::size_t i, std::size_t e, std::string &replacement)
+    {
+        std::size_t a = nextMeaningful(m_t, i + 1, e);
+        std::string m = std::string(m_t[a].text);
+        std::size_t to = nextMeaningful(m_t, a + 1, e);
+        if (to < e && m_t[to].is("to")) {
+            std::size_t b = nextMeaningful(m_t, to + 1, e);
+            if (b < e && (m_t[b].kind == Tok::Number || m_t[b].kind == Tok::Param)) {
+                std::string n(m_t[b].text);
+                replacement = "LIMIT (" + n + ") - (" + m + ") + 1 OFFSET (" + m + ") - 1";
+                return b + 1;
+            }
+        }
+        replacement = "LIMIT " + m;
+        return a + 1;
+    }
+
+    void emitRange(std::size_t b, std::size_t e, bool query, bool top)
+    {
+        QueryShape shape;
+        if (query)
+            shape = scan(b, e);
+        std::size_t limitOut = npos, groupOutBegin = npos, groupOutEnd = npos;
+        std::string pendingLimit;
+        ItemState item = ItemState::Outside;
+
+        for (std::size_t i = b; i < e;) {
+            if (i == shape.groupListBegin)
+                groupOutBegin = m_out.size();
+            if (i == shape.groupListEnd)
+                groupOutEnd = m_out.size();
+            if (i == shape.limitAt)
+                limitOut = m_out.size();
+            const Token &tk = m_t[i];
+
+            if (tk.kind == Tok::LParen) {
+                std::size_t close = matchingParen(m_t, i, e);
+                std::size_t first = nextMeaningful(m_t, i + 1, close);
+                bool subQuery = first < close && (m_t[first].is("select") || m_t[first].is("with"));
+                m_out += '(';
+                emitRange(i + 1, close, subQuery, false);
+                if (close < e)
+                    m_out += ')';
+                i = close + 1;
+                if (item == ItemState::ItemStart)
+                    item = ItemState::InItem;
+                continue;
+            }
+            if (query && tk.kind == Tok::Comma && item != ItemState::Outside) {
+                item = ItemState::ItemStart;
+                m_out += tk.text;
+                ++i;
+                continue;
+            }
+            if (tk.kind != Tok::Word || !query) {
+                if (tk.kind == Tok::Word) {
+                    std::string repl;
+                    std::size_t next = rewriteConstruct(i, e, repl);
+                    if (next != npos) {
+                        m_out += repl;
+                        i = next;
+                        continue;
+                    }
+                }
+                m_out += tk.text;
+                if (!tk.trivia() && item == ItemState::ItemStart)
+                    item = ItemState::InItem;
+                ++i;
+                continue;
+            }
+
+            // A word at depth 0 of a query.
+            if (tk.is("select")) {
+                m_out += tk.text;
+                ++i;
+                item = ItemState::ItemStart;
+                if (!shape.compound) {
+                    // SELECT FIRST n SKIP m (the strict engine's row limits).
+                    std::size_t j = nextMeaningful(m_t, i, e), k;
+                    std::string first, skip;
+                    if (j < e && m_t[j].is("first") &&
+                        (k = limitArgument(nextMeaningful(m_t, j + 1, e), e, first)) != npos) {
+                        i = j = k;
+                        j = nextMeaningful(m_t, j, e);
+                    }
+                    if (j < e && m_t[j].is("skip") &&
+                        (k = limitArgument(nextMeaningful(m_t, j + 1, e), e, skip)) != npos) {
+                        i = k;
+                    }
+                    if (!first.empty() || !skip.empty()) {
+                        pendingLimit = "\nLIMIT " + (first.empty() ? std::string("-1") : first);
+                        if (!skip.empty())
+                            pendingLimit += " OFFSET " + skip;
+                    }
+                }
+                continue;
+            }
+            if (tk.is("distinct") || tk.is("all")) {
+                m_out += tk.text;
+                ++i;
+                continue;
+            }
+            if (tk.is("from") || tk.is("union") || tk.is("intersect") || tk.is("except"))
+                item = ItemState::Outside;
+            if (isRowsClause(i, e)) {
+                std::string repl;
+                i = rowsClause(i, e, repl);
+                m_out += repl;
+                continue;
+            }
+            std::string repl;
+            std::size_t next = rewriteConstruct(i, e, repl);
+            if (next != npos) {
+                m_out += repl;
+                // An unaliased select item that was rewritten keeps the strict engine's name.
+                std::size_t after = nextMeaningful(m_t, next, e);
+                if (item == ItemState::ItemStart &&
+                    (after >= e || m_t[after].kind == Tok::Comma || m_t[after].is("from")))
+                    m_out += " AS \"" + upperAscii(tk.text) + "\"";
+                item = ItemState::InItem;
+                i = next;
+                continue;
+            }
+            m_out += tk.text;
+            if (item == ItemState::ItemStart)
+                item = ItemState::InItem;
+            ++i;
+        }
+        if (shape.groupListEnd == e)
+            groupOutEnd = m_out.size();
+
+        if (top && groupOutBegin != npos && groupOutEnd != npos && groupOutEnd > groupOutBegin &&
+            !shape.hasOrderBy && !shape.compound) {
+            std::string order =
+                "\nORDER BY " + m_out.substr(groupOutBegin, groupOutEnd - groupOutBegin);
+            if (limitOut == npos)
+                m_out += order;
+            else
+                m_out.insert(limitOut, order + "\n");
+        }
+        m_out += pendingLimit;
+    }
+
+    const std::vector<Token> &m_t;
+    std::string m_out;
+};
+
+} // namespace
+
+ClientSelect rewriteClientSelect(std::string_view text)
+{
+    const std::vector<Token> t = tokenize(text);
+    std::size_t first = nextMeaningful(t, 0, t.size());
+    if (first >= t.size() || !(t[first].is("select") || t[first].is("with")))
+        return {{}, kOnlyOneSelect};
+    // Only blanks, comments and semicolons may follow the first semicolon.
+    std::size_t end = t.size();
+    for (std::size_t i = first; i < t.size(); ++i) {
+        if (t[i].kind != Tok::Semicolon)
+            continue;
+        if (end == t.size())
+            end = i;
+    }
+    for (std::size_t i = end; i < t.size(); ++i) {
+        if (!t[i].trivia() && t[i].kind != Tok::Semicolon)
+            return {{}, kOnlyOneSelect};
+    }
+    end = prevMeaningful(t, end, first) + 1;
+    // Report texts nest a few levels; a bound keeps the text work linear for any input.
+    int depth = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        if (t[i].kind == Tok::LParen && ++depth > kMaxNesting)
+            return {{}, "Erro na instrução SQL: parênteses aninhados demais."};
+        if (t[i].kind == Tok::RParen)
+            --depth;
+    }
+    return {Rewriter(t).run(first, end), {}};
+}
+
+} // namespace srv::sql

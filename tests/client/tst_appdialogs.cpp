@@ -1,0 +1,100 @@
+// The real dialogs behind TDM's messages: message box texts and results, the toast.
+#include <QtTest>
+
+#include "client/app/messagedialog.h"
+#include "client/app/tformmensagem.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+
+class TestAppDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageButtons_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("OK") << "OK" << QStringList{"OK"};
+        QTest::newRow("ok") << "ok" << QStringList{"OK"};
+        QTest::newRow("YesNo") << "YesNo" << QStringList{"&Sim", "&Não"};
+        QTest::newRow("Sim") << "Sim" << QStringList{"&Sim", "&Não"};
+        QTest::newRow("vazio") << "" << QStringList{"&Sim", "&Não"};
+    }
+    void messageButtons()
+    {
+        QFETCH(QString, botao);
+        QFETCH(QStringList, texts);
+        auto box = kdialogs::criaMensagem(QStringLiteral("Linha 1\rLinha 2"), botao,
+                                          QMessageBox::Question, nullptr);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Atenção"));
+        QCOMPARE(box->text(), QStringLiteral("Linha 1\nLinha 2"));
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QStringList shown;
+        for (QAbstractButton *b : box->buttons())
+            shown << b->text();
+        shown.sort();
+        texts.sort();
+        QCOMPARE(shown, texts);
+    }
+
+    void messageResults()
+    {
+        auto yesNo = kdialogs::criaMensagem(QStringLiteral("?"), QStringLiteral("YesNo"),
+                                            QMessageBox::Question, nullptr);
+        yesNo->show();
+        yesNo->findChild<QPushButton *>(QStringLiteral("Sim"))->click();
+        QCOMPARE(kdialogs::resultado(*yesNo), 6);
+
+        auto no = kdialogs::criaMensagem(QStringLiteral("?"), QStringLiteral("YesNo"),
+                                         QMessageBox::Question, nullptr);
+        no->show();
+        QTest::keyClick(no.get(), Qt::Key_Escape); // Esc answers No
+        QCOMPARE(kdialogs::resultado(*no), 7);
+
+        auto ok = kdialogs::criaMensagem(QStringLiteral("!"), QStringLiteral("OK"),
+                                         QMessageBox::Critical, nullptr);
+        ok->show();
+        ok->findChild<QPushButton *>(QStringLiteral("OK"))->click();
+        QCOMPARE(kdialogs::resultado(*ok), 1);
+    }
+
+    // The toast sits right of the main window's centre near its bottom, shows the text with
+    // the hour-glass cursor, closes itself and gives the cursor back.
+    void toast()
+    {
+        QMainWindow main;
+        main.setGeometry(100, 100, 1000, 700);
+        main.show();
+        struct Watch : QObject {
+            QString text;
+            QPoint pos;
+            bool hourglass = false;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (o->objectName() == QLatin1String("FormMensagem") && e->type() == QEvent::Paint) {
+                    auto *w = static_cast<QWidget *>(o);
+                    text = w->findChild<QLabel *>(QStringLiteral("frMensagem"))->text();
+                    pos = w->pos();
+                    const QCursor *c = QApplication::overrideCursor();
+                    hourglass = hourglass || (c && c->shape() == Qt::WaitCursor);
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        TFormMensagem::AbreForm(QStringLiteral("Inclusão realizada com sucesso."), &main);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.text, QStringLiteral("Inclusão realizada com sucesso."));
+        const QRect g = main.frameGeometry();
+        QCOMPARE(watch.pos, QPoint(g.left() + (g.width() - 400) / 2 + 150, g.top() + g.height() - 100));
+        QVERIFY(watch.hourglass);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestAppDialogs)
+#include "tst_appdialogs.moc"

@@ -1,0 +1,261 @@
+// The login, the administrator confirmation and the password change against a real server.
+#include "tests/client/tst_apphelpers.h"
+
+#include "client/users/tformt01_usua_login1.h"
+#include "client/users/tformt01_usua_login2.h"
+#include "client/users/tformt01_usua_senha1.h"
+#include "protocol/firstaccess.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+const QString kTerceira =
+    QStringLiteral("Terceira tentativa inválida. Por segurança o programa será encerrado");
+const QString kRecusado =
+    QStringLiteral("Usuário não cadastrado, desativado e/ou senha incorreta.");
+
+template <class T> QLineEdit *edit(T &dlg, const char *name)
+{
+    auto *e = dlg.template findChild<QLineEdit *>(QLatin1String(name));
+    if (!e)
+        qFatal("no edit %s", name);
+    return e;
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<AppFixture>();
+        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        f->criaUsuario("MARIA", "M123");
+    }
+    void init()
+    {
+        f->clear();
+        DM->vLogin = false;
+        DM->vNumUsuario = 0;
+        DM->vUsuario.clear();
+    }
+    void cleanupTestCase() { f.reset(); }
+
+    void blankFieldsAreNotTries_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nome") << "  " << "X" << "O nome do usuário precisa ser informado.";
+        QTest::newRow("senha") << "ADMIN" << " " << "A senha do usuário precisa ser informada.";
+    }
+    void blankFieldsAreNotTries()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, senha);
+        QFETCH(QString, mensagem);
+        TFormT01_USUA_Login1 dlg;
+        edit(dlg, "frNome")->setText(nome);
+        edit(dlg, "frSenha")->setText(senha);
+        for (int i = 0; i < 4; ++i)
+            dlg.BotaoOKClick();
+        QCOMPARE(dlg.vTentativa, 0);
+        QCOMPARE(f->texts(), QStringList(4, mensagem));
+        QCOMPARE(f->encerramentos, 0);
+        QVERIFY(!DM->vLogin);
+    }
+
+    void threeRefusedTriesEndTheProgram()
+    {
+        TFormT01_USUA_Login1 dlg;
+        type(edit(dlg, "frNome"), QStringLiteral("admin"));
+        type(edit(dlg, "frSenha"), QStringLiteral("errada"));
+        QCOMPARE(edit(dlg, "frSenha")->text(), QStringLiteral("ERRADA"));
+        QCOMPARE(edit(dlg, "frSenha")->displayText(), QStringLiteral("######"));
+        dlg.BotaoOKClick();
+        dlg.BotaoOKClick();
+        QCOMPARE(f->encerramentos, 0);
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts(), QStringList({kRecusado + "\rTentativa 1 de 3",
+                                          kRecusado + "\rTentativa 2 de 3", kTerceira}));
+        QCOMPARE(f->sink.messages.last().type, TMsgDlgType::mtError);
+        QCOMPARE(f->encerramentos, 1);
+        QVERIFY(kencerra::Encerrando());
+        QVERIFY(!DM->vLogin);
+    }
+
+    void goodLoginAfterOneFailure()
+    {
+        TFormT01_USUA_Login1 dlg;
+        type(edit(dlg, "frNome"), QStringLiteral("maria"));
+        type(edit(dlg, "frSenha"), QStringLiteral("nada"));
+        dlg.BotaoOKClick();
+        QCOMPARE(dlg.vTentativa, 1);
+        type(edit(dlg, "frSenha"), QStringLiteral("m123"));
+        dlg.BotaoOKClick();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(DM->vLogin);
+        QCOMPARE(DM->vNumUsuario, 2);
+        QCOMPARE(DM->vUsuario, QStringLiteral("MARIA"));
+        QCOMPARE(f->texts(), QStringList{kRecusado + "\rTentativa 1 de 3"});
+        // The server's database update answered "OK": nothing else was shown.
+        QVERIFY(f->sink.plains.isEmpty());
+        QCOMPARE(f->encerramentos, 0);
+    }
+
+    // A server that cannot be reached is no wrong password: the try is not spent.
+    void transportFailureIsNoTry()
+    {
+        f->folder.pointAt(1); // nothing listens on port 1
+        DM->ConfiguraAcessoServidor();
+        TFormT01_USUA_Login1 dlg;
+        type(edit(dlg, "frNome"), QStringLiteral("ADMIN"));
+        type(edit(dlg, "frSenha"), QStringLiteral("ADMIN"));
+        for (int i = 0; i < 3; ++i)
+            dlg.BotaoOKClick();
+        QCOMPARE(dlg.vTentativa, 0);
+        QCOMPARE(f->sink.messages.size(), 3);
+        QVERIFY(!f->texts().contains(kTerceira));
+        QCOMPARE(f->encerramentos, 0);
+        QVERIFY(!DM->vLogin);
+        f->folder.pointAt(f->server.port());
+        DM->ConfiguraAcessoServidor();
+    }
+
+    void tipNamesTheFirstAccessAccount()
+    {
+        TFormT01_USUA_Login1 dlg;
+        QString shown;
+        dlg.mostraDica = [&](const QString &tip) {
+            shown = tip;
+            return true; // "Não mostrar mais essa informação" ticked
+        };
+        DM->vDicaSenha = true;
+        dlg.FormActivate();
+        QVERIFY(shown.contains(QLatin1String(proto::FirstAccessUser.data())));
+        QVERIFY(shown.contains(QLatin1String(proto::FirstAccessPassword.data())));
+        QVERIFY(f->folder.read().contains("MostraDicaSenha=0"));
+        QVERIFY(DM->vDicaSenha); // the running program keeps its value
+        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("frTitulo"))->text().startsWith("Versão: "));
+    }
+
+    void blankHostOpensTheConnectionSettings()
+    {
+        TFormT01_USUA_Login1 dlg;
+        int opened = 0;
+        dlg.abreConfiguracao = [&] { ++opened; };
+        const QString host = DM->vHost;
+        DM->vHost = QStringLiteral("   ");
+        dlg.FormShow();
+        DM->vHost = host;
+        dlg.FormShow();
+        QCOMPARE(opened, 1);
+    }
+
+    void adminConfirmation_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("outro usuário")
+            << "MARIA" << "M123" << "Essas informações não são as do administrador do sistema.";
+        QTest::newRow("em branco")
+            << "" << "" << "É necessário informar os dados de acesso do administrador do sistema.";
+        QTest::newRow("sem senha") << "ADMIN" << "" << "É necessário informar a senha de acesso.";
+        QTest::newRow("senha errada") << "ADMIN" << "X" << kRecusado;
+    }
+    void adminConfirmation()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, senha);
+        QFETCH(QString, mensagem);
+        TFormT01_USUA_Login2 dlg;
+        edit(dlg, "frUsuario")->setText(usuario);
+        edit(dlg, "frSenha")->setText(senha);
+        dlg.BotaoOKClick();
+        dlg.BotaoOKClick();
+        QCOMPARE(f->sink.plains, QStringList(2, mensagem));
+        QVERIFY(f->sink.messages.isEmpty());
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts(), QStringList{"Terceira tentativa inválida. Acesso negado."});
+        QVERIFY(!dlg.vPodeProsseguir);
+        QCOMPARE(f->encerramentos, 0);
+
+        TFormT01_USUA_Login2 ok;
+        edit(ok, "frUsuario")->setText(QStringLiteral("ADMIN"));
+        edit(ok, "frSenha")->setText(QStringLiteral("ADMIN"));
+        ok.BotaoOKClick();
+        QVERIFY(ok.vPodeProsseguir);
+        QCOMPARE(ok.result(), int(QDialog::Accepted));
+    }
+
+    void passwordChange()
+    {
+        DM->vNumUsuario = 2;
+        DM->vUsuario = QStringLiteral("MARIA");
+        TFormT01_USUA_Senha1 dlg;
+        QCOMPARE(edit(dlg, "frUsuario")->text(), QStringLiteral("MARIA"));
+        QVERIFY(!edit(dlg, "frUsuario")->isEnabled());
+        edit(dlg, "frSenha")->setText(QStringLiteral("ERRADA"));
+        edit(dlg, "frNovaSenha")->setText(QStringLiteral("NOVA1"));
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts(), QStringList{"A senha atual não confere."});
+        QVERIFY(f->sink.successes.isEmpty());
+        QCOMPARE(dlg.vTentativa, 1);
+
+        edit(dlg, "frSenha")->setText(QStringLiteral("M123"));
+        dlg.BotaoOKClick();
+        QCOMPARE(f->sink.successes, QStringList{"Alteração realizada com sucesso."});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        TFormT01_USUA_Login1 login;
+        edit(login, "frNome")->setText(QStringLiteral("MARIA"));
+        edit(login, "frSenha")->setText(QStringLiteral("NOVA1"));
+        login.BotaoOKClick();
+        QVERIFY(DM->vLogin);
+    }
+
+    // A change that never reached the server is an error, never a success.
+    void passwordChangeTransportFailure()
+    {
+        DM->vNumUsuario = 2;
+        f->folder.pointAt(1);
+        DM->ConfiguraAcessoServidor();
+        TFormT01_USUA_Senha1 dlg;
+        edit(dlg, "frSenha")->setText(QStringLiteral("NOVA1"));
+        edit(dlg, "frNovaSenha")->setText(QStringLiteral("NOVA2"));
+        dlg.BotaoOKClick();
+        f->folder.pointAt(f->server.port());
+        DM->ConfiguraAcessoServidor();
+        QVERIFY(f->sink.successes.isEmpty());
+        QCOMPARE(f->sink.messages.size(), 1);
+        QCOMPARE(f->sink.messages.first().type, TMsgDlgType::mtError);
+        QCOMPARE(dlg.vTentativa, 1);
+    }
+
+    void threeEmptyPasswordChangesEndTheProgram()
+    {
+        TFormT01_USUA_Senha1 dlg;
+        dlg.BotaoOKClick();
+        dlg.BotaoOKClick();
+        QCOMPARE(f->encerramentos, 0);
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts(), QStringList({"É necessário informar a senha atual.",
+                                          "É necessário informar a senha atual.",
+                                          "É necessário informar a senha atual.", kTerceira}));
+        QCOMPARE(f->encerramentos, 1);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

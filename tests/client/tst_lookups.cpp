@@ -1,0 +1,259 @@
+// Against the real server on a fresh database: the main paths of the remote calls, the
+// background load of the cached lists (progress ends at exactly 100), the reloads and the
+// row copies after a save.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "tests/client/tst_datahelpers.h"
+#include "tests/common/serverprocess.h"
+#include "protocol/tablecodes.h"
+
+#include <memory>
+
+using namespace FuncTAB_GERAL;
+
+namespace {
+
+// Saves one new register row (name column and deactivation flag) and returns its number.
+int saveRegister(int flag, const QString &key, const QString &nameColumn, const QString &flagColumn,
+                 const QString &name, bool deactivated)
+{
+    MemTable t;
+    t.AddField(key, FieldType::Integer);
+    t.AddField(nameColumn, FieldType::String, 40);
+    t.AddField(flagColumn, FieldType::Boolean);
+    if (flag == proto::FlagUsuarios)
+        t.AddField("T01_Senha", FieldType::String, 20);
+    t.Open();
+    t.Append();
+    t.FieldByName(nameColumn).setAsString(name);
+    t.FieldByName(flagColumn).setAsBoolean(deactivated);
+    if (flag == proto::FlagUsuarios)
+        t.FieldByName("T01_Senha").setAsString("SENHA");
+    t.Post();
+    QString numero;
+    GravaTabela(&t, flag, "tst_lookups", numero);
+    return numero.toInt();
+}
+
+QStringList column(MemTable *t, const QString &name)
+{
+    QStringList out;
+    if (!t->Active())
+        return out;
+    for (t->First(); !t->Eof(); t->Next())
+        out << t->FieldByName(name).AsString();
+    return out;
+}
+
+} // namespace
+
+class TestLookups : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainPaths();
+    void backgroundLoadReaches100();
+    void failedLoadStaysBelow100();
+    void refreshes();
+    void rowCopiesAfterSave();
+
+private:
+    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<TempProgramFolder> m_dir;
+    std::unique_ptr<ScriptedSink> m_sink;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TDM2> m_dm2;
+};
+
+void TestLookups::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    m_dir = std::make_unique<TempProgramFolder>();
+    m_dir->pointAt(m_server->port());
+    m_sink = std::make_unique<ScriptedSink>();
+    m_dm = std::make_unique<TDM>();
+    m_dm2 = std::make_unique<TDM2>();
+    DM = m_dm.get();
+    DM2 = m_dm2.get();
+    DM->vNumUsuario = 1;
+    DM->vUsuario = "ADMIN";
+    DM->vCabecalho = "Kelvadro 1.2.2";
+
+    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "PARAFUSOS", false);
+    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "BROCAS", true);
+    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "ARRUELAS", false);
+    saveRegister(proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "T08_Desativado",
+                 "ACME", false);
+    saveRegister(proto::FlagCentrosCusto, "T07_NumCC", "T07_CentroCusto", "T07_Desativado",
+                 "OFICINA", false);
+    saveRegister(proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
+                 "MARIA", true);
+    saveRegister(proto::FlagUsuarios, "T01_NumUsuario", "T01_Usuario", "T01_Desativado",
+                 "ANTIGO", true);
+}
+
+void TestLookups::cleanupTestCase()
+{
+    DM = nullptr;
+    DM2 = nullptr;
+}
+
+void TestLookups::mainPaths()
+{
+    const int n = saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado",
+                               "CABOS", false);
+    QVERIFY(n > 0);
+    MemTable t;
+    ConsultaTabela(&t, proto::FlagGrupos, "CAB", "tst_lookups", true);
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.FieldByName("T06_NumGrupo").AsInteger(), n);
+    QCOMPARE(t.FieldByName("T06_Grupo").AsString(), QString("CABOS"));
+
+    ExcluiRegistro(n, proto::FlagGrupos, "tst_lookups", 0);
+    ConsultaTabela(&t, proto::FlagGrupos, "CAB", "tst_lookups", true);
+    QVERIFY(t.IsEmpty());
+    QVERIFY(t.Active());
+
+    // A refusal of the server becomes the error's text (prefixed for queries).
+    try {
+        ConsultaTabela(&t, proto::FlagSQL, "select nada from tabela_que_nao_existe", "tst", false);
+        QFAIL("no error");
+    } catch (const KelvadroError &e) {
+        QVERIFY(e.message().startsWith("Kelvadro 1.2.2\r"));
+        QVERIFY(e.message().size() > QString("Kelvadro 1.2.2\r").size());
+    }
+    QVERIFY_THROWS_EXCEPTION(KelvadroError, ExcluiRegistro(1, proto::FlagUsuarios, "tst", 0));
+}
+
+void TestLookups::backgroundLoadReaches100()
+{
+    QSignalSpy progress(DM2, &TDM2::progressoChanged);
+    QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
+    QSignalSpy started(DM2, &TDM2::carregamentoIniciado);
+    DM2->CarregaTabelas();
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!DM->MemGrupo_Inc->Active() || !DM2->TabelasCarregadas());
+    QVERIFY(done.wait(60000));
+    QCOMPARE(DM2->progresso(), 100);
+    QVERIFY(DM2->TabelasCarregadas());
+    QVERIFY(DM2->TaskConsulta1.isFinished() && DM2->TaskConsulta4.isFinished());
+    // Each step only goes up, and the last is exactly 100.
+    int last = -1;
+    for (const QList<QVariant> &args : progress) {
+        QVERIFY(args.at(0).toInt() > last);
+        last = args.at(0).toInt();
+    }
+    QCOMPARE(last, 100);
+    QCOMPARE(progress.count(), 11); // the 0 at the start and one step per list
+
+    // Active rows only in the insert lists, all rows in the edit lists, in name order.
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"), (QStringList{"ARRUELAS", "PARAFUSOS"}));
+    QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo"),
+             (QStringList{"ARRUELAS", "BROCAS", "PARAFUSOS"}));
+    QCOMPARE(column(DM->MemFornec_Inc, "T08_Fornecedor"), QStringList{"ACME"});
+    QCOMPARE(column(DM->MemCenCusto_Alt, "T07_CentroCusto"), QStringList{"OFICINA"});
+    QVERIFY(column(DM->MemFuncio_Inc, "T22_Funcionario").isEmpty());
+    QVERIFY(DM->MemFuncio_Inc->Active());
+    QCOMPARE(column(DM->MemFuncio_Alt, "T22_Funcionario"), QStringList{"MARIA"});
+    QCOMPARE(column(DM->MemUsuario_Inc, "T01_Usuario"), QStringList{"ADMIN"});
+    QCOMPARE(column(DM->MemUsuario_Alt, "T01_Usuario"), (QStringList{"ADMIN", "ANTIGO"}));
+}
+
+void TestLookups::failedLoadStaysBelow100()
+{
+    int closedPort = 0;
+    {
+        StubServer gone;
+        closedPort = gone.port();
+    }
+    m_dir->pointAt(closedPort);
+    QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
+    DM2->CarregaTabelas();
+    for (QFuture<QString> *f : {&DM2->TaskConsulta1, &DM2->TaskConsulta2, &DM2->TaskConsulta3,
+                                &DM2->TaskConsulta4}) {
+        try {
+            f->waitForFinished();
+        } catch (...) {
+        }
+    }
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(DM2->progresso() < 100);
+    QVERIFY(!DM2->TabelasCarregadas());
+    QCOMPARE(done.count(), 0);
+    QVERIFY(!DM->MemGrupo_Inc->Active());
+    QVERIFY(!DM->MemUsuario_Alt->Active());
+    QVERIFY(m_sink->messages.isEmpty()); // silent
+    m_dir->pointAt(m_server->port());
+}
+
+void TestLookups::refreshes()
+{
+    DM2->RefreshGrupo();
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"), (QStringList{"ARRUELAS", "PARAFUSOS"}));
+    QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo").size(), 3);
+    // The users' and employees' reloads bring deactivated rows into the insert lists too.
+    DM2->RefreshUsuario();
+    QCOMPARE(column(DM->MemUsuario_Inc, "T01_Usuario"), (QStringList{"ADMIN", "ANTIGO"}));
+    DM2->RefreshFuncionario();
+    QCOMPARE(column(DM->MemFuncio_Inc, "T22_Funcionario"), QStringList{"MARIA"});
+    DM2->RefreshCenCusto();
+    DM2->RefreshFornecedor();
+    QCOMPARE(column(DM->MemFornec_Alt, "T08_Fornecedor"), QStringList{"ACME"});
+}
+
+void TestLookups::rowCopiesAfterSave()
+{
+    DM2->RefreshGrupo();
+    // The insert screen's row, saved, then copied into both lists.
+    MemTable tela;
+    tela.AddField("T06_NumGrupo", FieldType::Integer);
+    tela.AddField("T06_Grupo", FieldType::String, 30);
+    tela.AddField("T06_Desativado", FieldType::Boolean);
+    tela.Open();
+    tela.Append();
+    tela.FieldByName("T06_Grupo").setAsString("BUCHAS");
+    tela.FieldByName("T06_Desativado").setAsBoolean(false);
+    tela.Post();
+    QString numero;
+    GravaTabela(&tela, proto::FlagGrupos, "TFormT06_GRUP_Inclui", numero);
+    tela.Edit();
+    tela.FieldByName("T06_NumGrupo").setAsString(numero);
+    tela.Post();
+    DM2->IncluiRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt);
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"),
+             (QStringList{"ARRUELAS", "BUCHAS", "PARAFUSOS"}));
+    QVERIFY(DM->MemGrupo_Alt->Locate("T06_NumGrupo", numero.toInt()));
+
+    // Saved as deactivated: gone from the insert list, changed in the edit list.
+    tela.Edit();
+    tela.FieldByName("T06_Grupo").setAsString("BUCHAS INOX");
+    tela.FieldByName("T06_Desativado").setAsBoolean(true);
+    tela.Post();
+    DM2->AlteraRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt, "T06_NumGrupo", numero, true);
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"), (QStringList{"ARRUELAS", "PARAFUSOS"}));
+    QVERIFY(column(DM->MemGrupo_Alt, "T06_Grupo").contains("BUCHAS INOX"));
+    QVERIFY(!column(DM->MemGrupo_Alt, "T06_Grupo").contains("BUCHAS"));
+
+    // Reactivated: still absent from the insert list until it is reloaded.
+    tela.Edit();
+    tela.FieldByName("T06_Desativado").setAsBoolean(false);
+    tela.Post();
+    DM2->AlteraRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt, "T06_NumGrupo", numero, false);
+    QVERIFY(!column(DM->MemGrupo_Inc, "T06_Grupo").contains("BUCHAS INOX"));
+    QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo").count("BUCHAS INOX"), 1);
+
+    // A closed list is left alone.
+    DM->MemFornec_Inc->Close();
+    DM2->IncluiRegistro(&tela, DM->MemFornec_Inc, nullptr);
+    QVERIFY(!DM->MemFornec_Inc->Active());
+}
+
+QTEST_GUILESS_MAIN(TestLookups)
+#include "tst_lookups.moc"

@@ -1,0 +1,47 @@
+#pragma once
+// The real ServerKelvadro1 program (path in $KELVADRO_SERVER) on a free loopback port,
+// for tests that go through HTTP or kill the server on purpose.
+// Qt first: moc, following the includes of a test file, chokes on some standard headers
+// when they come before any Qt header.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "protocol/client.h"
+#include "protocol/message.h"
+#include <memory>
+
+class ServerProcess {
+public:
+    // Starts the server on a fresh database in a temporary folder, or on `dbPath` when given.
+    explicit ServerProcess(const QString &dbPath = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    // True once the server said it is listening; errorString() tells why not.
+    bool isRunning() const;
+    QString errorString() const { return m_error; }
+
+    std::string host() const { return "127.0.0.1"; }
+    int port() const { return m_port; }
+    QString dbPath() const { return m_dbPath; }
+    proto::ClientConfig clientConfig() const;
+    // One event through proto::Client (throws proto::TransportError).
+    proto::Params call(std::string_view group, std::string_view event, const proto::Params &in);
+
+    // Crash: SIGKILL and wait for the process to end.
+    void kill9();
+    // Starts the program again on the same database and the same port; false on failure.
+    bool restart();
+
+    static QString programPath();
+
+private:
+    bool start(int port);
+    QTemporaryDir m_dir;
+    QString m_dbPath;
+    int m_port = 0;
+    QString m_error;
+    std::unique_ptr<QProcess> m_proc;
+};

@@ -1,0 +1,220 @@
+// The blocking client against a small stand-in server: request layout, authentication,
+// reply decoding, and every transport failure raised as TransportError.
+#include "protocol/account.h"
+#include "protocol/client.h"
+
+#include <QtTest>
+#include <atomic>
+#include <httplib.h>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace proto;
+
+namespace {
+
+class StubServer {
+public:
+    StubServer()
+    {
+        const std::string auth = "Basic "
+                                 + QByteArray(std::string(ServerUser).append(":").append(ServerPassword).c_str())
+                                       .toBase64()
+                                       .toStdString();
+        m_http.Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
+                    [auth](const httplib::Request &req, httplib::Response &res) {
+                        if (req.get_header_value("Authorization") != auth) {
+                            res.status = 401;
+                            return;
+                        }
+                        const Params in = decodeParams(req.body, *findEvent(GroupGeral, EvConsulta),
+                                                       Direction::In);
+                        Dataset ds;
+                        ds.tableName = "MemTable";
+                        ds.addField("Filtro", FieldType::String, 50);
+                        ds.addField("Flag", FieldType::Integer);
+                        ds.addField("Data1", FieldType::Date);
+                        ds.rows.push_back({in.at("Filtro"), in.at("Flag"), in.at("Data1")});
+                        const Params out = {{"Resposta", ""}, {"Tabela", toJson(ds)}};
+                        res.set_content(frameReply(encodeParams(out)), "application/octet-stream");
+                    });
+        m_http.Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(frameReply(R"({"Resposta":"ok","N":5})"), "application/octet-stream");
+        });
+        m_http.Post("/X/Refused", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 401;
+        });
+        m_http.Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
+            res.status = 500;
+            res.set_content("erro", "text/plain");
+        });
+        m_http.Post("/X/Garbage", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content("isto não é uma resposta", "application/octet-stream");
+        });
+        m_http.Post("/X/BadPayload", [](const httplib::Request &, httplib::Response &res) {
+            res.set_content(frameReply("{\"Resposta\":"), "application/octet-stream");
+        });
+        m_http.Post("/X/Slow", [](const httplib::Request &, httplib::Response &res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            res.set_content(frameReply("{}"), "application/octet-stream");
+        });
+        m_port = m_http.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_http.listen_after_bind(); });
+        while (!m_http.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~StubServer()
+    {
+        m_http.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    httplib::Server m_http;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+// A loopback port that was free a moment ago and is closed again.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+Params consulta(const std::string &filtro, int flag)
+{
+    return {{"Flag", flag},
+            {"Filtro", filtro},
+            {"Desativados", false},
+            {"Data1", Date{2026, 1, 31}},
+            {"Data2", Date{2026, 2, 1}},
+            {"Rotina", "tst_client"},
+            {"Usuario", "ADMIN"}};
+}
+
+} // namespace
+
+class TstClient : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_stub = std::make_unique<StubServer>(); }
+    void cleanupTestCase() { m_stub.reset(); }
+    void consultaRoundTrip();
+    void unlistedEventReply();
+    void failures_data();
+    void failures();
+    void readTimeout();
+    void connectionRefused();
+    void oneClientPerThread();
+
+private:
+    ClientConfig config() const
+    {
+        ClientConfig c;
+        c.host = "127.0.0.1";
+        c.port = m_stub->port();
+        return c;
+    }
+    std::unique_ptr<StubServer> m_stub;
+};
+
+void TstClient::consultaRoundTrip()
+{
+    Client client(config());
+    const Params out = client.call(GroupGeral, EvConsulta, consulta("Ação ç", 60));
+    QCOMPARE(out.at("Resposta").toString(), std::string());
+    const Dataset ds = datasetFromJson(out.at("Tabela").toString());
+    QCOMPARE(ds.rows.size(), std::size_t(1));
+    QCOMPARE(ds.value(0, "Filtro").toString(), std::string("Ação ç"));
+    QCOMPARE(ds.value(0, "Flag").toInt(), std::int64_t(60));
+    QCOMPARE(ds.value(0, "Data1").toDate(), std::optional<Date>(Date{2026, 1, 31}));
+}
+
+void TstClient::unlistedEventReply()
+{
+    const Params out = Client(config()).call("X", "Echo", {});
+    QCOMPARE(out.at("Resposta").toString(), std::string("ok"));
+    QCOMPARE(out.at("N").toInt(), std::int64_t(5));
+}
+
+void TstClient::failures_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("fragment"); // part of the message the user will read
+    QTest::newRow("401") << "Refused" << "401";
+    QTest::newRow("500") << "Fails" << "HTTP 500";
+    QTest::newRow("404") << "Missing" << "HTTP 404";
+    QTest::newRow("not a frame") << "Garbage" << "resposta inválida";
+    QTest::newRow("bad payload") << "BadPayload" << "resposta inválida";
+}
+
+void TstClient::failures()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, fragment);
+    Client client(config());
+    try {
+        client.call("X", event.toStdString(), {});
+        QFAIL("no TransportError");
+    } catch (const TransportError &e) {
+        const QString msg = QString::fromUtf8(e.what());
+        QVERIFY2(msg.startsWith("Falha de comunicação com o servidor: "), e.what());
+        QVERIFY2(msg.contains(fragment), e.what());
+    }
+}
+
+void TstClient::readTimeout()
+{
+    ClientConfig c = config();
+    c.readTimeoutMs = 200;
+    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call("X", "Slow", {}));
+}
+
+void TstClient::connectionRefused()
+{
+    ClientConfig c = config();
+    c.port = closedPort();
+    c.connectTimeoutMs = 2000;
+    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call(GroupGeral, EvConsulta, {}));
+    c.host = "";
+    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call(GroupGeral, EvConsulta, {}));
+}
+
+void TstClient::oneClientPerThread()
+{
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            Client client(config());
+            for (int i = 0; i < 15; ++i) {
+                const std::string filtro = "T" + std::to_string(t) + "-" + std::to_string(i);
+                try {
+                    const Params out = client.call(GroupGeral, EvConsulta, consulta(filtro, t));
+                    const Dataset ds = datasetFromJson(out.at("Tabela").toString());
+                    if (ds.value(0, "Filtro").toString() == filtro && ds.value(0, "Flag").toInt() == t)
+                        ++good;
+                } catch (const std::exception &) {
+                }
+            }
+        });
+    for (auto &th : threads)
+        th.join();
+    QCOMPARE(good.load(), 6 * 15);
+}
+
+QTEST_GUILESS_MAIN(TstClient)
+#include "tst_client.moc"

@@ -1,0 +1,198 @@
+// The dispatcher on a fresh database: every event's main path and its refusals.
+#include "tests/common/testserver.h"
+#include <QTest>
+#include <set>
+#include <thread>
+
+using namespace proto;
+
+namespace {
+
+long long count(srv::Server &s, const std::string &table)
+{
+    auto c = s.database().connect();
+    return c->scalar("select count(*) from " + table).toInt();
+}
+
+bool isPositiveNumber(const std::string &s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && s != "0";
+}
+
+Dataset newUser(const std::string &name, const std::string &password = "X1")
+{
+    return oneRow({{"T01_NumUsuario", Value()},
+                   {"T01_Usuario", name},
+                   {"T01_Senha", password},
+                   {"T01_Desativado", false}});
+}
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+private slots:
+    void newDatabaseIsSeededOnce();
+    void consultaAnswersRowsAndEmptyResposta();
+    void refusals_data();
+    void refusals();
+    void badDatasetText_data();
+    void badDatasetText();
+    void failedSaveLeavesNoRowAndNoLogRow();
+    void toolsEvents();
+    void concurrentSavesTakeDistinctNumbers();
+};
+
+void TestDispatch::newDatabaseIsSeededOnce()
+{
+    TestServer ts;
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL);
+    QCOMPARE(count(ts.server(), "T03_CONFIG"), 1LL);
+    // Opening the same database again (a restart) adds nothing.
+    srv::Server again(srv::ServerOptions{ts.dbPath()});
+    QCOMPARE(count(again, "T01_USUARI"), 1LL);
+    QCOMPARE(count(again, "T03_CONFIG"), 1LL);
+    QCOMPARE(count(again, "T98_TABLOG"), 0LL);
+}
+
+void TestDispatch::consultaAnswersRowsAndEmptyResposta()
+{
+    TestServer ts;
+    auto out = ts.consulta(FlagUsuarios);
+    QCOMPARE(out["Resposta"].toString(), std::string());
+    Dataset ds = datasetFromJson(out["Tabela"].toString());
+    QCOMPARE(ds.rows.size(), std::size_t(1));
+    QCOMPARE(ds.value(0, "T01_Usuario").toString(), std::string("ADMIN"));
+}
+
+// Each case must answer a reason in "Resposta", never a record number or "OK".
+void TestDispatch::refusals_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("expected"); // part of the reason
+
+    const QString geral = QString::fromUtf8(GroupGeral.data(), GroupGeral.size());
+    QTest::newRow("unknown group") << "TDM.Nada"
+                                   << "Consulta" << 1 << "Evento desconhecido";
+    QTest::newRow("unknown event") << geral << "Apaga" << 1 << "Evento desconhecido";
+    QTest::newRow("consulta unknown code") << geral << "Consulta" << 555 << "555";
+    QTest::newRow("grava unknown code") << geral << "Grava" << 555 << "555";
+    QTest::newRow("exclui unknown code") << geral << "Exclui" << 555 << "555";
+    QTest::newRow("exclui code without delete") << geral << "Exclui" << 3 << "Exclusão";
+    QTest::newRow("grava code without save") << geral << "Grava" << 5 << "Gravação";
+}
+
+void TestDispatch::refusals()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, event);
+    QFETCH(int, flag);
+    QFETCH(QString, expected);
+    TestServer ts;
+    Params in{{"Flag", flag},   {"Tabela", toJson(newUser("ZE"))},
+              {"Usuario", "1"}, {"NumUsuario", 1},
+              {"Numero", 2},    {"Rotina", "Teste"}};
+    auto out = ts.call(group.toStdString(), event.toStdString(), in);
+    std::string resposta = out["Resposta"].toString();
+    QVERIFY2(QString::fromStdString(resposta).contains(expected), resposta.c_str());
+    QVERIFY(!isPositiveNumber(resposta));
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL);
+}
+
+void TestDispatch::badDatasetText_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("tabela2");
+    QTest::addColumn<QString>("usuario");
+    QTest::newRow("not json") << "{nada"
+                              << ""
+                              << "1";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "1";
+    QTest::newRow("bad detail") << QString::fromStdString(toJson(newUser("ZE"))) << "[1,2"
+                                << "1";
+    QTest::newRow("no user number") << QString::fromStdString(toJson(newUser("ZE"))) << ""
+                                    << "";
+    QTest::newRow("user number not a number") << QString::fromStdString(toJson(newUser("ZE"))) << ""
+                                              << "abc";
+}
+
+void TestDispatch::badDatasetText()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, tabela2);
+    QFETCH(QString, usuario);
+    TestServer ts;
+    Params in{{"Flag", FlagUsuarios},
+              {"Tabela", tabela.toStdString()},
+              {"Tabela2", tabela2.toStdString()},
+              {"Usuario", usuario.toStdString()},
+              {"Rotina", "Teste"}};
+    std::string resposta = ts.call(GroupGeral, EvGrava, in)["Resposta"].toString();
+    QVERIFY2(!resposta.empty() && !isPositiveNumber(resposta), resposta.c_str());
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL);
+    QCOMPARE(count(ts.server(), "T98_TABLOG"), 0LL);
+}
+
+// The log row is written after the user row: when it fails, the user row must go too, and
+// the answer must be a reason, not the new number.
+void TestDispatch::failedSaveLeavesNoRowAndNoLogRow()
+{
+    TestServer ts;
+    {
+        auto c = ts.server().database().connect();
+        c->exec("drop table T98_TABLOG");
+    }
+    std::string resposta = ts.grava(FlagUsuarios, newUser("MARIA"));
+    QVERIFY2(!resposta.empty() && !isPositiveNumber(resposta), resposta.c_str());
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL);
+
+    // "AtualizaDatabase" brings the missing table back; then the same save works.
+    auto out = ts.call(GroupFerramentas, EvAtualizaDatabase, {});
+    QCOMPARE(out["Resposta"].toString(), std::string("OK"));
+    QCOMPARE(ts.grava(FlagUsuarios, newUser("MARIA")), std::string("2"));
+    QCOMPARE(count(ts.server(), "T98_TABLOG"), 1LL);
+}
+
+void TestDispatch::toolsEvents()
+{
+    TestServer ts;
+    QCOMPARE(ts.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString(),
+             std::string("OK"));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(ts.call(GroupFerramentas, EvAtualizaDatabase, {})["Resposta"].toString(),
+                 std::string("OK"));
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL);
+    QCOMPARE(count(ts.server(), "T03_CONFIG"), 1LL);
+}
+
+void TestDispatch::concurrentSavesTakeDistinctNumbers()
+{
+    TestServer ts;
+    constexpr int Threads = 8, Each = 10;
+    std::vector<std::vector<std::string>> answers(Threads);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < Threads; ++t)
+        pool.emplace_back([&, t] {
+            for (int i = 0; i < Each; ++i)
+                answers[t].push_back(ts.grava(
+                    FlagUsuarios, newUser("U" + std::to_string(t) + "_" + std::to_string(i))));
+        });
+    for (auto &th : pool)
+        th.join();
+    std::set<std::string> numbers;
+    for (auto &list : answers)
+        for (auto &a : list) {
+            QVERIFY2(isPositiveNumber(a), a.c_str());
+            numbers.insert(a);
+        }
+    QCOMPARE(numbers.size(), std::size_t(Threads * Each));
+    QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL + Threads * Each);
+    QCOMPARE(count(ts.server(), "T98_TABLOG"), 0LL + Threads * Each);
+}
+
+QTEST_GUILESS_MAIN(TestDispatch)
+#include "tst_dispatch.moc"

@@ -1,0 +1,268 @@
+// The real program through HTTP: the account, the reply framing, the events end to end.
+#include "protocol/account.h"
+#include "protocol/firstaccess.h"
+#include "protocol/tablecodes.h"
+#include "tests/common/serverprocess.h"
+#include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace proto;
+
+namespace {
+
+struct RawReply {
+    int status = 0;
+    std::string head; // status line and headers
+    std::string body;
+};
+
+// One HTTP/1.1 request on a plain socket, so the test controls every header.
+RawReply rawRequest(int port, const std::string &method, const std::string &path,
+                    const std::string &authorization, const std::string &body)
+{
+    RawReply reply;
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(quint16(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return reply;
+    }
+    std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!authorization.empty())
+        req += "Authorization: " + authorization + "\r\n";
+    req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    std::string all;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof(buf), 0)) > 0)
+        all.append(buf, std::size_t(n));
+    ::close(fd);
+    auto end = all.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return reply;
+    reply.head = all.substr(0, end);
+    reply.body = all.substr(end + 4);
+    reply.status = std::atoi(reply.head.c_str() + reply.head.find(' ') + 1);
+    return reply;
+}
+
+std::string basic(const std::string &userPassword)
+{
+    return "Basic " + QByteArray::fromStdString(userPassword).toBase64().toStdString();
+}
+
+const std::string GoodAccount = basic(std::string(ServerUser) + ":" + std::string(ServerPassword));
+
+Dataset oneRowUser(const std::string &name)
+{
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("T01_NumUsuario", FieldType::Integer);
+    ds.addField("T01_Usuario", FieldType::String, 20);
+    ds.addField("T01_Senha", FieldType::String, 20);
+    ds.addField("T01_Desativado", FieldType::Boolean);
+    ds.rows.push_back({Value(), name, "S", false});
+    return ds;
+}
+
+std::string path(std::string_view group, std::string_view event)
+{
+    return "/" + std::string(group) + "/" + std::string(event);
+}
+
+} // namespace
+
+class TestHttp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_server.reset(); }
+    void account_data();
+    void account();
+    void framedReply();
+    void badBodyIsAnsweredInResposta_data();
+    void badBodyIsAnsweredInResposta();
+    void eventsThroughTheClient();
+    void parallelCalls();
+    void dataSurvivesAKill();
+
+private:
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+void TestHttp::initTestCase()
+{
+    m_server = std::make_unique<ServerProcess>();
+    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+}
+
+void TestHttp::account_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("authorization");
+    const QString login = QString::fromStdString(path(GroupUsuarios, EvValidaUsuario));
+    QTest::newRow("none") << login << "";
+    QTest::newRow("wrong password")
+        << login << QString::fromStdString(basic(std::string(ServerUser) + ":x"));
+    QTest::newRow("wrong user") << login
+                                << QString::fromStdString(
+                                       basic("outro:" + std::string(ServerPassword)));
+    QTest::newRow("not basic") << login << "Bearer abc";
+    QTest::newRow("unknown path, none") << "/nada"
+                                        << "";
+}
+
+void TestHttp::account()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, authorization);
+    std::string body = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
+    RawReply r =
+        rawRequest(m_server->port(), "POST", url.toStdString(), authorization.toStdString(), body);
+    QCOMPARE(r.status, 401);
+    QVERIFY2(
+        QString::fromStdString(r.head).contains("WWW-Authenticate: Basic", Qt::CaseInsensitive),
+        r.head.c_str());
+    QVERIFY(r.body.find("Resposta") == std::string::npos);
+}
+
+void TestHttp::framedReply()
+{
+    RawReply r = rawRequest(m_server->port(), "POST", path(GroupUsuarios, EvValidaUsuario),
+                            GoodAccount, R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
+    QCOMPARE(r.status, 200);
+    QVERIFY2(QString::fromStdString(r.head).contains("Content-Type: application/octet-stream",
+                                                     Qt::CaseInsensitive),
+             r.head.c_str());
+    // zlib stream: deflate method, header checksum.
+    QVERIFY(r.body.size() > 6);
+    QCOMPARE(int(static_cast<unsigned char>(r.body[0]) & 0x0F), 8);
+    QCOMPARE((static_cast<unsigned char>(r.body[0]) * 256 + static_cast<unsigned char>(r.body[1])) %
+                 31,
+             0);
+    std::string payload = unframeReply(r.body);
+    Params out = decodeParams(payload, *findEvent(GroupUsuarios, EvValidaUsuario), Direction::Out);
+    QCOMPARE(out["Resposta"].toString(), std::string("1"));
+
+    // GET works too, with the parameters absent.
+    r = rawRequest(m_server->port(), "GET", path(GroupFerramentas, EvAtualizaServidor), GoodAccount,
+                   "");
+    QCOMPARE(r.status, 200);
+    QVERIFY(unframeReply(r.body).find("OK") != std::string::npos);
+}
+
+void TestHttp::badBodyIsAnsweredInResposta_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("body");
+    const QString consulta = QString::fromStdString(path(GroupGeral, EvConsulta));
+    QTest::newRow("not json") << consulta << "{Flag:";
+    QTest::newRow("flag not a number") << consulta << R"({"Flag":"abc"})";
+    QTest::newRow("not an object") << consulta << "[1]";
+    QTest::newRow("unknown event") << "/TDM.DWServerEventsTAB_GERAL/Formata"
+                                   << "{}";
+}
+
+void TestHttp::badBodyIsAnsweredInResposta()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, body);
+    RawReply r =
+        rawRequest(m_server->port(), "POST", url.toStdString(), GoodAccount, body.toStdString());
+    QCOMPARE(r.status, 200);
+    std::string payload = unframeReply(r.body);
+    QVERIFY2(payload.find("\"Resposta\"") != std::string::npos, payload.c_str());
+    QVERIFY2(payload.find("\"Resposta\":\"\"") == std::string::npos, payload.c_str());
+}
+
+void TestHttp::eventsThroughTheClient()
+{
+    auto login = m_server->call(
+        GroupUsuarios, EvValidaUsuario,
+        {{"Usuario", std::string(FirstAccessUser)}, {"Senha", std::string(FirstAccessPassword)}});
+    QCOMPARE(login["Resposta"].toString(), std::string("1"));
+    auto wrong =
+        m_server->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "NADA"}});
+    QVERIFY(wrong["Resposta"].toString() != "1");
+
+    Params consulta{{"Flag", FlagSQL},
+                    {"Filtro", "SOBRE"},
+                    {"Desativados", false},
+                    {"Data1", Date::today()},
+                    {"Data2", Date::today().addDays(1)},
+                    {"Rotina", "Teste"},
+                    {"Usuario", "ADMIN"}};
+    auto sobre = m_server->call(GroupGeral, EvConsulta, consulta);
+    QCOMPARE(sobre["Resposta"].toString(), std::string());
+    Dataset versao = datasetFromJson(sobre["Tabela"].toString());
+    QCOMPARE(versao.rows.size(), std::size_t(1));
+    QVERIFY(!versao.value(0, "Versao").toString().empty());
+
+    // A reply of some size through the framing: 300 users.
+    for (int i = 0; i < 300; ++i) {
+        Dataset u = oneRowUser("USUARIO" + std::to_string(i));
+        auto saved = m_server->call(GroupGeral, EvGrava,
+                                    {{"Flag", FlagUsuarios},
+                                     {"Tabela", toJson(u)},
+                                     {"Tabela2", ""},
+                                     {"Usuario", "1"},
+                                     {"Rotina", "Teste"}});
+        QVERIFY(std::stoll(saved["Resposta"].toString()) > 1);
+    }
+    consulta["Flag"] = FlagUsuarios;
+    consulta["Filtro"] = "USUARIO";
+    auto users = m_server->call(GroupGeral, EvConsulta, consulta);
+    QCOMPARE(datasetFromJson(users["Tabela"].toString()).rows.size(), std::size_t(300));
+}
+
+void TestHttp::parallelCalls()
+{
+    constexpr int Threads = 12;
+    std::atomic<int> good{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < Threads; ++t)
+        pool.emplace_back([&] {
+            try {
+                for (int i = 0; i < 5; ++i) {
+                    auto r = m_server->call(GroupUsuarios, EvValidaUsuario,
+                                            {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}});
+                    if (r["Resposta"].toString() == "1")
+                        ++good;
+                }
+            } catch (...) {
+            }
+        });
+    for (auto &th : pool)
+        th.join();
+    QCOMPARE(good.load(), Threads * 5);
+}
+
+void TestHttp::dataSurvivesAKill()
+{
+    auto saved = m_server->call(GroupGeral, EvGrava,
+                                {{"Flag", FlagUsuarios},
+                                 {"Tabela", toJson(oneRowUser("DURAVEL"))},
+                                 {"Tabela2", ""},
+                                 {"Usuario", "1"},
+                                 {"Rotina", "Teste"}});
+    std::string numero = saved["Resposta"].toString();
+    m_server->kill9();
+    QVERIFY_THROWS_EXCEPTION(TransportError,
+                             m_server->call(GroupFerramentas, EvAtualizaServidor, {}));
+    QVERIFY2(m_server->restart(), qPrintable(m_server->errorString()));
+    auto login =
+        m_server->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "DURAVEL"}, {"Senha", "S"}});
+    QCOMPARE(login["Resposta"].toString(), numero);
+}
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "tst_http.moc"

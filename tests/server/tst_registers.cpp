@@ -1,0 +1,267 @@
+// Groups, cost centres, suppliers and employees through the dispatcher: saves, filters,
+// deactivated rows, deletions, the change log and the references that block a deletion.
+#include "tests/common/testserver.h"
+#include <QTest>
+#include <memory>
+
+using namespace proto;
+
+namespace {
+
+struct Member {
+    int flag;
+    std::string table, key, name, flagColumn, label;
+    bool soft; // suppliers are only marked as deleted
+};
+
+const Member &member(int flag)
+{
+    static const std::vector<Member> all{
+        {FlagGrupos, "T06_GRUPOS", "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "Grupo", false},
+        {FlagCentrosCusto, "T07_CENCUS", "T07_NumCC", "T07_CentroCusto", "T07_Desativado",
+         "Centro de Custo", false},
+        {FlagFornecedores, "T08_FORNEC", "T08_NumFornec", "T08_Fornecedor", "T08_Desativado",
+         "Fornecedor", true},
+        {FlagFuncionarios, "T22_FUNCIO", "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
+         "Funcionário", false}};
+    for (const auto &m : all)
+        if (m.flag == flag)
+            return m;
+    throw std::logic_error("member");
+}
+
+Dataset record(const Member &m, Value key, const std::string &name, Value desativado)
+{
+    return oneRow({{m.key, key}, {m.name, name}, {m.flagColumn, desativado}});
+}
+
+// Inserts a row into `table` whose `column` holds `value`; every other column that requires a
+// value gets 1 and the rest take their defaults.
+void insertReferencing(srv::Connection &db, const std::string &table, const std::string &column,
+                       long long value)
+{
+    auto req = db.query("select name from pragma_table_info(?) where \"notnull\" = 1 "
+                        "and dflt_value is null",
+                        {table});
+    std::string cols = column, vals = std::to_string(value);
+    for (std::size_t r = 0; r < req.rows.size(); ++r) {
+        auto c = req.value(r, "name").toString();
+        if (c != column) {
+            cols += ", " + c;
+            vals += ", 1";
+        }
+    }
+    db.exec("insert into " + table + " (" + cols + ") values (" + vals + ")");
+}
+
+std::vector<std::string> names(const Dataset &ds, const std::string &column)
+{
+    std::vector<std::string> out;
+    for (std::size_t r = 0; r < ds.rows.size(); ++r)
+        out.push_back(ds.value(r, column).toString());
+    return out;
+}
+
+} // namespace
+
+class TestRegisters : public QObject {
+    Q_OBJECT
+
+private:
+    void addMembers()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::newRow("grupos") << int(FlagGrupos);
+        QTest::newRow("centros de custo") << int(FlagCentrosCusto);
+        QTest::newRow("fornecedores") << int(FlagFornecedores);
+        QTest::newRow("funcionarios") << int(FlagFuncionarios);
+    }
+
+private slots:
+    void insertEditFilter_data() { addMembers(); }
+    void insertEditFilter()
+    {
+        QFETCH(int, flag);
+        const Member &m = member(flag);
+        TestServer ts;
+        QCOMPARE(ts.grava(flag, record(m, Value(), "ALFA", Value())), std::string("1"));
+        QCOMPARE(ts.grava(flag, record(m, 0, "ALBERTO", false)), std::string("2"));
+        QCOMPARE(ts.grava(flag, record(m, Value(""), "BETA", Value())), std::string("3"));
+        QCOMPARE(ts.grava(flag, record(m, Value(), "12 DE MAIO", Value())), std::string("4"));
+
+        auto all = ts.rows(flag, "");
+        QCOMPARE(all.fields.size() >= 3, true);
+        QCOMPARE(all.fields[0].name, m.key);
+        QCOMPARE(all.fields[1].name, m.name);
+        QCOMPARE(all.fields[2].name, m.flagColumn);
+        QCOMPARE(names(all, m.name),
+                 (std::vector<std::string>{"12 DE MAIO", "ALBERTO", "ALFA", "BETA"}));
+        // A new record sent with a null flag is stored as active, not as null.
+        QCOMPARE(all.value(2, m.flagColumn), Value(false));
+
+        QCOMPARE(names(ts.rows(flag, "AL"), m.name), (std::vector<std::string>{"ALBERTO", "ALFA"}));
+        QCOMPARE(ts.rows(flag, "ZZ").rows.size(), std::size_t(0));
+        QCOMPARE(ts.rows(flag, "%").rows.size(), std::size_t(0));
+        // A number finds its own row (the row refresh) besides names that begin with it.
+        QCOMPARE(names(ts.rows(flag, "3"), m.name), (std::vector<std::string>{"BETA"}));
+        QCOMPARE(names(ts.rows(flag, "1"), m.name),
+                 (std::vector<std::string>{"12 DE MAIO", "ALFA"}));
+
+        // Edit: the answer is the record's own number; deactivated rows leave the active list.
+        QCOMPARE(ts.grava(flag, record(m, 1, "ALFA NOVO", true)), std::string("1"));
+        auto active = ts.rows(flag, "", false);
+        QCOMPARE(names(active, m.name),
+                 (std::vector<std::string>{"12 DE MAIO", "ALBERTO", "BETA"}));
+        auto full = ts.rows(flag, "1", true);
+        QCOMPARE(full.rows.size(), std::size_t(2));
+        QCOMPARE(full.value(1, m.name), Value("ALFA NOVO"));
+        QCOMPARE(full.value(1, m.flagColumn), Value(true));
+        QCOMPARE(ts.rows(flag, "1", false).rows.size(), std::size_t(1));
+
+        // An edit of a record that does not exist is refused, not reported as saved.
+        auto resp = ts.grava(flag, record(m, 99, "FANTASMA", false));
+        QVERIFY(resp.find("não encontrado") != std::string::npos);
+        QCOMPARE(ts.rows(flag, "").rows.size(), std::size_t(4));
+    }
+
+    void deleteAndLog_data() { addMembers(); }
+    void deleteAndLog()
+    {
+        QFETCH(int, flag);
+        const Member &m = member(flag);
+        TestServer ts;
+        QCOMPARE(ts.grava(flag, record(m, Value(), "GAMA", Value()), nullptr, 1), std::string("1"));
+        QCOMPARE(ts.grava(flag, record(m, 1, "GAMA 2", false), nullptr, 1), std::string("1"));
+        QCOMPARE(ts.exclui(flag, 1, 0, 1), std::string("OK"));
+        QCOMPARE(ts.rows(flag, "").rows.size(), std::size_t(0));
+        QCOMPARE(ts.rows(flag, "1").rows.size(), std::size_t(0));
+        // Deleting it again is refused.
+        QVERIFY(ts.exclui(flag, 1) != "OK");
+
+        auto stored = ts.sql("select count(*) as n from " + m.table);
+        QCOMPARE(stored.value(0, "n").toInt(), m.soft ? 1 : 0);
+        if (m.soft) {
+            // The number of a deleted supplier is never given again.
+            QCOMPARE(ts.grava(flag, record(m, Value(), "DELTA", Value())), std::string("2"));
+            QVERIFY(ts.grava(flag, record(m, 1, "GAMA 3", false)) != "1");
+        }
+
+        auto log = ts.sql("select T98_NumUsuario, T98_Chave, T98_Tabela, T98_Descricao "
+                          "from T98_TABLOG where T98_Chave = 1 order by T98_NumLog");
+        QCOMPARE(log.rows.size(), std::size_t(3));
+        const char *ops[] = {"Inclusão", "Alteração", "Exclusão"};
+        const char *logged[] = {"GAMA", "GAMA 2", "GAMA 2"};
+        for (std::size_t r = 0; r < 3; ++r) {
+            QCOMPARE(log.value(r, "T98_Tabela").toString(), m.label);
+            QCOMPARE(log.value(r, "T98_NumUsuario").toInt(), 1);
+            auto d = log.value(r, "T98_Descricao").toString();
+            QVERIFY2(d.rfind(ops[r], 0) == 0, d.c_str());
+            QVERIFY2(d.find(logged[r]) != std::string::npos, d.c_str());
+        }
+    }
+
+    void supplierColumns()
+    {
+        TestServer ts;
+        auto ds = oneRow({{"T08_NumFornec", Value()},
+                          {"T08_Fornecedor", "ACME"},
+                          {"T08_Desativado", Value()},
+                          {"T08_RazaoSocial", "ACME LTDA"},
+                          {"T08_CNPJ", "11.222.333/0001-81"},
+                          {"T08_Email", "vendas@acme.com"},
+                          {"T08_Estado", "SP"},
+                          {"T08_Obs2", Value()}});
+        QCOMPARE(ts.grava(FlagFornecedores, ds), std::string("1"));
+        // An edit that does not carry a column keeps its stored value.
+        QCOMPARE(ts.grava(FlagFornecedores, oneRow({{"T08_NumFornec", 1},
+                                                    {"T08_Fornecedor", "ACME S/A"},
+                                                    {"T08_Desativado", false},
+                                                    {"T08_Telefone1", "1133334444"}})),
+                 std::string("1"));
+        auto row = ts.rows(FlagFornecedores, "AC");
+        QCOMPARE(row.rows.size(), std::size_t(1));
+        for (auto col :
+             {"T08_RazaoSocial", "T08_Contato", "T08_CNPJ", "T08_Inscricao", "T08_Email",
+              "T08_Site", "T08_Telefone1", "T08_Telefone2", "T08_Endereco", "T08_Bairro",
+              "T08_Cidade", "T08_Estado", "T08_CEP", "T08_PontoRefer", "T08_Obs1", "T08_Obs2"})
+            QVERIFY2(row.hasField(col), col);
+        QCOMPARE(row.value(0, "T08_Fornecedor"), Value("ACME S/A"));
+        QCOMPARE(row.value(0, "T08_RazaoSocial"), Value("ACME LTDA"));
+        QCOMPARE(row.value(0, "T08_Email"), Value("vendas@acme.com"));
+        QCOMPARE(row.value(0, "T08_Telefone1"), Value("1133334444"));
+        QCOMPARE(row.value(0, "T08_Obs2"), Value(""));
+        QCOMPARE(row.value(0, "T08_Contato"), Value(""));
+    }
+
+    void manyRowsRefused()
+    {
+        TestServer ts;
+        auto ds = record(member(FlagGrupos), Value(), "UM", Value());
+        ds.rows.push_back({Value(), Value("DOIS"), Value()});
+        QVERIFY(ts.grava(FlagGrupos, ds) != "1");
+        ds.rows.clear();
+        QVERIFY(ts.grava(FlagGrupos, ds) != "1");
+        QCOMPARE(ts.rows(FlagGrupos).rows.size(), std::size_t(0));
+    }
+
+    // Registers that documents point to cannot be deleted while a live document does.
+    void documentReferences_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("exclusao");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("fornecedor / pedido") << int(FlagFornecedores) << "T10_PEDID1"
+                                             << "T10_NumFornec"
+                                             << "T10_Exclusao"
+                                             << "pedidos";
+        QTest::newRow("fornecedor / entrada") << int(FlagFornecedores) << "T12_ENTRA1"
+                                              << "T12_NumFornec"
+                                              << "T12_Exclusao"
+                                              << "entradas";
+        QTest::newRow("centro de custo / saida") << int(FlagCentrosCusto) << "T16_SAIDA1"
+                                                 << "T16_NumCC"
+                                                 << "T16_Exclusao"
+                                                 << "saídas";
+        QTest::newRow("funcionario / requisicao") << int(FlagFuncionarios) << "T14_REQUI1"
+                                                  << "T14_NumFunc"
+                                                  << "T14_Exclusao"
+                                                  << "requisições";
+        QTest::newRow("funcionario / emprestimo") << int(FlagFuncionarios) << "T20_EMPRE1"
+                                                  << "T20_NumFunc"
+                                                  << "T20_Exclusao"
+                                                  << "empréstimos";
+    }
+    void documentReferences()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, exclusao);
+        QFETCH(QString, message);
+        const Member &m = member(flag);
+        TestServer ts;
+        auto conn = ts.server().database().connect();
+        std::string t = table.toStdString(), c = column.toStdString(), x = exclusao.toStdString();
+        if (conn->scalar("select count(*) from pragma_table_info(?) where name = ?", {t, c})
+                .toInt() == 0)
+            QSKIP("document table not there yet");
+        QCOMPARE(ts.grava(flag, record(m, Value(), "USADO", Value())), std::string("1"));
+        QCOMPARE(ts.grava(flag, record(m, Value(), "LIVRE", Value())), std::string("2"));
+        insertReferencing(*conn, t, c, 1);
+
+        auto resp = ts.exclui(flag, 1);
+        QVERIFY2(resp.find(message.toStdString()) != std::string::npos, resp.c_str());
+        QVERIFY2(resp.find("não pode ser excluído") != std::string::npos, resp.c_str());
+        QCOMPARE(ts.rows(flag, "USADO").rows.size(), std::size_t(1));
+        QCOMPARE(ts.exclui(flag, 2), std::string("OK"));
+
+        // Once the document is deleted the register may go.
+        conn->exec("update " + t + " set " + x + " = '2026-01-02 10:00:00'");
+        QCOMPARE(ts.exclui(flag, 1), std::string("OK"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegisters)
+#include "tst_registers.moc"

@@ -1,0 +1,151 @@
+// The ServerKelvadro1 program: options, a port in use, the default database.
+#include "tests/common/serverprocess.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+    bool finished = false;
+};
+
+Run runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(program, args);
+    Run r;
+    r.finished = p.waitForStarted(30000) && p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Starts `program` with --port 0 and waits for its "ouvindo" line; the caller kills it.
+bool startListening(QProcess &p, const QString &program, QStringList args = {})
+{
+    p.start(program, QStringList{"--port", "0", "--bind", "127.0.0.1"} + args);
+    if (!p.waitForStarted(30000))
+        return false;
+    QByteArray out;
+    for (int i = 0; i < 300 && p.state() == QProcess::Running; ++i) {
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+        if (out.contains("ouvindo na porta"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestServerProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void help();
+    void badOptions_data();
+    void badOptions();
+    void portInUseEndsQuietly();
+    void defaultDatabase_data();
+    void defaultDatabase();
+};
+
+void TestServerProgram::help()
+{
+    Run r = runProgram(ServerProcess::programPath(), {"--help"});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains("--port") && r.out.contains("--db"), qPrintable(r.out));
+}
+
+void TestServerProgram::badOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("unknown option") << QStringList{"--porta", "1"};
+    QTest::newRow("port not a number") << QStringList{"--port", "abc"};
+    QTest::newRow("port out of range") << QStringList{"--port", "70000"};
+    QTest::newRow("port missing") << QStringList{"--port"};
+}
+
+void TestServerProgram::badOptions()
+{
+    QFETCH(QStringList, args);
+    Run r = runProgram(ServerProcess::programPath(), args);
+    QVERIFY(r.finished);
+    QVERIFY(r.exitCode != 0);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(!r.out.contains("ouvindo"));
+}
+
+void TestServerProgram::portInUseEndsQuietly()
+{
+    ServerProcess first;
+    QVERIFY2(first.isRunning(), qPrintable(first.errorString()));
+    QTemporaryDir dir;
+    const QString otherDb = dir.filePath("outro.db");
+    Run r = runProgram(ServerProcess::programPath(),
+                       {"--port", QString::number(first.port()), "--db", otherDb});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.contains(QString::number(first.port())) && r.err.contains("em uso"),
+             qPrintable(r.err));
+    QVERIFY(!r.out.contains("ouvindo"));
+    // The second copy never touched a database.
+    QVERIFY(!QFile::exists(otherDb));
+    // The first one still answers.
+    auto out = first.call(proto::GroupFerramentas, proto::EvAtualizaServidor, {});
+    QCOMPARE(out["Resposta"].toString(), std::string("OK"));
+}
+
+// A copy of the program in a folder of its own: with a Config1.ini there it opens the
+// database that "LocalKelvadroDB" names; without one, KelvadroDB.FDB beside the program.
+void TestServerProgram::defaultDatabase_data()
+{
+    QTest::addColumn<QString>("ini");      // Config1.ini content, empty: no file
+    QTest::addColumn<QString>("expected"); // file name expected in the folder
+    QTest::newRow("no Config1.ini") << ""
+                                    << "KelvadroDB.FDB";
+    QTest::newRow("absolute path")
+        << "[INDICE]\r\nHost=localhost\r\nLocalKelvadroDB=@DIR@/dados/base.fdb\r\n"
+        << "dados/base.fdb";
+    QTest::newRow("other letter case, relative path")
+        << "\xEF\xBB\xBF[Outra]\nLocalKelvadroDB=errado.fdb\n[indice]\nlocalkelvadrodb = "
+           "local.fdb\n"
+        << "local.fdb";
+    QTest::newRow("key missing") << "[INDICE]\nHost=localhost\n"
+                                 << "KelvadroDB.FDB";
+}
+
+void TestServerProgram::defaultDatabase()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString program = dir.filePath("ServerKelvadro1");
+    QVERIFY(QFile::copy(ServerProcess::programPath(), program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QDir(dir.path()).mkdir("dados");
+    if (!ini.isEmpty()) {
+        QFile f(dir.filePath("Config1.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString(ini).replace("@DIR@", dir.path()).toUtf8());
+    }
+    QProcess p;
+    QVERIFY(startListening(p, program));
+    p.kill();
+    p.waitForFinished();
+    QVERIFY2(QFile::exists(dir.filePath(expected)), qPrintable(expected));
+}
+
+QTEST_GUILESS_MAIN(TestServerProgram)
+#include "tst_serverprogram.moc"
