@@ -150,7 +150,8 @@ int main(int argc, char **argv)
                 const auto t0 = Clock::now();
                 try {
                     const proto::Params out = client.call(ev->group, ev->name, params);
-                    lat.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    lat.push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                     auto r = out.find("Resposta");
                     if (r != out.end() && !r->second.toString().empty()) {
                         ++answered;
@@ -180,8 +181,8 @@ int main(int argc, char **argv)
     std::printf("event        %.*s/%.*s on %s:%d\n", int(ev->group.size()), ev->group.data(),
                 int(ev->name.size()), ev->name.data(), o.client.host.c_str(), o.client.port);
     std::printf("connections  %d, %.1f s\n", o.connections, elapsed);
-    std::printf("requests     %zu ok, %ld failed, %ld answered with text in Resposta\n",
-                all.size(), errors.load(), answered.load());
+    std::printf("requests     %zu ok, %ld failed, %ld answered with text in Resposta\n", all.size(),
+                errors.load(), answered.load());
     std::printf("requests/s   %.1f\n", double(all.size()) / elapsed);
     std::printf("latency ms   p50 %.3f  p99 %.3f  max %.3f\n", percentile(all, 0.50),
                 percentile(all, 0.99), all.empty() ? 0.0 : all.back());

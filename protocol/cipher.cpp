@@ -1,5 +1,6 @@
 #include "protocol/cipher.h"
 #include "protocol/dataset.h"
+#include "protocol/jsontext.h"
 
 #include <chrono>
 #include <random>
@@ -10,8 +11,9 @@ namespace proto {
 namespace {
 
 // The one key of the cipher; the server stores passwords with it, so it must never change.
-constexpr std::string_view Key = "ILBK1Q7PNWIZZZNRTUC9Z65P6IC1XFZI41VLOPA1MAZ729KW9O5QKLOUV822EWO2O0"
-                                 "CA96VSQ3IFM2SIITFN52C80VCE6";
+constexpr std::string_view Key =
+    "ILBK1Q7PNWIZZZNRTUC9Z65P6IC1XFZI41VLOPA1MAZ729KW9O5QKLOUV822EWO2O0"
+    "CA96VSQ3IFM2SIITFN52C80VCE6";
 static_assert(Key.size() == 93);
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
@@ -35,14 +37,15 @@ std::vector<std::uint16_t> toUtf16(std::string_view s)
             cp = (c & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
             len = 2;
         } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
-            const std::uint32_t v = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            const std::uint32_t v =
+                (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
             if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
                 cp = v;
                 len = 3;
             }
         } else if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            const std::uint32_t v = (c & 0x07u) << 18 | (p[i + 1] & 0x3Fu) << 12
-                                    | (p[i + 2] & 0x3Fu) << 6 | (p[i + 3] & 0x3Fu);
+            const std::uint32_t v = (c & 0x07u) << 18 | (p[i + 1] & 0x3Fu) << 12 |
+                                    (p[i + 2] & 0x3Fu) << 6 | (p[i + 3] & 0x3Fu);
             if (v >= 0x10000 && v <= 0x10FFFF) {
                 cp = v;
                 len = 4;
@@ -104,8 +107,8 @@ unsigned hexPair(std::string_view s, std::size_t at)
     const int hi = hexValue(s[at]);
     const int lo = hexValue(s[at + 1]);
     if (hi < 0 || lo < 0)
-        throw ProtocolError("'" + std::string(s.substr(at, 2))
-                            + "' não é um valor hexadecimal válido.");
+        throw ProtocolError("'" + std::string(s.substr(at, 2)) +
+                            "' não é um valor hexadecimal válido.");
     return unsigned(hi * 16 + lo);
 }
 
@@ -113,7 +116,7 @@ std::string decipher(std::string_view texto)
 {
     // A cipher text is always the start value plus one pair per character.
     if (texto.size() % 2 != 0 || texto.size() < 4)
-        throw ProtocolError("Texto cifrado inválido: \"" + std::string(texto) + "\".");
+        throw ProtocolError("Texto cifrado inválido: \"" + json::excerpt(texto) + "\".");
     unsigned p = hexPair(texto, 0);
     std::string out;
     out.reserve(texto.size());
@@ -131,8 +134,8 @@ std::string decipher(std::string_view texto)
 int randomStart()
 {
     thread_local std::mt19937 gen(
-        std::random_device{}()
-        ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::random_device{}() ^
+        unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
     return int(std::uniform_int_distribution<int>(0, 255)(gen));
 }
 
@@ -151,6 +154,10 @@ std::string criptografa(std::string_view texto, int inicio)
     appendHex(out, b);
     int k = 0;
     for (const std::uint16_t x : units) {
+        // Only codes 1..254 survive a round trip; anything else would be stored corrupted
+        // (a password that could never be typed again), so it is refused here.
+        if (x == 0 || x > 254)
+            throw ProtocolError("O texto contém um caractere que não pode ser cifrado.");
         k = nextKeyPos(k);
         b = ((b + x) % 255) ^ keyCode(k);
         appendHex(out, b);

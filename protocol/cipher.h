@@ -4,7 +4,8 @@
 #include <string_view>
 namespace proto {
 // Mode "C" enciphers (random start value); any other mode deciphers. Throws ProtocolError
-// on a text that cannot be deciphered.
+// on a text that cannot be deciphered, and when enciphering a character outside codes 1..254
+// (it could not come back unchanged).
 std::string Criptografa(std::string_view modo, std::string_view texto);
 
 namespace detail {

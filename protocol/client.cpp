@@ -22,9 +22,16 @@ Params decodeAny(std::string_view text)
     r.beginObject();
     while (r.nextKey(key)) {
         switch (r.peekKind()) {
-        case Kind::Null: r.readNull(); out[key] = Value(); break;
-        case Kind::Bool: out[key] = Value(r.readBool()); break;
-        case Kind::String: out[key] = Value(r.readString()); break;
+        case Kind::Null:
+            r.readNull();
+            out[key] = Value();
+            break;
+        case Kind::Bool:
+            out[key] = Value(r.readBool());
+            break;
+        case Kind::String:
+            out[key] = Value(r.readString());
+            break;
         case Kind::Number: {
             const auto num = r.readNumber();
             std::int64_t i = 0;
@@ -37,7 +44,9 @@ Params decodeAny(std::string_view text)
                 r.fail("número fora da faixa");
             break;
         }
-        default: r.skipValue(); break;
+        default:
+            r.skipValue();
+            break;
         }
     }
     r.expectEnd();
@@ -53,7 +62,8 @@ void setTimeout(int ms, auto &&setter)
 
 } // namespace
 
-Client::Client(ClientConfig cfg) : m_cfg(std::move(cfg)) {}
+Client::Client(ClientConfig cfg) : m_cfg(std::move(cfg))
+{}
 
 Params Client::call(std::string_view group, std::string_view event, const Params &in)
 {
@@ -75,8 +85,8 @@ Params Client::call(std::string_view group, std::string_view event, const Params
 
     auto res = http.Post(path, encodeParams(in), "application/json");
     if (!res)
-        throw TransportError(ErrorPrefix + httplib::to_string(res.error()) + " (" + m_cfg.host
-                             + ":" + std::to_string(m_cfg.port) + ").");
+        throw TransportError(ErrorPrefix + httplib::to_string(res.error()) + " (" + m_cfg.host +
+                             ":" + std::to_string(m_cfg.port) + ").");
     if (res->status == 401)
         throw TransportError(ErrorPrefix + "acesso não autorizado (HTTP 401).");
     if (res->status != 200)

@@ -68,34 +68,10 @@ std::tm localNow(std::time_t t)
     return tm;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 [[noreturn]] void notConvertible(const std::string &text, const char *to)
 {
-    throw ProtocolError("Valor \"" + text + "\" não pode ser convertido em " + to + ".");
+    throw ProtocolError("Valor \"" + json::excerpt(text) + "\" não pode ser convertido em " + to +
+                        ".");
 }
 
 } // namespace
@@ -105,13 +81,20 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 const char *fieldTypeName(FieldType t)
 {
     switch (t) {
-    case FieldType::Integer: return "integer";
-    case FieldType::Float: return "float";
-    case FieldType::String: return "string";
-    case FieldType::Boolean: return "boolean";
-    case FieldType::Date: return "date";
-    case FieldType::DateTime: return "datetime";
-    case FieldType::Blob: return "blob";
+    case FieldType::Integer:
+        return "integer";
+    case FieldType::Float:
+        return "float";
+    case FieldType::String:
+        return "string";
+    case FieldType::Boolean:
+        return "boolean";
+    case FieldType::Date:
+        return "date";
+    case FieldType::DateTime:
+        return "datetime";
+    case FieldType::Blob:
+        return "blob";
     }
     return "string";
 }
@@ -119,7 +102,7 @@ const char *fieldTypeName(FieldType t)
 std::optional<FieldType> fieldTypeFromName(std::string_view name)
 {
     static constexpr FieldType All[] = {FieldType::Integer, FieldType::Float, FieldType::String,
-                                        FieldType::Boolean, FieldType::Date, FieldType::DateTime,
+                                        FieldType::Boolean, FieldType::Date,  FieldType::DateTime,
                                         FieldType::Blob};
     for (FieldType t : All)
         if (name == fieldTypeName(t))
@@ -131,8 +114,8 @@ std::optional<FieldType> fieldTypeFromName(std::string_view name)
 
 bool Date::valid() const
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-           && day <= daysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month);
 }
 
 std::string Date::toIso() const
@@ -169,8 +152,8 @@ std::string DateTime::toIso() const
 {
     char buf[48];
     if (msec != 0)
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year,
-                      date.month, date.day, hour, minute, second, msec);
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year, date.month,
+                      date.day, hour, minute, second, msec);
     else
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,
                       date.day, hour, minute, second);
@@ -191,8 +174,8 @@ std::optional<DateTime> DateTime::fromIso(std::string_view s)
     dt.hour = digits(s, 11, 2);
     dt.minute = digits(s, 14, 2);
     dt.second = digits(s, 17, 2);
-    if (dt.hour < 0 || dt.hour > 23 || dt.minute < 0 || dt.minute > 59 || dt.second < 0
-        || dt.second > 59)
+    if (dt.hour < 0 || dt.hour > 23 || dt.minute < 0 || dt.minute > 59 || dt.second < 0 ||
+        dt.second > 59)
         return std::nullopt;
     if (s.size() == 19)
         return dt;
@@ -240,7 +223,7 @@ std::int64_t Value::toInt() const
         return std::llround(*d);
     }
     if (auto s = std::get_if<std::string>(&v)) {
-        const auto t = trimmed(*s);
+        const auto t = json::trimmed(*s);
         if (t.empty())
             return 0;
         std::int64_t i = 0;
@@ -265,7 +248,7 @@ double Value::toDouble() const
     if (auto d = std::get_if<double>(&v))
         return *d;
     if (auto s = std::get_if<std::string>(&v)) {
-        const auto t = trimmed(*s);
+        const auto t = json::trimmed(*s);
         if (t.empty())
             return 0;
         double d = 0;
@@ -287,10 +270,10 @@ bool Value::toBool() const
     if (auto d = std::get_if<double>(&v))
         return *d != 0;
     if (auto s = std::get_if<std::string>(&v)) {
-        const auto t = trimmed(*s);
-        if (t.empty() || equalsNoCase(t, "false"))
+        const auto t = json::trimmed(*s);
+        if (t.empty() || json::equalsNoCase(t, "false"))
             return false;
-        if (equalsNoCase(t, "true"))
+        if (json::equalsNoCase(t, "true"))
             return true;
         double d = 0;
         if (json::parseDouble(t, d))
@@ -322,7 +305,7 @@ std::optional<Date> Value::toDate() const
     if (auto dt = std::get_if<DateTime>(&v))
         return dt->date;
     if (auto s = std::get_if<std::string>(&v)) {
-        if (auto dt = DateTime::fromIso(trimmed(*s)))
+        if (auto dt = DateTime::fromIso(json::trimmed(*s)))
             return dt->date;
     }
     return std::nullopt;
@@ -335,7 +318,7 @@ std::optional<DateTime> Value::toDateTime() const
     if (auto dt = std::get_if<DateTime>(&v))
         return *dt;
     if (auto s = std::get_if<std::string>(&v))
-        return DateTime::fromIso(trimmed(*s));
+        return DateTime::fromIso(json::trimmed(*s));
     return std::nullopt;
 }
 
@@ -344,7 +327,7 @@ std::optional<DateTime> Value::toDateTime() const
 int Dataset::fieldIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (equalsNoCase(fields[i].name, name))
+        if (json::equalsNoCase(fields[i].name, name))
             return int(i);
     return -1;
 }

@@ -3,6 +3,8 @@
 #include "protocol/dataset.h"
 #include "protocol/jsontext.h"
 
+#include <algorithm>
+
 namespace proto {
 
 namespace {
@@ -28,33 +30,52 @@ char *putDate(char *p, const Date &d)
 
 bool validDateTime(const DateTime &t)
 {
-    return t.date.valid() && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59
-           && t.second >= 0 && t.second <= 59 && t.msec >= 0 && t.msec <= 999;
+    return t.date.valid() && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+           t.second >= 0 && t.second <= 59 && t.msec >= 0 && t.msec <= 999;
+}
+
+// The writers below produce the dataset text either as is (`Nested` false) or already escaped
+// as the content of a JSON string (`Nested` true): a reply carries the text inside its
+// "Tabela" string, and writing it escaped at once saves a second pass over a large report.
+template <bool Nested> constexpr std::string_view Quote = Nested ? "\\\"" : "\"";
+
+template <bool Nested> void appendText(std::string &out, std::string_view s)
+{
+    if constexpr (Nested)
+        json::appendStringNested(out, s);
+    else
+        json::appendString(out, s);
 }
 
 // Dates that are not valid calendar dates (the zero date of an unset field) travel as null.
-void appendDate(std::string &out, const Date &d)
+template <bool Nested> void appendDate(std::string &out, const Date &d)
 {
     if (!d.valid()) {
         out += "null";
         return;
     }
-    char buf[12];
+    char buf[16];
     char *p = buf;
+    if constexpr (Nested)
+        *p++ = '\\';
     *p++ = '"';
     p = putDate(p, d);
+    if constexpr (Nested)
+        *p++ = '\\';
     *p++ = '"';
     out.append(buf, p);
 }
 
-void appendDateTime(std::string &out, const DateTime &t)
+template <bool Nested> void appendDateTime(std::string &out, const DateTime &t)
 {
     if (!validDateTime(t)) {
         out += "null";
         return;
     }
-    char buf[32];
+    char buf[40];
     char *p = buf;
+    if constexpr (Nested)
+        *p++ = '\\';
     *p++ = '"';
     p = putDate(p, t.date);
     *p++ = ' ';
@@ -68,13 +89,15 @@ void appendDateTime(std::string &out, const DateTime &t)
         *p++ = char('0' + t.msec / 100);
         p = put2(p, t.msec % 100);
     }
+    if constexpr (Nested)
+        *p++ = '\\';
     *p++ = '"';
     out.append(buf, p);
 }
 
 // One cell in the type of its column; a value of another type is converted (and refused
 // with ProtocolError when it cannot be).
-void appendCell(std::string &out, FieldType type, const Value &v)
+template <bool Nested> void appendCell(std::string &out, FieldType type, const Value &v)
 {
     if (v.isNull()) {
         out += "null";
@@ -97,44 +120,119 @@ void appendCell(std::string &out, FieldType type, const Value &v)
         return;
     case FieldType::String:
         if (auto s = std::get_if<std::string>(&v.v))
-            json::appendString(out, *s);
+            appendText<Nested>(out, *s);
         else
-            json::appendString(out, v.toString());
+            appendText<Nested>(out, v.toString());
         return;
     case FieldType::Boolean:
         out += v.toBool() ? "true" : "false";
         return;
     case FieldType::Date:
         if (auto d = std::get_if<Date>(&v.v)) {
-            appendDate(out, *d);
+            appendDate<Nested>(out, *d);
         } else if (auto d2 = v.toDate()) {
-            appendDate(out, *d2);
+            appendDate<Nested>(out, *d2);
         } else if (auto s = std::get_if<std::string>(&v.v); s && s->empty()) {
             out += "null";
         } else {
-            throw ProtocolError("Valor \"" + v.toString() + "\" não é uma data.");
+            throw ProtocolError("Valor \"" + json::excerpt(v.toString()) + "\" não é uma data.");
         }
         return;
     case FieldType::DateTime:
         if (auto t = std::get_if<DateTime>(&v.v)) {
-            appendDateTime(out, *t);
+            appendDateTime<Nested>(out, *t);
         } else if (auto t2 = v.toDateTime()) {
-            appendDateTime(out, *t2);
+            appendDateTime<Nested>(out, *t2);
         } else if (auto s = std::get_if<std::string>(&v.v); s && s->empty()) {
             out += "null";
         } else {
-            throw ProtocolError("Valor \"" + v.toString() + "\" não é uma data e hora.");
+            throw ProtocolError("Valor \"" + json::excerpt(v.toString()) +
+                                "\" não é uma data e hora.");
         }
         return;
     case FieldType::Blob:
-        out += '"';
+        // Base64 needs no escaping, nested or not.
+        out += Quote<Nested>;
         if (auto b = std::get_if<Blob>(&v.v))
             json::appendBase64(out, b->bytes);
         else
             json::appendBase64(out, v.toString());
-        out += '"';
+        out += Quote<Nested>;
         return;
     }
+}
+
+template <bool Nested> void appendDataset(std::string &out, const Dataset &ds)
+{
+    constexpr std::string_view q = Quote<Nested>;
+    const std::size_t nf = ds.fields.size();
+    out.reserve(out.size() + 64 + nf * 56 +
+                std::min<std::size_t>(ds.rows.size(), 32) * (2 + nf * 24));
+    out += '{';
+    out += q;
+    out += "table";
+    out += q;
+    out += ':';
+    appendText<Nested>(out, ds.tableName);
+    out += ',';
+    out += q;
+    out += "fields";
+    out += q;
+    out += ":[";
+    for (std::size_t i = 0; i < nf; ++i) {
+        const Field &f = ds.fields[i];
+        if (i)
+            out += ',';
+        out += '{';
+        out += q;
+        out += "name";
+        out += q;
+        out += ':';
+        appendText<Nested>(out, f.name);
+        out += ',';
+        out += q;
+        out += "type";
+        out += q;
+        out += ':';
+        out += q;
+        out += fieldTypeName(f.type);
+        out += q;
+        out += ',';
+        out += q;
+        out += "size";
+        out += q;
+        out += ':';
+        json::appendInt(out, f.size);
+        out += '}';
+    }
+    out += "],";
+    out += q;
+    out += "rows";
+    out += q;
+    out += ":[";
+    bool firstRow = true;
+    const std::size_t sampleEnd = std::min<std::size_t>(ds.rows.size(), 32);
+    const std::size_t sampleStart = out.size();
+    std::size_t written = 0;
+    for (const auto &row : ds.rows) {
+        if (written++ == sampleEnd && sampleEnd > 0) {
+            // Size the text from the first rows once, rather than growing it step by step.
+            const std::size_t perRow = (out.size() - sampleStart) / sampleEnd + 1;
+            out.reserve(out.size() + (ds.rows.size() - sampleEnd) * perRow * 9 / 8 + 64);
+        }
+        if (row.size() != nf)
+            throw ProtocolError("Linha com " + std::to_string(row.size()) + " células para " +
+                                std::to_string(nf) + " campos.");
+        out += firstRow ? "[" : ",[";
+        firstRow = false;
+        for (std::size_t i = 0; i < nf; ++i) {
+            if (i)
+                out += ',';
+            appendCell<Nested>(out, ds.fields[i].type, row[i]);
+        }
+        out += ']';
+    }
+    out += "]}";
 }
 
 void readFields(json::Reader &r, std::vector<Field> &fields)
@@ -194,7 +292,7 @@ Value readCell(json::Reader &r, const Field &f)
         r.readNull();
         return Value();
     }
-    auto wrongType = [&]() { r.fail("valor de tipo errado no campo " + f.name); };
+    auto wrongType = [&]() { r.fail("valor de tipo errado no campo " + json::excerpt(f.name)); };
     switch (f.type) {
     case FieldType::Integer:
         if (k != Kind::Number)
@@ -229,18 +327,18 @@ Value readCell(json::Reader &r, const Field &f)
         if (auto d = Date::fromIso(s))
             return Value(*d);
         r.seek(at);
-        r.fail("data inválida no campo " + f.name);
+        r.fail("data inválida no campo " + json::excerpt(f.name));
     }
     if (f.type == FieldType::DateTime) {
         if (auto t = DateTime::fromIso(s))
             return Value(*t);
         r.seek(at);
-        r.fail("data e hora inválida no campo " + f.name);
+        r.fail("data e hora inválida no campo " + json::excerpt(f.name));
     }
     Blob b;
     if (!json::decodeBase64(s, b.bytes)) {
         r.seek(at);
-        r.fail("base64 inválido no campo " + f.name);
+        r.fail("base64 inválido no campo " + json::excerpt(f.name));
     }
     return Value(std::move(b));
 }
@@ -273,39 +371,16 @@ void readRows(json::Reader &r, Dataset &ds)
 
 std::string toJson(const Dataset &ds)
 {
-    const std::size_t nf = ds.fields.size();
     std::string out;
-    out.reserve(64 + nf * 48 + ds.rows.size() * (2 + nf * 10));
-    out += "{\"table\":";
-    json::appendString(out, ds.tableName);
-    out += ",\"fields\":[";
-    for (std::size_t i = 0; i < nf; ++i) {
-        const Field &f = ds.fields[i];
-        out += i ? ",{\"name\":" : "{\"name\":";
-        json::appendString(out, f.name);
-        out += ",\"type\":\"";
-        out += fieldTypeName(f.type);
-        out += "\",\"size\":";
-        json::appendInt(out, f.size);
-        out += '}';
-    }
-    out += "],\"rows\":[";
-    bool firstRow = true;
-    for (const auto &row : ds.rows) {
-        if (row.size() != nf)
-            throw ProtocolError("Linha com " + std::to_string(row.size()) + " células para "
-                                + std::to_string(nf) + " campos.");
-        out += firstRow ? "[" : ",[";
-        firstRow = false;
-        for (std::size_t i = 0; i < nf; ++i) {
-            if (i)
-                out += ',';
-            appendCell(out, ds.fields[i].type, row[i]);
-        }
-        out += ']';
-    }
-    out += "]}";
+    appendDataset<false>(out, ds);
     return out;
+}
+
+void json::appendDatasetString(std::string &out, const Dataset &ds)
+{
+    out += '"';
+    appendDataset<true>(out, ds);
+    out += '"';
 }
 
 Dataset datasetFromJson(std::string_view text)
@@ -323,7 +398,7 @@ Dataset datasetFromJson(std::string_view text)
         bool &seen = key == "table" ? haveTable : key == "fields" ? haveFields : haveRows;
         const bool known = key == "table" || key == "fields" || key == "rows";
         if (known && seen)
-            r.fail("chave repetida: " + key);
+            r.fail("chave repetida: " + json::excerpt(key));
         if (known)
             seen = true;
         if (key == "table") {

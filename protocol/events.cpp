@@ -1,24 +1,9 @@
 #include "protocol/events.h"
+#include "protocol/jsontext.h"
 
 namespace proto {
 
 namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 constexpr auto S = ParamType::String;
 constexpr auto I = ParamType::Integer;
@@ -36,7 +21,7 @@ const ParamDef *EventDef::param(std::string_view name) const
             return &p;
     // Parameter names are matched without regard to letter case, as the event lists do.
     for (const auto &p : params)
-        if (equalsNoCase(p.name, name))
+        if (json::equalsNoCase(p.name, name))
             return &p;
     return nullptr;
 }
@@ -44,11 +29,14 @@ const ParamDef *EventDef::param(std::string_view name) const
 const std::vector<EventDef> &allEvents()
 {
     static const std::vector<EventDef> events = {
-        {GroupUsuarios, EvValidaUsuario,
+        {GroupUsuarios,
+         EvValidaUsuario,
          {{"Usuario", S, In}, {"Senha", S, In}, {"Resposta", S, Out}}},
-        {GroupUsuarios, EvNovaSenha,
+        {GroupUsuarios,
+         EvNovaSenha,
          {{"NumUsuario", S, In}, {"Senha1", S, In}, {"Senha2", S, In}, {"Resposta", S, Out}}},
-        {GroupGeral, EvConsulta,
+        {GroupGeral,
+         EvConsulta,
          {{"Flag", I, In},
           {"Filtro", S, In},
           {"Tabela", S, Out},
@@ -58,14 +46,16 @@ const std::vector<EventDef> &allEvents()
           {"Rotina", S, In},
           {"Usuario", S, In},
           {"Resposta", S, Out}}},
-        {GroupGeral, EvGrava,
+        {GroupGeral,
+         EvGrava,
          {{"Flag", I, In},
           {"Tabela", S, In},
           {"Resposta", S, Out},
           {"Tabela2", S, In},
           {"Usuario", S, In},
           {"Rotina", S, In}}},
-        {GroupGeral, EvExclui,
+        {GroupGeral,
+         EvExclui,
          {{"Flag", I, In},
           {"Numero", I, In},
           {"NumUsuario", I, In},

@@ -43,14 +43,17 @@ struct Inflater {
             const std::size_t c = std::min(n - done, Slice);
             zs.next_out = dst + done;
             zs.avail_out = uInt(c);
+            const uInt inBefore = zs.avail_in;
             const int ret = inflate(&zs, Z_NO_FLUSH);
             done += c - zs.avail_out;
             if (ret == Z_STREAM_END) {
                 ended = true;
-            } else if (ret == Z_BUF_ERROR || (ret == Z_OK && zs.avail_out == c)) {
+            } else if (ret != Z_OK && ret != Z_BUF_ERROR) {
+                throw ProtocolError("Resposta compactada inválida.");
+            } else if (zs.avail_out == c && zs.avail_in == inBefore) {
+                // No progress: either the input ran out or the stream cannot go on.
                 if (zs.avail_in == 0 && inPos >= in.size())
                     throw ProtocolError("Resposta compactada truncada.");
-            } else if (ret != Z_OK) {
                 throw ProtocolError("Resposta compactada inválida.");
             }
         }
@@ -67,10 +70,9 @@ std::string frameReply(std::string_view payload)
     if (payload.size() > 0xFFFFFFFFu)
         throw ProtocolError("Resposta grande demais para o enquadramento.");
     const auto len = std::uint32_t(payload.size());
-    const unsigned char header[4] = {static_cast<unsigned char>(len),
-                                     static_cast<unsigned char>(len >> 8),
-                                     static_cast<unsigned char>(len >> 16),
-                                     static_cast<unsigned char>(len >> 24)};
+    const unsigned char header[4] = {
+        static_cast<unsigned char>(len), static_cast<unsigned char>(len >> 8),
+        static_cast<unsigned char>(len >> 16), static_cast<unsigned char>(len >> 24)};
     z_stream zs{};
     // Fastest level: a large report compresses well enough and is sent sooner.
     if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK)
@@ -118,11 +120,11 @@ std::string unframeReply(std::string_view body, std::size_t maxBytes)
     unsigned char header[4];
     if (inf.read(header, 4) != 4)
         throw ProtocolError("Resposta curta demais.");
-    const std::size_t len = std::size_t(header[0]) | std::size_t(header[1]) << 8
-                            | std::size_t(header[2]) << 16 | std::size_t(header[3]) << 24;
+    const std::size_t len = std::size_t(header[0]) | std::size_t(header[1]) << 8 |
+                            std::size_t(header[2]) << 16 | std::size_t(header[3]) << 24;
     if (len > maxBytes)
-        throw ProtocolError("Resposta maior que o limite aceito (" + std::to_string(len)
-                            + " bytes).");
+        throw ProtocolError("Resposta maior que o limite aceito (" + std::to_string(len) +
+                            " bytes).");
     if (len + 4 > body.size() * MaxRatio + 1024)
         throw ProtocolError("Tamanho declarado incompatível com a resposta compactada.");
     std::string payload;

@@ -130,13 +130,27 @@ void appendString(std::string &out, std::string_view s)
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default: {
             const char esc[6] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 15]};
             out.append(esc, 6);
@@ -145,6 +159,67 @@ void appendString(std::string &out, std::string_view s)
         ++i;
     }
     out += '"';
+}
+
+void appendStringNested(std::string &out, std::string_view s)
+{
+    out += "\\\"";
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && Classes[p[run]] == 0)
+            ++run;
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == n)
+                break;
+        }
+        const unsigned char c = p[i];
+        if (Classes[c] == 2) {
+            const std::size_t len = utf8Length(p + i, n - i);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.data() + i, len);
+                i += len;
+            }
+            continue;
+        }
+        // The inner escape's backslash is itself escaped: \" becomes \\\", \n becomes \\n.
+        switch (c) {
+        case '"':
+            out += "\\\\\\\"";
+            break;
+        case '\\':
+            out += "\\\\\\\\";
+            break;
+        case '\n':
+            out += "\\\\n";
+            break;
+        case '\r':
+            out += "\\\\r";
+            break;
+        case '\t':
+            out += "\\\\t";
+            break;
+        case '\b':
+            out += "\\\\b";
+            break;
+        case '\f':
+            out += "\\\\f";
+            break;
+        default: {
+            const char esc[7] = {'\\', '\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 15]};
+            out.append(esc, 7);
+        }
+        }
+        ++i;
+    }
+    out += "\\\"";
 }
 
 void appendInt(std::string &out, std::int64_t v)
@@ -233,6 +308,42 @@ bool decodeBase64(std::string_view text, std::string &out)
     return true;
 }
 
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string excerpt(std::string_view s)
+{
+    constexpr std::size_t Max = 40;
+    if (s.size() <= Max)
+        return std::string(s);
+    std::size_t n = Max;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    return std::string(s.substr(0, n)) + "...";
+}
+
 bool parseInt(std::string_view s, std::int64_t &v)
 {
     if (s.empty())
@@ -281,8 +392,8 @@ bool parseDouble(std::string_view s, double &v)
 
 void Reader::fail(std::string_view what) const
 {
-    throw ProtocolError("JSON inválido na posição " + std::to_string(m_pos) + ": "
-                        + std::string(what));
+    throw ProtocolError("JSON inválido na posição " + std::to_string(m_pos) + ": " +
+                        std::string(what));
 }
 
 void Reader::skipBlanks()
@@ -301,12 +412,17 @@ Reader::Kind Reader::peekKind()
     if (m_pos >= m_text.size())
         fail("texto truncado");
     switch (m_text[m_pos]) {
-    case 'n': return Kind::Null;
+    case 'n':
+        return Kind::Null;
     case 't':
-    case 'f': return Kind::Bool;
-    case '"': return Kind::String;
-    case '[': return Kind::Array;
-    case '{': return Kind::Object;
+    case 'f':
+        return Kind::Bool;
+    case '"':
+        return Kind::String;
+    case '[':
+        return Kind::Array;
+    case '{':
+        return Kind::Object;
     default: {
         const char c = m_text[m_pos];
         if (c == '-' || (c >= '0' && c <= '9'))
@@ -528,14 +644,30 @@ void Reader::readString(std::string &out)
         const char e = m_text[i + 1];
         i += 2;
         switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '/':
+            out += '/';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'u': {
             auto hex4 = [&](std::size_t at) -> int {
                 if (at + 4 > n)
@@ -561,9 +693,8 @@ void Reader::readString(std::string &out)
                 fail("surrogate isolado");
             }
             if (cp >= 0xD800 && cp <= 0xDBFF) {
-                const int lo = (i + 2 <= n && m_text[i] == '\\' && m_text[i + 1] == 'u')
-                                   ? hex4(i + 2)
-                                   : -1;
+                const int lo =
+                    (i + 2 <= n && m_text[i] == '\\' && m_text[i + 1] == 'u') ? hex4(i + 2) : -1;
                 if (lo < 0xDC00 || lo > 0xDFFF) {
                     m_pos = i;
                     fail("surrogate isolado");
@@ -585,10 +716,18 @@ void Reader::skipValue()
 {
     std::string scratch;
     switch (peekKind()) {
-    case Kind::Null: readNull(); break;
-    case Kind::Bool: readBool(); break;
-    case Kind::Number: readNumber(); break;
-    case Kind::String: readString(scratch); break;
+    case Kind::Null:
+        readNull();
+        break;
+    case Kind::Bool:
+        readBool();
+        break;
+    case Kind::Number:
+        readNumber();
+        break;
+    case Kind::String:
+        readString(scratch);
+        break;
     case Kind::Array:
         beginArray();
         while (nextItem())

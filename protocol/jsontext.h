@@ -11,6 +11,11 @@ namespace proto::json {
 // Appends `s` as a JSON string literal. UTF-8 is kept as is; bytes that are not valid UTF-8
 // become U+FFFD so the text always parses.
 void appendString(std::string &out, std::string_view s);
+// The literal appendString would write, escaped once more as the content of another string,
+// without its outer quotes: appendStringNested(o, s) == appendString(o', s) escaped again.
+void appendStringNested(std::string &out, std::string_view s);
+// The dataset text (toJson) as a JSON string literal, written and escaped in one pass.
+void appendDatasetString(std::string &out, const Dataset &ds);
 void appendInt(std::string &out, std::int64_t v);
 // Shortest text that reads back to the same double; "null" when not finite.
 void appendDouble(std::string &out, double v);
@@ -20,6 +25,15 @@ std::string doubleText(double v);
 void appendBase64(std::string &out, std::string_view bytes);
 // Strict standard base64 (padding required). False on any bad character or length.
 bool decodeBase64(std::string_view text, std::string &out);
+
+// ASCII letter case is ignored (names of fields and parameters).
+bool equalsNoCase(std::string_view a, std::string_view b);
+// Without leading and trailing blanks and tabs.
+std::string_view trimmed(std::string_view s);
+
+// The start of a text for an error message: at most 40 bytes (whole UTF-8 characters), "..."
+// when cut.
+std::string excerpt(std::string_view s);
 
 // Whole-text integer in C syntax: optional sign, digits, no blanks. False on overflow.
 bool parseInt(std::string_view s, std::int64_t &v);
@@ -53,8 +67,8 @@ public:
     void readNull();
     bool readBool();
     Number readNumber();
-    std::int64_t readInt();     // integral number in 64-bit range
-    double readDouble();        // any number, finite
+    std::int64_t readInt(); // integral number in 64-bit range
+    double readDouble();    // any number, finite
     void readString(std::string &out);
     std::string readString()
     {

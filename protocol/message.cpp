@@ -42,31 +42,6 @@ void appendValue(std::string &out, const Value &v)
     std::visit(Visitor{out}, v.v);
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A JSON number that must be a whole number: 7 and 7.0 pass, 7.5 does not.
 std::int64_t wholeNumber(json::Reader &r, const ParamDef &p)
 {
@@ -76,8 +51,8 @@ std::int64_t wholeNumber(json::Reader &r, const ParamDef &p)
     if (num.integral && json::parseInt(num.text, i))
         return i;
     double d = 0;
-    if (!num.integral && json::parseDouble(num.text, d) && d == std::trunc(d)
-        && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+    if (!num.integral && json::parseDouble(num.text, d) && d == std::trunc(d) &&
+        d >= -9223372036854775808.0 && d < 9223372036854775808.0)
         return std::int64_t(d);
     r.seek(at);
     r.fail("parâmetro " + std::string(p.name) + " deve ser um número inteiro");
@@ -117,7 +92,7 @@ Value readParam(json::Reader &r, const ParamDef &p)
             return Value(wholeNumber(r, p));
         if (k == Kind::String) {
             std::int64_t i = 0;
-            if (json::parseInt(trimmed(r.readString()), i))
+            if (json::parseInt(json::trimmed(r.readString()), i))
                 return Value(i);
         }
         wrongType("um número inteiro");
@@ -129,10 +104,10 @@ Value readParam(json::Reader &r, const ParamDef &p)
             return Value(wholeNumber(r, p) != 0);
         if (k == Kind::String) {
             const std::string s = r.readString();
-            const auto t = trimmed(s);
-            if (equalsNoCase(t, "true") || t == "1")
+            const auto t = json::trimmed(s);
+            if (json::equalsNoCase(t, "true") || t == "1")
                 return Value(true);
-            if (equalsNoCase(t, "false") || t == "0")
+            if (json::equalsNoCase(t, "false") || t == "0")
                 return Value(false);
         }
         wrongType("lógico");
@@ -140,9 +115,9 @@ Value readParam(json::Reader &r, const ParamDef &p)
     case ParamType::Date:
         if (k == Kind::String) {
             const std::string s = r.readString();
-            if (trimmed(s).empty())
+            if (json::trimmed(s).empty())
                 return Value(); // no date
-            if (auto t = DateTime::fromIso(trimmed(s)))
+            if (auto t = DateTime::fromIso(json::trimmed(s)))
                 return Value(t->date);
         }
         wrongType("uma data \"aaaa-mm-dd\"");

@@ -44,8 +44,8 @@ int resultado(const QMessageBox &box)
     return clicked->objectName() == QLatin1String("Sim") ? 6 : 7;
 }
 
-int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon icon,
-                QWidget *owner, QWidget *mainWindow)
+int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon icon, QWidget *owner,
+                QWidget *mainWindow)
 {
     // While the dialog is up the calling screen is told to skip its activation work, so
     // closing the dialog does not refresh it.
@@ -64,8 +64,7 @@ int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon i
     return result;
 }
 
-void showPlain(const QString &text, const QString &caption, QMessageBox::Icon icon,
-               QWidget *parent)
+void showPlain(const QString &text, const QString &caption, QMessageBox::Icon icon, QWidget *parent)
 {
     QMessageBox box(icon, caption, displayed(text), QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

@@ -10,8 +10,8 @@ namespace kdialogs {
 
 // "OK" in any letter case gives one OK button (result 1); anything else gives "&Sim" (6)
 // and "&Não" (7). `owner` is the calling screen; the dialog centres on `mainWindow`.
-int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon icon,
-                QWidget *owner, QWidget *mainWindow);
+int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon icon, QWidget *owner,
+                QWidget *mainWindow);
 // The dialog of showMessage, built and not shown (its buttons are named "OK", "Sim", "Nao").
 std::unique_ptr<QMessageBox> criaMensagem(const QString &text, const QString &buttons,
                                           QMessageBox::Icon icon, QWidget *parent);

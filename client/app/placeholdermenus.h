@@ -8,6 +8,12 @@ class TMenuCadastGeral : public QWidget {
     Q_OBJECT
 public:
     explicit TMenuCadastGeral(QWidget *parent = nullptr);
+
+public slots:
+    void catMenuItems_GruposClick();
+    void catMenuItems_CentroCustoClick();
+    void catMenuItems_FornecedoresClick();
+    void catMenuItems_FuncionariosClick();
 };
 
 class TMenuRelatorios1 : public QWidget {

@@ -244,6 +244,7 @@ void TForm000::criaPaginas()
     QFont tabFont(QStringLiteral("Tahoma"));
     tabFont.setPixelSize(13);
     AdvPageControl1->tabBar()->setFont(tabFont);
+    AdvPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 30px; }"));
     AdvTabSheet1 = new QWidget;
     AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
     AdvTabSheet1->setAutoFillBackground(true);
@@ -302,9 +303,12 @@ void TForm000::criaAcoes()
     connect(acao(QStringLiteral("FER_Atualiza")), &QAction::triggered, this,
             &TForm000::FER_AtualizaExecute);
     // A disabled action does not run from its side-menu entry either.
-    auto *config = catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsConfiguracao"));
-    connect(config, &QToolButton::clicked, acao(QStringLiteral("FER_Configura")), &QAction::trigger);
-    auto *update = catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsAtualizacao"));
+    auto *config =
+        catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsConfiguracao"));
+    connect(config, &QToolButton::clicked, acao(QStringLiteral("FER_Configura")),
+            &QAction::trigger);
+    auto *update =
+        catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsAtualizacao"));
     connect(update, &QToolButton::clicked, acao(QStringLiteral("FER_Atualiza")), &QAction::trigger);
 }
 
@@ -364,11 +368,11 @@ void TForm000::FormCreate()
         if (s.width() < 1024)
             avisoInicio(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
                                        "1024 x 768\rEste computador está com a resolução "
-                                       "inferior ao necessário:\rLargura: ")
-                            + QString::number(s.width()) + QStringLiteral("\rAltura: ")
-                            + QString::number(s.height())
-                            + QStringLiteral("\rEsta diferença poderá provocar que parte das "
-                                             "janelas não sejam exibidas corretamente."),
+                                       "inferior ao necessário:\rLargura: ") +
+                            QString::number(s.width()) + QStringLiteral("\rAltura: ") +
+                            QString::number(s.height()) +
+                            QStringLiteral("\rEsta diferença poderá provocar que parte das "
+                                           "janelas não sejam exibidas corretamente."),
                         QStringLiteral("Kelvadro"));
     }
 
@@ -405,8 +409,13 @@ bool TForm000::iniciaServidor()
         return true; // a server already answers there
     // The server keeps running after the client ends; a start that fails shows up later as a
     // connection error of the login.
-    if (!QProcess::startDetached(DM->vModuloServer, {QStringLiteral("--port"), QString::number(porta)},
-                                 QFileInfo(DM->vModuloServer).absolutePath()))
+    QProcess servidor;
+    servidor.setProgram(DM->vModuloServer);
+    servidor.setArguments({QStringLiteral("--port"), QString::number(porta)});
+    servidor.setWorkingDirectory(QFileInfo(DM->vModuloServer).absolutePath());
+    servidor.setStandardOutputFile(QProcess::nullDevice());
+    servidor.setStandardErrorFile(QProcess::nullDevice());
+    if (!servidor.startDetached())
         return true;
     QDeadlineTimer prazo(15000);
     while (!prazo.hasExpired() && !portaResponde(host, porta, 200))
@@ -562,7 +571,8 @@ void TForm000::keyPressEvent(QKeyEvent *event)
 
 bool TForm000::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType()) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+        watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w != m_overlay && w->isWindow() && w->isModal()) {
             if (event->type() == QEvent::Show)
@@ -633,7 +643,8 @@ void TForm000::mostraSubMenu(QWidget *menu)
         menu->setParent(PanelSubMenu, Qt::Widget);
         PanelSubMenu->layout()->addWidget(menu);
     }
-    for (QWidget *other : PanelSubMenu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget *other :
+         PanelSubMenu->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         other->setVisible(other == menu);
     menu->show();
     menu->raise();

@@ -36,8 +36,7 @@ void WidgetMessageSink::success(const QString &text)
 
 void WidgetMessageSink::plain(const QString &text)
 {
-    kdialogs::showPlain(text, QApplication::applicationDisplayName(), QMessageBox::NoIcon,
-                        Form000);
+    kdialogs::showPlain(text, QApplication::applicationDisplayName(), QMessageBox::NoIcon, Form000);
 }
 
 void WidgetMessageSink::modalBegin()

@@ -84,7 +84,12 @@ bool IniFile::load(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(f.readAll());
+    QByteArray bytes = f.readAll();
+    // A file saved by a Windows editor may start with a byte-order mark: keep it aside.
+    m_bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_bom)
+        bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
     m_eol = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_lines = text.split(QLatin1Char('\n'));
     for (QString &l : m_lines)
@@ -148,7 +153,7 @@ QByteArray IniFile::toBytes() const
     QString text;
     for (const QString &l : m_lines)
         text += l + m_eol;
-    return text.toUtf8();
+    return (m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
 }
 
 bool IniFile::save(const QString &path, QString *error) const
@@ -189,7 +194,8 @@ Settings read()
         ini.setValue(sec, QStringLiteral("ModuloServidor"), s.moduloServer);
         ini.setValue(sec, QStringLiteral("Porta"), s.porta);
         ini.setValue(sec, QStringLiteral("MostraDicaSenha"), boolText(true));
-        ini.setValue(sec, QStringLiteral("LocalKelvadroDB"), s.pasta + QStringLiteral("KelvadroDB.FDB"));
+        ini.setValue(sec, QStringLiteral("LocalKelvadroDB"),
+                     s.pasta + QStringLiteral("KelvadroDB.FDB"));
         ini.setValue(sec, QStringLiteral("Foto"), QStringLiteral("foto1.jpg"));
         ini.setValue(sec, QStringLiteral("Skin"), QString::number(1));
         // The run that creates the file shows no logo: vFoto stays empty.

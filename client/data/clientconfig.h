@@ -32,6 +32,7 @@ public:
 private:
     QStringList m_lines;
     QString m_eol = QStringLiteral("\n");
+    bool m_bom = false;
 };
 
 // What TDM::ConfiguraAcessoServidor takes from the file.
@@ -54,6 +55,9 @@ struct Settings {
 Settings read();
 // Writes these keys of "INDICE", keeping every other line; false with `error` on failure.
 bool writeValues(const QList<QPair<QString, QString>> &values, QString *error = nullptr);
-inline QString boolText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+inline QString boolText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace clientconfig

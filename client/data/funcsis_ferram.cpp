@@ -1,8 +1,8 @@
 #include "client/data/funcsis_ferram.h"
 
 #include "client/data/kelvadroerror.h"
-#include "client/data/tdm.h"
 #include "client/data/remotecall.h"
+#include "client/data/tdm.h"
 #include "protocol/cipher.h"
 #include "protocol/events.h"
 
@@ -109,9 +109,8 @@ void CriaAtalho(const QString &Nome)
     if (desktop.isEmpty())
         return;
     const QString exe = QCoreApplication::applicationFilePath();
-    const QString base = QFileInfo(Nome).completeBaseName().isEmpty()
-                             ? Nome
-                             : QFileInfo(Nome).completeBaseName();
+    const QString base =
+        QFileInfo(Nome).completeBaseName().isEmpty() ? Nome : QFileInfo(Nome).completeBaseName();
     QDir().mkpath(desktop);
     QFile f(QDir(desktop).filePath(base + QStringLiteral(".desktop")));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -162,8 +161,8 @@ void AtualizaBancoDados(QString &Resposta)
         Resposta = e.message();
     }
     if (Resposta != QLatin1String("OK") && DM)
-        DM->ShowMessage(QStringLiteral("Erro da atualização do banco de dados no servidor: ")
-                        + Resposta);
+        DM->ShowMessage(QStringLiteral("Erro da atualização do banco de dados no servidor: ") +
+                        Resposta);
 }
 
 } // namespace FuncSIS_FERRAM

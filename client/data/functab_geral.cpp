@@ -67,8 +67,8 @@ proto::Dataset ConsultaDataset(int Flag, const QString &Filtro, const QString &R
     try {
         return proto::datasetFromJson(it->second.get<std::string>());
     } catch (const proto::ProtocolError &e) {
-        throw KelvadroError(QStringLiteral("Resposta inválida do servidor.\r%1")
-                                .arg(QString::fromUtf8(e.what())));
+        throw KelvadroError(
+            QStringLiteral("Resposta inválida do servidor.\r%1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -77,8 +77,8 @@ void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QSt
 {
     requireTable(Tabela);
     const QDate hoje = QDate::currentDate();
-    const proto::Dataset ds = ConsultaDataset(Flag, Filtro, Rotina, Desativados, hoje,
-                                              hoje.addDays(1));
+    const proto::Dataset ds =
+        ConsultaDataset(Flag, Filtro, Rotina, Desativados, hoje, hoje.addDays(1));
     Tabela->fromDataset(ds);
 }
 

@@ -25,7 +25,8 @@ namespace FuncTAB_GERAL {
 void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QString &Rotina,
                     bool Desativados);
 void ConsultaParametros(const TParametros &Parametros);
-// "Grava" of every row of DataSet through the global DM; Numero receives the record number.
+// "Grava" of the rows in view of DataSet (a table filtered down to one row sends that row)
+// through the global DM; Numero receives the record number.
 void GravaTabela(MemTable *DataSet, int Flag, const QString &Rotina, QString &Numero);
 void GravaMestreDetalhe(MemTable *DataSet1, MemTable *DataSet2, int Flag, const QString &Rotina,
                         QString &Numero);

@@ -8,8 +8,7 @@ class KelvadroError : public std::exception {
 public:
     explicit KelvadroError(QString message)
         : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-    {
-    }
+    {}
     const QString &message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 

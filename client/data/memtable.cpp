@@ -231,8 +231,8 @@ QVariant MemTable::coerce(const QVariant &v, FieldType type, const QString &fiel
     if (isText && text.isEmpty() && type != FieldType::String)
         return {};
     auto bad = [&](const QString &kind) -> KelvadroError {
-        return KelvadroError(QStringLiteral("'%1' não é %2 (campo %3).")
-                                 .arg(v.toString(), kind, fieldName));
+        return KelvadroError(
+            QStringLiteral("'%1' não é %2 (campo %3).").arg(v.toString(), kind, fieldName));
     };
     switch (type) {
     case FieldType::Integer: {
@@ -274,8 +274,8 @@ QVariant MemTable::coerce(const QVariant &v, FieldType type, const QString &fiel
         throw bad(QStringLiteral("um valor lógico válido"));
     }
     case FieldType::String:
-        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
-            || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Bool)
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime ||
+            v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Bool)
             return QVariant(textOf(v, v.typeId() == QMetaType::QDate       ? FieldType::Date
                                       : v.typeId() == QMetaType::QDateTime ? FieldType::DateTime
                                       : v.typeId() == QMetaType::Bool      ? FieldType::Boolean
@@ -546,20 +546,21 @@ bool MemTable::rowPassesFilter(const Row &row) const
 
 QVector<MemTable::SortKey> MemTable::sortKeys() const
 {
-    QString spec = m_indexFieldNames;
+    QString names = m_indexFieldNames;
     if (!m_indexName.isEmpty()) {
         for (const IndexDef &d : m_indexes)
             if (d.name.compare(m_indexName, Qt::CaseInsensitive) == 0)
-                spec = d.fields;
+                names = d.fields;
     }
     QVector<SortKey> keys;
-    const QStringList parts = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList parts = names.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &p : parts) {
         const QString name = p.section(QLatin1Char(':'), 0, 0).trimmed();
         const QString opts = p.section(QLatin1Char(':'), 1).trimmed().toUpper();
         const int f = FindFieldIndex(name);
         if (f >= 0)
-            keys.append(SortKey{f, opts.contains(QLatin1Char('D')), opts.contains(QLatin1Char('N'))});
+            keys.append(
+                SortKey{f, opts.contains(QLatin1Char('D')), opts.contains(QLatin1Char('N'))});
     }
     return keys;
 }
@@ -567,8 +568,8 @@ QVector<MemTable::SortKey> MemTable::sortKeys() const
 bool MemTable::rowLess(int a, int b, const QVector<SortKey> &keys) const
 {
     for (const SortKey &k : keys) {
-        const int c = compareValues(m_data[a][k.field], m_data[b][k.field], m_fields[k.field].type,
-                                    k.nocase);
+        const int c =
+            compareValues(m_data[a][k.field], m_data[b][k.field], m_fields[k.field].type, k.nocase);
         if (c != 0)
             return k.desc ? c > 0 : c < 0;
     }
@@ -600,8 +601,7 @@ void MemTable::rebuildView(int keepDataRow)
             m_view.append(i);
     const QVector<SortKey> keys = sortKeys();
     if (!keys.isEmpty()) {
-        std::sort(m_view.begin(), m_view.end(),
-                  [&](int a, int b) { return rowLess(a, b, keys); });
+        std::sort(m_view.begin(), m_view.end(), [&](int a, int b) { return rowLess(a, b, keys); });
     }
     if (pending >= 0)
         m_view.append(pending);
@@ -807,7 +807,8 @@ void MemTable::parseFilter()
     }
     QString text = m.captured(2);
     QVariant value;
-    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) &&
+        text.endsWith(QLatin1Char('\''))) {
         value = text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
     } else if (text.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0) {
         value = QVariant();
@@ -1048,7 +1049,6 @@ void MemTable::fromDataset(const proto::Dataset &ds)
             row[c] = fromProto(r[c], fields[c].type);
         rows.append(std::move(row));
     }
-    const bool wasActive = Active();
     beginChange();
     m_fields = std::move(fields);
     m_data = std::move(rows);
@@ -1061,7 +1061,6 @@ void MemTable::fromDataset(const proto::Dataset &ds)
     }
     m_cur = -1;
     endChange(-1);
-    Q_UNUSED(wasActive);
     emit stateChanged(m_state);
     First();
 }

@@ -3,6 +3,7 @@
 #include "client/data/kelvadroerror.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QThread>
@@ -24,6 +25,33 @@ QThreadPool *callPool()
     return pool;
 }
 
+// Eats the user's input while a call is waiting.
+class InputSwallower : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 QString qs(const char *s)
 {
     return QString::fromUtf8(s);
@@ -41,10 +69,16 @@ void waitOnWorker(const std::function<void()> &task)
     QEventLoop loop;
     QFutureWatcher<void> watcher;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    InputSwallower swallow;
+    QCoreApplication::instance()->installEventFilter(&swallow);
     watcher.setFuture(QtConcurrent::run(callPool(), task));
     if (!watcher.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     watcher.waitForFinished();
+    // The loop above only holds input back; what the user clicked or typed while waiting is
+    // dropped here rather than replayed once the call is over (a second save, say).
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&swallow);
 }
 
 proto::Params call(const proto::ClientConfig &cfg, std::string_view group, std::string_view event,
@@ -57,11 +91,13 @@ proto::Params call(const proto::ClientConfig &cfg, std::string_view group, std::
         } catch (const proto::TransportError &e) {
             throw KelvadroError(qs(e.what())); // already says what failed, and where
         } catch (const proto::ProtocolError &e) {
-            throw KelvadroError(QStringLiteral("Resposta inválida do servidor.\r%1").arg(qs(e.what())));
+            throw KelvadroError(
+                QStringLiteral("Resposta inválida do servidor.\r%1").arg(qs(e.what())));
         } catch (const KelvadroError &) {
             throw;
         } catch (const std::exception &e) {
-            throw KelvadroError(QStringLiteral("Falha na chamada ao servidor.\r%1").arg(qs(e.what())));
+            throw KelvadroError(
+                QStringLiteral("Falha na chamada ao servidor.\r%1").arg(qs(e.what())));
         }
     });
 }

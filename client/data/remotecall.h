@@ -13,7 +13,8 @@
 namespace remote {
 
 bool onMainThread();
-// Runs `task` on the call pool and waits without processing user input. `task` must not throw.
+// Runs `task` on the call pool and waits; user input that arrives meanwhile is dropped.
+// `task` must not throw.
 void waitOnWorker(const std::function<void()> &task);
 
 template <class F> auto runWaiting(F fn) -> std::invoke_result_t<F &>

@@ -5,10 +5,10 @@
 #include "client/data/remotecall.h"
 #include "protocol/account.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDebug>
 
 TDM *DM = nullptr;
 
@@ -120,13 +120,14 @@ QString TDM::URLEncode(const QString &S, bool InQueryString)
     QString out;
     for (const QChar c : S) {
         const ushort u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-'
-            || u == '.' || u == '_')
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+            u == '-' || u == '.' || u == '_')
             out += c;
         else if (u == ' ')
             out += InQueryString ? QStringLiteral("+") : QStringLiteral("%20");
         else
-            out += QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+            out +=
+                QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }
@@ -136,8 +137,8 @@ QString TDM::CopiaArquivo(const QString &vArquivoOrig, const QString &vArquivoDe
 {
     if (vArquivoOrig.trimmed().isEmpty())
         return {};
-    const QString nome = vArquivoDest.trimmed().isEmpty() ? QFileInfo(vArquivoOrig).fileName()
-                                                          : vArquivoDest;
+    const QString nome =
+        vArquivoDest.trimmed().isEmpty() ? QFileInfo(vArquivoOrig).fileName() : vArquivoDest;
     const QString pasta = vPasta + vPastaDestino;
     const QString destino = QDir(pasta).filePath(nome);
     if (QFileInfo::exists(destino)) {
@@ -160,7 +161,7 @@ void TDM::CriaNovaPasta(const QString &pPasta)
     if (QDir(pPasta).exists())
         return;
     if (!QDir().mkpath(pPasta))
-        throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + pPasta
-                            + QStringLiteral("\rVerifique se você possui permissões para isso e "
-                                             "tente novamente. "));
+        throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + pPasta +
+                            QStringLiteral("\rVerifique se você possui permissões para isso e "
+                                           "tente novamente. "));
 }

@@ -29,10 +29,12 @@ TDM2::TDM2(QObject *parent) : QObject(parent)
 
 void TDM2::CarregaTabelas()
 {
+    if (!DM)
+        return;
     TDM &dm = *DM;
-    const QList<MemTable *> listas{dm.MemGrupo_Inc,    dm.MemGrupo_Alt,    dm.MemFornec_Inc,
-                                   dm.MemFornec_Alt,   dm.MemCenCusto_Inc, dm.MemCenCusto_Alt,
-                                   dm.MemUsuario_Inc,  dm.MemUsuario_Alt,  dm.MemFuncio_Inc,
+    const QList<MemTable *> listas{dm.MemGrupo_Inc,   dm.MemGrupo_Alt,    dm.MemFornec_Inc,
+                                   dm.MemFornec_Alt,  dm.MemCenCusto_Inc, dm.MemCenCusto_Alt,
+                                   dm.MemUsuario_Inc, dm.MemUsuario_Alt,  dm.MemFuncio_Inc,
                                    dm.MemFuncio_Alt};
     for (MemTable *t : listas)
         t->Close();
@@ -43,8 +45,8 @@ void TDM2::CarregaTabelas()
     emit progressoChanged(0);
 
     using namespace proto;
-    TaskConsulta1 = startTask({{FlagGrupos, dm.MemGrupo_Inc, false, 15},
-                               {FlagGrupos, dm.MemGrupo_Alt, true, 15}});
+    TaskConsulta1 = startTask(
+        {{FlagGrupos, dm.MemGrupo_Inc, false, 15}, {FlagGrupos, dm.MemGrupo_Alt, true, 15}});
     TaskConsulta2 = startTask({{FlagFornecedores, dm.MemFornec_Inc, false, 15},
                                {FlagFornecedores, dm.MemFornec_Alt, true, 15}});
     TaskConsulta3 = startTask({{FlagCentrosCusto, dm.MemCenCusto_Inc, false, 10},
@@ -89,7 +91,11 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
         }
         if (self)
             QMetaObject::invokeMethod(
-                self.data(), [self, geracao] { if (self) self->concluida(geracao); },
+                self.data(),
+                [self, geracao] {
+                    if (self)
+                        self->concluida(geracao);
+                },
                 Qt::QueuedConnection);
         return {};
     });

@@ -15,7 +15,10 @@ class TDM2 : public QObject {
 public:
     explicit TDM2(QObject *parent = nullptr);
 
-    static QString textoCarregando() { return QStringLiteral("Carregando informações do servidor."); }
+    static QString textoCarregando()
+    {
+        return QStringLiteral("Carregando informações do servidor.");
+    }
 
     // The four futures of the background load; empty until CarregaTabelas creates them.
     QFuture<QString> TaskConsulta1;

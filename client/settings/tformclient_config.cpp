@@ -25,8 +25,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormClient_Config"));
-    setWindowTitle(
-        QStringLiteral("Configuração da Comunicação com o Servidor do Banco de Dados"));
+    setWindowTitle(QStringLiteral("Configuração da Comunicação com o Servidor do Banco de Dados"));
     setFixedSize(484, 379);
     QFont bold(QStringLiteral("Arial"));
     bold.setPixelSize(13);
@@ -37,7 +36,8 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral(" Localização do servidor do banco de dados "), this);
+    RadioGroup1 =
+        new QGroupBox(QStringLiteral(" Localização do servidor do banco de dados "), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     rbLocal = new QRadioButton(QStringLiteral("Neste computador (uso local)"), RadioGroup1);
     rbLocal->setObjectName(QStringLiteral("RadioGroup1Item0"));
@@ -62,8 +62,8 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     (new QVBoxLayout(GroupBoxHost))->addWidget(frHost);
     layout->addWidget(GroupBoxHost);
 
-    GroupBox2 = new QGroupBox(QStringLiteral(" Informe a localização aonde está o módulo servidor "),
-                              this);
+    GroupBox2 =
+        new QGroupBox(QStringLiteral(" Informe a localização aonde está o módulo servidor "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     frArquivo = new QLineEdit(GroupBox2);
     frArquivo->setObjectName(QStringLiteral("frArquivo"));
@@ -77,8 +77,8 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     fileRow->addWidget(frArquivoBotao);
     layout->addWidget(GroupBox2);
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Porta de comunicação entre os módulos do Kelvadro  "),
-                              this);
+    GroupBox1 =
+        new QGroupBox(QStringLiteral(" Porta de comunicação entre os módulos do Kelvadro  "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     frPorta = new QSpinBox(GroupBox1);
     frPorta->setObjectName(QStringLiteral("frPorta"));
@@ -155,11 +155,11 @@ void TFormClient_Config::RadioGroup1Click()
 void TFormClient_Config::BotaoOKClick()
 {
     QString erro;
-    const bool gravou = clientconfig::writeValues(
-        {{QStringLiteral("Host"), frHost->text().toUpper()},
-         {QStringLiteral("Porta"), QString::number(frPorta->value())},
-         {QStringLiteral("ModuloServidor"), frArquivo->text()}},
-        &erro);
+    const bool gravou =
+        clientconfig::writeValues({{QStringLiteral("Host"), frHost->text().toUpper()},
+                                   {QStringLiteral("Porta"), QString::number(frPorta->value())},
+                                   {QStringLiteral("ModuloServidor"), frArquivo->text()}},
+                                  &erro);
     if (!gravou) {
         if (DM)
             DM->MyMessage(erro, QStringLiteral("OK"), TMsgDlgType::mtError, this);

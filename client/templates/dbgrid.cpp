@@ -97,9 +97,9 @@ void TDBGrid::seguirCursor(int row)
     }
     const QModelIndex idx = m_model->index(row, 0);
     if (selectionModel()->currentIndex().row() != row)
-        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
-                                                   | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
     else
-        selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect
-                                          | QItemSelectionModel::Rows);
+        selectionModel()->select(idx,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -8,11 +8,11 @@
 #include "client/templates/dbgrid.h"
 
 #include <QFrame>
-#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
 class TModeloCadastro : public QWidget {
     Q_OBJECT

@@ -135,7 +135,7 @@ struct ReportGroup {
 };
 
 struct ReportLayout {
-    ReportBand pageHeader; // under the common header's lower rule, on every page
+    ReportBand pageHeader;       // under the common header's lower rule, on every page
     QVector<ReportGroup> groups; // outermost first
     ReportBand detail;
     ReportBand summary;

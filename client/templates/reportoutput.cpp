@@ -43,7 +43,8 @@ void printToPrinter(const ReportDocument &doc, const QString &jobName)
     printer.setPageLayout(a4Layout());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw KelvadroError(QStringLiteral("Não foi possível imprimir em %1.").arg(info.printerName()));
+        throw KelvadroError(
+            QStringLiteral("Não foi possível imprimir em %1.").arg(info.printerName()));
     paintDocument(painter, printer, doc);
     painter.end();
 }

@@ -19,7 +19,8 @@ QStringList wrapText(const QString &text, int width)
     if (width <= 0)
         width = 1;
     QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = t.split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
         QString line;
@@ -148,8 +149,8 @@ private:
     {
         Band b{&band, {}};
         for (const ReportItem &i : band.items)
-            b.columns.append(i.kind == ReportItem::Kind::Field && !i.compute
-                                     && i.aggregate != Aggregate::Count
+            b.columns.append(i.kind == ReportItem::Kind::Field && !i.compute &&
+                                     i.aggregate != Aggregate::Count
                                  ? columnOf(i.field)
                                  : -1);
         return b;
@@ -244,8 +245,8 @@ private:
                     text.replace(QLatin1Char('\r'), QLatin1Char(' '))
                         .replace(QLatin1Char('\n'), QLatin1Char(' '));
                     // Texts are cut at their column's end; numbers never are.
-                    if (item.kind == ReportItem::Kind::Field && item.align != Align::Right
-                        && text.size() > widthOf(item))
+                    if (item.kind == ReportItem::Kind::Field && item.align != Align::Right &&
+                        text.size() > widthOf(item))
                         text.truncate(widthOf(item));
                     p.lines << text;
                 }
@@ -275,8 +276,8 @@ private:
         for (const Piece &p : inst.pieces) {
             const ReportItem &item = *p.item;
             const double x = MarginLeftMm + item.col * CharPitchMm;
-            const double w = item.width > 0 ? item.width * CharPitchMm
-                                            : MarginLeftMm + BodyWidthMm - x;
+            const double w =
+                item.width > 0 ? item.width * CharPitchMm : MarginLeftMm + BodyWidthMm - x;
             if (item.kind == ReportItem::Kind::Rule) {
                 const double y = m_y + (item.line + 0.5) * LineHeightMm;
                 page.lines.append({QLineF(x, y, x + w, y), float(item.ruleWeightPt)});
@@ -293,8 +294,8 @@ private:
                 if (p.lines[k].isEmpty())
                     continue;
                 const double y = m_y + (item.line + k) * LineHeightMm;
-                page.texts.append({QRectF(x, y, w, LineHeightMm), p.lines[k],
-                                   float(BodyPointSize), flags, item.align});
+                page.texts.append({QRectF(x, y, w, LineHeightMm), p.lines[k], float(BodyPointSize),
+                                   flags, item.align});
             }
         }
         m_y += inst.height;
@@ -307,14 +308,15 @@ private:
         const double left = MarginLeftMm;
         const double right = MarginLeftMm + BodyWidthMm;
         for (double r : HeaderRulesMm)
-            page.lines.append({QLineF(left, m_top + r, right, m_top + r), float(HeaderRuleWeightPt)});
+            page.lines.append(
+                {QLineF(left, m_top + r, right, m_top + r), float(HeaderRuleWeightPt)});
         const QString labels[] = {m_ctx.cliente, m_ctx.sistema, m_ctx.title};
         for (int i = 0; i < 3; ++i) {
             if (labels[i].isEmpty())
                 continue;
             page.texts.append({QRectF(left, m_top + HeaderLabelsMm[i], HeaderRightMm - 1.0, 4.0),
-                               labels[i], float(HeaderPointSize), quint8(Mono | (i == 2 ? Bold : 0)),
-                               Align::Left});
+                               labels[i], float(HeaderPointSize),
+                               quint8(Mono | (i == 2 ? Bold : 0)), Align::Left});
         }
         const double rx = left + HeaderRightMm;
         page.texts.append({QRectF(rx, m_top + HeaderLabelsMm[0], right - rx, 4.0),

@@ -20,9 +20,9 @@ bool enterComoTab(QWidget *screen, QKeyEvent *event)
     } else {
         // Past the screen's last control the focus comes back to its first.
         QWidget *next = focus ? focus->nextInFocusChain() : nullptr;
-        while (next && next != focus
-               && (!screen->isAncestorOf(next) || !next->isVisible() || !next->isEnabled()
-                   || !(next->focusPolicy() & Qt::TabFocus)))
+        while (next && next != focus &&
+               (!screen->isAncestorOf(next) || !next->isVisible() || !next->isEnabled() ||
+                !(next->focusPolicy() & Qt::TabFocus)))
             next = next->nextInFocusChain();
         if (next && next != focus)
             next->setFocus(Qt::TabFocusReason);

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Login1"));
     setWindowTitle(QStringLiteral("Acesso ao Sistema"));
@@ -93,8 +93,8 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget *parent)
     // FormCreate: no dimming behind the login.
     if (DM) {
         DM->ModalEnd();
-        frTitulo->setText(QStringLiteral("Versão: ") + DM->vVersao + QStringLiteral(" - ")
-                          + DM->vDataVersao);
+        frTitulo->setText(QStringLiteral("Versão: ") + DM->vVersao + QStringLiteral(" - ") +
+                          DM->vDataVersao);
     }
     frNome->setFocus();
 }
@@ -133,8 +133,8 @@ void TFormT01_USUA_Login1::FormActivate()
     // No update source is published for this build, so the silent check finds none.
     if (!DM || !DM->vDicaSenha)
         return;
-    const bool naoMostrar = mostraDica ? mostraDica(textoDica())
-                                       : mostraDicaPadrao(this, textoDica());
+    const bool naoMostrar =
+        mostraDica ? mostraDica(textoDica()) : mostraDicaPadrao(this, textoDica());
     if (naoMostrar)
         DesligaDicaSenha();
 }
@@ -158,11 +158,11 @@ bool TFormT01_USUA_Login1::mostraDicaPadrao(QWidget *parent, const QString &tip)
     auto *check = new QCheckBox(QStringLiteral("&Não mostrar mais essa informação"), &dlg);
     layout->addWidget(check);
     auto *buttons = new QDialogButtonBox(&dlg);
-    QPushButton *proximo = buttons->addButton(QStringLiteral("&Próximo"),
-                                              QDialogButtonBox::ActionRole);
+    QPushButton *proximo =
+        buttons->addButton(QStringLiteral("&Próximo"), QDialogButtonBox::ActionRole);
     proximo->setEnabled(false);
-    QPushButton *fechar = buttons->addButton(QStringLiteral("&Fechar"),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton *fechar =
+        buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     connect(fechar, &QPushButton::clicked, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
     dlg.exec();
@@ -172,9 +172,9 @@ bool TFormT01_USUA_Login1::mostraDicaPadrao(QWidget *parent, const QString &tip)
 void TFormT01_USUA_Login1::DesligaDicaSenha()
 {
     QString erro;
-    if (!clientconfig::writeValues({{QStringLiteral("MostraDicaSenha"), clientconfig::boolText(false)}},
-                                   &erro)
-        && DM)
+    if (!clientconfig::writeValues(
+            {{QStringLiteral("MostraDicaSenha"), clientconfig::boolText(false)}}, &erro) &&
+        DM)
         DM->MyMessage(erro, QStringLiteral("OK"), TMsgDlgType::mtError, this);
 }
 
@@ -219,8 +219,8 @@ void TFormT01_USUA_Login1::BotaoOKClick()
     } catch (const FuncTAB_USUARI::UsuarioRecusado &e) {
         ++vTentativa;
         if (vTentativa < 3) {
-            DM->MyMessage(e.message() + QStringLiteral("\rTentativa ")
-                              + QString::number(vTentativa) + QStringLiteral(" de 3"),
+            DM->MyMessage(e.message() + QStringLiteral("\rTentativa ") +
+                              QString::number(vTentativa) + QStringLiteral(" de 3"),
                           QStringLiteral("OK"), TMsgDlgType::mtError, this);
             frNome->setFocus();
         } else {

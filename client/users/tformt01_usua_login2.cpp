@@ -18,8 +18,9 @@ TFormT01_USUA_Login2::TFormT01_USUA_Login2(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     frUsuario = kaccess::addEdit(this, layout, QStringLiteral("Administrador"), "frUsuario", false);
     frSenha = kaccess::addEdit(this, layout, QStringLiteral("Senha"), "frSenha", true);
-    kaccess::addButtons(this, layout, QStringLiteral("Valida o acesso ao administrador do sistema."),
-                        &BotaoOK, &BotaoFechar);
+    kaccess::addButtons(this, layout,
+                        QStringLiteral("Valida o acesso ao administrador do sistema."), &BotaoOK,
+                        &BotaoFechar);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormT01_USUA_Login2::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &TFormT01_USUA_Login2::BotaoFecharClick);
     vTentativa = 0;
@@ -36,8 +37,7 @@ void TFormT01_USUA_Login2::BotaoOKClick()
         }
         if (frSenha->text().trimmed().isEmpty())
             throw KelvadroError(QStringLiteral("É necessário informar a senha de acesso."));
-        const QString numero =
-            FuncTAB_USUARI::AutenticaUsuario(frUsuario->text(), frSenha->text());
+        const QString numero = FuncTAB_USUARI::AutenticaUsuario(frUsuario->text(), frSenha->text());
         if (numero.toInt() != 1)
             throw KelvadroError(
                 QStringLiteral("Essas informações não são as do administrador do sistema."));

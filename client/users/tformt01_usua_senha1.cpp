@@ -17,12 +17,12 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget *parent)
     setWindowTitle(QStringLiteral("Mudança da Senha"));
     setFixedSize(265, 259);
     auto *layout = new QVBoxLayout(this);
-    frUsuario = kaccess::addEdit(this, layout, QStringLiteral("Nome do Usuário"), "frUsuario",
-                                 false);
-    frSenha = kaccess::addEdit(this, layout, QStringLiteral("Informe a Senha Atual"), "frSenha",
-                               true);
-    frNovaSenha = kaccess::addEdit(this, layout, QStringLiteral("Informe a Nova Senha"),
-                                   "frNovaSenha", true);
+    frUsuario =
+        kaccess::addEdit(this, layout, QStringLiteral("Nome do Usuário"), "frUsuario", false);
+    frSenha =
+        kaccess::addEdit(this, layout, QStringLiteral("Informe a Senha Atual"), "frSenha", true);
+    frNovaSenha =
+        kaccess::addEdit(this, layout, QStringLiteral("Informe a Nova Senha"), "frNovaSenha", true);
     kaccess::addButtons(this, layout, QStringLiteral("Grava informações no banco de dados."),
                         &BotaoOK, &BotaoFechar);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormT01_USUA_Senha1::BotaoOKClick);

@@ -53,12 +53,24 @@ void socketOptions(socket_t sock)
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
+// The library listens with a backlog of 5: a burst of connections (a client opening its
+// look-ups in parallel, several users at once) would overflow it and wait for the kernel's
+// one-second SYN retry. Listening again on the bound socket raises the backlog in place.
+void widenBacklog(int fd)
+{
+    if (fd >= 0)
+        ::listen(fd, SOMAXCONN);
+}
+
 } // namespace
 
 HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>())
 {
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_http->set_socket_options(socketOptions);
+    m_http->set_socket_options([this](socket_t sock) {
+        socketOptions(sock);
+        m_listenFd = int(sock);
+    });
     m_http->set_payload_max_length(std::size_t(256) << 20);
     m_http->set_read_timeout(60, 0);
     m_http->set_write_timeout(60, 0);
@@ -117,9 +129,11 @@ HttpServer::~HttpServer()
 
 int HttpServer::bind(const std::string &host, int port)
 {
-    if (port == 0)
-        return m_http->bind_to_any_port(host);
-    return m_http->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_http->bind_to_any_port(host)
+                                : (m_http->bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        widenBacklog(m_listenFd);
+    return bound;
 }
 
 bool HttpServer::listen()

@@ -33,6 +33,8 @@ public:
 private:
     std::unique_ptr<httplib::Server> m_http;
     std::atomic<Server *> m_server{nullptr};
+    // The socket last prepared by the library: after a successful bind, the listening one.
+    std::atomic<int> m_listenFd{-1};
 };
 
 } // namespace srv

@@ -100,6 +100,8 @@ std::vector<Item> readItems(const Kind &k, const proto::Dataset &ds)
             const Value &t = ds.value(r, k.itemCol("Total"));
             it.total = t.isNull() ? it.qtd * it.valor : t.toDouble();
         }
+        if (!std::isfinite(it.valor) || !std::isfinite(it.total))
+            throw Refusal("É necessário informar o valor unitário.");
         items.push_back(std::move(it));
     }
     if (items.empty())

@@ -75,7 +75,8 @@ private slots:
             bool hourglass = false;
             bool eventFilter(QObject *o, QEvent *e) override
             {
-                if (o->objectName() == QLatin1String("FormMensagem") && e->type() == QEvent::Paint) {
+                if (o->objectName() == QLatin1String("FormMensagem") &&
+                    e->type() == QEvent::Paint) {
                     auto *w = static_cast<QWidget *>(o);
                     text = w->findChild<QLabel *>(QStringLiteral("frMensagem"))->text();
                     pos = w->pos();
@@ -90,7 +91,8 @@ private slots:
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.text, QStringLiteral("Inclusão realizada com sucesso."));
         const QRect g = main.frameGeometry();
-        QCOMPARE(watch.pos, QPoint(g.left() + (g.width() - 400) / 2 + 150, g.top() + g.height() - 100));
+        QCOMPARE(watch.pos,
+                 QPoint(g.left() + (g.width() - 400) / 2 + 150, g.top() + g.height() - 100));
         QVERIFY(watch.hourglass);
         QVERIFY(!QApplication::overrideCursor());
     }

@@ -81,10 +81,8 @@ public:
 private:
     std::string grava(int flag, const proto::Dataset &ds)
     {
-        proto::Params in{{"Flag", flag},
-                         {"Tabela", proto::toJson(ds)},
-                         {"Usuario", "1"},
-                         {"Rotina", "teste"}};
+        proto::Params in{
+            {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
         const proto::Params out = server.call(proto::GroupGeral, proto::EvGrava, in);
         const std::string r = out.at("Resposta").toString();
         if (QString::fromStdString(r).toInt() <= 0)

@@ -48,8 +48,8 @@ private slots:
     {
         QFETCH(QString, porta);
         QFETCH(int, shown);
-        folder->write("[INDICE]\nHost=servidor1\nPorta=" + porta.toUtf8()
-                      + "\nModuloServidor=/opt/x\nChaveNossa=fica\n");
+        folder->write("[INDICE]\nHost=servidor1\nPorta=" + porta.toUtf8() +
+                      "\nModuloServidor=/opt/x\nChaveNossa=fica\n");
         DM = new TDM;
         TFormClient_Config dlg;
         auto *frPorta = dlg.findChild<QSpinBox *>(QStringLiteral("frPorta"));
@@ -65,7 +65,8 @@ private slots:
 
     void anotherComputer()
     {
-        folder->write("[INDICE]\nHost=localhost\nPorta=7785\nModuloServidor=/opt/ServerKelvadro1\n");
+        folder->write(
+            "[INDICE]\nHost=localhost\nPorta=7785\nModuloServidor=/opt/ServerKelvadro1\n");
         DM = new TDM;
         TFormClient_Config dlg;
         auto *frHost = dlg.findChild<QLineEdit *>(QStringLiteral("frHost"));

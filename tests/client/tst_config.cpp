@@ -27,10 +27,14 @@ void TestConfig::firstRunCreatesTheFile()
     const QString p = dir.path();
     const QByteArray expected = "[INDICE]\n"
                                 "Host=localhost\n"
-                                "ModuloServidor=" + p.toUtf8() + "ServerKelvadro1\n"
+                                "ModuloServidor=" +
+                                p.toUtf8() +
+                                "ServerKelvadro1\n"
                                 "Porta=7785\n"
                                 "MostraDicaSenha=1\n"
-                                "LocalKelvadroDB=" + p.toUtf8() + "KelvadroDB.FDB\n"
+                                "LocalKelvadroDB=" +
+                                p.toUtf8() +
+                                "KelvadroDB.FDB\n"
                                 "Foto=foto1.jpg\n"
                                 "Skin=1\n";
     QCOMPARE(dir.read(), expected);
@@ -73,8 +77,11 @@ void TestConfig::absentAndOddKeys_data()
     QTest::newRow("skin not a number")
         << QByteArray("[INDICE]\nHost=a\nSkin=Luna\n" + base) << "a" << true << 1 << "";
     QTest::newRow("case of section and keys, CRLF, blanks")
-        << QByteArray("[indice]\r\nhost = outro \r\nSKIN=4\r\nModuloServidor=/opt/s\r\nPorta=7785\r\n")
+        << QByteArray(
+               "[indice]\r\nhost = outro \r\nSKIN=4\r\nModuloServidor=/opt/s\r\nPorta=7785\r\n")
         << "outro" << true << 4 << "/opt/s";
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[INDICE]\nHost=bom\n" + base) << "bom" << true << 1 << "";
     QTest::newRow("key of another section ignored")
         << QByteArray("[OUTRA]\nHost=x\n[INDICE]\n" + base) << "" << true << 1 << "";
 }
@@ -124,9 +131,11 @@ void TestConfig::writingKeepsUnknownKeysAndOrder()
     TempProgramFolder dir;
     dir.write("; comentário\r\n[INDICE]\r\nHost=a\r\nExtra=guardado\r\nPorta=1\r\n\r\n"
               "[OUTRA]\r\nHost=b\r\n");
-    QVERIFY(clientconfig::writeValues({{"Porta", "7786"}, {"MostraDicaSenha", "0"}, {"host", "c"}}));
-    QCOMPARE(dir.read(), QByteArray("; comentário\r\n[INDICE]\r\nHost=c\r\nExtra=guardado\r\n"
-                                    "Porta=7786\r\nMostraDicaSenha=0\r\n\r\n[OUTRA]\r\nHost=b\r\n"));
+    QVERIFY(
+        clientconfig::writeValues({{"Porta", "7786"}, {"MostraDicaSenha", "0"}, {"host", "c"}}));
+    QCOMPARE(dir.read(),
+             QByteArray("; comentário\r\n[INDICE]\r\nHost=c\r\nExtra=guardado\r\n"
+                        "Porta=7786\r\nMostraDicaSenha=0\r\n\r\n[OUTRA]\r\nHost=b\r\n"));
     // A file without the section gets it at the end.
     TempProgramFolder other;
     other.write("[X]\nA=1\n");

@@ -144,9 +144,9 @@ public:
     }
     static Reply consulta(const proto::Dataset &ds, const std::string &resposta = {})
     {
-        return Reply{200, proto::encodeParams(proto::Params{
-                              {"Resposta", proto::Value(resposta)},
-                              {"Tabela", proto::Value(proto::toJson(ds))}})};
+        return Reply{
+            200, proto::encodeParams(proto::Params{{"Resposta", proto::Value(resposta)},
+                                                   {"Tabela", proto::Value(proto::toJson(ds))}})};
     }
 
 private:

@@ -31,11 +31,16 @@ void TestFerram::decipherFixedVectors_data()
 {
     QTest::addColumn<QString>("cipher");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("ABC") << "1018161B" << "ABC";
-    QTest::newRow("ADMIN, start 0") << "0008000F1350" << "ADMIN";
-    QTest::newRow("start 255") << "FF1A13232050D03437" << "SENHA123";
-    QTest::newRow("accents") << "7F0E9DAE" << "ÇÃO";
-    QTest::newRow("lower-case digits") << "1018161b" << "ABC";
+    QTest::newRow("ABC") << "1018161B"
+                         << "ABC";
+    QTest::newRow("ADMIN, start 0") << "0008000F1350"
+                                    << "ADMIN";
+    QTest::newRow("start 255") << "FF1A13232050D03437"
+                               << "SENHA123";
+    QTest::newRow("accents") << "7F0E9DAE"
+                             << "ÇÃO";
+    QTest::newRow("lower-case digits") << "1018161b"
+                                       << "ABC";
     // 95 characters: the 94th uses the key's first character again.
     QTest::newRow("key wraps")
         << "42CA40C34EBE51A5B6B9ADA7B2A9B0BF53C057DB243FB6C254A3ADADDF79FC64EC1A6AFD73FB6DEF000C0"
@@ -142,8 +147,9 @@ void TestFerram::cpfCnpj()
 void TestFerram::nomeArquivoHorario()
 {
     const QString a = NomeArquivoHorario(".jpg");
-    QVERIFY2(QRegularExpression("^([01][0-9]|2[0-3])[0-5][0-9][0-5][0-9]\\.jpg$").match(a).hasMatch(),
-             qPrintable(a));
+    QVERIFY2(
+        QRegularExpression("^([01][0-9]|2[0-3])[0-5][0-9][0-5][0-9]\\.jpg$").match(a).hasMatch(),
+        qPrintable(a));
 }
 
 void TestFerram::executaPrograma()

@@ -56,8 +56,12 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("nome") << "  " << "X" << "O nome do usuário precisa ser informado.";
-        QTest::newRow("senha") << "ADMIN" << " " << "A senha do usuário precisa ser informada.";
+        QTest::newRow("nome") << "  "
+                              << "X"
+                              << "O nome do usuário precisa ser informado.";
+        QTest::newRow("senha") << "ADMIN"
+                               << " "
+                               << "A senha do usuário precisa ser informada.";
     }
     void blankFieldsAreNotTries()
     {
@@ -168,11 +172,18 @@ private slots:
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("outro usuário")
-            << "MARIA" << "M123" << "Essas informações não são as do administrador do sistema.";
+            << "MARIA"
+            << "M123"
+            << "Essas informações não são as do administrador do sistema.";
         QTest::newRow("em branco")
-            << "" << "" << "É necessário informar os dados de acesso do administrador do sistema.";
-        QTest::newRow("sem senha") << "ADMIN" << "" << "É necessário informar a senha de acesso.";
-        QTest::newRow("senha errada") << "ADMIN" << "X" << kRecusado;
+            << ""
+            << ""
+            << "É necessário informar os dados de acesso do administrador do sistema.";
+        QTest::newRow("sem senha") << "ADMIN"
+                                   << ""
+                                   << "É necessário informar a senha de acesso.";
+        QTest::newRow("senha errada") << "ADMIN"
+                                      << "X" << kRecusado;
     }
     void adminConfirmation()
     {

@@ -8,9 +8,9 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "protocol/tablecodes.h"
 #include "tests/client/tst_datahelpers.h"
 #include "tests/common/serverprocess.h"
-#include "protocol/tablecodes.h"
 
 #include <memory>
 
@@ -86,17 +86,19 @@ void TestLookups::initTestCase()
     DM->vUsuario = "ADMIN";
     DM->vCabecalho = "Kelvadro 1.2.2";
 
-    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "PARAFUSOS", false);
+    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "PARAFUSOS",
+                 false);
     saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "BROCAS", true);
-    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "ARRUELAS", false);
+    saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "ARRUELAS",
+                 false);
     saveRegister(proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "T08_Desativado",
                  "ACME", false);
     saveRegister(proto::FlagCentrosCusto, "T07_NumCC", "T07_CentroCusto", "T07_Desativado",
                  "OFICINA", false);
     saveRegister(proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
                  "MARIA", true);
-    saveRegister(proto::FlagUsuarios, "T01_NumUsuario", "T01_Usuario", "T01_Desativado",
-                 "ANTIGO", true);
+    saveRegister(proto::FlagUsuarios, "T01_NumUsuario", "T01_Usuario", "T01_Desativado", "ANTIGO",
+                 true);
 }
 
 void TestLookups::cleanupTestCase()
@@ -139,11 +141,12 @@ void TestLookups::backgroundLoadReaches100()
     QSignalSpy started(DM2, &TDM2::carregamentoIniciado);
     DM2->CarregaTabelas();
     QCOMPARE(started.count(), 1);
-    QVERIFY(!DM->MemGrupo_Inc->Active() || !DM2->TabelasCarregadas());
+    QVERIFY(!DM2->TabelasCarregadas());
     QVERIFY(done.wait(60000));
     QCOMPARE(DM2->progresso(), 100);
     QVERIFY(DM2->TabelasCarregadas());
-    QVERIFY(DM2->TaskConsulta1.isFinished() && DM2->TaskConsulta4.isFinished());
+    // The futures end just after their last queued update reaches the main thread.
+    QTRY_VERIFY(DM2->TaskConsulta1.isFinished() && DM2->TaskConsulta4.isFinished());
     // Each step only goes up, and the last is exactly 100.
     int last = -1;
     for (const QList<QVariant> &args : progress) {
@@ -176,8 +179,8 @@ void TestLookups::failedLoadStaysBelow100()
     m_dir->pointAt(closedPort);
     QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
     DM2->CarregaTabelas();
-    for (QFuture<QString> *f : {&DM2->TaskConsulta1, &DM2->TaskConsulta2, &DM2->TaskConsulta3,
-                                &DM2->TaskConsulta4}) {
+    for (QFuture<QString> *f :
+         {&DM2->TaskConsulta1, &DM2->TaskConsulta2, &DM2->TaskConsulta3, &DM2->TaskConsulta4}) {
         try {
             f->waitForFinished();
         } catch (...) {

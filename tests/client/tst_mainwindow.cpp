@@ -76,21 +76,32 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("entradas por data") << "REL6_EntradasData" << "06 Relatórios de Entradas"
+        QTest::newRow("entradas por data") << "REL6_EntradasData"
+                                           << "06 Relatórios de Entradas"
                                            << "Por  Data";
-        QTest::newRow("entradas por número")
-            << "REL6_EntradasNumero" << "06 Relatórios de Entradas" << "Por  No. Entrada";
-        QTest::newRow("entradas por grupo") << "REL6_EntradasGrupos" << "06 Relatórios de Entradas"
+        QTest::newRow("entradas por número") << "REL6_EntradasNumero"
+                                             << "06 Relatórios de Entradas"
+                                             << "Por  No. Entrada";
+        QTest::newRow("entradas por grupo") << "REL6_EntradasGrupos"
+                                            << "06 Relatórios de Entradas"
                                             << "Por Grupo";
-        QTest::newRow("saídas por data") << "REL7_SaidasData" << "07 Relatórios de Saídas"
+        QTest::newRow("saídas por data") << "REL7_SaidasData"
+                                         << "07 Relatórios de Saídas"
                                          << "Por Data";
-        QTest::newRow("empréstimos por data")
-            << "REL10_EmprestData" << "10 Relatórios de Empréstimos" << "Por Data";
-        QTest::newRow("consulta pedidos") << "MOV_Pedidos_Con" << "02 Lançamentos"
+        QTest::newRow("empréstimos por data") << "REL10_EmprestData"
+                                              << "10 Relatórios de Empréstimos"
+                                              << "Por Data";
+        QTest::newRow("consulta pedidos") << "MOV_Pedidos_Con"
+                                          << "02 Lançamentos"
                                           << "Consulta Pedidos";
-        QTest::newRow("sobre") << "SIS_Sobre" << "99 Sistema" << "Sobre ...";
-        QTest::newRow("senha") << "FER_AlteraSenha" << "90 Ferramentas" << "Altera Senha";
-        QTest::newRow("etiquetas") << "REL4_EtiquetaMateriais" << "03 Relatórios Gerais"
+        QTest::newRow("sobre") << "SIS_Sobre"
+                               << "99 Sistema"
+                               << "Sobre ...";
+        QTest::newRow("senha") << "FER_AlteraSenha"
+                               << "90 Ferramentas"
+                               << "Altera Senha";
+        QTest::newRow("etiquetas") << "REL4_EtiquetaMateriais"
+                                   << "03 Relatórios Gerais"
                                    << "Etiquetas com Código de Barras";
     }
     void actionsAndCaptions()
@@ -197,8 +208,8 @@ private slots:
             s.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
         }
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
-        f->folder.write("[INDICE]\nHost=localhost\nPorta=1\nModuloServidor=" + script.toUtf8()
-                        + "\n");
+        f->folder.write("[INDICE]\nHost=localhost\nPorta=1\nModuloServidor=" + script.toUtf8() +
+                        "\n");
         DM->ConfiguraAcessoServidor();
         QLockFile first(TForm000::arquivoTrava());
         QVERIFY(first.tryLock(0));

@@ -416,7 +416,8 @@ void TestMemTable::locate()
     QCOMPARE(t.RecNo(), 2); // not found: the cursor does not move
     QVERIFY(!t.Locate("T06_NumGrupo", QString("abc")));
     QVERIFY(!t.Locate("T06_Grupo", QString("broc")));
-    QVERIFY(t.Locate("T06_Grupo", QString("broc"), MemTable::loCaseInsensitive | MemTable::loPartialKey));
+    QVERIFY(t.Locate("T06_Grupo", QString("broc"),
+                     MemTable::loCaseInsensitive | MemTable::loPartialKey));
     QCOMPARE(t.RecNo(), 3);
     QVERIFY(t.Locate("T06_NumGrupo;T06_Desativado", QVariantList{1, false}));
     QCOMPARE(t.RecNo(), 1);

@@ -53,8 +53,8 @@ void TestPeriodo::periods_data()
                               << "";
     QTest::newRow("same day") << QDate(2024, 5, 5) << QDate(2024, 5, 5) << true << true << ""
                               << "";
-    QTest::newRow("end before start") << QDate(2024, 1, 2) << QDate(2024, 1, 1) << false << false
-                                      << ordem << "frData2";
+    QTest::newRow("end before start")
+        << QDate(2024, 1, 2) << QDate(2024, 1, 1) << false << false << ordem << "frData2";
     QTest::newRow("369 days") << QDate(2024, 1, 1) << QDate(2025, 1, 4) << true << true << ""
                               << "";
     QTest::newRow("370 days") << QDate(2024, 1, 1) << QDate(2025, 1, 5) << true << false << ano

@@ -1,10 +1,12 @@
 // The five calls' answer rules and parameters, against a scripted HTTP stub of the server;
 // transport failures always raise; queries follow Config1.ini, saves follow the global DM.
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
-#include "client/data/functab_geral.h"
 #include "client/data/funcsis_ferram.h"
+#include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
@@ -73,6 +75,7 @@ private slots:
     void transportFailuresRaise();
     void queriesFollowTheFileSavesFollowDM();
     void mainThreadKeepsProcessingEvents();
+    void clicksWhileWaitingAreDropped();
     void atualizaRegistro();
     void ferramentas();
 
@@ -114,17 +117,28 @@ void TestRemoteCalls::gravaTabelaAnswers_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("numero"); // empty: raises with the answer as its text
-    QTest::newRow("OK") << "OK" << "1";
-    QTest::newRow("ok in lower case") << "ok" << "1";
-    QTest::newRow("Ok") << "Ok" << "1";
-    QTest::newRow("number") << "42" << "42";
-    QTest::newRow("negative number") << "-3" << "-3";
-    QTest::newRow("zero") << "0" << "";
-    QTest::newRow("text") << "abc" << "";
-    QTest::newRow("refusal") << "É necessário informar o nome do grupo." << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank around number") << " 5" << "";
-    QTest::newRow("fraction") << "1.5" << "";
+    QTest::newRow("OK") << "OK"
+                        << "1";
+    QTest::newRow("ok in lower case") << "ok"
+                                      << "1";
+    QTest::newRow("Ok") << "Ok"
+                        << "1";
+    QTest::newRow("number") << "42"
+                            << "42";
+    QTest::newRow("negative number") << "-3"
+                                     << "-3";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("text") << "abc"
+                          << "";
+    QTest::newRow("refusal") << "É necessário informar o nome do grupo."
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank around number") << " 5"
+                                         << "";
+    QTest::newRow("fraction") << "1.5"
+                              << "";
 }
 
 void TestRemoteCalls::gravaTabelaAnswers()
@@ -205,8 +219,7 @@ void TestRemoteCalls::excluiRegistro()
     if (ok)
         ExcluiRegistro(21, proto::FlagDevolucao, "FormT20", 5);
     else
-        QCOMPARE(errorOf([&] { ExcluiRegistro(21, proto::FlagDevolucao, "FormT20", 5); }),
-                 answer);
+        QCOMPARE(errorOf([&] { ExcluiRegistro(21, proto::FlagDevolucao, "FormT20", 5); }), answer);
     const StubServer::Request r = m_stub->lastRequest();
     QCOMPARE(r.path, std::string("/TDM.DWServerEventsTAB_GERAL/Exclui"));
     const proto::Params p = requestParams(r);
@@ -364,6 +377,35 @@ void TestRemoteCalls::mainThreadKeepsProcessingEvents()
     QCOMPARE(numero, QString("1"));
 }
 
+void TestRemoteCalls::clicksWhileWaitingAreDropped()
+{
+    QPushButton button("OK");
+    button.setGeometry(0, 0, 100, 30);
+    button.show();
+    int clicks = 0;
+    connect(&button, &QPushButton::clicked, this, [&] { ++clicks; });
+    auto click = [&button] {
+        const QPointF at(50, 15);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(&button, new QMouseEvent(t, at, button.mapToGlobal(at),
+                                                                 Qt::LeftButton, Qt::LeftButton,
+                                                                 Qt::NoModifier));
+    };
+    click();
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 1); // the click itself works
+
+    // Clicked while a save waits for its answer: neither handled then nor replayed later.
+    m_stub->setBeforeReply(click);
+    MemTable t;
+    t.fromDataset(grupos(1));
+    QString numero;
+    GravaTabela(&t, 6, "Form", numero);
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks, 1);
+    QCOMPARE(numero, QString("1"));
+}
+
 void TestRemoteCalls::atualizaRegistro()
 {
     MemTable browse;
@@ -402,14 +444,16 @@ void TestRemoteCalls::ferramentas()
     QString resposta;
     m_stub->push(StubServer::resposta("OK"));
     FuncSIS_FERRAM::AtualizaModuloServidor(resposta);
-    QCOMPARE(m_stub->lastRequest().path, std::string("/TDM.DWServerEventsFerramentas/AtualizaServidor"));
+    QCOMPARE(m_stub->lastRequest().path,
+             std::string("/TDM.DWServerEventsFerramentas/AtualizaServidor"));
     m_stub->push(StubServer::resposta("Versão indisponível"));
     QCOMPARE(errorOf([&] { FuncSIS_FERRAM::AtualizaModuloServidor(resposta); }),
              QString("Versão indisponível"));
 
     m_stub->push(StubServer::resposta("OK"));
     FuncSIS_FERRAM::AtualizaBancoDados(resposta);
-    QCOMPARE(m_stub->lastRequest().path, std::string("/TDM.DWServerEventsFerramentas/AtualizaDatabase"));
+    QCOMPARE(m_stub->lastRequest().path,
+             std::string("/TDM.DWServerEventsFerramentas/AtualizaDatabase"));
     QVERIFY(m_sink->plains.isEmpty());
     m_stub->push(StubServer::resposta("tabela travada"));
     FuncSIS_FERRAM::AtualizaBancoDados(resposta);
@@ -422,5 +466,5 @@ void TestRemoteCalls::ferramentas()
     QVERIFY(m_sink->plains[1].contains("HTTP 500"));
 }
 
-QTEST_GUILESS_MAIN(TestRemoteCalls)
+QTEST_MAIN(TestRemoteCalls)
 #include "tst_remotecalls.moc"

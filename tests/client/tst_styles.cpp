@@ -34,8 +34,8 @@ private slots:
             QVERIFY(kstyles::applyStyle(name));
             QCOMPARE(kstyles::currentStyle(), name);
             const QPalette p = QApplication::palette();
-            looks[name] = p.color(QPalette::Window).name() + p.color(QPalette::Highlight).name()
-                          + p.color(QPalette::Button).name() + qApp->styleSheet();
+            looks[name] = p.color(QPalette::Window).name() + p.color(QPalette::Highlight).name() +
+                          p.color(QPalette::Button).name() + qApp->styleSheet();
         }
         const QList<QString> values = looks.values();
         QCOMPARE(QSet<QString>(values.begin(), values.end()).size(), 8);

@@ -17,6 +17,7 @@ private slots:
     void emptyText();
     void refused_data();
     void refused();
+    void unpreservedCharacterRefused();
 };
 
 // The key begins "ILBK1" (codes 73, 76, 66, 75, 49).
@@ -104,6 +105,14 @@ void TstCipher::refused()
 {
     QFETCH(QString, cipher);
     QVERIFY_THROWS_EXCEPTION(ProtocolError, Criptografa("D", cipher.toStdString()));
+}
+
+void TstCipher::unpreservedCharacterRefused()
+{
+    // Code 0 would come back as 255 and codes above 255 changed: refused, not corrupted.
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, Criptografa("C", std::string("A\0B", 3)));
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, Criptografa("C", "SENHA€"));
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, Criptografa("C", "ÿ")); // 255
 }
 
 QTEST_APPLESS_MAIN(TstCipher)

@@ -21,10 +21,11 @@ class StubServer {
 public:
     StubServer()
     {
-        const std::string auth = "Basic "
-                                 + QByteArray(std::string(ServerUser).append(":").append(ServerPassword).c_str())
-                                       .toBase64()
-                                       .toStdString();
+        const std::string auth =
+            "Basic " +
+            QByteArray(std::string(ServerUser).append(":").append(ServerPassword).c_str())
+                .toBase64()
+                .toStdString();
         m_http.Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
                     [auth](const httplib::Request &req, httplib::Response &res) {
                         if (req.get_header_value("Authorization") != auth) {
@@ -45,9 +46,8 @@ public:
         m_http.Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply(R"({"Resposta":"ok","N":5})"), "application/octet-stream");
         });
-        m_http.Post("/X/Refused", [](const httplib::Request &, httplib::Response &res) {
-            res.status = 401;
-        });
+        m_http.Post("/X/Refused",
+                    [](const httplib::Request &, httplib::Response &res) { res.status = 401; });
         m_http.Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
             res.status = 500;
             res.set_content("erro", "text/plain");
@@ -154,11 +154,16 @@ void TstClient::failures_data()
 {
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("fragment"); // part of the message the user will read
-    QTest::newRow("401") << "Refused" << "401";
-    QTest::newRow("500") << "Fails" << "HTTP 500";
-    QTest::newRow("404") << "Missing" << "HTTP 404";
-    QTest::newRow("not a frame") << "Garbage" << "resposta inválida";
-    QTest::newRow("bad payload") << "BadPayload" << "resposta inválida";
+    QTest::newRow("401") << "Refused"
+                         << "401";
+    QTest::newRow("500") << "Fails"
+                         << "HTTP 500";
+    QTest::newRow("404") << "Missing"
+                         << "HTTP 404";
+    QTest::newRow("not a frame") << "Garbage"
+                                 << "resposta inválida";
+    QTest::newRow("bad payload") << "BadPayload"
+                                 << "resposta inválida";
 }
 
 void TstClient::failures()
@@ -205,7 +210,8 @@ void TstClient::oneClientPerThread()
                 try {
                     const Params out = client.call(GroupGeral, EvConsulta, consulta(filtro, t));
                     const Dataset ds = datasetFromJson(out.at("Tabela").toString());
-                    if (ds.value(0, "Filtro").toString() == filtro && ds.value(0, "Flag").toInt() == t)
+                    if (ds.value(0, "Filtro").toString() == filtro &&
+                        ds.value(0, "Flag").toInt() == t)
                         ++good;
                 } catch (const std::exception &) {
                 }

@@ -86,8 +86,8 @@ void TstDataset::roundTrip_data()
     QTest::newRow("date year 1") << FieldType::Date << Value(Date{1, 1, 1});
     QTest::newRow("datetime no ms")
         << FieldType::DateTime << Value(DateTime{Date{2026, 12, 31}, 23, 59, 59, 0});
-    QTest::newRow("datetime ms")
-        << FieldType::DateTime << Value(DateTime{Date{2026, 1, 2}, 3, 4, 5, 7});
+    QTest::newRow("datetime ms") << FieldType::DateTime
+                                 << Value(DateTime{Date{2026, 1, 2}, 3, 4, 5, 7});
     QTest::newRow("datetime midnight") << FieldType::DateTime << Value(DateTime{Date{2026, 1, 2}});
     QTest::newRow("blob every byte") << FieldType::Blob << Value(Blob{allBytes()});
     QTest::newRow("blob 1 byte") << FieldType::Blob << Value(Blob{"\xff"});
@@ -133,12 +133,11 @@ void TstDataset::exactText()
     ds.addField("T06_Data", FieldType::Date);
     ds.rows.push_back({1, "ABC", Null{}});
     ds.rows.push_back({-2, "Ç\"", Date{2026, 3, 4}});
-    QCOMPARE(toJson(ds),
-             std::string(R"({"table":"MemTable","fields":[)"
-                         R"({"name":"T06_NumGrupo","type":"integer","size":0},)"
-                         R"({"name":"T06_Grupo","type":"string","size":40},)"
-                         R"({"name":"T06_Data","type":"date","size":0}],)"
-                         R"("rows":[[1,"ABC",null],[-2,"Ç\"","2026-03-04"]]})"));
+    QCOMPARE(toJson(ds), std::string(R"({"table":"MemTable","fields":[)"
+                                     R"({"name":"T06_NumGrupo","type":"integer","size":0},)"
+                                     R"({"name":"T06_Grupo","type":"string","size":40},)"
+                                     R"({"name":"T06_Data","type":"date","size":0}],)"
+                                     R"("rows":[[1,"ABC",null],[-2,"Ç\"","2026-03-04"]]})"));
 }
 
 void TstDataset::rowsBeforeFields()
@@ -157,8 +156,8 @@ void TstDataset::badText_data()
 {
     QTest::addColumn<QByteArray>("text");
     auto one = [](const char *type, const char *cell) {
-        return QByteArray(R"({"fields":[{"name":"C","type":")") + type + R"("}],"rows":[[)" + cell
-               + "]]}";
+        return QByteArray(R"({"fields":[{"name":"C","type":")") + type + R"("}],"rows":[[)" + cell +
+               "]]}";
     };
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("blanks") << QByteArray("   ");
@@ -168,18 +167,22 @@ void TstDataset::badText_data()
     QTest::newRow("no rows") << QByteArray(R"({"fields":[]})");
     QTest::newRow("trailing") << QByteArray(R"({"fields":[],"rows":[]} x)");
     QTest::newRow("duplicate key") << QByteArray(R"({"fields":[],"rows":[],"rows":[]})");
-    QTest::newRow("unknown type") << QByteArray(R"({"fields":[{"name":"C","type":"int"}],"rows":[]})");
-    QTest::newRow("type case") << QByteArray(R"({"fields":[{"name":"C","type":"Integer"}],"rows":[]})");
+    QTest::newRow("unknown type") << QByteArray(
+        R"({"fields":[{"name":"C","type":"int"}],"rows":[]})");
+    QTest::newRow("type case") << QByteArray(
+        R"({"fields":[{"name":"C","type":"Integer"}],"rows":[]})");
     QTest::newRow("no type") << QByteArray(R"({"fields":[{"name":"C"}],"rows":[]})");
-    QTest::newRow("huge size")
-        << QByteArray(R"({"fields":[{"name":"C","type":"string","size":99999999999}],"rows":[]})");
+    QTest::newRow("huge size") << QByteArray(
+        R"({"fields":[{"name":"C","type":"string","size":99999999999}],"rows":[]})");
     QTest::newRow("size overflow")
         << QByteArray(R"({"fields":[{"name":"C","type":"string","size":1e999}],"rows":[]})");
     QTest::newRow("negative size")
         << QByteArray(R"({"fields":[{"name":"C","type":"string","size":-1}],"rows":[]})");
-    QTest::newRow("short row") << QByteArray(R"({"fields":[{"name":"C","type":"integer"}],"rows":[[]]})");
+    QTest::newRow("short row") << QByteArray(
+        R"({"fields":[{"name":"C","type":"integer"}],"rows":[[]]})");
     QTest::newRow("long row") << one("integer", "1,2");
-    QTest::newRow("row not array") << QByteArray(R"({"fields":[{"name":"C","type":"integer"}],"rows":[1]})");
+    QTest::newRow("row not array")
+        << QByteArray(R"({"fields":[{"name":"C","type":"integer"}],"rows":[1]})");
     QTest::newRow("string in integer") << one("integer", "\"12\"");
     QTest::newRow("fraction in integer") << one("integer", "1.5");
     QTest::newRow("int64 overflow") << one("integer", "9223372036854775808");
@@ -224,8 +227,8 @@ void TstDataset::everyTruncationRefused()
 
 void TstDataset::deepNestingRefused()
 {
-    const std::string deep = R"({"fields":[],"rows":[],"x":)" + std::string(200000, '[')
-                             + std::string(200000, ']') + "}";
+    const std::string deep = R"({"fields":[],"rows":[],"x":)" + std::string(200000, '[') +
+                             std::string(200000, ']') + "}";
     QVERIFY_THROWS_EXCEPTION(ProtocolError, datasetFromJson(deep));
 }
 
@@ -259,7 +262,8 @@ void TstDataset::dates_data()
     QTest::newRow("space") << "2026-01-31 10:20:30" << true << "2026-01-31 10:20:30";
     QTest::newRow("T") << "2026-01-31T10:20:30" << true << "2026-01-31 10:20:30";
     QTest::newRow("ms") << "2026-01-31 10:20:30.045" << true << "2026-01-31 10:20:30.045";
-    QTest::newRow("one digit fraction") << "2026-01-31 10:20:30.5" << true << "2026-01-31 10:20:30.500";
+    QTest::newRow("one digit fraction")
+        << "2026-01-31 10:20:30.5" << true << "2026-01-31 10:20:30.500";
     QTest::newRow("micro") << "2026-01-31 10:20:30.123456" << true << "2026-01-31 10:20:30.123";
     QTest::newRow("no seconds") << "2026-01-31 10:20" << false << "";
     QTest::newRow("second 60") << "2026-01-31 10:20:60" << false << "";
@@ -315,7 +319,8 @@ void TstDataset::valueConversions()
              std::string("2026-01-02 03:04:05.006"));
     QCOMPARE(Value("2026-01-02 10:00:00").toDate(), std::optional<Date>(Date{2026, 1, 2}));
     QCOMPARE(Value("x").toDate(), std::optional<Date>());
-    QCOMPARE(Value(Date{2026, 1, 2}).toDateTime(), std::optional<DateTime>(DateTime{Date{2026, 1, 2}}));
+    QCOMPARE(Value(Date{2026, 1, 2}).toDateTime(),
+             std::optional<DateTime>(DateTime{Date{2026, 1, 2}}));
 }
 
 void TstDataset::fieldLookup()

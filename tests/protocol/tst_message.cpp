@@ -104,27 +104,34 @@ void TstMessage::coercion_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<Value>("expected");
     QTest::newRow("flag number") << "Consulta" << QByteArray(R"({"Flag":6})") << "Flag" << Value(6);
-    QTest::newRow("flag text") << "Consulta" << QByteArray(R"({"Flag":" 60 "})") << "Flag" << Value(60);
+    QTest::newRow("flag text") << "Consulta" << QByteArray(R"({"Flag":" 60 "})") << "Flag"
+                               << Value(60);
     QTest::newRow("flag 6.0") << "Consulta" << QByteArray(R"({"Flag":6.0})") << "Flag" << Value(6);
-    QTest::newRow("flag int64")
-        << "Exclui" << QByteArray(R"({"Numero":-9223372036854775808})") << "Numero"
-        << Value(std::numeric_limits<std::int64_t>::min());
+    QTest::newRow("flag int64") << "Exclui" << QByteArray(R"({"Numero":-9223372036854775808})")
+                                << "Numero" << Value(std::numeric_limits<std::int64_t>::min());
     QTest::newRow("name case") << "Consulta" << QByteArray(R"({"flag":5})") << "Flag" << Value(5);
-    QTest::newRow("numero2 number") << "Exclui" << QByteArray(R"({"Numero2":0})") << "Numero2" << Value("0");
-    QTest::newRow("numero2 text") << "Exclui" << QByteArray(R"({"Numero2":"12"})") << "Numero2" << Value("12");
+    QTest::newRow("numero2 number")
+        << "Exclui" << QByteArray(R"({"Numero2":0})") << "Numero2" << Value("0");
+    QTest::newRow("numero2 text") << "Exclui" << QByteArray(R"({"Numero2":"12"})") << "Numero2"
+                                  << Value("12");
     QTest::newRow("numusuario text")
         << "NovaSenha" << QByteArray(R"({"NumUsuario":3})") << "NumUsuario" << Value("3");
-    QTest::newRow("bool true") << "Consulta" << QByteArray(R"({"Desativados":true})") << "Desativados" << Value(true);
-    QTest::newRow("bool 0") << "Consulta" << QByteArray(R"({"Desativados":0})") << "Desativados" << Value(false);
-    QTest::newRow("bool text") << "Consulta" << QByteArray(R"({"Desativados":"True"})") << "Desativados" << Value(true);
+    QTest::newRow("bool true") << "Consulta" << QByteArray(R"({"Desativados":true})")
+                               << "Desativados" << Value(true);
+    QTest::newRow("bool 0") << "Consulta" << QByteArray(R"({"Desativados":0})") << "Desativados"
+                            << Value(false);
+    QTest::newRow("bool text") << "Consulta" << QByteArray(R"({"Desativados":"True"})")
+                               << "Desativados" << Value(true);
     QTest::newRow("date") << "Consulta" << QByteArray(R"({"Data1":"2026-01-31"})") << "Data1"
                           << Value(Date{2026, 1, 31});
-    QTest::newRow("date with time") << "Consulta" << QByteArray(R"({"Data1":"2026-01-31 13:00:00"})")
-                                    << "Data1" << Value(Date{2026, 1, 31});
-    QTest::newRow("empty date") << "Consulta" << QByteArray(R"({"Data1":""})") << "Data1" << Value();
+    QTest::newRow("date with time")
+        << "Consulta" << QByteArray(R"({"Data1":"2026-01-31 13:00:00"})") << "Data1"
+        << Value(Date{2026, 1, 31});
+    QTest::newRow("empty date") << "Consulta" << QByteArray(R"({"Data1":""})") << "Data1"
+                                << Value();
     QTest::newRow("null") << "Consulta" << QByteArray(R"({"Filtro":null})") << "Filtro" << Value();
-    QTest::newRow("escapes") << "Consulta" << QByteArray(R"({"Filtro":"a\u00e7\"\\\/"})") << "Filtro"
-                             << Value("aç\"\\/");
+    QTest::newRow("escapes") << "Consulta" << QByteArray(R"({"Filtro":"a\u00e7\"\\\/"})")
+                             << "Filtro" << Value("aç\"\\/");
 }
 
 void TstMessage::coercion()

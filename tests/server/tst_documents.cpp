@@ -165,8 +165,9 @@ private slots:
                          {"T12_NF", "NF9"}},
                         "MemTable1");
         auto items = itemRows("T04_NumMaterial", "T13_Qtd", "T13_Valor", {{m, 4, 10.0}});
-        QCOMPARE(r.ts.grava(FlagEntradas, h, &items), std::string("1"));
+        QCOMPARE(r.ts.grava(FlagEntradas, h, &items, 7), std::string("1"));
         QCOMPARE(r.scalar("Select T12_NumPedido From T12_ENTRA1").toInt(), std::int64_t(1));
+        QCOMPARE(r.scalar("Select T12_NumUsuario From T12_ENTRA1").toInt(), std::int64_t(7));
         QCOMPARE(r.scalar("Select T12_NF From T12_ENTRA1").toString(), std::string("NF9"));
 
         // Deleting the entry re-opens the order, which converts again.

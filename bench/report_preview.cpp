@@ -1,0 +1,216 @@
+// Preview and export of a 10,000-row list report: the suppliers' list screen against a real
+// server process whose database is seeded directly. Prints the time of the query (through
+// HTTP into RelMemTable), the layout, the first page painted offscreen, and the spreadsheet
+// export of the same rows; then the two button presses end to end.
+//
+//   bench_report_preview [rows] [runs]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "client/data/clientconfig.h"
+#include "client/data/messagesink.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/templates/reportpreview.h"
+#include "client/templates/reportregisterlists.h"
+#include "client/templates/reportxlsx.h"
+#include "tests/common/serverprocess.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct QuietSink : MessageSink {
+    QStringList shown;
+    int message(const QString &text, bool yesNo, TMsgDlgType, QObject *) override
+    {
+        shown << text;
+        return yesNo ? 7 : 1;
+    }
+    void success(const QString &) override {}
+    void plain(const QString &text) override { shown << text; }
+    void modalBegin() override {}
+    void modalEnd() override {}
+};
+
+bool seed(const QString &dbPath, int rows)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 10000);
+    bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db,
+                                  "insert into T08_FORNEC (T08_NumFornec, T08_Fornecedor, "
+                                  "T08_Desativado, T08_Contato, T08_Telefone1, T08_Email, "
+                                  "T08_Cidade, T08_Obs1) values (?, ?, 0, ?, ?, ?, ?, ?)",
+                                  -1, &st, nullptr) == SQLITE_OK;
+    for (int i = 1; ok && i <= rows; ++i) {
+        const QByteArray name = QStringLiteral("FORNECEDOR %1 DE MATERIAIS E SERVICOS")
+                                    .arg(i, 6, 10, QLatin1Char('0'))
+                                    .toUtf8();
+        const QByteArray contact = QStringLiteral("CONTATO %1").arg(i % 97).toUtf8();
+        const QByteArray phone = QStringLiteral("(11) 3%1-%2")
+                                     .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                                     .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                                     .toUtf8();
+        const QByteArray email = QStringLiteral("compras%1@fornecedor.com.br").arg(i).toUtf8();
+        sqlite3_bind_int(st, 1, i);
+        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, contact.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, phone.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, email.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, "SAO PAULO", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 7, "", -1, SQLITE_STATIC);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    if (!ok)
+        std::fprintf(stderr, "seed: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Shows the preview offscreen and waits until its first page has been painted.
+void showFirstPage(ReportPreviewWindow *w)
+{
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 800);
+    w->show();
+    while (w->pagesView()->pagesPainted() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    w->hide();
+}
+
+struct Stats {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    QString text() const
+    {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return QStringLiteral("median %1 ms (min %2, max %3)")
+            .arg(s[s.size() / 2], 0, 'f', 1)
+            .arg(s.front(), 0, 'f', 1)
+            .arg(s.back(), 0, 'f', 1);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    QTextStream out(stdout);
+
+    ServerProcess server;
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    if (!seed(server.dbPath(), rows))
+        return 1;
+    QTemporaryDir folder;
+    clientconfig::setProgramFolder(folder.path() + QLatin1Char('/'));
+    {
+        QFile ini(folder.filePath(QStringLiteral("Config1.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[INDICE]\nHost=127.0.0.1\nPorta=" + QByteArray::number(server.port()) +
+                  "\nSkin=1\n");
+    }
+    QuietSink sink;
+    setMessageSink(&sink);
+    DM = new TDM;
+    DM2 = new TDM2;
+
+    Stats query, layout, firstPage, exportOnly, previewButton, excelButton;
+    int pages = 0;
+    for (int run = 0; run < runs; ++run) {
+        TFormT08_FORN_Relat1 screen;
+        screen.show();
+        QElapsedTimer t;
+        t.start();
+        if (!screen.Validacao()) {
+            std::fprintf(stderr, "query failed: %s\n", qPrintable(sink.shown.join('|')));
+            return 1;
+        }
+        query.add(ms(t));
+        if (DM->RelMemTable->RecordCount() != rows) {
+            std::fprintf(stderr, "expected %d rows, got %d\n", rows,
+                         DM->RelMemTable->RecordCount());
+            return 1;
+        }
+        t.restart();
+        auto doc = screen.preparaRelatorio();
+        layout.add(ms(t));
+        pages = doc->pageCount();
+        t.restart();
+        {
+            ReportPreviewWindow w(doc, doc->context.title, nullptr);
+            showFirstPage(&w);
+        }
+        firstPage.add(ms(t));
+
+        const QString file = folder.filePath(QStringLiteral("export%1.xlsx").arg(run));
+        t.restart();
+        report::exportXlsx(*DM->RelMemTable, file);
+        exportOnly.add(ms(t));
+
+        // The buttons end to end: query, layout and first page; query and export.
+        TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        t.restart();
+        screen.BotaoVisualiza->click();
+        previewButton.add(ms(t));
+        const QString file2 = folder.filePath(QStringLiteral("botao%1.xlsx").arg(run));
+        TModeloRelatorio::ganchos().arquivo = [file2](const QString &, const QString &) {
+            return file2;
+        };
+        t.restart();
+        screen.BotaoExcel->click();
+        excelButton.add(ms(t));
+        if (!QFile::exists(file2)) {
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
+            return 1;
+        }
+        TModeloRelatorio::ganchos() = {};
+    }
+    out << "report_preview: " << rows << " supplier rows, " << pages << " pages, " << runs
+        << " runs (query through a real ServerKelvadro1 process over HTTP)\n";
+    out << "  query into RelMemTable : " << query.text() << "\n";
+    out << "  layout                 : " << layout.text() << "\n";
+    out << "  first page shown       : " << firstPage.text() << "\n";
+    out << "  preview button total   : " << previewButton.text() << "\n";
+    out << "  xlsx export (rows only): " << exportOnly.text() << "\n";
+    out << "  export button total    : " << excelButton.text() << "\n";
+    out.flush();
+    delete DM2;
+    DM2 = nullptr;
+    delete DM;
+    DM = nullptr;
+    setMessageSink(nullptr);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#include "client/registers/registroaltera.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+
+TFormRegistro_Altera::TFormRegistro_Altera(const RegistroDef &def, QWidget *parent)
+    : TModelo_Altera(def.prefixoTela + QStringLiteral("_Altera"), parent), m_def(def)
+{
+    LabelNome->setText(def.legendaNome);
+    frNome->bind(DSaltera, def.nome, def.tamanhoNome);
+    frNumero->bind(DSaltera, def.chave);
+    frDesativado =
+        new DBCheckBox(QStringLiteral("frDesativado"), QStringLiteral("Desativado"), Panel1);
+    frDesativado->setFocusPolicy(Qt::ClickFocus);
+    frDesativado->bind(DSaltera, def.desativado);
+    Campos->addWidget(frDesativado);
+    setFixedSize(def.tamanhoPanelBox);
+}
+
+void TFormRegistro_Altera::BotaoOKClick()
+{
+    MemTable *dados = DSaltera->DataSet();
+    if (!dados)
+        return;
+    try {
+        dados->Post();
+        m_def.valida(dados);
+        QString numero;
+        FuncTAB_GERAL::GravaTabela(dados, m_def.flag, objectName(), numero);
+        dados->Edit();
+        DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
+        if (DM2)
+            DM2->AlteraRegistro(dados, DM->*m_def.listaInc, DM->*m_def.listaAlt, m_def.chave,
+                                numero, frDesativado->isChecked());
+        frNome->setFocus();
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        try {
+            dados->Cancel();
+            dados->Edit();
+        } catch (const KelvadroError &) {
+        }
+        focaErro();
+    }
+}
+
+void TFormRegistro_Altera::focaErro()
+{
+    frNome->setFocus();
+}

@@ -1,0 +1,131 @@
+#include "client/registers/registroexclui.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/registers/listreports.h"
+#include "client/templates/janelaprincipal.h"
+
+TFormRegistro_Exclui::TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent)
+    : TModeloCadastro(parent), m_def(def)
+{
+    setObjectName(def.prefixoTela + QStringLiteral("_Exclui"));
+    Label1->setText(def.rotuloFiltro);
+    DBGrid1->setColunas(def.colunas);
+    BotaoImprime->setToolTip(def.dicaImprime);
+    PanelBox->setFixedSize(def.tamanhoPanelBox);
+}
+
+void TFormRegistro_Exclui::FormCreate()
+{
+    TModeloCadastro::FormCreate();
+    DSconsulta->setDataSet(MemTable1);
+}
+
+void TFormRegistro_Exclui::FormShow()
+{
+    TModeloCadastro::FormShow();
+    BotaoInclui->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Inc")));
+    BotaoAltera->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Alt")));
+    BotaoExclui->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Exc")));
+    BotaoFiltrar->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Con")));
+    BotaoImprime->setEnabled(kjanela::acaoHabilitada(m_def.acaoImprime));
+    // Who may edit or delete may always search.
+    if (BotaoAltera->isEnabled() || BotaoExclui->isEnabled())
+        BotaoFiltrar->setEnabled(true);
+    BotaoImprime->show();
+    frFiltro->setFocus();
+}
+
+void TFormRegistro_Exclui::BotaoFiltrarClick()
+{
+    try {
+        TModeloCadastro::BotaoFiltrarClick();
+        if (m_def.filtroObrigatorio && frFiltro->text().trimmed().isEmpty())
+            throw KelvadroError(QStringLiteral("É necessário informar o filtro a ser pesquisado"));
+        MemTable1->Close();
+        FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, frFiltro->text(), objectName(), true);
+        ConfiguraGrid();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormRegistro_Exclui::BotaoIncluiClick()
+{
+    try {
+        TModeloCadastro::BotaoIncluiClick();
+        TFormRegistro_Inclui *tela = criaInclui();
+        hospeda(tela);
+        tela->NovoRegistro();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormRegistro_Exclui::BotaoAlteraClick()
+{
+    // A double click without the edit right does nothing.
+    if (!BotaoAltera->isEnabled())
+        return;
+    try {
+        TModeloCadastro::BotaoAlteraClick();
+        const int chave = chaveAtual();
+        TFormRegistro_Altera *tela = criaAltera();
+        hospeda(tela);
+        tela->frNome->setFocus();
+        tela->DSaltera->setDataSet(MemTable1);
+        MemTable1->setFiltered(false);
+        MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(chave));
+        MemTable1->setFiltered(true);
+        MemTable1->Edit();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormRegistro_Exclui::BotaoFecharSplitClick()
+{
+    if (!MemTable1->Active()) {
+        TModeloCadastro::BotaoFecharSplitClick();
+        return;
+    }
+    const int chave = chaveAtual();
+    if (MemTable1->Filtered()) {
+        try {
+            DM2->AtualizaRegistro(MemTable1, chave, m_def.flag);
+        } catch (const KelvadroError &e) {
+            // The panel still closes; the row keeps what the list held.
+            DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        }
+    }
+    TModeloCadastro::BotaoFecharSplitClick();
+    MemTable1->Locate(m_def.chave, chave);
+}
+
+void TFormRegistro_Exclui::BotaoExcluiClick()
+{
+    try {
+        TModeloCadastro::BotaoExcluiClick();
+        if (DM->MyMessage(QStringLiteral("Confirma a exclusão ?"), QStringLiteral("YesNo"),
+                          TMsgDlgType::mtConfirmation, this) != 6)
+            return;
+        FuncTAB_GERAL::ExcluiRegistro(chaveAtual(), m_def.flag, objectName(), 0);
+        MemTable1->Delete();
+        if (MemTable1->IsEmpty())
+            BotaoFiltrarClick();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormRegistro_Exclui::BotaoImprimeClick()
+{
+    listreports::AbreRelacao(m_def.telaRelatorio, this);
+}
+
+int TFormRegistro_Exclui::chaveAtual()
+{
+    return MemTable1->FieldByName(m_def.chave).AsInteger();
+}

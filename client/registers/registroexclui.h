@@ -1,0 +1,34 @@
+#pragma once
+// The browse screen of a simple register: lists, filters and deletes, and hosts the insert
+// and edit screens in its slide-in panel.
+#include "client/registers/registroaltera.h"
+#include "client/registers/registrodef.h"
+#include "client/registers/registroinclui.h"
+#include "client/templates/modelocadastro.h"
+
+class TFormRegistro_Exclui : public TModeloCadastro {
+    Q_OBJECT
+public:
+    explicit TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent = nullptr);
+
+    const RegistroDef &def() const { return m_def; }
+
+public slots:
+    void FormCreate() override;
+    void FormShow() override;
+    void BotaoFiltrarClick() override;
+    void BotaoIncluiClick() override;
+    void BotaoAlteraClick() override;
+    void BotaoExcluiClick() override;
+    void BotaoImprimeClick() override;
+    void BotaoFecharSplitClick() override;
+
+protected:
+    // The register's own insert and edit screens.
+    virtual TFormRegistro_Inclui *criaInclui() = 0;
+    virtual TFormRegistro_Altera *criaAltera() = 0;
+
+private:
+    int chaveAtual();
+    const RegistroDef &m_def;
+};

@@ -1,0 +1,53 @@
+#include "client/registers/registroinclui.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+
+TFormRegistro_Inclui::TFormRegistro_Inclui(const RegistroDef &def, QWidget *parent)
+    : TModelo_Inclui(def.prefixoTela + QStringLiteral("_Inclui"), parent), m_def(def)
+{
+    LabelNome->setText(def.legendaNome);
+    for (const MemFieldDef &f : def.campos)
+        MemTable1->AddField(f.name, f.type, f.size);
+    frNome->bind(DSinclui, def.nome);
+    setFixedSize(def.tamanhoPanelBox);
+}
+
+void TFormRegistro_Inclui::NovoRegistro()
+{
+    MemTable1->Close();
+    MemTable1->Open();
+    MemTable1->Append();
+    frNome->setFocus();
+}
+
+void TFormRegistro_Inclui::BotaoOKClick()
+{
+    try {
+        MemTable1->Post();
+        m_def.valida(MemTable1);
+        QString numero;
+        FuncTAB_GERAL::GravaTabela(MemTable1, m_def.flag, objectName(), numero);
+        DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
+        MemTable1->Edit();
+        MemTable1->FieldByName(m_def.chave).setAsInteger(numero.toLongLong());
+        MemTable1->Post();
+        if (DM2)
+            DM2->IncluiRegistro(MemTable1, DM->*m_def.listaInc, DM->*m_def.listaAlt);
+        NovoRegistro();
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        try {
+            MemTable1->Edit();
+        } catch (const KelvadroError &) {
+        }
+        focaErro();
+    }
+}
+
+void TFormRegistro_Inclui::focaErro()
+{
+    frNome->setFocus();
+}

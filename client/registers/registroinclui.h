@@ -1,0 +1,22 @@
+#pragma once
+// The insert screen of a simple register: one new row at a time in its own table, checked,
+// saved, copied into the cached lists, and a fresh row after every save.
+#include "client/registers/registrodef.h"
+#include "client/templates/modelo_inclui.h"
+
+class TFormRegistro_Inclui : public TModelo_Inclui {
+    Q_OBJECT
+public:
+    explicit TFormRegistro_Inclui(const RegistroDef &def, QWidget *parent = nullptr);
+
+    // Reopens the table empty with one new row (flag left null) and focuses the name.
+    void NovoRegistro();
+
+public slots:
+    void BotaoOKClick() override;
+
+protected:
+    // After a failed check or save: the field to correct.
+    virtual void focaErro();
+    const RegistroDef &m_def;
+};

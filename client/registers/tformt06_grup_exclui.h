@@ -1,0 +1,17 @@
+#pragma once
+// Material groups: the browse screen, opened in a tab of the main window.
+#include "client/registers/registroexclui.h"
+#include "client/registers/tformt06_grup_altera.h"
+#include "client/registers/tformt06_grup_inclui.h"
+
+class TFormT06_GRUP_Exclui : public TFormRegistro_Exclui {
+    Q_OBJECT
+public:
+    explicit TFormT06_GRUP_Exclui(QWidget *parent = nullptr)
+        : TFormRegistro_Exclui(kregistros::grupos(), parent)
+    {}
+
+protected:
+    TFormRegistro_Inclui *criaInclui() override { return new TFormT06_GRUP_Inclui; }
+    TFormRegistro_Altera *criaAltera() override { return new TFormT06_GRUP_Altera; }
+};

@@ -1,0 +1,17 @@
+#include "client/registers/tformt08_forn_altera.h"
+
+#include "client/registers/functab_fornec.h"
+
+TFormT08_FORN_Altera::TFormT08_FORN_Altera(QWidget *parent)
+    : TFormRegistro_Altera(kregistros::fornecedores(), parent)
+{
+    campos.monta(Panel1, Campos, DSaltera);
+}
+
+void TFormT08_FORN_Altera::focaErro()
+{
+    if (QWidget *campo = campos.campoDaEtapa(FuncTAB_FORNEC::vEtapa))
+        campo->setFocus();
+    else
+        frNome->setFocus();
+}

@@ -1,0 +1,17 @@
+#include "client/registers/tformt08_forn_inclui.h"
+
+#include "client/registers/functab_fornec.h"
+
+TFormT08_FORN_Inclui::TFormT08_FORN_Inclui(QWidget *parent)
+    : TFormRegistro_Inclui(kregistros::fornecedores(), parent)
+{
+    campos.monta(Panel1, Campos, DSinclui);
+}
+
+void TFormT08_FORN_Inclui::focaErro()
+{
+    if (QWidget *campo = campos.campoDaEtapa(FuncTAB_FORNEC::vEtapa))
+        campo->setFocus();
+    else
+        frNome->setFocus();
+}

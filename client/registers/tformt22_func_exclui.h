@@ -1,0 +1,17 @@
+#pragma once
+// Employees: the browse screen, opened in a tab of the main window.
+#include "client/registers/registroexclui.h"
+#include "client/registers/tformt22_func_altera.h"
+#include "client/registers/tformt22_func_inclui.h"
+
+class TFormT22_FUNC_Exclui : public TFormRegistro_Exclui {
+    Q_OBJECT
+public:
+    explicit TFormT22_FUNC_Exclui(QWidget *parent = nullptr)
+        : TFormRegistro_Exclui(kregistros::funcionarios(), parent)
+    {}
+
+protected:
+    TFormRegistro_Inclui *criaInclui() override { return new TFormT22_FUNC_Inclui; }
+    TFormRegistro_Altera *criaAltera() override { return new TFormT22_FUNC_Altera; }
+};

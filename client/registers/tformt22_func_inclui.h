@@ -1,0 +1,11 @@
+#pragma once
+// Employees: the insert screen.
+#include "client/registers/registroinclui.h"
+
+class TFormT22_FUNC_Inclui : public TFormRegistro_Inclui {
+    Q_OBJECT
+public:
+    explicit TFormT22_FUNC_Inclui(QWidget *parent = nullptr)
+        : TFormRegistro_Inclui(kregistros::funcionarios(), parent)
+    {}
+};

@@ -1,0 +1,9 @@
+#include "client/templates/modelo_inclui.h"
+
+TModelo_Inclui::TModelo_Inclui(const QString &name, QWidget *parent)
+    : TModeloFormulario(name, QSize(370, 130), parent)
+{
+    MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
+    DSinclui = new TDataSource(QStringLiteral("DSinclui"), this);
+    DSinclui->setDataSet(MemTable1);
+}

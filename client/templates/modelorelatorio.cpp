@@ -1,0 +1,372 @@
+#include "client/templates/modelorelatorio.h"
+
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/templates/janelaprincipal.h"
+#include "client/templates/reportoutput.h"
+#include "client/templates/reportpreview.h"
+#include "client/templates/reportrender.h"
+#include "client/templates/reportxlsx.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *botao(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                   int width)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setFixedWidth(width);
+    b->setMinimumHeight(40);
+    return b;
+}
+
+void mostraErro(const QString &text, QObject *owner)
+{
+    if (DM)
+        DM->MyMessage(text, QStringLiteral("OK"), TMsgDlgType::mtError, owner);
+}
+
+} // namespace
+
+TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ModeloRelatorio"));
+    // A dialog without border icons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(536, 241);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::Panel);
+    Panel2->setFrameShadow(QFrame::Sunken);
+    auto *p2Layout = new QVBoxLayout(Panel2);
+    p2Layout->setContentsMargins(4, 4, 4, 4);
+    ScrollBox = new QScrollArea(Panel2);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox->setWidgetResizable(true);
+    m_area = new QWidget;
+    m_area->setObjectName(QStringLiteral("AreaSelecao"));
+    m_areaLayout = new QVBoxLayout(m_area);
+    ScrollBox->setWidget(m_area);
+    p2Layout->addWidget(ScrollBox);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(60);
+    auto *barra = new QHBoxLayout(Panel1);
+    BotaoVisualiza = botao(Panel1, "BotaoVisualiza", QStringLiteral("Visualizar"),
+                           QStringLiteral("Visualiza o relatório na tela."), 105);
+    BotaoImprime = botao(Panel1, "BotaoImprime", QStringLiteral("Imprimir"),
+                         QStringLiteral("Envia o relatório para a impressora."), 105);
+    BotaoExcel = botao(Panel1, "BotaoExcel", QStringLiteral("Excel"),
+                       QStringLiteral("Grava relatório em um arquivo no formato do Excel"), 105);
+    BotaoFechar =
+        botao(Panel1, "BotaoFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar"), 100);
+    barra->addWidget(BotaoVisualiza);
+    barra->addWidget(BotaoImprime);
+    barra->addWidget(BotaoExcel);
+    barra->addStretch(1);
+    barra->addWidget(BotaoFechar);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel2, 1);
+    layout->addWidget(Panel1);
+
+    // No exception may leave a Qt event handler: each button runs inside a guard.
+    auto guarded = [this](void (TModeloRelatorio::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const KelvadroError &e) {
+                cursorPadrao();
+                mostraErro(e.message(), this);
+            } catch (const std::exception &e) {
+                cursorPadrao();
+                mostraErro(QString::fromUtf8(e.what()), this);
+            }
+        };
+    };
+    connect(BotaoVisualiza, &QPushButton::clicked, this,
+            guarded(&TModeloRelatorio::BotaoVisualizaClick));
+    connect(BotaoImprime, &QPushButton::clicked, this,
+            guarded(&TModeloRelatorio::BotaoImprimeClick));
+    connect(BotaoExcel, &QPushButton::clicked, this, guarded(&TModeloRelatorio::BotaoExcelClick));
+    connect(BotaoFechar, &QPushButton::clicked, this, guarded(&TModeloRelatorio::BotaoFecharClick));
+}
+
+TModeloRelatorio::~TModeloRelatorio()
+{
+    cursorPadrao();
+}
+
+TModeloRelatorio::Ganchos &TModeloRelatorio::ganchos()
+{
+    static Ganchos g;
+    return g;
+}
+
+int TModeloRelatorio::Executa()
+{
+    if (!m_criado) {
+        m_criado = true;
+        FormCreate();
+    }
+    return exec();
+}
+
+void TModeloRelatorio::FormCreate()
+{
+    if (DM)
+        DM->ModalBegin(); // the dimming overlay stands behind the screen
+}
+
+void TModeloRelatorio::FormShow()
+{}
+
+void TModeloRelatorio::FormActivate()
+{
+    cursorPadrao();
+}
+
+bool TModeloRelatorio::FormCloseQuery()
+{
+    if (BotaoVisualiza->isVisible())
+        BotaoVisualiza->setFocus();
+    return true;
+}
+
+void TModeloRelatorio::FormClose()
+{
+    if (DM) {
+        DM->ModalEnd();
+        DM->RelMemTable->setIndexFieldNames(QString());
+    }
+    cursorPadrao();
+}
+
+void TModeloRelatorio::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A window restored by the system is no new show: the selection stays as the user left it.
+    if (event->spontaneous())
+        return;
+    if (!m_criado) {
+        m_criado = true;
+        FormCreate();
+    }
+    m_fechando = false;
+    FormShow();
+    FormActivate();
+}
+
+void TModeloRelatorio::done(int r)
+{
+    if (!m_fechando) {
+        m_fechando = true;
+        FormCloseQuery();
+        FormClose();
+    }
+    QDialog::done(r);
+}
+
+void TModeloRelatorio::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter moves on to the next control, as Tab does.
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TModeloRelatorio::cursorEspera()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_esperas;
+}
+
+void TModeloRelatorio::cursorPadrao()
+{
+    for (; m_esperas > 0; --m_esperas)
+        QApplication::restoreOverrideCursor();
+}
+
+QVariant TModeloRelatorio::valorConfig(const QString &coluna)
+{
+    if (!DM || !DM->MemConfig->Active() || DM->MemConfig->IsEmpty())
+        return {};
+    const MemField f = DM->MemConfig->FindField(coluna);
+    return f.isValid() ? f.Value() : QVariant();
+}
+
+void TModeloRelatorio::ppReport1BeforePrint()
+{
+    // A4 portrait: the engine's only paper.
+}
+
+void TModeloRelatorio::ppReport1HeaderBand1BeforePrint()
+{
+    vNomeTrabalho = ppRelator;
+    ppCliente = DM ? DM->vCliente : QString();
+    ppSistema = DM ? DM->vCabecalho : QString();
+}
+
+void TModeloRelatorio::ppReport1FooterBand1BeforePrint()
+{
+    ppRodape = valorConfig(QStringLiteral("T03_Rodape")).toString();
+}
+
+std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio()
+{
+    const QVariant margem = valorConfig(QStringLiteral("T03_MargemSup"));
+    bool ok = false;
+    const double mm = margem.toDouble(&ok);
+    // The configuration screen allows 10 to 90; anything else would leave no room for bands.
+    vMargemSup = ok && margem.isValid() && !margem.isNull() ? std::clamp(mm, 0.0, 90.0)
+                                                            : report::DefaultMarginTopMm;
+    ppReport1BeforePrint();
+    ppReport1HeaderBand1BeforePrint();
+    ppReport1FooterBand1BeforePrint();
+
+    report::ReportContext ctx;
+    ctx.title = ppRelator;
+    ctx.cliente = ppCliente;
+    ctx.sistema = ppSistema;
+    ctx.rodape = ppRodape;
+    ctx.topMarginMm = vMargemSup;
+    ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
+    ctx.decVal = DM ? DM->vCasasDecVal : 2;
+    const MemTable vazia;
+    const MemTable &dados = ppDBPipeline1 ? *ppDBPipeline1 : vazia;
+    m_ultimo =
+        std::make_shared<const report::ReportDocument>(report::layoutReport(ppReport1, dados, ctx));
+    return m_ultimo;
+}
+
+void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
+{
+    QWidget *main = kjanela::principal();
+    if (valorConfig(QStringLiteral("T03_RelTelaParcial")).toBool() && main) {
+        previa->setWindowState(Qt::WindowNoState);
+        previa->setGeometry(main->geometry());
+    } else {
+        previa->setWindowState(Qt::WindowMaximized);
+    }
+}
+
+void TModeloRelatorio::BotaoVisualizaClick()
+{
+    cursorPadrao();
+    auto doc = preparaRelatorio();
+    ReportPreviewWindow previa(
+        doc, ppRelator,
+        [this, doc] {
+            try {
+                imprime(*doc);
+            } catch (const KelvadroError &e) {
+                mostraErro(e.message(), this);
+            }
+        },
+        this);
+    AjustaJanelaPrevia(&previa);
+    if (ganchos().previa)
+        ganchos().previa(&previa);
+    else
+        previa.exec();
+}
+
+bool TModeloRelatorio::imprime(const report::ReportDocument &doc)
+{
+    const bool impressora =
+        ganchos().temImpressora ? ganchos().temImpressora() : report::systemHasPrinter();
+    if (impressora) {
+        report::printToPrinter(doc, vNomeTrabalho);
+        return true;
+    }
+    const QString nome = escolheArquivo(QStringLiteral("Imprimir em arquivo PDF"),
+                                        QStringLiteral("*.pdf"), QStringLiteral("pdf"), true);
+    if (nome.isEmpty())
+        return false;
+    report::writePdf(doc, nome, vNomeTrabalho);
+    return true;
+}
+
+void TModeloRelatorio::BotaoImprimeClick()
+{
+    cursorPadrao();
+    auto doc = preparaRelatorio();
+    if (imprime(*doc))
+        close();
+}
+
+QString TModeloRelatorio::escolheArquivo(const QString &titulo, const QString &filtro,
+                                         const QString &sufixo, bool confirmaSobrescrever)
+{
+    if (ganchos().arquivo)
+        return ganchos().arquivo(titulo, filtro);
+    QFileDialog dialog(this, titulo, QString(), filtro);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(sufixo);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmaSobrescrever);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void TModeloRelatorio::BotaoExcelClick()
+{
+    cursorPadrao();
+    // The file holds an xlsx workbook; no extension is added to the name typed.
+    const QString nome = escolheArquivo(QStringLiteral("Gravar em formato XLS"),
+                                        QStringLiteral("*.xlsx"), QString(), false);
+    if (nome.isEmpty())
+        return;
+    try {
+        if (QFileInfo::exists(nome) || QFileInfo::exists(nome + QStringLiteral(".xls")) ||
+            QFileInfo::exists(nome + QStringLiteral(".xlsx"))) {
+            DM->MyMessage(QStringLiteral("Já existe um arquivo com este nome. Operação cancelada."),
+                          QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+            return;
+        }
+        report::exportXlsx(*DM->RelMemTable, nome);
+        DM->MyMessage(QStringLiteral("Arquivo gerado com sucesso.\rQuando for o caso, será "
+                                     "necessário formatar as colunas\rnuméricas que sejam data "
+                                     "para o formato numérico de data."),
+                      QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(QStringLiteral("Ocorreu um erro gerar ao gerar o relatório no excel.\r") +
+                          e.message(),
+                      QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    } catch (const std::exception &e) {
+        DM->MyMessage(QStringLiteral("Ocorreu um erro gerar ao gerar o relatório no excel.\r") +
+                          QString::fromUtf8(e.what()),
+                      QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    }
+}
+
+void TModeloRelatorio::BotaoFecharClick()
+{
+    close();
+}

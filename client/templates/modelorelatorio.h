@@ -1,0 +1,112 @@
+#pragma once
+// The report-screen template: a selection area that descendants fill, the bar with preview,
+// print, spreadsheet export and close, and one report on the common A4 page with its header
+// and footer, fed from the main data module's RelMemTable.
+#include "client/templates/reportlayout.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class ReportPreviewWindow;
+namespace report {
+struct ReportDocument;
+}
+
+class TModeloRelatorio : public QDialog {
+    Q_OBJECT
+public:
+    explicit TModeloRelatorio(QWidget *parent = nullptr);
+    ~TModeloRelatorio() override;
+
+    // The creation handler, then the modal run (what openers call).
+    int Executa();
+
+    // --- components
+    QFrame *Panel2;
+    QScrollArea *ScrollBox;
+    QWidget *Panel1;
+    QPushButton *BotaoVisualiza;
+    QPushButton *BotaoImprime;
+    QPushButton *BotaoExcel;
+    QPushButton *BotaoFechar;
+    // Where descendants put their selection controls.
+    QWidget *areaSelecao() const { return m_area; }
+    QVBoxLayout *layoutSelecao() const { return m_areaLayout; }
+
+    // --- the report: its bands, and the labels the band handlers fill
+    report::ReportLayout ppReport1;
+    QString ppRelator; // the title
+    QString ppCliente;
+    QString ppSistema;
+    QString ppRodape;
+    double vMargemSup = report::DefaultMarginTopMm;
+    QString vNomeTrabalho; // the print job's document name
+    // Validacao points DataSource1 at RelMemTable, and the pipeline at it after a query with
+    // rows; the report reads the pipeline (nothing when unbound).
+    MemTable *DataSource1 = nullptr;
+    MemTable *ppDBPipeline1 = nullptr;
+
+    // --- handlers
+    virtual void FormCreate();
+    virtual void FormShow();
+    virtual void FormActivate();
+    virtual bool FormCloseQuery();
+    virtual void FormClose();
+    virtual void BotaoVisualizaClick();
+    virtual void BotaoImprimeClick();
+    virtual void BotaoExcelClick();
+    virtual void BotaoFecharClick();
+    virtual void ppReport1BeforePrint();
+    virtual void ppReport1HeaderBand1BeforePrint();
+    virtual void ppReport1FooterBand1BeforePrint();
+
+    // The save-file dialog of the export and of printing to a file: the chosen name, "" when
+    // cancelled. Goes through ganchos().arquivo when it is set.
+    virtual QString escolheArquivo(const QString &titulo, const QString &filtro,
+                                   const QString &sufixo, bool confirmaSobrescrever);
+
+    // Where tests answer what would otherwise wait for a person.
+    struct Ganchos {
+        std::function<QString(const QString &titulo, const QString &filtro)> arquivo;
+        // Receives the preview window instead of its modal run.
+        std::function<void(ReportPreviewWindow *)> previa;
+        // Whether the machine has a printer (default: the system's printer list).
+        std::function<bool()> temImpressora;
+    };
+    static Ganchos &ganchos();
+
+    // Runs the before-print handlers and lays the report out, as preview and print do.
+    std::shared_ptr<const report::ReportDocument> preparaRelatorio();
+    // The report of the last preview, print or preparaRelatorio.
+    std::shared_ptr<const report::ReportDocument> ultimoRelatorio() const { return m_ultimo; }
+
+    // Configuration row values (defaults when the row is not loaded).
+    static QVariant valorConfig(const QString &coluna);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int r) override;
+    // Hour-glass / default cursor.
+    void cursorEspera();
+    void cursorPadrao();
+    // Maximised, or over the main window when T03_RelTelaParcial is set.
+    void AjustaJanelaPrevia(QWidget *previa);
+    // Prints a laid-out report: the printer, or a PDF file the user names when there is no
+    // printer. False when the user cancelled the file name.
+    bool imprime(const report::ReportDocument &doc);
+
+private:
+    QWidget *m_area;
+    QVBoxLayout *m_areaLayout;
+    bool m_criado = false;
+    bool m_fechando = false;
+    int m_esperas = 0;
+    std::shared_ptr<const report::ReportDocument> m_ultimo;
+};

@@ -1,0 +1,117 @@
+#include "client/templates/reportdefinition.h"
+
+#include "client/data/formats.h"
+
+namespace report {
+
+SqlPiece sqlTexto(const QString &text)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Texto;
+    p.prefixo = text;
+    return p;
+}
+
+SqlPiece sqlData1(const QString &prefixo, const QString &sufixo)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Data1;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
+    return p;
+}
+
+SqlPiece sqlData2(const QString &prefixo, const QString &sufixo, int dias)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Data2;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
+    p.dias = dias;
+    return p;
+}
+
+SqlPiece sqlLookup(Lista lista, const QString &prefixo, const QString &sufixo)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Lookup;
+    p.lista = lista;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
+    return p;
+}
+
+SqlPiece sqlMaterial(const QString &prefixo, const QString &sufixo)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Material;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
+    return p;
+}
+
+SqlPiece sqlDigitado(const QString &controle, const QString &prefixo, const QString &sufixo)
+{
+    SqlPiece p;
+    p.kind = SqlPiece::Kind::Digitado;
+    p.controle = controle;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
+    return p;
+}
+
+QString sqlDate(const QDate &d)
+{
+    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+QString sqlQuote(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QString composeSql(const ReportDefinition &def, const Selecao &sel)
+{
+    QString sql;
+    for (const SqlPiece &p : def.sql) {
+        switch (p.kind) {
+        case SqlPiece::Kind::Texto:
+            sql += p.prefixo;
+            break;
+        case SqlPiece::Kind::Data1:
+            sql += p.prefixo + sqlDate(sel.data1) + p.sufixo;
+            break;
+        case SqlPiece::Kind::Data2:
+            sql += p.prefixo + sqlDate(sel.data2.addDays(p.dias)) + p.sufixo;
+            break;
+        case SqlPiece::Kind::Lookup: {
+            const QString key = sel.chaves.value(p.lista).trimmed();
+            if (!key.isEmpty())
+                sql += p.prefixo + key + p.sufixo;
+            break;
+        }
+        case SqlPiece::Kind::Material:
+            if (!sel.material.trimmed().isEmpty())
+                sql += p.prefixo + sel.material.trimmed() + p.sufixo;
+            break;
+        case SqlPiece::Kind::Digitado: {
+            const QString text = sel.textos.value(p.controle);
+            if (!text.trimmed().isEmpty())
+                sql += p.prefixo + sqlQuote(text) + p.sufixo;
+            break;
+        }
+        }
+    }
+    return sql;
+}
+
+QString tituloRelatorio(const ReportDefinition &def, const QDate &d1, const QDate &d2)
+{
+    if (def.periodo == Periodo::Nenhum)
+        return def.titulo;
+    return def.titulo + formats::formatDate(d1) + QStringLiteral(" a ") + formats::formatDate(d2);
+}
+
+} // namespace report

@@ -1,0 +1,105 @@
+#pragma once
+// One report screen as data: caption, selection, the pieces of its query, the "not found"
+// message and the layout. ReportScreen runs any of them.
+#include "client/templates/reportlayout.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+namespace report {
+
+// The period the screen offers and its default on show.
+enum class Periodo {
+    Nenhum,    // register lists, printouts, analyses of the current stock
+    Ultimos30, // today minus 30 days to today
+    Ultimos90, // the log report
+};
+enum class ChecaPeriodo { Valida2, Valida1 };
+
+// The cached look-up lists a combo can offer.
+enum class Lista { Grupo, Fornecedor, CentroCusto, Usuario, Funcionario };
+
+struct LookupSpec {
+    Lista lista = Lista::Grupo;
+    QString caixa;              // group box caption, such as " Informe o grupo (opcional) "
+    QString msgObrigatorio;     // non-empty: the choice is required and this is its message
+    bool usuarioLogado = false; // starts on the logged-in user (log report)
+};
+
+// A free text the user types (a location prefix, a table label).
+struct TextoSpec {
+    QString controle; // objectName of the edit
+    QString caixa;
+    int maxLength = 0;
+};
+
+struct SqlPiece {
+    enum class Kind {
+        Texto,    // fixed text
+        Data1,    // prefix + the initial date quoted + suffix
+        Data2,    // prefix + the final date (plus `dias`) quoted + suffix
+        Lookup,   // only when the combo has a value: prefix + its key + suffix
+        Material, // only when the strip's code is not blank: prefix + the material number + suffix
+        Digitado, // only when the edit is not blank: prefix + the text quoted + suffix
+    };
+    Kind kind = Kind::Texto;
+    QString prefixo;
+    QString sufixo;
+    Lista lista = Lista::Grupo;
+    QString controle;
+    int dias = 0;
+};
+
+SqlPiece sqlTexto(const QString &text);
+SqlPiece sqlData1(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"));
+SqlPiece sqlData2(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"),
+                  int dias = 0);
+SqlPiece sqlLookup(Lista lista, const QString &prefixo,
+                   const QString &sufixo = QStringLiteral("\r"));
+SqlPiece sqlMaterial(const QString &prefixo = QStringLiteral(" and T04_NumMaterial = "),
+                     const QString &sufixo = QStringLiteral("\r"));
+SqlPiece sqlDigitado(const QString &controle, const QString &prefixo,
+                     const QString &sufixo = QStringLiteral("\r"));
+
+// The selection as the controls stand.
+struct Selecao {
+    QDate data1;
+    QDate data2;
+    QMap<Lista, QString> chaves;   // combo key as text; absent or empty = no choice
+    QString material;              // the strip's material number; empty = none
+    QMap<QString, QString> textos; // typed texts by control name
+};
+
+struct ReportDefinition {
+    QString classe;  // "TFormT06_GRUP_Relat1"; the routine is the name without its "T"
+    QString caption; // window caption
+    QString texto;   // a line shown in the selection area
+    QString titulo;  // fixed title, or the text before the dates on screens with a period
+    Periodo periodo = Periodo::Nenhum;
+    ChecaPeriodo checagem = ChecaPeriodo::Valida2;
+    QVector<LookupSpec> lookups;
+    QVector<TextoSpec> textos;
+    // The material entry strip, with its box caption; empty: the screen has none.
+    QString caixaMaterial;
+    bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field
+    // Table code 99 runs the composed SELECT; a register's own code runs with an empty filter.
+    int flag = 99;
+    QVector<SqlPiece> sql;
+    QString naoEncontrado;
+    ReportLayout layout;
+    QSize tamanho; // the screen's size; empty keeps the template's
+};
+
+// 'yyyy-mm-dd' in single quotes.
+QString sqlDate(const QDate &d);
+// Between single quotes, any single quote inside doubled.
+QString sqlQuote(const QString &text);
+// The SELECT text of a definition for a selection.
+QString composeSql(const ReportDefinition &def, const Selecao &sel);
+// "titulo" + dd/mm/yyyy + " a " + dd/mm/yyyy on screens with a period; the fixed title else.
+QString tituloRelatorio(const ReportDefinition &def, const QDate &d1, const QDate &d2);
+
+} // namespace report

@@ -1,0 +1,48 @@
+#pragma once
+// The list reports of the simple registers (groups, cost centres, suppliers, employees): one
+// definition each, run by ReportScreen; the named screens other code creates.
+#include "client/templates/reportscreen.h"
+
+#include <QMap>
+
+namespace report {
+ReportDefinition definicaoT06_GRUP_Relat1();
+ReportDefinition definicaoT07_CENC_Relat1();
+ReportDefinition definicaoT08_FORN_Relat1();
+ReportDefinition definicaoT22_FUNC_Relat1();
+} // namespace report
+
+class TFormT06_GRUP_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT06_GRUP_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT06_GRUP_Relat1(), parent)
+    {}
+};
+
+class TFormT07_CENC_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT07_CENC_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT07_CENC_Relat1(), parent)
+    {}
+};
+
+class TFormT08_FORN_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT08_FORN_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT08_FORN_Relat1(), parent)
+    {}
+};
+
+class TFormT22_FUNC_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT22_FUNC_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT22_FUNC_Relat1(), parent)
+    {}
+};
+
+// Adds the four screens above to a name -> factory table.
+void registraListasCadastro(QMap<QString, ReportFactory> &fabricas);

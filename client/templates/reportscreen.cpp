@@ -1,0 +1,366 @@
+#include "client/templates/reportscreen.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/templates/janelaprincipal.h"
+#include "client/templates/reportregisterlists.h"
+#include "client/templates/tframe_material.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using report::Lista;
+
+namespace {
+
+struct ListaInfo {
+    MemTable *TDM::*tabela;
+    const char *chave;
+    const char *nome;
+    void (TDM2::*refresh)();
+    const char *hint;
+    const char *combo;
+    const char *botao;
+};
+
+const ListaInfo &infoDe(Lista lista)
+{
+    static const ListaInfo grupo{&TDM::MemGrupo_Inc,  "T06_NumGrupo",          "T06_Grupo",
+                                 &TDM2::RefreshGrupo, "Reler lista de grupos", "frLookupGrupo",
+                                 "BotaoRefreshGrupo"};
+    static const ListaInfo fornec{&TDM::MemFornec_Inc,
+                                  "T08_NumFornec",
+                                  "T08_Fornecedor",
+                                  &TDM2::RefreshFornecedor,
+                                  "Reler lista de fornecedores",
+                                  "frLookupFornec",
+                                  "BotaoRefreshFornec"};
+    static const ListaInfo cencus{&TDM::MemCenCusto_Inc,
+                                  "T07_NumCC",
+                                  "T07_CentroCusto",
+                                  &TDM2::RefreshCenCusto,
+                                  "Reler lista de centros de custo",
+                                  "frLookupCenCusto",
+                                  "BotaoRefreshCenCusto"};
+    static const ListaInfo usuario{
+        &TDM::MemUsuario_Inc,      "T01_NumUsuario",  "T01_Usuario",        &TDM2::RefreshUsuario,
+        "Reler lista de usuários", "frLookupUsuario", "BotaoRefreshUsuario"};
+    static const ListaInfo funcio{&TDM::MemFuncio_Inc,
+                                  "T22_NumFunc",
+                                  "T22_Funcionario",
+                                  &TDM2::RefreshFuncionario,
+                                  "Reler lista de funcionários",
+                                  "frLookupFuncionario",
+                                  "BotaoRefreshFuncionario"};
+    switch (lista) {
+    case Lista::Grupo:
+        return grupo;
+    case Lista::Fornecedor:
+        return fornec;
+    case Lista::CentroCusto:
+        return cencus;
+    case Lista::Usuario:
+        return usuario;
+    case Lista::Funcionario:
+        break;
+    }
+    return funcio;
+}
+
+QMap<QString, ReportFactory> &fabricas()
+{
+    static QMap<QString, ReportFactory> map;
+    static bool iniciado = false;
+    if (!iniciado) {
+        iniciado = true;
+        registraListasCadastro(map);
+    }
+    return map;
+}
+
+} // namespace
+
+ReportScreen::ReportScreen(report::ReportDefinition def, QWidget *parent)
+    : TModeloRelatorio(parent), m_def(std::move(def))
+{
+    setObjectName(rotina());
+    setWindowTitle(m_def.caption);
+    if (m_def.tamanho.isValid())
+        resize(m_def.tamanho);
+    ppReport1 = m_def.layout;
+    criaControles();
+}
+
+QString ReportScreen::rotina() const
+{
+    return m_def.classe.startsWith(QLatin1Char('T')) ? m_def.classe.mid(1) : m_def.classe;
+}
+
+void ReportScreen::criaControles()
+{
+    QVBoxLayout *area = layoutSelecao();
+    if (!m_def.texto.isEmpty()) {
+        auto *texto = new QLabel(m_def.texto, areaSelecao());
+        texto->setObjectName(QStringLiteral("LabelTexto"));
+        QFont f = texto->font();
+        f.setBold(true);
+        texto->setFont(f);
+        area->addWidget(texto);
+    }
+    if (m_def.periodo != report::Periodo::Nenhum) {
+        auto *box = new QGroupBox(QStringLiteral(" Informe o período "), areaSelecao());
+        box->setObjectName(QStringLiteral("GroupBoxPeriodo"));
+        auto *row = new QHBoxLayout(box);
+        auto dateEdit = [box](const char *name) {
+            auto *e = new QDateEdit(box);
+            e->setObjectName(QLatin1String(name));
+            e->setCalendarPopup(true);
+            e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            return e;
+        };
+        frData1 = dateEdit("frData1");
+        frData2 = dateEdit("frData2");
+        row->addWidget(frData1);
+        row->addWidget(new QLabel(QStringLiteral("a"), box));
+        row->addWidget(frData2);
+        row->addStretch(1);
+        area->addWidget(box);
+    }
+    for (const report::LookupSpec &spec : m_def.lookups) {
+        const ListaInfo &info = infoDe(spec.lista);
+        auto *box = new QGroupBox(spec.caixa, areaSelecao());
+        auto *row = new QHBoxLayout(box);
+        auto *combo = new QComboBox(box);
+        combo->setObjectName(QLatin1String(info.combo));
+        combo->setMaxVisibleItems(10);
+        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *refresh = new QToolButton(box);
+        refresh->setObjectName(QLatin1String(info.botao));
+        refresh->setToolTip(QString::fromUtf8(info.hint));
+        refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        row->addWidget(combo);
+        row->addWidget(refresh);
+        area->addWidget(box);
+        m_combos.insert(spec.lista, combo);
+        m_refresh.insert(spec.lista, refresh);
+        const Lista lista = spec.lista;
+        connect(refresh, &QToolButton::clicked, this, [this, lista] { refreshLista(lista); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, lista, combo] {
+            m_escolhas.insert(lista, combo->currentData().toString());
+        });
+        // The cached list may be reloaded elsewhere (its background load, another screen).
+        if (DM)
+            connect(DM->*info.tabela, &MemTable::reset, combo,
+                    [this, lista] { preencheCombo(lista); });
+    }
+    if (!m_def.caixaMaterial.isEmpty()) {
+        Frame_Material1 = new TFrame_Material(areaSelecao());
+        Frame_Material1->GroupBox6->setTitle(m_def.caixaMaterial);
+        area->addWidget(Frame_Material1);
+    }
+    for (const report::TextoSpec &spec : m_def.textos) {
+        auto *box = new QGroupBox(spec.caixa, areaSelecao());
+        auto *row = new QHBoxLayout(box);
+        auto *edit = new QLineEdit(box);
+        edit->setObjectName(spec.controle);
+        if (spec.maxLength > 0)
+            edit->setMaxLength(spec.maxLength);
+        row->addWidget(edit);
+        area->addWidget(box);
+        m_textos.insert(spec.controle, edit);
+    }
+    area->addStretch(1);
+}
+
+void ReportScreen::preencheCombo(Lista lista)
+{
+    QComboBox *combo = m_combos.value(lista);
+    if (!combo || !DM)
+        return;
+    const ListaInfo &info = infoDe(lista);
+    // The list is refilled while it reloads (closed, then filled): the choice survives by key.
+    const QString escolhida = m_escolhas.value(lista);
+    const QSignalBlocker bloqueio(combo);
+    combo->clear();
+    combo->addItem(QString(), QString()); // no choice
+    MemTable *t = DM->*info.tabela;
+    if (t->Active()) {
+        const int chave = t->FindFieldIndex(QLatin1String(info.chave));
+        const int nome = t->FindFieldIndex(QLatin1String(info.nome));
+        if (chave >= 0 && nome >= 0) {
+            for (int r = 0; r < t->RecordCount(); ++r)
+                combo->addItem(t->valueAt(r, nome).toString(), t->valueAt(r, chave).toString());
+        }
+    }
+    const int indice = escolhida.isEmpty() ? 0 : combo->findData(escolhida);
+    // A choice missing from this load stays remembered for the next one.
+    combo->setCurrentIndex(std::max(0, indice));
+}
+
+void ReportScreen::refreshLista(Lista lista)
+{
+    try {
+        if (!DM2)
+            throw KelvadroError(QStringLiteral("Listas indisponíveis."));
+        (DM2->*infoDe(lista).refresh)();
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    }
+    preencheCombo(lista);
+}
+
+void ReportScreen::FormShow()
+{
+    TModeloRelatorio::FormShow();
+    const QDate hoje = QDate::currentDate();
+    if (frData1 && frData2) {
+        frData1->setDate(hoje.addDays(m_def.periodo == report::Periodo::Ultimos90 ? -90 : -30));
+        frData2->setDate(hoje);
+    }
+    for (const report::LookupSpec &spec : m_def.lookups) {
+        if (DM && !(DM->*infoDe(spec.lista).tabela)->Active())
+            refreshLista(spec.lista);
+        else
+            preencheCombo(spec.lista);
+        QComboBox *combo = m_combos.value(spec.lista);
+        const QString inicial =
+            spec.usuarioLogado && DM ? QString::number(DM->vNumUsuario) : QString();
+        m_escolhas.insert(spec.lista, inicial);
+        combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
+    }
+    if (frData1)
+        frData1->setFocus();
+}
+
+report::Selecao ReportScreen::selecao() const
+{
+    report::Selecao s;
+    if (frData1)
+        s.data1 = frData1->date();
+    if (frData2)
+        s.data2 = frData2->date();
+    for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it) {
+        // A combo that shows no text has no value.
+        if (!it.value()->currentText().isEmpty())
+            s.chaves.insert(it.key(), it.value()->currentData().toString());
+    }
+    for (auto it = m_textos.cbegin(); it != m_textos.cend(); ++it)
+        s.textos.insert(it.key(), it.value()->text());
+    // The number the strip's look-up found, when its code field holds text.
+    if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty())
+        s.material = QString::number(Frame_Material1->frNumMaterial->value());
+    return s;
+}
+
+QString ReportScreen::SqlTexto() const
+{
+    return report::composeSql(m_def, selecao());
+}
+
+QWidget *ReportScreen::focoAposFalha() const
+{
+    if (m_def.focoNoMaterial && Frame_Material1)
+        return Frame_Material1->frCodBarras;
+    if (frData1)
+        return frData1;
+    return BotaoVisualiza;
+}
+
+bool ReportScreen::Validacao()
+{
+    const QString sql = SqlTexto();
+    if (m_def.periodo != report::Periodo::Nenhum) {
+        const bool ok =
+            m_def.checagem == report::ChecaPeriodo::Valida1
+                ? DM2->ValidaPeriodo1(this, QStringLiteral("frData1"), QStringLiteral("frData2"))
+                : DM2->ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2"));
+        if (!ok)
+            return false;
+    }
+    try {
+        const report::Selecao sel = selecao();
+        for (const report::LookupSpec &spec : m_def.lookups) {
+            if (!spec.msgObrigatorio.isEmpty() && sel.chaves.value(spec.lista).isEmpty())
+                throw KelvadroError(spec.msgObrigatorio);
+        }
+        cursorEspera();
+        ppDBPipeline1 = nullptr;
+        DM->RelMemTable->Close();
+        DataSource1 = DM->RelMemTable;
+        FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
+                                      m_def.flag == 99 ? sql : QString(), rotina(), false);
+        if (DM->RelMemTable->IsEmpty())
+            throw KelvadroError(m_def.naoEncontrado);
+        passosProprios();
+        ppDBPipeline1 = DataSource1;
+        return true;
+    } catch (const KelvadroError &e) {
+        cursorPadrao();
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    } catch (const std::exception &e) {
+        cursorPadrao();
+        DM->MyMessage(QString::fromUtf8(e.what()), QStringLiteral("OK"), TMsgDlgType::mtError,
+                      this);
+    }
+    if (QWidget *w = focoAposFalha())
+        w->setFocus();
+    return false;
+}
+
+void ReportScreen::BotaoVisualizaClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoVisualizaClick();
+}
+
+void ReportScreen::BotaoImprimeClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoImprimeClick();
+}
+
+void ReportScreen::BotaoExcelClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoExcelClick();
+}
+
+void ReportScreen::ppReport1HeaderBand1BeforePrint()
+{
+    ppRelator = report::tituloRelatorio(m_def, frData1 ? frData1->date() : QDate(),
+                                        frData2 ? frData2->date() : QDate());
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+}
+
+void registraRelatorio(const QString &classe, ReportFactory factory)
+{
+    fabricas().insert(classe, std::move(factory));
+}
+
+TModeloRelatorio *criaRelatorio(const QString &classe, QWidget *parent)
+{
+    const ReportFactory f = fabricas().value(classe);
+    return f ? f(parent) : nullptr;
+}
+
+bool abreRelatorio(const QString &classe, QWidget *parent)
+{
+    // Centred on the main window when no other owner is given.
+    std::unique_ptr<TModeloRelatorio> screen(
+        criaRelatorio(classe, parent ? parent : kjanela::principal()));
+    if (!screen)
+        return false;
+    screen->Executa();
+    return true;
+}

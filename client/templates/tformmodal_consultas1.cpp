@@ -1,0 +1,308 @@
+#include "client/templates/tformmodal_consultas1.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/templates/teclas.h"
+#include "client/users/uppercaseedit.h"
+
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(TFormModal_Consultas1 &)> &modalRunner()
+{
+    static std::function<void(TFormModal_Consultas1 &)> runner;
+    return runner;
+}
+
+QFrame *painel(const QString &name, QWidget *parent)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(name);
+    return p;
+}
+
+} // namespace
+
+TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_def(def)
+{
+    setObjectName(def.nome);
+    setWindowTitle(def.titulo);
+    resize(640, 460);
+
+    MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
+    DSconsulta = new TDataSource(QStringLiteral("DSconsulta"), this);
+    DSconsulta->setDataSet(MemTable1);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    // Filter strip.
+    Panel1 = painel(QStringLiteral("Panel1"), this);
+    Panel1->setFixedHeight(46);
+    auto *filtro = new QHBoxLayout(Panel1);
+    filtro->setContentsMargins(4, 2, 4, 2);
+    PanelFiltro0 = new QLabel(QStringLiteral("Filtro"), Panel1);
+    PanelFiltro0->setObjectName(QStringLiteral("PanelFiltro0"));
+    PanelFiltro0->setFixedWidth(64);
+    PanelFiltro0->setAlignment(Qt::AlignCenter);
+    PanelFiltro0->setFrameShape(QFrame::StyledPanel);
+    PanelFiltro1 = new QWidget(Panel1);
+    PanelFiltro1->setObjectName(QStringLiteral("PanelFiltro1"));
+    auto *l1 = new QVBoxLayout(PanelFiltro1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->setSpacing(1);
+    Label1 = new QLabel(def.rotulo, PanelFiltro1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    frFiltro = new QLineEdit(PanelFiltro1);
+    frFiltro->setObjectName(QStringLiteral("frFiltro"));
+    kedits::makeUpperCase(frFiltro, 60);
+    Label1->setBuddy(frFiltro);
+    l1->addWidget(Label1);
+    l1->addWidget(frFiltro);
+    PanelFiltro2 = new QWidget(Panel1);
+    PanelFiltro2->setObjectName(QStringLiteral("PanelFiltro2"));
+    auto *l2 = new QHBoxLayout(PanelFiltro2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    BotaoFiltrar = new QPushButton(PanelFiltro2);
+    BotaoFiltrar->setObjectName(QStringLiteral("BotaoFiltrar"));
+    BotaoFiltrar->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BotaoFiltrar->setAccessibleName(QStringLiteral("Filtrar"));
+    BotaoFiltrar->setAutoDefault(false);
+    l2->addWidget(BotaoFiltrar);
+    filtro->addWidget(PanelFiltro0);
+    filtro->addWidget(PanelFiltro1, 1);
+    filtro->addWidget(PanelFiltro2);
+    raiz->addWidget(Panel1);
+
+    // Rows, the empty-result label and the button bar.
+    Panel2 = painel(QStringLiteral("Panel2"), this);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto *corpo = new QVBoxLayout(Panel2);
+    corpo->setContentsMargins(4, 4, 4, 4);
+    LblPesq = new QLabel(QStringLiteral("Não existem registros que atendam ao filtro solicitado."),
+                         Panel2);
+    LblPesq->setObjectName(QStringLiteral("LblPesq"));
+    LblPesq->setAlignment(Qt::AlignCenter);
+    LblPesq->hide();
+    DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), Panel2);
+    DBGrid1->setColunas(def.colunas);
+    DBGrid1->hide();
+    Panel3 = painel(QStringLiteral("Panel3"), Panel2);
+    Panel3->setFixedHeight(52);
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setAutoFillBackground(true);
+    QPalette azul = Panel3->palette();
+    azul.setColor(QPalette::Window, QColor(240, 251, 255));
+    Panel3->setPalette(azul);
+    auto *barra = new QHBoxLayout(Panel3);
+    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                              QStringLiteral("OK"), Panel3);
+    BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
+    BotaoOK->setDefault(true);
+    BotaoOK->hide();
+    BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                  QStringLiteral("Fechar"), Panel3);
+    BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
+    BotaoFechar->setAutoDefault(false);
+    barra->addWidget(BotaoOK);
+    barra->addStretch(1);
+    barra->addWidget(BotaoFechar);
+    corpo->addWidget(LblPesq, 1);
+    corpo->addWidget(DBGrid1, 1);
+    corpo->addWidget(Panel3);
+    raiz->addWidget(Panel2, 1);
+
+    connect(BotaoFiltrar, &QPushButton::clicked, this, [this] {
+        // A descendant shows its own errors; the template's refusal alone must not escape.
+        try {
+            BotaoFiltrarClick();
+        } catch (const KelvadroError &e) {
+            mostraErro(e.message());
+        }
+    });
+    connect(BotaoOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BotaoFechar, &QPushButton::clicked, this, [this] { BotaoFecharClick(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(DBGrid1, &TDBGrid::titleClick, this, [this](int c) { DBGrid1TitleClick(c); });
+
+    frFiltro->setFocus();
+    FormCreate();
+}
+
+int TFormModal_Consultas1::ShowModal()
+{
+    if (modalRunner()) {
+        modalRunner()(*this);
+        return result();
+    }
+    return exec();
+}
+
+void TFormModal_Consultas1::setModalRunner(std::function<void(TFormModal_Consultas1 &)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+TFormModal_Consultas1::~TFormModal_Consultas1()
+{
+    // A dialog freed without having ended still gives the main window back.
+    if (m_escurecida && DM)
+        DM->ModalEnd();
+}
+
+void TFormModal_Consultas1::FormCreate()
+{
+    m_escurecida = true;
+    if (DM)
+        DM->ModalBegin();
+}
+
+void TFormModal_Consultas1::FormClose()
+{
+    // A cursor past the last row stands on the last row, so that row counts as the pick.
+    if (MemTable1->Active() && MemTable1->Eof()) {
+        try {
+            MemTable1->Prior();
+            if (!MemTable1->Bof())
+                MemTable1->Next();
+        } catch (const KelvadroError &) {
+        }
+    }
+    m_escurecida = false;
+    if (DM)
+        DM->ModalEnd();
+}
+
+void TFormModal_Consultas1::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TFormModal_Consultas1::BotaoFiltrarClick()
+{
+    if (frFiltro->text().trimmed().isEmpty())
+        throw KelvadroError(QStringLiteral("O filtro precisa ser informado."));
+    DBGrid1->hide();
+    LblPesq->hide();
+}
+
+void TFormModal_Consultas1::ConsultaDefinida()
+{
+    const QString filtro = m_def.aparaFiltro ? frFiltro->text().trimmed() : frFiltro->text();
+    // A failed query must not leave the rows of the previous one to be picked unseen.
+    MemTable1->Close();
+    if (m_def.chamada == TConsultaDef::Chamada::Parametros) {
+        TParametros p;
+        p.vTabela = MemTable1;
+        p.vFlagTab = m_def.flag;
+        p.vFiltro = filtro;
+        p.vData1 = QDate::currentDate();
+        p.vData2 = QDate::currentDate();
+        p.vRotina = objectName();
+        p.vBoolean = m_def.desativados;
+        FuncTAB_GERAL::ConsultaParametros(p);
+    } else {
+        FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, filtro, objectName(),
+                                      m_def.desativados);
+    }
+}
+
+void TFormModal_Consultas1::Pesquisa()
+{
+    try {
+        TFormModal_Consultas1::BotaoFiltrarClick();
+        ConsultaDefinida();
+        if (MemTable1->Active() && !MemTable1->IsEmpty()) {
+            const QString mascara = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
+            for (const QString &campo : m_def.camposQuantidade) {
+                MemField f = MemTable1->FindField(campo);
+                if (f.isValid())
+                    f.setDisplayFormat(mascara);
+            }
+        }
+        ConfiguraGrid();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    } catch (const std::exception &e) {
+        mostraErro(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormModal_Consultas1::mostraErro(const QString &texto)
+{
+    if (DM)
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    frFiltro->setFocus();
+}
+
+void TFormModal_Consultas1::ConfiguraGrid()
+{
+    DBGrid1->setDataSource(DSconsulta);
+    if (MemTable1->Active() && !MemTable1->IsEmpty()) {
+        BotaoOK->show();
+        DBGrid1->show();
+        DBGrid1->setFocus();
+    } else {
+        BotaoOK->hide();
+        LblPesq->show();
+        frFiltro->setFocus();
+    }
+}
+
+void TFormModal_Consultas1::DBGrid1DblClick()
+{
+    done(QDialog::Accepted);
+}
+
+void TFormModal_Consultas1::BotaoFecharClick()
+{
+    MemTable1->Close();
+    done(QDialog::Rejected);
+}
+
+void TFormModal_Consultas1::DBGrid1TitleClick(int column)
+{
+    if (!MemTable1->Active())
+        return;
+    const QString campo = DBGrid1->campoDaColuna(column);
+    if (campo.isEmpty())
+        return;
+    try {
+        if (MemTable1->HasIndex(campo))
+            MemTable1->DeleteIndex(campo);
+        // The direction alternates per dialog, whichever column is clicked.
+        const bool descendente = vDirecaoIndice.isEmpty();
+        MemTable1->AddIndex(campo, campo, descendente);
+        MemTable1->setIndexName(campo);
+        vDirecaoIndice = descendente ? QStringLiteral("DESC") : QString();
+        MemTable1->First();
+    } catch (const KelvadroError &e) {
+        if (DM)
+            DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    }
+}
+
+void TFormModal_Consultas1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        // Esc is the close button: nothing is picked.
+        BotaoFechar->click();
+        event->accept();
+        return;
+    }
+    // Enter moves to the next control; in the grid it presses the default button (BotaoOK).
+    if (!qobject_cast<QAbstractItemView *>(focusWidget()) && kteclas::enterComoTab(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,30 @@
+#include "client/templates/tformt04_mate_consul.h"
+
+#include "protocol/tablecodes.h"
+
+const TConsultaDef &TFormT04_MATE_Consul::descricao()
+{
+    static const TConsultaDef def{
+        .nome = QStringLiteral("FormT04_MATE_Consul"),
+        .titulo = QStringLiteral("Consulta Materiais"),
+        .rotulo = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
+        .flag = proto::FlagMateriais,
+        .chamada = TConsultaDef::Chamada::Tabela,
+        .desativados = false, // deactivated materials are not offered
+        .aparaFiltro = false,
+        .colunas = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
+                    {QStringLiteral("T04_CodBarra"), QStringLiteral("Cód. Barras")},
+                    {QStringLiteral("T04_Saldo"), QStringLiteral("Saldo")},
+                    {QStringLiteral("T04_Material"), QStringLiteral("Material")}},
+        .camposQuantidade = {QStringLiteral("T04_Saldo")}};
+    return def;
+}
+
+TFormT04_MATE_Consul::TFormT04_MATE_Consul(QWidget *parent)
+    : TFormModal_Consultas1(descricao(), parent)
+{}
+
+void TFormT04_MATE_Consul::BotaoFiltrarClick()
+{
+    Pesquisa();
+}
