@@ -181,9 +181,17 @@ void TDM2::AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela)
     atual->Close();
     FuncTAB_GERAL::ConsultaTabela(atual, pTabela, QString::number(pNumero),
                                   QStringLiteral("DM2.AtualizaRegistro"), true);
-    if (atual->RecordCount() != 1)
+    // An all-digit filter finds the key and also names that begin with those digits:
+    // take the row whose key (the first column of every answer) is the number asked for.
+    bool achou = false;
+    for (atual->First(); !atual->Eof(); atual->Next()) {
+        if (atual->Fields(0).AsInteger() == pNumero) {
+            achou = true;
+            break;
+        }
+    }
+    if (!achou)
         return;
-    atual->First();
     pDataset->Edit();
     const int n = qMin(atual->FieldCount(), pDataset->FieldCount());
     for (int i = 0; i < n; ++i)

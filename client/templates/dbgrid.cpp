@@ -1,6 +1,27 @@
 #include "client/templates/dbgrid.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QColor kListra(220, 230, 220);
+
+// The stripe is light whatever the visual style: its rows keep dark text.
+class ListraDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.row() % 2 == 1)
+            option->palette.setColor(QPalette::Text, Qt::black);
+    }
+};
+
+} // namespace
 
 TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
 {
@@ -10,8 +31,10 @@ TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);
     QPalette p = palette();
-    p.setColor(QPalette::AlternateBase, QColor(220, 230, 220));
+    p.setColor(QPalette::AlternateBase, kListra);
     setPalette(p);
+    setStyleSheet(QStringLiteral("QTableView { alternate-background-color: rgb(220, 230, 220); }"));
+    setItemDelegate(new ListraDelegate(this));
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);

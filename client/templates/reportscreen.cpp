@@ -137,9 +137,9 @@ void ReportScreen::criaControles()
         row->addStretch(1);
         area->addWidget(box);
     }
-    for (const report::LookupSpec &spec : m_def.lookups) {
-        const ListaInfo &info = infoDe(spec.lista);
-        auto *box = new QGroupBox(spec.caixa, areaSelecao());
+    for (const report::LookupSpec &item : m_def.lookups) {
+        const ListaInfo &info = infoDe(item.lista);
+        auto *box = new QGroupBox(item.caixa, areaSelecao());
         auto *row = new QHBoxLayout(box);
         auto *combo = new QComboBox(box);
         combo->setObjectName(QLatin1String(info.combo));
@@ -152,9 +152,9 @@ void ReportScreen::criaControles()
         row->addWidget(combo);
         row->addWidget(refresh);
         area->addWidget(box);
-        m_combos.insert(spec.lista, combo);
-        m_refresh.insert(spec.lista, refresh);
-        const Lista lista = spec.lista;
+        m_combos.insert(item.lista, combo);
+        m_refresh.insert(item.lista, refresh);
+        const Lista lista = item.lista;
         connect(refresh, &QToolButton::clicked, this, [this, lista] { refreshLista(lista); });
         connect(combo, &QComboBox::currentIndexChanged, this, [this, lista, combo] {
             m_escolhas.insert(lista, combo->currentData().toString());
@@ -169,16 +169,16 @@ void ReportScreen::criaControles()
         Frame_Material1->GroupBox6->setTitle(m_def.caixaMaterial);
         area->addWidget(Frame_Material1);
     }
-    for (const report::TextoSpec &spec : m_def.textos) {
-        auto *box = new QGroupBox(spec.caixa, areaSelecao());
+    for (const report::TextoSpec &item : m_def.textos) {
+        auto *box = new QGroupBox(item.caixa, areaSelecao());
         auto *row = new QHBoxLayout(box);
         auto *edit = new QLineEdit(box);
-        edit->setObjectName(spec.controle);
-        if (spec.maxLength > 0)
-            edit->setMaxLength(spec.maxLength);
+        edit->setObjectName(item.controle);
+        if (item.maxLength > 0)
+            edit->setMaxLength(item.maxLength);
         row->addWidget(edit);
         area->addWidget(box);
-        m_textos.insert(spec.controle, edit);
+        m_textos.insert(item.controle, edit);
     }
     area->addStretch(1);
 }
@@ -228,15 +228,15 @@ void ReportScreen::FormShow()
         frData1->setDate(hoje.addDays(m_def.periodo == report::Periodo::Ultimos90 ? -90 : -30));
         frData2->setDate(hoje);
     }
-    for (const report::LookupSpec &spec : m_def.lookups) {
-        if (DM && !(DM->*infoDe(spec.lista).tabela)->Active())
-            refreshLista(spec.lista);
+    for (const report::LookupSpec &item : m_def.lookups) {
+        if (DM && !(DM->*infoDe(item.lista).tabela)->Active())
+            refreshLista(item.lista);
         else
-            preencheCombo(spec.lista);
-        QComboBox *combo = m_combos.value(spec.lista);
+            preencheCombo(item.lista);
+        QComboBox *combo = m_combos.value(item.lista);
         const QString inicial =
-            spec.usuarioLogado && DM ? QString::number(DM->vNumUsuario) : QString();
-        m_escolhas.insert(spec.lista, inicial);
+            item.usuarioLogado && DM ? QString::number(DM->vNumUsuario) : QString();
+        m_escolhas.insert(item.lista, inicial);
         combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
     }
     if (frData1)
@@ -290,9 +290,9 @@ bool ReportScreen::Validacao()
     }
     try {
         const report::Selecao sel = selecao();
-        for (const report::LookupSpec &spec : m_def.lookups) {
-            if (!spec.msgObrigatorio.isEmpty() && sel.chaves.value(spec.lista).isEmpty())
-                throw KelvadroError(spec.msgObrigatorio);
+        for (const report::LookupSpec &item : m_def.lookups) {
+            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
+                throw KelvadroError(item.msgObrigatorio);
         }
         cursorEspera();
         ppDBPipeline1 = nullptr;

@@ -125,32 +125,32 @@ std::size_t singleRow(const proto::Dataset &ds)
     return 0;
 }
 
-Saved saveRow(Connection &db, const SaveSpec &spec, const proto::Dataset &ds, std::size_t row)
+Saved saveRow(Connection &db, const SaveSpec &alvo, const proto::Dataset &ds, std::size_t row)
 {
     Saved s;
     // An empty key edit may arrive as blank text: that is a new record too.
-    const proto::Value &key = ds.value(row, spec.key);
+    const proto::Value &key = ds.value(row, alvo.key);
     bool blank = key.is<std::string>() && trimmed(key.get<std::string>()).empty();
     s.key = blank ? 0 : key.toInt();
     if (s.key == 0) {
         s.inserted = true;
         s.key =
-            db.scalar("select coalesce(max(" + spec.key + "), 0) + 1 from " + spec.table).toInt();
-        std::string cols = spec.key, marks = "?";
+            db.scalar("select coalesce(max(" + alvo.key + "), 0) + 1 from " + alvo.table).toInt();
+        std::string cols = alvo.key, marks = "?";
         Binds binds{std::int64_t(s.key)};
-        for (const auto &c : spec.owned) {
+        for (const auto &c : alvo.owned) {
             cols += ", " + c.name;
             marks += ", ?";
             binds.emplace_back(normalised(c, ds.value(row, c.name)));
         }
-        db.exec("insert into " + spec.table + " (" + cols + ") values (" + marks + ")", binds);
+        db.exec("insert into " + alvo.table + " (" + cols + ") values (" + marks + ")", binds);
         return s;
     }
-    if (!liveRowExists(db, spec.table, spec.key, spec.softDelete, s.key))
-        throw Refusal(spec.notFound);
+    if (!liveRowExists(db, alvo.table, alvo.key, alvo.softDelete, s.key))
+        throw Refusal(alvo.notFound);
     std::string sets;
     Binds binds;
-    for (const auto &c : spec.owned) {
+    for (const auto &c : alvo.owned) {
         if (!ds.hasField(c.name))
             continue;
         sets += (sets.empty() ? "" : ", ") + c.name + " = ?";
@@ -158,7 +158,7 @@ Saved saveRow(Connection &db, const SaveSpec &spec, const proto::Dataset &ds, st
     }
     if (!sets.empty()) {
         binds.emplace_back(std::int64_t(s.key));
-        db.exec("update " + spec.table + " set " + sets + " where " + spec.key + " = ?", binds);
+        db.exec("update " + alvo.table + " set " + sets + " where " + alvo.key + " = ?", binds);
     }
     return s;
 }
@@ -310,8 +310,8 @@ proto::Dataset consulta(const RegisterDef &d, Session &s, const QueryArgs &a)
 std::string grava(const RegisterDef &d, Session &s, const SaveArgs &a)
 {
     auto row = singleRow(a.tabela);
-    SaveSpec spec{d.table, d.key, d.owned(), d.softDelete, d.notFound};
-    auto saved = saveRow(s.db, spec, a.tabela, row);
+    SaveSpec alvo{d.table, d.key, d.owned(), d.softDelete, d.notFound};
+    auto saved = saveRow(s.db, alvo, a.tabela, row);
     std::string name = textOf(s.db, d.table, d.name, d.key, saved.key);
     s.log(a.usuario, d.label, saved.key,
           (saved.inserted ? "Inclusão " : "Alteração ") + d.noun + " " + name);

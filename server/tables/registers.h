@@ -54,7 +54,7 @@ struct Saved {
 };
 // The single row of a "Grava"; refuses an empty or many-row dataset.
 std::size_t singleRow(const proto::Dataset &ds);
-Saved saveRow(Connection &db, const SaveSpec &spec, const proto::Dataset &ds, std::size_t row);
+Saved saveRow(Connection &db, const SaveSpec &alvo, const proto::Dataset &ds, std::size_t row);
 
 // The stored value a dataset value becomes in a column of this declared type.
 proto::Value normalised(const ColumnDef &col, const proto::Value &v);

@@ -412,12 +412,14 @@ void TestRemoteCalls::atualizaRegistro()
     browse.fromDataset(grupos(3));
     browse.setRecNo(2);
 
-    // Two rows in the answer: nothing changes.
+    // Two rows in the answer (another name begins with the digits): the asked key's row wins.
     proto::Dataset two = grupos(2);
-    two.rows[0][1] = "MUDADO";
+    two.rows[0][1] = "2 PARAFUSOS";
+    two.rows[1][1] = "MUDADO";
     m_stub->push(StubServer::consulta(two));
     DM2->AtualizaRegistro(&browse, 2, 6);
-    QCOMPARE(browse.FieldByName("T06_Grupo").AsString(), QString("GRUPO 2"));
+    QCOMPARE(browse.FieldByName("T06_Grupo").AsString(), QString("MUDADO"));
+    QCOMPARE(browse.FieldByName("T06_NumGrupo").AsInteger(), 2);
     proto::Params p = requestParams(m_stub->lastRequest());
     QCOMPARE(p.at("Filtro").toString(), std::string("2"));
     QCOMPARE(p.at("Rotina").toString(), std::string("DM2.AtualizaRegistro"));
