@@ -74,6 +74,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "round trip differs\n");
         return 1;
     }
+    // The server's own path: the reply text in one pass, and the whole frame on several threads.
+    std::string fast;
+    const double tQueryReply = timed([&] { fast = proto::encodeQueryReply(ds); });
+    proto::Dataset copy = ds;
+    const double tFrameQuery = timed([&] { frame = proto::frameQueryReply(std::move(copy)); });
     const double mb = double(text.size()) / 1e6;
     std::printf(
         "rows %d, %zu columns; dataset text %.1f MB, reply payload %.1f MB, frame %.1f MB\n", rows,
@@ -86,5 +91,9 @@ int main(int argc, char **argv)
     std::printf("datasetFromJson   %8.1f ms  (%.0f MB/s)\n", tParse, mb / tParse * 1e3);
     std::printf("server side total %8.1f ms, client side total %8.1f ms\n",
                 tWrite + tEncode + tFrame, tUnframe + tDecode + tParse);
+    std::printf("encodeQueryReply  %8.1f ms  (toJson and encodeParams in one pass)\n",
+                tQueryReply);
+    std::printf("frameQueryReply   %8.1f ms  (the server's reply: text, rows freed, frame)\n",
+                tFrameQuery);
     return 0;
 }

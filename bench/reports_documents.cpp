@@ -88,10 +88,10 @@ int main(int argc, char **argv)
     http.set_read_timeout(600, 0);
     const std::string path =
         "/" + std::string(proto::GroupGeral) + "/" + std::string(proto::EvConsulta);
-    const int runs = 3;
+    const int runs = 5; // best of: the machine this runs on is rarely quiet
 
     std::printf("%-30s %8s %9s %9s %9s %9s %8s %8s\n", "report", "rows", "raw s", "inproc s",
-                "encode s", "http s", "http/raw", "http/in");
+                "frame s", "http s", "http/raw", "http/in");
     for (const Report &r : reports) {
         long long rows = 0;
         double tRaw = best(runs, [&] {
@@ -115,14 +115,15 @@ int main(int argc, char **argv)
             }
             return seed::seconds(t0);
         });
-        // What the server adds to the query: the dataset text and its compressed frame.
-        double tEnc = best(runs, [&] {
+        // What the server adds to the query: the framed reply (text written and compressed on
+        // several threads, rows freed on the way), as the server writes it.
+        std::size_t zipBytes = 0;
+        const double tFrame = best(runs, [&] {
             double t = 0;
             for (auto &text : r.texts) {
                 proto::Dataset ds = conn->queryReadOnly(text, 600000);
                 auto t0 = std::chrono::steady_clock::now();
-                proto::Params out{{"Tabela", proto::toJson(ds)}, {"Resposta", std::string()}};
-                proto::frameReply(proto::encodeParams(out));
+                zipBytes = proto::frameQueryReply(std::move(ds)).size();
                 t += seed::seconds(t0);
             }
             return t;
@@ -150,9 +151,10 @@ int main(int argc, char **argv)
             }
             return seed::seconds(t0);
         });
-        std::printf("%-30s %8lld %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f%s%s\n", r.name, rows, tRaw,
-                    tIn, tEnc, tHttp, tHttp / tRaw, tHttp / tIn,
+        std::printf("%-30s %8lld %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f%s%s\n", r.name, rows,
+                    tRaw, tIn, tFrame, tHttp, tHttp / tRaw, tHttp / tIn,
                     failure.empty() ? "" : "  FAILED: ", failure.c_str());
+        std::printf("%-30s %8s compressed reply %.1f MB\n", "", "", double(zipBytes) / 1e6);
         std::fflush(stdout);
     }
     sqlite3_close(raw);

@@ -65,16 +65,30 @@ void setTimeout(int ms, auto &&setter)
 Client::Client(ClientConfig cfg) : m_cfg(std::move(cfg))
 {}
 
+Client::~Client() = default;
+
 Params Client::call(std::string_view group, std::string_view event, const Params &in)
 {
-    // A connection per call: nothing is shared between calls or threads.
-    httplib::Client http(m_cfg.host, m_cfg.port);
-    http.set_basic_auth(std::string(ServerUser), std::string(ServerPassword));
-    http.set_keep_alive(false);
-    setTimeout(m_cfg.connectTimeoutMs,
-               [&](time_t s, time_t us) { http.set_connection_timeout(s, us); });
-    setTimeout(m_cfg.readTimeoutMs, [&](time_t s, time_t us) { http.set_read_timeout(s, us); });
-    setTimeout(m_cfg.readTimeoutMs, [&](time_t s, time_t us) { http.set_write_timeout(s, us); });
+    // The connection of the previous call is reused only while it is surely still open: the
+    // server closes a connection idle for 5 s, and a request written into a connection the
+    // server is closing would fail (a save must never be sent twice, so it is not retried).
+    constexpr auto ReuseWithin = std::chrono::seconds(2);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_http && now - m_lastUse > ReuseWithin)
+        m_http.reset();
+    if (!m_http) {
+        m_http = std::make_unique<httplib::Client>(m_cfg.host, m_cfg.port);
+        m_http->set_basic_auth(std::string(ServerUser), std::string(ServerPassword));
+        m_http->set_keep_alive(true);
+        m_http->set_tcp_nodelay(true); // headers and body leave at once, not a delayed ACK later
+        setTimeout(m_cfg.connectTimeoutMs,
+                   [&](time_t s, time_t us) { m_http->set_connection_timeout(s, us); });
+        setTimeout(m_cfg.readTimeoutMs,
+                   [&](time_t s, time_t us) { m_http->set_read_timeout(s, us); });
+        setTimeout(m_cfg.readTimeoutMs,
+                   [&](time_t s, time_t us) { m_http->set_write_timeout(s, us); });
+    }
+    httplib::Client &http = *m_http;
 
     std::string path;
     path.reserve(group.size() + event.size() + 2);
@@ -84,6 +98,9 @@ Params Client::call(std::string_view group, std::string_view event, const Params
     path += event;
 
     auto res = http.Post(path, encodeParams(in), "application/json");
+    m_lastUse = std::chrono::steady_clock::now();
+    if (!res || res->status != 200)
+        m_http.reset(); // a failed connection is not used again
     if (!res)
         throw TransportError(ErrorPrefix + httplib::to_string(res.error()) + " (" + m_cfg.host +
                              ":" + std::to_string(m_cfg.port) + ").");

@@ -1,8 +1,14 @@
 #pragma once
 // Blocking HTTP client for the server events: POST, basic authentication, framed replies.
 #include "protocol/message.h"
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+namespace httplib {
+class Client;
+}
 
 namespace proto {
 
@@ -18,14 +24,21 @@ struct ClientConfig {
     int connectTimeoutMs = 10000;
 };
 
+// Keeps its connection open between calls made shortly one after another (one Client per
+// thread: it is not meant to be shared between threads).
 class Client {
 public:
     explicit Client(ClientConfig cfg);
+    ~Client();
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
     // Sends `in` to /<group>/<event>; returns the reply's out parameters. Throws TransportError.
     Params call(std::string_view group, std::string_view event, const Params &in);
 
 private:
     ClientConfig m_cfg;
+    std::unique_ptr<httplib::Client> m_http;
+    std::chrono::steady_clock::time_point m_lastUse;
 };
 
 } // namespace proto

@@ -162,12 +162,12 @@ template <bool Nested> void appendCell(std::string &out, FieldType type, const V
     }
 }
 
-template <bool Nested> void appendDataset(std::string &out, const Dataset &ds)
+// Everything before the first row: {"table":..,"fields":[..],"rows":[
+template <bool Nested> void appendHead(std::string &out, const Dataset &ds)
 {
     constexpr std::string_view q = Quote<Nested>;
     const std::size_t nf = ds.fields.size();
-    out.reserve(out.size() + 64 + nf * 56 +
-                std::min<std::size_t>(ds.rows.size(), 32) * (2 + nf * 24));
+    out.reserve(out.size() + 64 + nf * 56);
     out += '{';
     out += q;
     out += "table";
@@ -210,30 +210,77 @@ template <bool Nested> void appendDataset(std::string &out, const Dataset &ds)
     out += "rows";
     out += q;
     out += ":[";
-    bool firstRow = true;
-    const std::size_t sampleEnd = std::min<std::size_t>(ds.rows.size(), 32);
+}
+
+// `count` rows from `rows`, each preceded by a comma unless it is the dataset's very first.
+template <bool Nested>
+void appendRows(std::string &out, const std::vector<Field> &fields,
+                const std::vector<Value> *rows, std::size_t count, bool first)
+{
+    const std::size_t nf = fields.size();
+    const std::size_t sampleEnd = std::min<std::size_t>(count, 32);
     const std::size_t sampleStart = out.size();
-    std::size_t written = 0;
-    for (const auto &row : ds.rows) {
-        if (written++ == sampleEnd && sampleEnd > 0) {
+    out.reserve(out.size() + sampleEnd * (2 + nf * 24));
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r == sampleEnd) {
             // Size the text from the first rows once, rather than growing it step by step.
             const std::size_t perRow = (out.size() - sampleStart) / sampleEnd + 1;
-            out.reserve(out.size() + (ds.rows.size() - sampleEnd) * perRow * 9 / 8 + 64);
+            out.reserve(out.size() + (count - r) * perRow * 9 / 8 + 64);
         }
+        const auto &row = rows[r];
         if (row.size() != nf)
             throw ProtocolError("Linha com " + std::to_string(row.size()) + " células para " +
                                 std::to_string(nf) + " campos.");
-        out += firstRow ? "[" : ",[";
-        firstRow = false;
+        out += first && r == 0 ? "[" : ",[";
         for (std::size_t i = 0; i < nf; ++i) {
             if (i)
                 out += ',';
-            appendCell<Nested>(out, ds.fields[i].type, row[i]);
+            appendCell<Nested>(out, fields[i].type, row[i]);
         }
         out += ']';
     }
+}
+
+template <bool Nested>
+void appendRows(std::string &out, const Dataset &ds, std::size_t begin, std::size_t end)
+{
+    if (begin < end)
+        appendRows<Nested>(out, ds.fields, ds.rows.data() + begin, end - begin, begin == 0);
+}
+
+template <bool Nested> void appendDataset(std::string &out, const Dataset &ds)
+{
+    appendHead<Nested>(out, ds);
+    appendRows<Nested>(out, ds, 0, ds.rows.size());
     out += "]}";
 }
+
+} // namespace
+
+void json::appendDatasetStringHead(std::string &out, const Dataset &ds)
+{
+    out += '"';
+    appendHead<true>(out, ds);
+}
+
+void json::appendDatasetStringRows(std::string &out, const Dataset &ds, std::size_t begin,
+                                   std::size_t end)
+{
+    appendRows<true>(out, ds, begin, end);
+}
+
+void json::appendDatasetStringRows(std::string &out, const std::vector<Field> &fields,
+                                   const std::vector<Value> *rows, std::size_t count, bool first)
+{
+    appendRows<true>(out, fields, rows, count, first);
+}
+
+void json::appendDatasetStringTail(std::string &out)
+{
+    out += "]}\"";
+}
+
+namespace {
 
 void readFields(json::Reader &r, std::vector<Field> &fields)
 {
@@ -378,9 +425,9 @@ std::string toJson(const Dataset &ds)
 
 void json::appendDatasetString(std::string &out, const Dataset &ds)
 {
-    out += '"';
-    appendDataset<true>(out, ds);
-    out += '"';
+    appendDatasetStringHead(out, ds);
+    appendDatasetStringRows(out, ds, 0, ds.rows.size());
+    appendDatasetStringTail(out);
 }
 
 Dataset datasetFromJson(std::string_view text)

@@ -1,8 +1,14 @@
 // Reply framing: a zlib stream whose inflated content is a 4-byte little-endian payload length
 // followed by the payload.
+#include "protocol/jsontext.h"
 #include "protocol/message.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace proto {
@@ -10,7 +16,7 @@ namespace proto {
 namespace {
 
 // zlib counts in 32-bit units; larger buffers go through in slices.
-constexpr std::size_t Slice = std::size_t(1) << 30;
+constexpr std::size_t ZlibSlice = std::size_t(1) << 30;
 // Deflate cannot expand data by more than about 1032 to 1: a length claim beyond that is a lie.
 constexpr std::size_t MaxRatio = 1100;
 
@@ -35,12 +41,12 @@ struct Inflater {
         std::size_t done = 0;
         while (done < n && !ended) {
             if (zs.avail_in == 0 && inPos < in.size()) {
-                const std::size_t c = std::min(in.size() - inPos, Slice);
+                const std::size_t c = std::min(in.size() - inPos, ZlibSlice);
                 zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data() + inPos));
                 zs.avail_in = uInt(c);
                 inPos += c;
             }
-            const std::size_t c = std::min(n - done, Slice);
+            const std::size_t c = std::min(n - done, ZlibSlice);
             zs.next_out = dst + done;
             zs.avail_out = uInt(c);
             const uInt inBefore = zs.avail_in;
@@ -63,16 +69,77 @@ struct Inflater {
     bool trailingInput() const { return zs.avail_in > 0 || inPos < in.size(); }
 };
 
-} // namespace
+// One slice of the input deflated on its own (raw deflate, no zlib header), primed with the
+// 32 KB that precede it so it compresses as well as one stream would. Slices but the last end
+// on a byte boundary (sync flush), so their outputs joined form one deflate stream.
+struct alignas(64) Slice {
+    std::string_view head; // the length header (first slice only)
+    std::string_view data;
+    std::string_view dictionary;
+    bool last = false;
+    std::string out;
+    uLong adler = 1;
+    bool failed = false;
 
-std::string frameReply(std::string_view payload)
+    void run()
+    {
+        try {
+            deflateSlice();
+        } catch (...) { // out of memory: reported by joinSlices
+            failed = true;
+        }
+    }
+
+    void deflateSlice()
+    {
+        adler = adler32(1, reinterpret_cast<const Bytef *>(head.data()), uInt(head.size()));
+        adler = adler32_z(adler, reinterpret_cast<const Bytef *>(data.data()), data.size());
+        z_stream zs{};
+        if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            failed = true;
+            return;
+        }
+        if (!dictionary.empty())
+            deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()),
+                                 uInt(dictionary.size()));
+        out.resize(deflateBound(&zs, uLong(head.size() + data.size())) + 64);
+        std::size_t used = 0;
+        auto feed = [&](std::string_view in, int flush) {
+            zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
+            zs.avail_in = uInt(in.size());
+            int ret = Z_OK;
+            do {
+                if (out.size() - used < 4096)
+                    out.resize(out.size() * 2 + 4096);
+                zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
+                zs.avail_out = uInt(out.size() - used);
+                ret = deflate(&zs, flush);
+                used = out.size() - zs.avail_out;
+                if (ret == Z_STREAM_ERROR) {
+                    failed = true;
+                    return;
+                }
+            } while (zs.avail_in > 0 || zs.avail_out == 0 ||
+                     (flush == Z_FINISH && ret != Z_STREAM_END));
+        };
+        feed(head, Z_NO_FLUSH);
+        if (!failed)
+            feed(data, last ? Z_FINISH : Z_SYNC_FLUSH);
+        deflateEnd(&zs);
+        out.resize(used);
+    }
+};
+
+// Below this a reply is compressed in one piece; above it, in slices of at least this size
+// on up to MaxThreads threads (a large report is most of the server's time after its query).
+constexpr std::size_t ParallelFrom = std::size_t(1) << 20;
+constexpr std::size_t MaxThreads = 4;
+constexpr std::size_t DictionarySize = 32768;
+// Rows of a query reply written by one thread, at least.
+constexpr std::size_t RowsPerPart = 8192;
+
+std::string frameSerial(std::string_view header, std::string_view payload)
 {
-    if (payload.size() > 0xFFFFFFFFu)
-        throw ProtocolError("Resposta grande demais para o enquadramento.");
-    const auto len = std::uint32_t(payload.size());
-    const unsigned char header[4] = {
-        static_cast<unsigned char>(len), static_cast<unsigned char>(len >> 8),
-        static_cast<unsigned char>(len >> 16), static_cast<unsigned char>(len >> 24)};
     z_stream zs{};
     // Fastest level: a large report compresses well enough and is sent sooner.
     if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK)
@@ -83,7 +150,7 @@ std::string frameReply(std::string_view payload)
 
     auto feed = [&](const unsigned char *data, std::size_t n, bool last) {
         do {
-            const std::size_t c = std::min(n, Slice);
+            const std::size_t c = std::min(n, ZlibSlice);
             zs.next_in = const_cast<Bytef *>(data);
             zs.avail_in = uInt(c);
             const int flush = last && c == n ? Z_FINISH : Z_NO_FLUSH;
@@ -91,7 +158,7 @@ std::string frameReply(std::string_view payload)
             do {
                 if (out.size() - used < 4096)
                     out.resize(out.size() * 2 + 4096);
-                const std::size_t room = std::min(out.size() - used, Slice);
+                const std::size_t room = std::min(out.size() - used, ZlibSlice);
                 zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
                 zs.avail_out = uInt(room);
                 ret = deflate(&zs, flush);
@@ -105,11 +172,156 @@ std::string frameReply(std::string_view payload)
             n -= c;
         } while (n > 0);
     };
-    feed(header, 4, false);
+    feed(reinterpret_cast<const unsigned char *>(header.data()), header.size(), false);
     feed(reinterpret_cast<const unsigned char *>(payload.data()), payload.size(), true);
     deflateEnd(&zs);
     out.resize(used);
     return out;
+}
+
+// Runs fn(0) .. fn(n - 1) at once, fn(0) on this thread; without threads, one after another.
+void runParallel(std::size_t n, const std::function<void(std::size_t)> &fn)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(n);
+    std::size_t spawned = 1;
+    try {
+        for (; spawned < n; ++spawned)
+            threads.emplace_back(fn, spawned);
+    } catch (const std::system_error &) {
+    }
+    fn(0);
+    for (std::size_t i = spawned; i < n; ++i)
+        fn(i);
+    for (auto &t : threads)
+        t.join();
+}
+
+// The zlib stream of slices that have run, in order.
+std::string joinSlices(const std::vector<Slice> &slices)
+{
+    std::size_t total = 6;
+    uLong adler = 1;
+    for (const Slice &s : slices) {
+        if (s.failed)
+            throw ProtocolError("Falha na compressão da resposta.");
+        total += s.out.size();
+        adler = adler32_combine(adler, s.adler, z_off_t(s.head.size() + s.data.size()));
+    }
+    std::string out;
+    out.reserve(total);
+    out += char(0x78); // deflate, 32 KB window
+    out += char(0x01); // fastest level; header check bits (0x7801 is a multiple of 31)
+    for (const Slice &s : slices)
+        out += s.out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((adler >> shift) & 0xFF);
+    return out;
+}
+
+std::string_view dictionaryBefore(std::string_view text)
+{
+    return text.substr(text.size() - std::min(text.size(), DictionarySize));
+}
+
+std::string frameParallel(std::string_view header, std::string_view payload, std::size_t parts)
+{
+    std::vector<Slice> slices(parts);
+    const std::size_t step = payload.size() / parts;
+    for (std::size_t i = 0; i < parts; ++i) {
+        const std::size_t b = i * step, e = i + 1 == parts ? payload.size() : b + step;
+        Slice &s = slices[i];
+        if (i == 0)
+            s.head = header;
+        s.data = payload.substr(b, e - b);
+        s.dictionary = dictionaryBefore(payload.substr(0, b));
+        s.last = i + 1 == parts;
+    }
+    runParallel(parts, [&](std::size_t i) { slices[i].run(); });
+    return joinSlices(slices);
+}
+
+std::size_t partsFor(std::size_t units, std::size_t perPart)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({MaxThreads, cores, units / perPart});
+}
+
+std::string lengthHeader(std::size_t n)
+{
+    if (n > 0xFFFFFFFFu)
+        throw ProtocolError("Resposta grande demais para o enquadramento.");
+    return {char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF), char(n >> 24 & 0xFF)};
+}
+
+} // namespace
+
+std::string frameReply(std::string_view payload)
+{
+    const std::string header = lengthHeader(payload.size());
+    const std::size_t parts = partsFor(payload.size(), ParallelFrom);
+    if (parts < 2)
+        return frameSerial(header, payload);
+    return frameParallel(header, payload, parts);
+}
+
+std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
+{
+    const std::size_t rows = ds.rows.size();
+    const std::size_t parts = partsFor(rows, RowsPerPart);
+    if (parts < 2) {
+        const std::string payload = encodeQueryReply(ds, resposta);
+        ds.rows.clear();
+        return frameReply(payload);
+    }
+    // Each thread writes the text of its rows and frees them; once every text is written (the
+    // length header needs the total), each compresses its own text as one slice.
+    std::vector<std::string> texts(parts);
+    std::vector<std::exception_ptr> errors(parts);
+    runParallel(parts, [&](std::size_t i) {
+        const std::size_t b = rows * i / parts, e = rows * (i + 1) / parts;
+        try {
+            // Written in a local string: the neighbouring threads' strings share its cache line.
+            std::string t;
+            if (i == 0) {
+                t += "{\"Resposta\":";
+                json::appendString(t, resposta);
+                t += ",\"Tabela\":";
+                json::appendDatasetStringHead(t, ds);
+            }
+            json::appendDatasetStringRows(t, ds, b, e);
+            if (i + 1 == parts) {
+                json::appendDatasetStringTail(t);
+                t += '}';
+            }
+            texts[i] = std::move(t);
+            for (std::size_t r = b; r < e; ++r)
+                std::vector<Value>().swap(ds.rows[r]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    });
+    ds.rows.clear();
+    for (const auto &x : errors)
+        if (x)
+            std::rethrow_exception(x);
+
+    std::size_t total = 0;
+    for (const auto &t : texts)
+        total += t.size();
+    const std::string header = lengthHeader(total);
+    std::vector<Slice> slices(parts);
+    for (std::size_t i = 0; i < parts; ++i) {
+        Slice &s = slices[i];
+        if (i == 0)
+            s.head = header;
+        else
+            s.dictionary = dictionaryBefore(texts[i - 1]);
+        s.data = texts[i];
+        s.last = i + 1 == parts;
+    }
+    runParallel(parts, [&](std::size_t i) { slices[i].run(); });
+    return joinSlices(slices);
 }
 
 std::string unframeReply(std::string_view body, std::size_t maxBytes)

@@ -16,6 +16,16 @@ void appendString(std::string &out, std::string_view s);
 void appendStringNested(std::string &out, std::string_view s);
 // The dataset text (toJson) as a JSON string literal, written and escaped in one pass.
 void appendDatasetString(std::string &out, const Dataset &ds);
+// The same literal in pieces, for writers that split the rows: the opening quote and every
+// member before the first row; rows [begin, end) (a comma before each row but row 0); the
+// closing brackets and quote.
+void appendDatasetStringHead(std::string &out, const Dataset &ds);
+void appendDatasetStringRows(std::string &out, const Dataset &ds, std::size_t begin,
+                             std::size_t end);
+// Rows given apart from their dataset; `first`: the first of them is the dataset's row 0.
+void appendDatasetStringRows(std::string &out, const std::vector<Field> &fields,
+                             const std::vector<Value> *rows, std::size_t count, bool first);
+void appendDatasetStringTail(std::string &out);
 void appendInt(std::string &out, std::int64_t v);
 // Shortest text that reads back to the same double; "null" when not finite.
 void appendDouble(std::string &out, double v);

@@ -153,6 +153,18 @@ std::string encodeParams(const Params &params)
     return out;
 }
 
+std::string encodeQueryReply(const Dataset &ds, std::string_view resposta)
+{
+    // Member order of encodeParams (names sorted): "Resposta" before "Tabela".
+    std::string out;
+    out += "{\"Resposta\":";
+    json::appendString(out, resposta);
+    out += ",\"Tabela\":";
+    json::appendDatasetString(out, ds);
+    out += '}';
+    return out;
+}
+
 Params decodeParams(std::string_view text, const EventDef &ev, Direction dir)
 {
     json::Reader r(text);

@@ -1,9 +1,12 @@
 #include "server/dispatch.h"
+#include "protocol/replystream.h"
 #include "server/tables/sqlquery.h"
 #include "server/tables/families.h"
 #include "server/tables/users.h"
 #include <atomic>
 #include <iostream>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace srv {
@@ -74,6 +77,42 @@ Params answer(std::string resposta)
 {
     return Params{{"Resposta", std::move(resposta)}};
 }
+
+// A large code-99 result written and compressed into its reply while the query still reads
+// it; anything else (small results, columns settled after reading) takes the usual way.
+class StreamedReply final : public RowObserver {
+public:
+    void columns(const std::vector<proto::Field> &fields) override { m_fields = fields; }
+    void rows(const std::vector<proto::Value> *first, std::size_t count) override
+    {
+        if (!m_stream) {
+            // A short first hand-over is the whole result: not worth a thread.
+            if (m_declined || count < MinRows) {
+                m_declined = true;
+                return;
+            }
+            m_stream = std::make_unique<proto::QueryReplyStream>(m_fields);
+        }
+        m_stream->add(first, count);
+    }
+    void finish(bool asHandedOver) override
+    {
+        if (m_stream)
+            m_stream->finish();
+        m_usable = asHandedOver && m_stream;
+    }
+    bool frame(const proto::Dataset &ds, std::string &out)
+    {
+        return m_usable && m_stream->frame(ds, out);
+    }
+
+private:
+    static constexpr std::size_t MinRows = 1024;
+    std::vector<proto::Field> m_fields;
+    std::unique_ptr<proto::QueryReplyStream> m_stream;
+    bool m_declined = false;
+    bool m_usable = false;
+};
 
 long long requireUser(long long usuario)
 {
@@ -159,7 +198,45 @@ const CodeHandlers *Server::codeFor(const Params &in, int &flag) const
     return &it->second;
 }
 
+std::string Server::framedReply(std::string_view group, std::string_view event,
+                                const Params &in)
+{
+    try {
+        if (group != proto::GroupGeral || event != proto::EvConsulta)
+            return proto::frameReply(proto::encodeParams(handle(group, event, in)));
+        std::string body;
+        StreamedReply streamed;
+        auto write = [&](proto::Dataset &&ds) {
+            if (!streamed.frame(ds, body)) {
+                body = proto::frameQueryReply(std::move(ds)); // frees the rows on its threads
+                return;
+            }
+            // Freeing a large result takes a while: it is done after the reply has left.
+            try {
+                std::thread([rows = std::move(ds.rows)] {}).detach();
+            } catch (const std::system_error &) {
+            }
+        };
+        if (auto failure = runConsulta(in, write, &streamed))
+            return proto::frameReply(proto::encodeParams(*failure));
+        return body;
+    } catch (...) {
+        return proto::frameReply(proto::encodeParams(answer(reasonFor(
+            std::current_exception(), std::string(group) + "/" + std::string(event)))));
+    }
+}
+
 Params Server::consulta(const Params &in)
+{
+    std::string text;
+    if (auto failure = runConsulta(in, [&](proto::Dataset &&ds) { text = proto::toJson(ds); }))
+        return *failure;
+    return Params{{"Tabela", std::move(text)}, {"Resposta", std::string()}};
+}
+
+std::optional<Params> Server::runConsulta(const Params &in,
+                                          const std::function<void(proto::Dataset &&)> &write,
+                                          RowObserver *observer)
 {
     int flag = 0;
     const CodeHandlers *h = codeFor(in, flag);
@@ -173,10 +250,11 @@ Params Server::consulta(const Params &in)
     a.data2 = date(in, "Data2");
     a.rotina = text(in, "Rotina");
     a.usuario = text(in, "Usuario");
+    a.observer = observer;
     try {
         Session s{connectionForThisThread()};
-        proto::Dataset ds = h->query(s, a);
-        return Params{{"Tabela", proto::toJson(ds)}, {"Resposta", std::string()}};
+        write(h->query(s, a));
+        return std::nullopt;
     } catch (...) {
         return Params{
             {"Tabela", std::string()},

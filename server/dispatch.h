@@ -4,9 +4,11 @@
 #include "protocol/message.h"
 #include "server/storage/database.h"
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct QueryArgs {
     proto::Date data1, data2;
     std::string rotina;
     std::string usuario; // user name
+    RowObserver *observer = nullptr; // told the rows of a code-99 query as they are read
 };
 
 struct SaveArgs {
@@ -75,6 +78,11 @@ public:
     // Runs one event; never throws: failures become "Resposta".
     proto::Params handle(std::string_view group, std::string_view event,
                          const proto::Params &in);
+    // The same answer as frameReply(encodeParams(handle(...))), the body the HTTP layer sends;
+    // a query's rows are written straight into it, on several threads when there are many.
+    // Never throws.
+    std::string framedReply(std::string_view group, std::string_view event,
+                            const proto::Params &in);
     Database &database() { return *m_db; }
 
 private:
@@ -82,6 +90,11 @@ private:
     // Schema and first rows; run at start and by "AtualizaDatabase".
     void prepareDatabase(Connection &c);
     proto::Params consulta(const proto::Params &in);
+    // Runs "Consulta" and hands its rows to `write`; a failure of the query or of `write`
+    // comes back as the out parameters to answer. Unknown codes throw Refusal.
+    std::optional<proto::Params>
+    runConsulta(const proto::Params &in, const std::function<void(proto::Dataset &&)> &write,
+                RowObserver *observer = nullptr);
     proto::Params grava(const proto::Params &in);
     proto::Params exclui(const proto::Params &in);
     proto::Params validaUsuario(const proto::Params &in);

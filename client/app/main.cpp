@@ -3,25 +3,21 @@
 #include "client/app/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
+#include "client/app/ttraducao.h"
 #include "client/app/widgetmessagesink.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/users/encerraprograma.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvadro 1.2"));
 
-    // Our own dialogs carry their Portuguese texts; Qt's built-in ones take its translation.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_pt_BR"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // Before any window: every dialog of the run, ours and Qt's, speaks Portuguese.
+    TTraducao::ChangeValues();
 
     kstyles::applyStyle(QStringLiteral("Luna"));
 

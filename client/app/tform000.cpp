@@ -121,6 +121,11 @@ TForm000::TForm000(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form000"));
     resize(1047, 691);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect centred(QPoint(), size());
+        centred.moveCenter(screen->availableGeometry().center());
+        move(centred.topLeft());
+    }
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);

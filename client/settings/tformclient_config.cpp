@@ -3,6 +3,7 @@
 #include "client/data/clientconfig.h"
 #include "client/data/tdm.h"
 #include "client/users/uppercaseedit.h"
+#include "protocol/account.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -126,7 +127,8 @@ void TFormClient_Config::FormShow()
         return;
     bool ok = false;
     const int porta = DM->vPorta.trimmed().toInt(&ok);
-    frPorta->setValue(ok ? porta : frPorta->minimum());
+    // A "Porta" that is no port number is used as 7785 (see ConfiguraAcessoServidor): show that.
+    frPorta->setValue(ok && porta >= 1 && porta <= 65535 ? porta : proto::DefaultPort);
     frHost->setText(DM->vHost.toUpper());
     frHost->setEnabled(false);
     frArquivo->setText(DM->vModuloServer);
@@ -173,8 +175,11 @@ void TFormClient_Config::BotaoOKClick()
 void TFormClient_Config::procuraArquivo()
 {
     const QString folder = DM ? DM->vPasta : QString();
+    // The server program has no extension here: the first filter must still show it.
     const QString file = QFileDialog::getOpenFileName(
-        this, QString(), folder, QStringLiteral("Aplicativo (*.exe);;Todos os Arquivos (*)"));
+        this, QString(), folder,
+        QStringLiteral("Aplicativo (*.exe %1);;Todos os Arquivos (*)")
+            .arg(QLatin1String(clientconfig::ServerProgram)));
     if (!file.isEmpty())
         frArquivo->setText(file);
 }

@@ -4,10 +4,12 @@
 #include "client/data/kelvadroerror.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 #include <algorithm>
 #include <map>
 
@@ -425,18 +427,38 @@ void paintPage(QPainter &painter, const ReportDocument &doc, int index, double z
                          QPointF(l.lineMm.x2() * kx, l.lineMm.y2() * ky));
     }
     painter.setPen(Qt::black);
-    QHash<quint32, QFont> fonts;
+    // A fixed-pitch text is squeezed or widened to the nominal pitch (0.6 em) on which the
+    // columns are placed: the font that stands in for Courier New, and hinting on screen,
+    // advance a little more or less, and a heading written as one text line would drift off
+    // the columns it names.
+    struct PitchedFont {
+        QFont font;
+        double scaleX = 1.0;
+    };
+    QHash<quint32, PitchedFont> fonts;
+    const QTransform base = painter.transform();
     for (const TextOp &t : page.texts) {
         const quint32 key = (quint32(t.pointSize * 10) << 8) | t.flags;
         auto it = fonts.find(key);
-        if (it == fonts.end())
-            it = fonts.insert(key, fontFor(t, zoom));
-        painter.setFont(*it);
+        if (it == fonts.end()) {
+            PitchedFont f{fontFor(t, zoom), 1.0};
+            if (t.flags & Mono) {
+                const double pitch = t.pointSize * zoom * 0.6 / 72.0 * dev->logicalDpiX();
+                const double advance =
+                    QFontMetricsF(f.font, dev).horizontalAdvance(QLatin1Char('0'));
+                if (advance > 0)
+                    f.scaleX = pitch / advance;
+            }
+            it = fonts.insert(key, f);
+        }
+        painter.setFont(it->font);
         int align = Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine;
         align |= t.align == Align::Right    ? Qt::AlignRight
                  : t.align == Align::Center ? Qt::AlignHCenter
                                             : Qt::AlignLeft;
-        const QRectF r(t.rectMm.left() * kx, t.rectMm.top() * ky, t.rectMm.width() * kx,
+        const double sx = it->scaleX;
+        painter.setTransform(QTransform::fromScale(sx, 1.0) * base);
+        const QRectF r(t.rectMm.left() * kx / sx, t.rectMm.top() * ky, t.rectMm.width() * kx / sx,
                        t.rectMm.height() * ky);
         painter.drawText(r, align, t.text);
     }

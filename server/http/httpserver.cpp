@@ -75,6 +75,10 @@ HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>()
     m_http->set_read_timeout(60, 0);
     m_http->set_write_timeout(60, 0);
     m_http->set_tcp_nodelay(true);
+    // A client keeps its connection for the calls it makes in quick succession (proto::Client
+    // reuses it for 2 s only, well inside this idle limit).
+    m_http->set_keep_alive_timeout(5);
+    m_http->set_keep_alive_max_count(100);
 
     // A body that is not a valid parameter object is answered with HTTP 200 and the reason
     // in "Resposta", like any other refusal, so the client shows it to the user instead of
@@ -95,28 +99,30 @@ HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>()
         }
         const std::string group = req.matches[1];
         const std::string event = req.matches[2];
-        proto::Params out;
-        if (const proto::EventDef *ev = proto::findEvent(group, event)) {
-            proto::Params in;
-            bool ok = true;
-            try {
-                in = proto::decodeParams(req.body.empty() ? std::string_view("{}") : req.body, *ev,
-                                         proto::Direction::In);
-            } catch (const std::exception &e) {
-                out = {{"Resposta", std::string("Parâmetros inválidos: ") + e.what()}};
-                ok = false;
-            }
-            if (ok)
-                out = server->handle(group, event, in);
-        } else {
-            out = {{"Resposta", "Evento desconhecido: " + group + "/" + event + "."}};
-        }
+        std::string body;
         try {
-            res.set_content(proto::frameReply(proto::encodeParams(out)),
-                            "application/octet-stream");
+            if (const proto::EventDef *ev = proto::findEvent(group, event)) {
+                proto::Params in;
+                bool ok = true;
+                try {
+                    in = proto::decodeParams(req.body.empty() ? std::string_view("{}") : req.body,
+                                             *ev, proto::Direction::In);
+                } catch (const std::exception &e) {
+                    body = proto::frameReply(proto::encodeParams(
+                        {{"Resposta", std::string("Parâmetros inválidos: ") + e.what()}}));
+                    ok = false;
+                }
+                if (ok)
+                    body = server->framedReply(group, event, in);
+            } else {
+                body = proto::frameReply(proto::encodeParams(
+                    {{"Resposta", "Evento desconhecido: " + group + "/" + event + "."}}));
+            }
         } catch (const std::exception &) {
             res.status = 500;
+            return;
         }
+        res.set_content(body, "application/octet-stream");
     };
     m_http->Post(R"(/([^/]+)/([^/]+))", handler);
     m_http->Get(R"(/([^/]+)/([^/]+))", handler);

@@ -45,6 +45,20 @@ struct TableDef {
     std::string extraSql; // table constraints (foreign keys), appended inside CREATE TABLE
 };
 
+// Receives the rows of a read-only query while it runs, so that its reply can be written
+// meanwhile. Calls come from the querying thread, in this order: columns, rows..., finish.
+class RowObserver {
+public:
+    virtual ~RowObserver() = default;
+    // The columns with the types their values are read as, before the first row.
+    virtual void columns(const std::vector<proto::Field> &fields) = 0;
+    // Further rows, in order; they stay in place and unchanged until finish() returns.
+    virtual void rows(const std::vector<proto::Value> *first, std::size_t count) = 0;
+    // After the last row, before anything is moved or changed. `asHandedOver`: the dataset
+    // returned will hold exactly these columns and values (nothing was settled afterwards).
+    virtual void finish(bool asHandedOver) = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -63,6 +77,14 @@ public:
 
     // Read-only query with a time limit for SQL texts sent by clients (code 99).
     virtual proto::Dataset queryReadOnly(const std::string &sql, int timeoutMs) = 0;
+    // The same, telling `observer` the rows as they are read (back ends that cannot just
+    // return the dataset: the observer is then never called).
+    virtual proto::Dataset queryReadOnly(const std::string &sql, int timeoutMs,
+                                         RowObserver *observer)
+    {
+        (void)observer;
+        return queryReadOnly(sql, timeoutMs);
+    }
 
     // Schema: creates missing tables, columns and indexes; never drops anything.
     virtual void ensureSchema(const std::vector<TableDef> &tables) = 0;

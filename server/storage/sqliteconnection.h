@@ -26,9 +26,10 @@ void bindValues(sqlite3_stmt *st, const Binds &binds);
 
 // Steps the statement to its end and builds the typed dataset. Field types come from the
 // declared column types, then from `hints`, then from the values themselves. `maxBytes`
-// (0: no limit) bounds the estimated size of the result.
+// (0: no limit) bounds the estimated size of the result. `observer`, when given, is told the
+// rows as they are read.
 proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints,
-                           std::size_t maxBytes = 0);
+                           std::size_t maxBytes = 0, RowObserver *observer = nullptr);
 // The first column of the current row, typed by its declared type.
 proto::Value readValue(sqlite3_stmt *st, int col);
 
@@ -46,6 +47,8 @@ public:
     void commit() override;
     void rollback() override;
     proto::Dataset queryReadOnly(const std::string &sql, int timeoutMs) override;
+    proto::Dataset queryReadOnly(const std::string &sql, int timeoutMs,
+                                 RowObserver *observer) override;
     void ensureSchema(const std::vector<TableDef> &tables) override;
     bool integrityOk() override;
 

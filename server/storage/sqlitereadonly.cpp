@@ -72,6 +72,12 @@ private:
 
 proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int timeoutMs)
 {
+    return queryReadOnly(text, timeoutMs, nullptr);
+}
+
+proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int timeoutMs,
+                                               RowObserver *observer)
+{
     sql::ClientSelect select = sql::rewriteClientSelect(text);
     if (!select.error.empty())
         throw Refusal(select.error);
@@ -89,7 +95,7 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     if (!guard.m_st || (tail && !sql::onlyTrivia(tail)) || !sqlite3_stmt_readonly(guard.m_st))
         throw Refusal(sql::kOnlyOneSelect);
     try {
-        return readDataset(guard.m_st, &hints, kMaxResultBytes);
+        return readDataset(guard.m_st, &hints, kMaxResultBytes, observer);
     } catch (const ResultTooLarge &) {
         throw Refusal(kTooLarge);
     } catch (const SqliteError &e) {

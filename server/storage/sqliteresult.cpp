@@ -4,6 +4,7 @@
 #include "server/storage/datetext.h"
 
 #include <charconv>
+#include <iterator>
 
 namespace srv {
 
@@ -152,7 +153,8 @@ proto::Value readValue(sqlite3_stmt *st, int col)
     }
 }
 
-proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std::size_t maxBytes)
+proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std::size_t maxBytes,
+                           RowObserver *observer)
 {
     proto::Dataset ds;
     const int n = sqlite3_column_count(st);
@@ -175,11 +177,41 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
         ds.fields.push_back(std::move(f));
     }
 
+    // With an observer the rows are gathered in blocks that never move while it may read them
+    // (ds.rows would reallocate as it grows); they join ds.rows after finish().
+    constexpr std::size_t BlockRows = 2048;
+    std::vector<std::vector<std::vector<Value>>> blocks;
+    std::vector<std::vector<Value>> *into = &ds.rows;
+    auto newBlock = [&] {
+        blocks.emplace_back().reserve(BlockRows);
+        into = &blocks.back();
+    };
+    if (observer) {
+        observer->columns(ds.fields);
+        newBlock();
+    }
+    struct Finish { // the observer is done with the rows whatever way this function ends
+        RowObserver *observer;
+        bool done = false;
+        void operator()(bool asHandedOver)
+        {
+            if (observer && !done) {
+                done = true;
+                observer->finish(asHandedOver);
+            }
+        }
+        ~Finish() { (*this)(false); }
+    } finish{observer};
+
     const std::size_t rowBytes = sizeof(std::vector<Value>) + std::size_t(n) * sizeof(Value);
     std::size_t bytes = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Value> &row = ds.rows.emplace_back();
+        if (observer && into->size() == BlockRows) {
+            observer->rows(into->data(), into->size());
+            newBlock();
+        }
+        std::vector<Value> &row = into->emplace_back();
         row.reserve(std::size_t(n));
         bytes += rowBytes;
         for (int c = 0; c < n; ++c) {
@@ -262,6 +294,21 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
     }
     if (rc != SQLITE_DONE)
         throwSqlite(sqlite3_db_handle(st), rc, {});
+
+    if (observer) {
+        if (!into->empty())
+            observer->rows(into->data(), into->size());
+        bool asHandedOver = true; // settling below will change nothing
+        for (const ColumnSeen &s : seen)
+            asHandedOver = asHandedOver && s.known && !s.mismatch;
+        finish(asHandedOver);
+        std::size_t total = 0;
+        for (const auto &b : blocks)
+            total += b.size();
+        ds.rows.reserve(total);
+        for (auto &b : blocks)
+            std::move(b.begin(), b.end(), std::back_inserter(ds.rows));
+    }
 
     for (int c = 0; c < n; ++c) {
         ColumnSeen &s = seen[std::size_t(c)];

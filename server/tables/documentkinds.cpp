@@ -33,6 +33,34 @@ ColumnDef stampCol(const std::string &n)
     return {n, "TIMESTAMP", "", false, false};
 }
 
+Party fornecedor(const std::string &column)
+{
+    return {column,
+            "T08_FORNEC",
+            "T08_NumFornec",
+            "T08_Exclusao",
+            "O fornecedor precisa ser informado.",
+            "Fornecedor não encontrado: pode ter sido excluído."};
+}
+Party funcionario(const std::string &column)
+{
+    return {column,
+            "T22_FUNCIO",
+            "T22_NumFunc",
+            "",
+            "O nome do funcionário precisa ser informado.",
+            "Funcionário não encontrado: pode ter sido excluído."};
+}
+Party centroCusto(const std::string &column)
+{
+    return {column,
+            "T07_CENCUS",
+            "T07_NumCC",
+            "",
+            "O nome do centro de custo precisa ser informado.",
+            "Centro de custo não encontrado: pode ter sido excluído."};
+}
+
 std::vector<Kind> makeKinds()
 {
     std::vector<Kind> k;
@@ -55,7 +83,8 @@ std::vector<Kind> makeKinds()
                  "Este item já foi incluído neste pedido.",
                  {intCol("T10_NumFornec"), dateCol("T10_Data"), textCol("T10_Obs1", 60),
                   textCol("T10_Obs2", 60)},
-                 std::nullopt});
+                 std::nullopt,
+                 {fornecedor("T10_NumFornec")}});
     k.push_back(
         {12,
          62,
@@ -78,7 +107,8 @@ std::vector<Kind> makeKinds()
           textCol("T12_Obs1", 60), textCol("T12_Obs2", 60)},
          Conversion{"T12_NumPedido", "T10_PEDID1", "T10_NumPedido", "T10_VirouEntrada",
                     "T10_Exclusao", "Este pedido de compra já foi convertido em entrada.",
-                    "Pedido de compra não encontrado: foi excluído ou não existe.", true, false}});
+                    "Pedido de compra não encontrado: foi excluído ou não existe.", true, false},
+         {fornecedor("T12_NumFornec")}});
     k.push_back({14,
                  64,
                  74,
@@ -98,30 +128,31 @@ std::vector<Kind> makeKinds()
                  "Este item já foi incluído nesta requisição.",
                  {dateCol("T14_Data"), textCol("T14_Obs1", 60), textCol("T14_Obs2", 60),
                   intCol("T14_NumFunc")},
-                 std::nullopt});
-    k.push_back(
-        {16,
-         66,
-         76,
-         "T16_SAIDA1",
-         "T17_SAIDA2",
-         "T16_NumSaida",
-         "T16",
-         "T17",
-         "T17_SeqSaida",
-         true,
-         true,
-         false,
-         Movement::Out,
-         "Saída",
-         "Nota de saída não encontrada.",
-         "É necessário informar pelo menos um item para gravar a nota de saída.",
-         "Este item já foi incluído nesta nota de saída.",
-         {intCol("T16_NumCC"), dateCol("T16_Data"), textCol("T16_NF", 10), textCol("T16_Obs1", 60),
-          textCol("T16_Obs2", 60), intCol("T16_NumFunc")},
-         Conversion{"T16_NumRequis", "T14_REQUI1", "T14_NumRequis", "T14_VirouSaida",
-                    "T14_Exclusao", "Esta requisição já foi convertida em saída.",
-                    "Requisição não encontrada: foi excluída ou não existe.", false, true}});
+                 std::nullopt,
+                 {funcionario("T14_NumFunc")}});
+    k.push_back({16,
+                 66,
+                 76,
+                 "T16_SAIDA1",
+                 "T17_SAIDA2",
+                 "T16_NumSaida",
+                 "T16",
+                 "T17",
+                 "T17_SeqSaida",
+                 true,
+                 true,
+                 false,
+                 Movement::Out,
+                 "Saída",
+                 "Nota de saída não encontrada.",
+                 "É necessário informar pelo menos um item para gravar a nota de saída.",
+                 "Este item já foi incluído nesta nota de saída.",
+                 {intCol("T16_NumCC"), dateCol("T16_Data"), textCol("T16_NF", 10),
+                  textCol("T16_Obs1", 60), textCol("T16_Obs2", 60), intCol("T16_NumFunc")},
+                 Conversion{"T16_NumRequis", "T14_REQUI1", "T14_NumRequis", "T14_VirouSaida",
+                            "T14_Exclusao", "Esta requisição já foi convertida em saída.",
+                            "Requisição não encontrada: foi excluída ou não existe.", false, true},
+                 {centroCusto("T16_NumCC"), funcionario("T16_NumFunc")}});
     k.push_back({18,
                  68,
                  78,
@@ -140,7 +171,8 @@ std::vector<Kind> makeKinds()
                  "É necessário informar pelo menos um item para gravar a perda.",
                  "Este item já foi incluído nesta perda.",
                  {textCol("T18_Obs1", 60), textCol("T18_Obs2", 60), dateCol("T18_Data")},
-                 std::nullopt});
+                 std::nullopt,
+                 {}});
     k.push_back({20,
                  69,
                  79,
@@ -160,7 +192,8 @@ std::vector<Kind> makeKinds()
                  "Este item já foi incluído neste empréstimo.",
                  {textCol("T20_Obs1", 60), textCol("T20_Obs2", 60), dateCol("T20_Data"),
                   intCol("T20_NumFunc")},
-                 std::nullopt});
+                 std::nullopt,
+                 {funcionario("T20_NumFunc")}});
     return k;
 }
 

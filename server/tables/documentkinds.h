@@ -30,6 +30,18 @@ struct Conversion {
     bool spendsFreely;     // its stock may go below zero (converted requisitions)
 };
 
+// A register row the header names (supplier, cost centre, employee). Every report joins
+// these with inner joins, so a document naming a row that is missing or deleted would still
+// move stock while vanishing from every list and report: such a save is refused.
+struct Party {
+    std::string column;  // in this header: "T12_NumFornec"
+    std::string table;   // "T08_FORNEC"
+    std::string key;     // "T08_NumFornec"
+    std::string deleted; // soft-delete mark of the register, "" when deleted for good
+    std::string missing; // refusal: the header names none
+    std::string gone;    // refusal: the row named does not exist (any more)
+};
+
 struct Kind {
     int flag;           // save, delete (and printout query) code
     int listFlag;       // 60 .. 69
@@ -51,6 +63,7 @@ struct Kind {
     // Columns the client writes besides the key, the user and the conversion column.
     std::vector<ColumnDef> headerColumns;
     std::optional<Conversion> conversion;
+    std::vector<Party> parties;
 
     std::string itemKey() const { return ip + key.substr(3); } // "T13_NumEntrada"
     std::string itemCol(const std::string &name) const { return ip + "_" + name; }

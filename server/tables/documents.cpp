@@ -188,6 +188,24 @@ void markSource(Connection &db, const Conversion &c, long long source, long long
             {iv(numero), iv(source)});
 }
 
+// The register rows the header names must exist and be live. A column an edit does not
+// carry keeps its stored value and is not looked at.
+void refuseMissingParties(Connection &db, const Kind &k, const proto::Dataset &h, bool isNew)
+{
+    for (const Party &p : k.parties) {
+        if (!h.hasField(p.column) && !isNew)
+            continue;
+        long long n = h.hasField(p.column) ? asKey(h.value(0, p.column)) : 0;
+        if (n <= 0)
+            throw Refusal(p.missing);
+        std::string sql = "Select " + p.key + " From " + p.table + " Where " + p.key + " = ?";
+        if (!p.deleted.empty())
+            sql += " and " + p.deleted + " is Null";
+        if (db.scalar(sql, {iv(n)}).isNull())
+            throw Refusal(p.gone);
+    }
+}
+
 // A client value as the column stores it.
 Value stored(const ColumnDef &c, const Value &v)
 {
@@ -306,6 +324,7 @@ std::string saveDocument(Session &s, const SaveArgs &a)
             throw Refusal(k.notFound);
         st = loadStored(db, k, numero);
     }
+    refuseMissingParties(db, k, h, isNew);
     refuseUnknownMaterials(db, items, st);
 
     std::set<long long> touched;

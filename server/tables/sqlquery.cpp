@@ -55,7 +55,7 @@ proto::Dataset querySql(Session &s, const QueryArgs &args)
         ds.rows.push_back({proto::Value(kServerVersion)});
         return ds;
     }
-    return s.db.queryReadOnly(args.filtro, g_timeoutMs);
+    return s.db.queryReadOnly(args.filtro, g_timeoutMs, args.observer);
 }
 
 void registerSqlQuery(std::map<int, CodeHandlers> &t)

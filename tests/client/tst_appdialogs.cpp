@@ -3,6 +3,7 @@
 
 #include "client/app/messagedialog.h"
 #include "client/app/tformmensagem.h"
+#include "client/app/ttraducao.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,6 +61,33 @@ private slots:
         ok->show();
         ok->findChild<QPushButton *>(QStringLiteral("OK"))->click();
         QCOMPARE(kdialogs::resultado(*ok), 1);
+    }
+
+    // Qt's own dialogs show the program's button texts once they are replaced.
+    void standardButtons_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << "&Sim";
+        QTest::newRow("No") << int(QMessageBox::No) << "&Não";
+        QTest::newRow("Ok") << int(QMessageBox::Ok) << "OK";
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << "Cancelar";
+        QTest::newRow("Help") << int(QMessageBox::Help) << "&Ajuda";
+        QTest::newRow("Abort") << int(QMessageBox::Abort) << "&Abortar";
+        QTest::newRow("Retry") << int(QMessageBox::Retry) << "&Repetir";
+        QTest::newRow("Ignore") << int(QMessageBox::Ignore) << "&Ignorar";
+        QTest::newRow("YesToAll") << int(QMessageBox::YesToAll) << "Sim para &Tudo";
+        QTest::newRow("NoToAll") << int(QMessageBox::NoToAll) << "N&ao para Tudo";
+        QTest::newRow("Close") << int(QMessageBox::Close) << "&Fechar";
+    }
+    void standardButtons()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        TTraducao::ChangeValues();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Atenção"), QStringLiteral("?"),
+                        QMessageBox::StandardButton(button));
+        QCOMPARE(box.button(QMessageBox::StandardButton(button))->text(), text);
     }
 
     // The toast sits right of the main window's centre near its bottom, shows the text with

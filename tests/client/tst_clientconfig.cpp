@@ -43,6 +43,8 @@ private slots:
         QTest::newRow("padrão") << "7785" << 7785;
         QTest::newRow("acima de 9000") << "9500" << 9500;
         QTest::newRow("máxima") << "65535" << 65535;
+        // Not a port: the client runs on 7785, and OK must not write a port nobody uses.
+        QTest::newRow("não numérica") << "abc" << 7785;
     }
     void portRange()
     {

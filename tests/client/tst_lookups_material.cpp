@@ -169,6 +169,12 @@ void TestLookupsMaterial::initTestCase()
     g.addField("T06_Grupo", FieldType::String, 40);
     g.rows.push_back({Value(), "FERRAGENS"});
     grava(proto::FlagGrupos, g);
+    Dataset f; // the entries below name supplier 1
+    f.tableName = "MemTable";
+    f.addField("T08_NumFornec", FieldType::Integer);
+    f.addField("T08_Fornecedor", FieldType::String, 40);
+    f.rows.push_back({Value(), "ACME"});
+    grava(proto::FlagFornecedores, f);
 
     // 1: two entries, the later one dearer: balance 16, last cost 5, average 50 / 16.
     QCOMPARE(material("PARAFUSO SEXTAVADO", "7891234567895", "A-01", 5, false), 1LL);

@@ -9,11 +9,16 @@
 #include "client/users/functab_usuari.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 const QString kSegundaCopia = QStringLiteral(
@@ -135,7 +140,10 @@ private slots:
     void rightsAndStatusAtShow()
     {
         auto w = janela(QStringLiteral("JOAO"), QStringLiteral("J1"));
+        DM->vFoto = QStringLiteral("nao-existe.jpg"); // an unreadable logo only hides it
         w->FormShow();
+        DM->vFoto.clear();
+        QVERIFY(w->Image1->isHidden());
         QCOMPARE(f->encerramentos, 0);
         QStringList disabled = disabledActions(*w);
         disabled.sort();
@@ -147,6 +155,81 @@ private slots:
         QCOMPARE(w->StatusPanels[2]->text(), formats::formatDate(QDate::currentDate()));
         QCOMPARE(w->StatusPanels[0]->text(), DM->vPasta);
         QVERIFY(DM->MemConfig->Active());
+    }
+
+    void sideMenu()
+    {
+        auto w = janela();
+        QStringList captions, hints;
+        for (QToolButton *b : w->catMenuItems->findChildren<QToolButton *>()) {
+            captions << b->text();
+            hints << b->toolTip();
+        }
+        QCOMPARE(captions, QStringList({" ", "Cadastros", "Estoque", "Relatórios", "Diversos",
+                                        "Configuração", "Atualização", "Ajuda", "Sobre...",
+                                        "Sair"}));
+        QCOMPARE(hints,
+                 QStringList({"Abre/Fecha Menu", "Cadastros Gerais", "Movimentação do Estoque",
+                              "Relatórios e Gráficos", "Altera Senha e Histórico de Correções",
+                              "Configuração do Sistema",
+                              "Atualiza para a revisão mais recente do Kelvadro 1", "Ajuda",
+                              "Informações Sobre o Programa", "Sair do Programa"}));
+        QVERIFY(w->PanelSubMenu->isHidden());
+
+        // An entry tied to an action runs it only while the user may use it.
+        QAction *atualiza = w->acao(QStringLiteral("FER_Atualiza"));
+        QSignalSpy ran(atualiza, &QAction::triggered);
+        auto *entry = w->catMenuItems->findChild<QToolButton *>("catMenuItemsAtualizacao");
+        w->aplicaPermissoes({QStringLiteral("Atualização")});
+        entry->click();
+        QCOMPARE(ran.size(), 0);
+        atualiza->setEnabled(true);
+        entry->click();
+        QCOMPARE(ran.size(), 1);
+    }
+
+    // Keys that reach the main window: Enter and Down move on, Up moves back; a combo box takes
+    // Enter as Tab and Delete as "no selection"; a grid keeps its keys.
+    void keyHandling()
+    {
+        auto w = janela();
+        auto *screen = new QWidget;
+        screen->setObjectName(QStringLiteral("Teclas"));
+        auto *layout = new QVBoxLayout(screen);
+        auto *a = new QLineEdit(screen);
+        auto *b = new QLineEdit(screen);
+        auto *c = new QComboBox(screen);
+        c->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+        auto *d = new QLineEdit(screen);
+        auto *grid = new QTableWidget(2, 2, screen);
+        for (QWidget *x : {static_cast<QWidget *>(a), static_cast<QWidget *>(b),
+                           static_cast<QWidget *>(c), static_cast<QWidget *>(d),
+                           static_cast<QWidget *>(grid)})
+            layout->addWidget(x);
+        w->AbreForm([screen] { return screen; }, nullptr, QStringLiteral("Teclas"));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), a);
+        QTest::keyClick(a, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), c);
+        QCOMPARE(c->currentIndex(), 0);
+        QTest::keyClick(c, Qt::Key_Delete);
+        QCOMPARE(c->currentIndex(), -1);
+        QTest::keyClick(c, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d);
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        w->hide();
     }
 
     void firstActivationLoadsTheLists()

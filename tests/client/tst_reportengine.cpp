@@ -1,6 +1,9 @@
 // The report engine on a result table filled here: a grouped list rendered to PDF and read
 // back with pdftotext (title, header, group sums, totals, masks), page breaks, stretching
-// memos, the top margin; and the text pieces of the query composition.
+// memos, the top margin, headings over their columns; and the text pieces of the query
+// composition.
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -149,6 +152,7 @@ private slots:
     void groupsKeepTogetherAndLongGroupsFlow();
     void memoStretchesTheRow();
     void topMarginMovesTheHeader();
+    void headingStandsOverItsColumn();
     void missingColumnIsReported();
     void wrapText_data();
     void wrapText();
@@ -370,9 +374,71 @@ void TestReportEngine::topMarginMovesTheHeader()
         QVERIFY(tops[i] > 0);
     }
     const double mm = 72.0 / 25.4;
-    // The title line sits 9.8 mm under the top margin (its glyphs a little lower).
-    QVERIFY2(tops[1] > 39.8 * mm && tops[1] < 43.0 * mm, qPrintable(QString::number(tops[1] / mm)));
+    // The title line sits 9.8 mm under the top margin; where its glyph box starts depends on
+    // the font's ascent, which differs between the fonts that stand in for Courier New.
+    QVERIFY2(tops[1] > 39.0 * mm && tops[1] < 43.0 * mm, qPrintable(QString::number(tops[1] / mm)));
     QVERIFY(qAbs((tops[1] - tops[0]) - 18 * mm) < 0.5);
+}
+
+// A heading written as one text line stands over the field placed at its character column,
+// in a PDF and on a screen-resolution image alike, whatever font stands in for Courier New.
+void TestReportEngine::headingStandsOverItsColumn()
+{
+    MemTable t;
+    t.AddField(QStringLiteral("T08_Telefone1"), FieldType::String, 20);
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("T08_Telefone1")).setAsString(QStringLiteral("TTTTTT"));
+    t.Post();
+    const int col = 80;
+    ReportLayout l;
+    l.pageHeader.items << label(
+        QStringLiteral("Nome").leftJustified(col) + QStringLiteral("HHHHHH"), 0);
+    l.detail.items << field(QStringLiteral("T08_Telefone1"), col, 20);
+    const ReportDocument doc = layoutReport(l, t, context(2));
+    const double fieldX = MarginLeftMm + col * CharPitchMm;
+
+    // PDF: both words start at the column.
+    const QString file = m_dir.filePath(QStringLiteral("columns.pdf"));
+    writePdf(doc, file, doc.context.title);
+    const QString bbox = pdfText(file, {QStringLiteral("-bbox")});
+    for (const char *word : {"HHHHHH", "TTTTTT"}) {
+        const auto m =
+            QRegularExpression(
+                QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>%1</word>").arg(QLatin1String(word)))
+                .match(bbox);
+        QVERIFY2(m.hasMatch(), word);
+        const double x = m.captured(1).toDouble() * 25.4 / 72.0;
+        QVERIFY2(qAbs(x - fieldX) < 0.2, qPrintable(QStringLiteral("%1 %2").arg(word).arg(x)));
+    }
+
+    // Screen resolution (the preview at 100 %): the first dark pixel of each word.
+    const double k = 96 / 25.4;
+    QImage img(qRound(PageWidthMm * k), qRound(PageHeightMm * k), QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(96 / 0.0254));
+    img.setDotsPerMeterY(qRound(96 / 0.0254));
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintPage(p, doc, 0, 1.0);
+    }
+    QList<int> starts;
+    for (const TextOp &op : doc.pages.first().texts) {
+        if (!op.text.endsWith(QStringLiteral("HHHHHH")) && op.text != QStringLiteral("TTTTTT"))
+            continue;
+        int first = -1;
+        for (int x = int((fieldX - CharPitchMm / 2) * k); x < img.width() && first < 0; ++x)
+            for (int y = int(op.rectMm.top() * k); y < int(op.rectMm.bottom() * k); ++y)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    first = x;
+                    break;
+                }
+        starts << first;
+    }
+    QCOMPARE(starts.size(), 2);
+    QVERIFY(starts[0] > 0 && starts[1] > 0);
+    QVERIFY2(qAbs(starts[0] - starts[1]) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(starts[0]).arg(starts[1])));
 }
 
 void TestReportEngine::missingColumnIsReported()

@@ -43,6 +43,11 @@ public:
                         const Params out = {{"Resposta", ""}, {"Tabela", toJson(ds)}};
                         res.set_content(frameReply(encodeParams(out)), "application/octet-stream");
                     });
+        m_http.Post("/X/Port", [](const httplib::Request &req, httplib::Response &res) {
+            const std::string port = std::to_string(req.remote_port);
+            res.set_content(frameReply(R"({"Resposta":")" + port + R"("})"),
+                            "application/octet-stream");
+        });
         m_http.Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply(R"({"Resposta":"ok","N":5})"), "application/octet-stream");
         });
@@ -119,6 +124,7 @@ private slots:
     void readTimeout();
     void connectionRefused();
     void oneClientPerThread();
+    void connectionKeptBetweenCalls();
 
 private:
     ClientConfig config() const
@@ -220,6 +226,21 @@ void TstClient::oneClientPerThread()
     for (auto &th : threads)
         th.join();
     QCOMPARE(good.load(), 6 * 15);
+}
+
+void TstClient::connectionKeptBetweenCalls()
+{
+    // Calls in quick succession share one connection (the same client port); after a failed
+    // call the next one opens a new connection and works.
+    Client client(config());
+    auto port = [&] { return client.call("X", "Port", {}).at("Resposta").toString(); };
+    const std::string first = port();
+    QCOMPARE(port(), first);
+    QCOMPARE(port(), first);
+    QVERIFY_THROWS_EXCEPTION(TransportError, client.call("X", "Fails", {}));
+    const std::string after = port();
+    QVERIFY(after != first);
+    QCOMPARE(port(), after);
 }
 
 QTEST_GUILESS_MAIN(TstClient)

@@ -50,6 +50,10 @@ private slots:
     void framingRoundTrip_data();
     void framingRoundTrip();
     void framingLayout();
+    void largeFrameIsOneZlibStream();
+    void queryReplyText();
+    void queryReplyFrame_data();
+    void queryReplyFrame();
     void badFrames_data();
     void badFrames();
     void everyTruncatedFrameRefused();
@@ -208,6 +212,96 @@ void TstMessage::framingLayout()
     QCOMPARE(raw, lengthPrefix(17) + payload);
     // A frame made by any zlib writer is accepted.
     QCOMPARE(unframeReply(deflated(lengthPrefix(17) + payload, 9)), payload);
+}
+
+void TstMessage::largeFrameIsOneZlibStream()
+{
+    // Large replies are compressed in slices; whatever reads zlib must see a single stream
+    // (checksum included) holding the length and the whole payload.
+    std::mt19937 gen(11);
+    std::string payload;
+    while (payload.size() < (9u << 20)) {
+        payload += "[" + std::to_string(gen() % 100000) + ",\\\"Parafuso ação M" +
+                   std::to_string(gen() % 30) + "\\\",";
+        payload += char('a' + gen() % 26);
+        payload += "],";
+    }
+    const std::string frame = frameReply(payload);
+    std::string raw(payload.size() + 4, '\0');
+    uLongf size = uLongf(raw.size());
+    QCOMPARE(uncompress(reinterpret_cast<Bytef *>(raw.data()), &size,
+                        reinterpret_cast<const Bytef *>(frame.data()), uLong(frame.size())),
+             Z_OK);
+    QCOMPARE(std::size_t(size), payload.size() + 4);
+    QVERIFY(raw == lengthPrefix(std::uint32_t(payload.size())) + payload);
+    QCOMPARE(unframeReply(frame), payload);
+}
+
+void TstMessage::queryReplyText()
+{
+    // The one-pass reply of a query is the text that encoding its parameters would give.
+    Dataset ds;
+    ds.tableName = "Mem\"Table";
+    ds.addField("Texto", FieldType::String, 40);
+    ds.addField("N", FieldType::Integer);
+    ds.addField("V", FieldType::Float);
+    ds.addField("Ok", FieldType::Boolean);
+    ds.addField("Dia", FieldType::Date);
+    ds.addField("Momento", FieldType::DateTime);
+    ds.addField("Foto", FieldType::Blob);
+    ds.addField("Nome \"com\" aspas\\", FieldType::String, 10);
+    const std::string odd[] = {"",
+                               "Ação \"x\" \\ y",
+                               "linha\nlinha\r\t\b\f",
+                               std::string("ctl\x01\x1f\0z", 7),
+                               "inválido \xff\xc3 fim",
+                               "\\\"\\n"};
+    int i = 0;
+    for (const std::string &s : odd) {
+        ds.rows.push_back({s, std::int64_t(-i), 1.0 / 3 + i, i % 2 == 0, Date{2026, 2, 28},
+                           DateTime{Date{2026, 1, 31}, 23, 59, 58, i * 7}, Blob{s}, Value()});
+        ++i;
+    }
+    ds.rows.push_back({Value(), Value(), Value(), Value(), Value(), Value(), Value(), "x"});
+    for (const std::string resposta : {"", "Erro \"grave\"\n"}) {
+        const std::string fast = encodeQueryReply(ds, resposta);
+        QCOMPARE(fast, encodeParams({{"Resposta", resposta}, {"Tabela", toJson(ds)}}));
+        const Params back = decodeParams(fast, *findEvent(GroupGeral, EvConsulta), Direction::Out);
+        QCOMPARE(back.at("Resposta").toString(), resposta);
+        QCOMPARE(back.at("Tabela").toString(), toJson(ds));
+    }
+    Dataset empty;
+    QCOMPARE(encodeQueryReply(empty), encodeParams({{"Resposta", ""}, {"Tabela", toJson(empty)}}));
+}
+
+void TstMessage::queryReplyFrame_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small") << 3;
+    QTest::newRow("written in slices") << 50000;
+}
+
+void TstMessage::queryReplyFrame()
+{
+    // A large query reply is written and compressed on several threads: the frame must hold
+    // the very text of the one-pass writer, and a cell that cannot be written still fails.
+    QFETCH(int, rows);
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("N", FieldType::Integer);
+    ds.addField("Nome", FieldType::String, 60);
+    ds.addField("Dia", FieldType::Date);
+    ds.addField("V", FieldType::Float);
+    for (int i = 0; i < rows; ++i)
+        ds.rows.push_back({std::int64_t(i), "Material \"" + std::to_string(i % 977) + "\" ação\n",
+                           i % 5 ? Value(Date{2026, 1, 1}.addDays(i % 365)) : Value(), i * 0.25});
+    const std::string expected = encodeQueryReply(ds, "x");
+    Dataset copy = ds;
+    QCOMPARE(unframeReply(frameQueryReply(std::move(copy), "x")), expected);
+    QVERIFY(copy.rows.empty());
+
+    ds.rows[std::size_t(rows) * 2 / 3][2] = Value("não é data");
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, frameQueryReply(std::move(ds)));
 }
 
 void TstMessage::badFrames_data()

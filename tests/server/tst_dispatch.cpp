@@ -41,6 +41,8 @@ private slots:
     void failedSaveLeavesNoRowAndNoLogRow();
     void toolsEvents();
     void concurrentSavesTakeDistinctNumbers();
+    void framedReplyIsTheEncodedAnswer_data();
+    void framedReplyIsTheEncodedAnswer();
 };
 
 void TestDispatch::newDatabaseIsSeededOnce()
@@ -192,6 +194,59 @@ void TestDispatch::concurrentSavesTakeDistinctNumbers()
     QCOMPARE(numbers.size(), std::size_t(Threads * Each));
     QCOMPARE(count(ts.server(), "T01_USUARI"), 1LL + Threads * Each);
     QCOMPARE(count(ts.server(), "T98_TABLOG"), 0LL + Threads * Each);
+}
+
+void TestDispatch::framedReplyIsTheEncodedAnswer_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<int>("rows"); // -1: an answer without rows
+    QTest::newRow("query") << "Consulta" << int(FlagUsuarios) << "" << 1;
+    // Enough rows for the reply to be written on several threads.
+    QTest::newRow("large sql") << "Consulta" << int(FlagSQL)
+                               << "With Recursive n(i) As (Select 1 Union All Select i + 1 From n "
+                                  "Where i < 40000) Select i, 'Nome \"' || i || '\" ação' As Nome, "
+                                  "i * 0.5 As V From n"
+                               << 40000;
+    // Declared columns: written and compressed while the query runs.
+    QTest::newRow("large table") << "Consulta" << int(FlagSQL)
+                                 << "Select T06_NumGrupo, T06_Grupo, T06_Desativado From T06_GRUPOS "
+                                    "Order by T06_NumGrupo"
+                                 << 5000;
+    QTest::newRow("sql refused") << "Consulta" << int(FlagSQL) << "Delete From T01_USUARI" << -1;
+    QTest::newRow("unknown code") << "Consulta" << 555 << "" << -1;
+    QTest::newRow("other event") << "Exclui" << 555 << "" << -1;
+}
+
+void TestDispatch::framedReplyIsTheEncodedAnswer()
+{
+    // What the HTTP layer sends is the framed text of what handle() answers, whichever path
+    // wrote it.
+    QFETCH(QString, event);
+    QFETCH(int, flag);
+    QFETCH(QString, filtro);
+    QFETCH(int, rows);
+    TestServer ts;
+    {
+        auto db = ts.server().database().connect();
+        db->begin();
+        for (int i = 1; i <= 5000; ++i)
+            db->exec("Insert Into T06_GRUPOS (T06_NumGrupo, T06_Grupo, T06_Desativado) "
+                     "Values (?, ?, ?)",
+                     {Value(std::int64_t(i)), Value("Grupo \"" + std::to_string(i) + "\" ação"),
+                      Value(i % 3 == 0)});
+        db->commit();
+    }
+    const Params in{{"Flag", flag}, {"Filtro", filtro.toStdString()}, {"Desativados", true},
+                    {"Numero", 2},  {"NumUsuario", 1},                 {"Usuario", "ADMIN"}};
+    const std::string ev = event.toStdString();
+    const std::string sent = unframeReply(ts.server().framedReply(GroupGeral, ev, in));
+    QCOMPARE(sent, encodeParams(ts.call(GroupGeral, ev, in)));
+    const Params out = decodeParams(sent, *findEvent(GroupGeral, ev), Direction::Out);
+    QCOMPARE(out.at("Resposta").toString().empty(), rows >= 0);
+    if (rows >= 0)
+        QCOMPARE(datasetFromJson(out.at("Tabela").toString()).rows.size(), std::size_t(rows));
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

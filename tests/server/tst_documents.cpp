@@ -312,6 +312,12 @@ private slots:
             << 5 << "Operação não realizada: o saldo do material ficaria negativo.\rMaterial: M";
         QTest::newRow("deleting an issued entry")
             << 6 << "Operação não realizada: o saldo do material ficaria negativo.\rMaterial: M";
+        // Register rows a header names: every report joins them, so none may be missing.
+        QTest::newRow("exit to a cost centre that does not exist")
+            << 7 << "Centro de custo não encontrado: pode ter sido excluído.";
+        QTest::newRow("order from a deleted supplier")
+            << 8 << "Fornecedor não encontrado: pode ter sido excluído.";
+        QTest::newRow("loan to nobody") << 9 << "O nome do funcionário precisa ser informado.";
     }
     void refusedSaves()
     {
@@ -341,9 +347,35 @@ private slots:
         case 5:
             got = r.entry({{m, 2, 1.0}}, Date::today(), 1);
             break;
-        default:
+        case 6:
             got = r.ts.exclui(FlagEntradas, 1);
             break;
+        case 7: {
+            auto h = oneRow({{"T16_NumSaida", Value()},
+                             {"T16_NumCC", std::int64_t(9)},
+                             {"T16_Data", Date::today()},
+                             {"T16_NumFunc", std::int64_t(1)}},
+                            "MemTable1");
+            auto i = itemRows("T04_NumMaterial", "T17_Qtd", "T17_Valor", {{m, 1, 1.0}});
+            got = r.ts.grava(FlagSaidas, h, &i);
+            break;
+        }
+        case 8:
+            QCOMPARE(r.ts.grava(FlagFornecedores,
+                                oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "BETA"}})),
+                     std::string("2"));
+            QCOMPARE(r.ts.exclui(FlagFornecedores, 2), std::string("OK"));
+            got = r.order({{m, 1, 1.0}}, 0, 2);
+            QCOMPARE(count(r, "Select Count(*) From T10_PEDID1"), 0LL);
+            break;
+        default: {
+            auto h =
+                oneRow({{"T20_NumEmprest", Value()}, {"T20_Data", Date::today()}}, "MemTable1");
+            auto i = itemRows("T04_NumMaterial", "T21_Qtd", "", {{m, 1}});
+            got = r.ts.grava(FlagEmprestimos, h, &i);
+            QCOMPARE(count(r, "Select Count(*) From T20_EMPRE1"), 0LL);
+            break;
+        }
         }
         QCOMPARE(QString::fromStdString(got), reason);
         CHECK_STOCK(r, m, 5, 3, 0, 1.0, 1.0);
@@ -354,9 +386,6 @@ private slots:
     void listsFindDocuments()
     {
         StockRoom r;
-        QCOMPARE(r.ts.grava(FlagFornecedores,
-                            oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "ACME LTDA"}})),
-                 std::string("1"));
         long long m = r.material("PREGO");
         Date today = Date::today();
         r.entry({{m, 1, 1.0}}, today.addDays(-100));
@@ -368,7 +397,7 @@ private slots:
         Dataset period = r.ts.rows(FlagListaEntradas, "", false, from, today);
         QCOMPARE(period.rows.size(), std::size_t(1));
         QCOMPARE(period.value(0, "T12_NumEntrada").toInt(), std::int64_t(2));
-        QCOMPARE(period.value(0, "T08_Fornecedor").toString(), std::string("ACME LTDA"));
+        QCOMPARE(period.value(0, "T08_Fornecedor").toString(), std::string("ACME"));
         QCOMPARE(period.fields[0].name, std::string("T12_NumEntrada"));
         // By number, whatever the period; a deleted document is not found.
         QCOMPARE(r.ts.rows(FlagListaEntradas, " 1 ", false, from, today).rows.size(),
@@ -427,13 +456,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, material);
         QFETCH(QString, initials);
-        StockRoom r;
-        auto named = [&](int flag, const char *key, const char *col, const char *value) {
-            QCOMPARE(r.ts.grava(flag, oneRow({{key, Value()}, {col, value}})), std::string("1"));
-        };
-        named(FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "ACME");
-        named(FlagCentrosCusto, "T07_NumCC", "T07_CentroCusto", "OFICINA");
-        named(FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "JOAO");
+        StockRoom r; // its supplier ACME, cost centre OFICINA and employee JOAO
         long long a = r.material("A"), b = r.material("B");
         r.entry({{a, 5, 1.0}, {b, 5, 1.0}});
         std::vector<Line> two{{a, 1, 1.0}, {b, 1, 1.0}};
@@ -467,12 +490,28 @@ private slots:
         r.entry({{a, 5, 2.0}, {b, 5, 2.0}});
         QCOMPARE(r.requisition({{b, 1}, {a, 2}}), std::string("1"));
         QCOMPARE(r.loss({{b, 1, 2.0}}), std::string("1"));
+        // Every column the printout layouts read (party, items, notes, the date of the header).
+        auto names = [](const Dataset &ds) {
+            std::vector<std::string> n;
+            for (const auto &f : ds.fields)
+                n.push_back(f.name);
+            return n;
+        };
         Dataset req = r.ts.rows(FlagRequisicoes, "1", false);
+        QCOMPARE(names(req),
+                 (std::vector<std::string>{"T14_NumRequis", "T14_Data", "T14_Obs1", "T14_Obs2",
+                                           "T14_NumFunc", "T22_Funcionario", "T15_NumMaterial",
+                                           "T04_Material", "T04_Unidade", "T15_Qtd"}));
         QCOMPARE(req.rows.size(), std::size_t(2));
+        QCOMPARE(req.value(0, "T22_Funcionario").toString(), std::string("JOAO"));
         QCOMPARE(req.value(0, "T04_Material").toString(), std::string("ALFA"));
         QCOMPARE(req.value(0, "T15_Qtd").toDouble(), 2.0);
         QCOMPARE(req.value(0, "T04_Unidade").toString(), std::string("PC"));
         Dataset loss = r.ts.rows(FlagPerdas, "1", false);
+        QCOMPARE(names(loss),
+                 (std::vector<std::string>{"T18_NumPerda", "T18_Data", "T18_Obs1", "T18_Obs2",
+                                           "T04_NumMaterial", "T04_Material", "T04_Unidade",
+                                           "T19_Qtd", "T19_Valor", "T19_Total"}));
         QCOMPARE(loss.rows.size(), std::size_t(1));
         QCOMPARE(loss.value(0, "T19_Total").toDouble(), 2.0);
         QCOMPARE(r.ts.exclui(FlagPerdas, 1), std::string("OK"));
@@ -483,6 +522,7 @@ private slots:
     {
         StockRoom r;
         long long m = r.material("M");
+        const long long registers = count(r, "Select Max(T98_NumLog) From T98_TABLOG");
         r.entry({{m, 5, 1.0}});
         r.entry({{m, 6, 1.0}}, Date::today(), 1);
         r.loan({{m, 1}});
@@ -494,8 +534,8 @@ private slots:
         r.loss({{m, 1, 1.0}});
         r.exit({{m, 99, 1.0}}); // refused: no log row survives it
         auto log = r.query("Select T98_Tabela, T98_Chave, T98_Descricao From T98_TABLOG"
-                           " Where T98_Tabela <> 'Material' and T98_Tabela <> 'Grupo'"
-                           " Order by T98_NumLog");
+                           " Where T98_NumLog > ? Order by T98_NumLog",
+                           {Value(std::int64_t(registers))});
         std::vector<std::string> labels;
         for (auto &row : log.rows)
             labels.push_back(row[0].toString());

@@ -50,6 +50,12 @@ public:
     {
         m_db = ts.server().database().connect();
         ts.grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
+        // Supplier, cost centre and employee number 1, which the documents below name.
+        ts.grava(FlagFornecedores,
+                 oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "ACME"}}));
+        ts.grava(FlagCentrosCusto,
+                 oneRow({{"T07_NumCC", Value()}, {"T07_CentroCusto", "OFICINA"}}));
+        ts.grava(FlagFuncionarios, oneRow({{"T22_NumFunc", Value()}, {"T22_Funcionario", "JOAO"}}));
     }
 
     long long material(const std::string &name)

@@ -103,15 +103,23 @@ bool expectedRefusal(const std::string &s)
     return false;
 }
 
-// Sets up a group and the materials through the server itself.
+// Sets up a group, the supplier, cost centre and employee the documents name, and the
+// materials, through the server itself.
 void seed(ServerProcess &sp, int materials, double stock)
 {
     Client c(sp.clientConfig());
-    Params g{{"Flag", FlagGrupos},
-             {"Tabela", toJson(oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}))},
-             {"Usuario", "1"},
-             {"Rotina", "Teste"}};
-    QCOMPARE(c.call(GroupGeral, EvGrava, g)["Resposta"].toString(), std::string("1"));
+    const std::pair<int, std::pair<const char *, const char *>> registers[] = {
+        {FlagGrupos, {"T06_NumGrupo", "T06_Grupo"}},
+        {FlagFornecedores, {"T08_NumFornec", "T08_Fornecedor"}},
+        {FlagCentrosCusto, {"T07_NumCC", "T07_CentroCusto"}},
+        {FlagFuncionarios, {"T22_NumFunc", "T22_Funcionario"}}};
+    for (const auto &[flag, cols] : registers) {
+        Params g{{"Flag", flag},
+                 {"Tabela", toJson(oneRow({{cols.first, Value()}, {cols.second, "GERAL"}}))},
+                 {"Usuario", "1"},
+                 {"Rotina", "Teste"}};
+        QCOMPARE(c.call(GroupGeral, EvGrava, g)["Resposta"].toString(), std::string("1"));
+    }
     for (int i = 1; i <= materials; ++i) {
         Params m{{"Flag", FlagMateriais},
                  {"Tabela", toJson(oneRow({{"T04_NumMaterial", Value()},
