@@ -464,6 +464,8 @@ void TForm000::FormShow()
     // Without the configuration row or the user's rights the program cannot say what this
     // user may do: it ends instead of opening with every action allowed.
     QStringList negadas;
+    bool temConfig = false, usarCustoMedio = false, criarAtalho = false;
+    int casasQtd = 0, casasVal = 0;
     try {
         FuncTAB_GERAL::ConsultaTabela(DM->MemConfig, proto::FlagConfiguracao, QString(),
                                       QStringLiteral("Prog000 - FormShow 1"), false);
@@ -473,6 +475,15 @@ void TForm000::FormShow()
         MemTable *t = DM->MemTable1;
         for (t->First(); !t->Eof(); t->Next())
             negadas << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
+        MemTable *cfg = DM->MemConfig;
+        temConfig = !cfg->IsEmpty();
+        if (temConfig) {
+            cfg->First();
+            casasQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
+            casasVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
+            usarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
+            criarAtalho = cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean();
+        }
     } catch (const KelvadroError &e) {
         DM->MemConfig->Close();
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -489,13 +500,11 @@ void TForm000::FormShow()
 
     mostraLogo();
 
-    MemTable *cfg = DM->MemConfig;
-    if (!cfg->IsEmpty()) {
-        cfg->First();
-        DM->vCasasDecQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
-        DM->vCasasDecVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
-        DM->vUsarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
-        if (cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean())
+    if (temConfig) {
+        DM->vCasasDecQtd = casasQtd;
+        DM->vCasasDecVal = casasVal;
+        DM->vUsarCustoMedio = usarCustoMedio;
+        if (criarAtalho)
             FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
     }
 }
@@ -580,9 +589,13 @@ bool TForm000::eventFilter(QObject *watched, QEvent *event)
         watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         if (w != m_overlay && w->isWindow() && w->isModal()) {
-            if (event->type() == QEvent::Show)
+            if (event->type() == QEvent::Show) {
                 ApplicationEvents1ModalBegin();
-            else
+                // The overlay was just raised: the modal window must stand above it, also
+                // where no window manager restacks it on its own.
+                if (m_overlay && m_overlay->isVisible())
+                    w->raise();
+            } else
                 ApplicationEvents1ModalEnd(w);
         }
     }

@@ -176,10 +176,10 @@ void TFormClient_Config::procuraArquivo()
 {
     const QString folder = DM ? DM->vPasta : QString();
     // The server program has no extension here: the first filter must still show it.
-    const QString file = QFileDialog::getOpenFileName(
-        this, QString(), folder,
-        QStringLiteral("Aplicativo (*.exe %1);;Todos os Arquivos (*)")
-            .arg(QLatin1String(clientconfig::ServerProgram)));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), folder,
+                                     QStringLiteral("Aplicativo (*.exe %1);;Todos os Arquivos (*)")
+                                         .arg(QLatin1String(clientconfig::ServerProgram)));
     if (!file.isEmpty())
         frArquivo->setText(file);
 }

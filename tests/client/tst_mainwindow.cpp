@@ -165,9 +165,9 @@ private slots:
             captions << b->text();
             hints << b->toolTip();
         }
-        QCOMPARE(captions, QStringList({" ", "Cadastros", "Estoque", "Relatórios", "Diversos",
-                                        "Configuração", "Atualização", "Ajuda", "Sobre...",
-                                        "Sair"}));
+        QCOMPARE(captions,
+                 QStringList({" ", "Cadastros", "Estoque", "Relatórios", "Diversos", "Configuração",
+                              "Atualização", "Ajuda", "Sobre...", "Sair"}));
         QCOMPARE(hints,
                  QStringList({"Abre/Fecha Menu", "Cadastros Gerais", "Movimentação do Estoque",
                               "Relatórios e Gráficos", "Altera Senha e Histórico de Correções",
@@ -202,9 +202,7 @@ private slots:
         c->addItems({QStringLiteral("um"), QStringLiteral("dois")});
         auto *d = new QLineEdit(screen);
         auto *grid = new QTableWidget(2, 2, screen);
-        for (QWidget *x : {static_cast<QWidget *>(a), static_cast<QWidget *>(b),
-                           static_cast<QWidget *>(c), static_cast<QWidget *>(d),
-                           static_cast<QWidget *>(grid)})
+        for (QWidget *x : QList<QWidget *>{a, b, c, d, grid})
             layout->addWidget(x);
         w->AbreForm([screen] { return screen; }, nullptr, QStringLiteral("Teclas"));
         w->show();

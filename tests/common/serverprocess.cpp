@@ -1,4 +1,6 @@
 #include "tests/common/serverprocess.h"
+#include <csignal>
+#include <sys/prctl.h>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
@@ -71,6 +73,9 @@ bool ServerProcess::start(int port)
     // fill up and stall the server.
     m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_proc->setProgram(program);
+    // A test that dies (qFatal, crash) must not leave its server behind holding the test's
+    // output open: ctest would wait on it.
+    m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_proc->setArguments(
         {"--port", QString::number(port), "--bind", "127.0.0.1", "--db", m_dbPath});
     m_proc->start();
