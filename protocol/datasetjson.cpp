@@ -162,54 +162,46 @@ template <bool Nested> void appendCell(std::string &out, FieldType type, const V
     }
 }
 
+// A member name and its colon; the names are plain ASCII and need no escaping.
+template <bool Nested> void appendKey(std::string &out, std::string_view name)
+{
+    out += Quote<Nested>;
+    out += name;
+    out += Quote<Nested>;
+    out += ':';
+}
+
 // Everything before the first row: {"table":..,"fields":[..],"rows":[
 template <bool Nested> void appendHead(std::string &out, const Dataset &ds)
 {
-    constexpr std::string_view q = Quote<Nested>;
     const std::size_t nf = ds.fields.size();
     out.reserve(out.size() + 64 + nf * 56);
     out += '{';
-    out += q;
-    out += "table";
-    out += q;
-    out += ':';
+    appendKey<Nested>(out, "table");
     appendText<Nested>(out, ds.tableName);
     out += ',';
-    out += q;
-    out += "fields";
-    out += q;
-    out += ":[";
+    appendKey<Nested>(out, "fields");
+    out += '[';
     for (std::size_t i = 0; i < nf; ++i) {
         const Field &f = ds.fields[i];
         if (i)
             out += ',';
         out += '{';
-        out += q;
-        out += "name";
-        out += q;
-        out += ':';
+        appendKey<Nested>(out, "name");
         appendText<Nested>(out, f.name);
         out += ',';
-        out += q;
-        out += "type";
-        out += q;
-        out += ':';
-        out += q;
+        appendKey<Nested>(out, "type");
+        out += Quote<Nested>;
         out += fieldTypeName(f.type);
-        out += q;
+        out += Quote<Nested>;
         out += ',';
-        out += q;
-        out += "size";
-        out += q;
-        out += ':';
+        appendKey<Nested>(out, "size");
         json::appendInt(out, f.size);
         out += '}';
     }
     out += "],";
-    out += q;
-    out += "rows";
-    out += q;
-    out += ":[";
+    appendKey<Nested>(out, "rows");
+    out += '[';
 }
 
 // `count` rows from `rows`, each preceded by a comma unless it is the dataset's very first.

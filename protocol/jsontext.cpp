@@ -99,127 +99,92 @@ int hexValue(char c)
 
 constexpr std::size_t MaxDepth = 64;
 
+// The escape of `c` (a byte that needs one) inside a JSON string; `buf` holds \u00XX.
+std::string_view escapeOf(unsigned char c, char (&buf)[6])
+{
+    switch (c) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    default:
+        buf[0] = '\\';
+        buf[1] = 'u';
+        buf[2] = '0';
+        buf[3] = '0';
+        buf[4] = Hex[c >> 4];
+        buf[5] = Hex[c & 15];
+        return {buf, 6};
+    }
+}
+
+// `s` as a JSON string literal (`Nested` false), or that literal escaped once more as the
+// content of another string (`Nested` true): every backslash and quote gets a backslash.
+template <bool Nested> void appendQuoted(std::string &out, std::string_view s)
+{
+    constexpr std::string_view Quote = Nested ? "\\\"" : "\"";
+    out += Quote;
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && Classes[p[run]] == 0)
+            ++run;
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == n)
+                break;
+        }
+        const unsigned char c = p[i];
+        if (Classes[c] == 2) {
+            const std::size_t len = utf8Length(p + i, n - i);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.data() + i, len);
+                i += len;
+            }
+            continue;
+        }
+        char buf[6];
+        const std::string_view esc = escapeOf(c, buf);
+        if constexpr (Nested) {
+            for (const char e : esc) {
+                if (e == '"' || e == '\\')
+                    out += '\\';
+                out += e;
+            }
+        } else {
+            out += esc;
+        }
+        ++i;
+    }
+    out += Quote;
+}
+
 } // namespace
 
 void appendString(std::string &out, std::string_view s)
 {
-    out += '"';
-    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t run = i;
-        while (run < n && Classes[p[run]] == 0)
-            ++run;
-        if (run > i) {
-            out.append(s.data() + i, run - i);
-            i = run;
-            if (i == n)
-                break;
-        }
-        const unsigned char c = p[i];
-        if (Classes[c] == 2) {
-            const std::size_t len = utf8Length(p + i, n - i);
-            if (len == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(s.data() + i, len);
-                i += len;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default: {
-            const char esc[6] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 15]};
-            out.append(esc, 6);
-        }
-        }
-        ++i;
-    }
-    out += '"';
+    appendQuoted<false>(out, s);
 }
 
 void appendStringNested(std::string &out, std::string_view s)
 {
-    out += "\\\"";
-    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t run = i;
-        while (run < n && Classes[p[run]] == 0)
-            ++run;
-        if (run > i) {
-            out.append(s.data() + i, run - i);
-            i = run;
-            if (i == n)
-                break;
-        }
-        const unsigned char c = p[i];
-        if (Classes[c] == 2) {
-            const std::size_t len = utf8Length(p + i, n - i);
-            if (len == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(s.data() + i, len);
-                i += len;
-            }
-            continue;
-        }
-        // The inner escape's backslash is itself escaped: \" becomes \\\", \n becomes \\n.
-        switch (c) {
-        case '"':
-            out += "\\\\\\\"";
-            break;
-        case '\\':
-            out += "\\\\\\\\";
-            break;
-        case '\n':
-            out += "\\\\n";
-            break;
-        case '\r':
-            out += "\\\\r";
-            break;
-        case '\t':
-            out += "\\\\t";
-            break;
-        case '\b':
-            out += "\\\\b";
-            break;
-        case '\f':
-            out += "\\\\f";
-            break;
-        default: {
-            const char esc[7] = {'\\', '\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 15]};
-            out.append(esc, 7);
-        }
-        }
-        ++i;
-    }
-    out += "\\\"";
+    appendQuoted<true>(out, s);
 }
 
 void appendInt(std::string &out, std::int64_t v)
@@ -464,25 +429,37 @@ bool Reader::consume(char c)
     return false;
 }
 
-void Reader::beginObject()
+void Reader::beginContainer(char bracket)
 {
     if (m_stack.size() >= MaxDepth)
         fail("aninhamento profundo demais");
-    expect('{');
+    expect(bracket);
     m_stack += '0';
 }
 
-bool Reader::nextKey(std::string &key)
+bool Reader::nextMember(char close, std::string_view outside)
 {
     if (m_stack.empty())
-        fail("fora de um objeto");
-    if (consume('}')) {
+        fail(outside);
+    if (consume(close)) {
         m_stack.pop_back();
         return false;
     }
     if (m_stack.back() == '1')
         expect(',');
     m_stack.back() = '1';
+    return true;
+}
+
+void Reader::beginObject()
+{
+    beginContainer('{');
+}
+
+bool Reader::nextKey(std::string &key)
+{
+    if (!nextMember('}', "fora de um objeto"))
+        return false;
     skipBlanks();
     if (m_pos >= m_text.size() || m_text[m_pos] != '"')
         fail("esperado nome entre aspas");
@@ -493,24 +470,12 @@ bool Reader::nextKey(std::string &key)
 
 void Reader::beginArray()
 {
-    if (m_stack.size() >= MaxDepth)
-        fail("aninhamento profundo demais");
-    expect('[');
-    m_stack += '0';
+    beginContainer('[');
 }
 
 bool Reader::nextItem()
 {
-    if (m_stack.empty())
-        fail("fora de uma lista");
-    if (consume(']')) {
-        m_stack.pop_back();
-        return false;
-    }
-    if (m_stack.back() == '1')
-        expect(',');
-    m_stack.back() = '1';
-    return true;
+    return nextMember(']', "fora de uma lista");
 }
 
 void Reader::readNull()

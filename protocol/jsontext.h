@@ -94,6 +94,10 @@ public:
 
 private:
     void skipBlanks();
+    // Opens a container at `bracket`; refuses nesting deeper than the reader takes.
+    void beginContainer(char bracket);
+    // Past `close` (then false) or past the comma due before the next member (then true).
+    bool nextMember(char close, std::string_view outside);
     std::string_view m_text;
     std::size_t m_pos = 0;
     // Per open container: whether an item was already read (a comma is then due).

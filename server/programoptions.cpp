@@ -1,5 +1,6 @@
 #include "server/programoptions.h"
 #include "protocol/account.h"
+#include "server/whitespace.h"
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -9,15 +10,6 @@
 namespace srv {
 
 namespace {
-
-std::string trim(const std::string &s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 bool sameText(const std::string &a, const std::string &b)
 {
@@ -40,18 +32,19 @@ std::string iniValue(const std::string &path, const std::string &section, const 
         if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
             line.erase(0, 3);
         first = false;
-        line = trim(line);
+        line = trimmedWhitespace(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.front() == '[') {
             auto close = line.find(']');
-            inSection =
-                close != std::string::npos && sameText(trim(line.substr(1, close - 1)), section);
+            inSection = close != std::string::npos &&
+                        sameText(trimmedWhitespace(line.substr(1, close - 1)), section);
             continue;
         }
         auto eq = line.find('=');
-        if (inSection && eq != std::string::npos && sameText(trim(line.substr(0, eq)), key))
-            return trim(line.substr(eq + 1));
+        if (inSection && eq != std::string::npos &&
+            sameText(trimmedWhitespace(line.substr(0, eq)), key))
+            return trimmedWhitespace(line.substr(eq + 1));
     }
     return {};
 }

@@ -47,6 +47,18 @@ bool DataLink::beginWrite(MemField &out)
     return true;
 }
 
+void DataLink::write(const std::function<void(MemField &)> &set)
+{
+    MemField f;
+    m_writing = true;
+    try {
+        if (beginWrite(f))
+            set(f);
+    } catch (const KelvadroError &) {
+    }
+    m_writing = false;
+}
+
 namespace {
 class CaseValidator : public QValidator {
 public:
@@ -97,20 +109,12 @@ void DBEdit::refresh()
 
 void DBEdit::write(const QString &text)
 {
-    MemField f;
-    m_link->setWriting(true);
-    try {
-        if (m_link->beginWrite(f)) {
-            if (text.isEmpty() && f.DataType() != FieldType::String)
-                f.Clear();
-            else
-                f.setAsString(text);
-        }
-    } catch (const KelvadroError &) {
-        // A text the column cannot take (letters in a number) stays on screen only; the
-        // validation of the screen reports it.
-    }
-    m_link->setWriting(false);
+    m_link->write([&text](MemField &f) {
+        if (text.isEmpty() && f.DataType() != FieldType::String)
+            f.Clear();
+        else
+            f.setAsString(text);
+    });
 }
 
 DBCheckBox::DBCheckBox(const QString &name, const QString &caption, QWidget *parent)
@@ -118,16 +122,8 @@ DBCheckBox::DBCheckBox(const QString &name, const QString &caption, QWidget *par
 {
     setObjectName(name);
     connect(m_link, &DataLink::changed, this, &DBCheckBox::refresh);
-    connect(this, &QCheckBox::clicked, this, [this](bool on) {
-        MemField f;
-        m_link->setWriting(true);
-        try {
-            if (m_link->beginWrite(f))
-                f.setAsBoolean(on);
-        } catch (const KelvadroError &) {
-        }
-        m_link->setWriting(false);
-    });
+    connect(this, &QCheckBox::clicked, this,
+            [this](bool on) { m_link->write([on](MemField &f) { f.setAsBoolean(on); }); });
 }
 
 void DBCheckBox::bind(TDataSource *source, const QString &field)
@@ -151,14 +147,7 @@ DBComboBox::DBComboBox(const QString &name, const QStringList &items, QWidget *p
     addItems(items);
     connect(m_link, &DataLink::changed, this, &DBComboBox::refresh);
     connect(this, &QComboBox::activated, this, [this](int index) {
-        MemField f;
-        m_link->setWriting(true);
-        try {
-            if (m_link->beginWrite(f))
-                f.setAsString(itemText(index));
-        } catch (const KelvadroError &) {
-        }
-        m_link->setWriting(false);
+        m_link->write([this, index](MemField &f) { f.setAsString(itemText(index)); });
     });
 }
 

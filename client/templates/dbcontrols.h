@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
+#include <functional>
+
 // Follows the data source's table: structure, cursor and row changes refresh the control.
 class DataLink : public QObject {
     Q_OBJECT
@@ -21,6 +23,10 @@ public:
     MemField field() const;
     // Puts the table in edit (when browsing) and hands over the column; false when it cannot.
     bool beginWrite(MemField &out);
+    // Writes the user's change through `set` with the control's own refresh held back; a value
+    // the column cannot take (letters in a number) stays on screen only, for the screen's
+    // validation to report.
+    void write(const std::function<void(MemField &)> &set);
     bool writing() const { return m_writing; }
     void setWriting(bool on) { m_writing = on; }
 

@@ -2,7 +2,9 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
+#include "client/templates/tablenavigation.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
 
@@ -290,31 +292,12 @@ void TModeloCadastro::ConfiguraGrid()
 
 void TModeloCadastro::DBGrid1TitleClick(int column)
 {
-    if (!MemTable1->Active())
-        return;
-    const QString campo = DBGrid1->campoDaColuna(column);
-    if (campo.isEmpty())
-        return;
-    if (MemTable1->HasIndex(campo))
-        MemTable1->DeleteIndex(campo);
-    const bool descendente = vDirecaoIndice.isEmpty();
-    MemTable1->AddIndex(campo, campo, descendente);
-    MemTable1->setIndexName(campo);
-    vDirecaoIndice = descendente ? QStringLiteral("DESC") : QString();
-    MemTable1->First();
+    knavegacao::ordenaPorTitulo(MemTable1, DBGrid1, column, vDirecaoIndice);
 }
 
 bool TModeloCadastro::haItemSelecionado()
 {
-    if (MemTable1->Eof()) {
-        try {
-            MemTable1->Prior();
-            if (!MemTable1->Bof())
-                MemTable1->Next();
-        } catch (const KelvadroError &) {
-            // a closed table counts as empty
-        }
-    }
+    knavegacao::paraNaUltimaLinha(MemTable1); // a closed table counts as empty
     return !MemTable1->Eof();
 }
 
@@ -358,13 +341,7 @@ void TModeloCadastro::executa(void (TModeloCadastro::*handler)())
 
 void TModeloCadastro::runGuarded(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const KelvadroError &e) {
-        mostraErro(e.message());
-    } catch (const std::exception &e) {
-        mostraErro(QString::fromUtf8(e.what()));
-    }
+    kguarda::executa(step, [this](const QString &texto) { mostraErro(texto); });
 }
 
 void TModeloCadastro::showEvent(QShowEvent *event)

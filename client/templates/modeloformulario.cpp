@@ -2,6 +2,7 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/teclas.h"
 
 #include <QHBoxLayout>
@@ -49,14 +50,9 @@ TModeloFormulario::TModeloFormulario(const QString &name, const QSize &designSiz
 
 void TModeloFormulario::runGuarded(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const KelvadroError &e) {
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-    } catch (const std::exception &e) {
-        DM->MyMessage(QString::fromUtf8(e.what()), QStringLiteral("OK"), TMsgDlgType::mtError,
-                      this);
-    }
+    kguarda::executa(step, [this](const QString &texto) {
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    });
 }
 
 void TModeloFormulario::keyPressEvent(QKeyEvent *event)

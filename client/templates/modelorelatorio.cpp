@@ -2,6 +2,7 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/reportoutput.h"
 #include "client/templates/reportpreview.h"
@@ -91,15 +92,11 @@ TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
     // No exception may leave a Qt event handler: each button runs inside a guard.
     auto guarded = [this](void (TModeloRelatorio::*handler)()) {
         return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const KelvadroError &e) {
-                cursorPadrao();
-                mostraErro(e.message(), this);
-            } catch (const std::exception &e) {
-                cursorPadrao();
-                mostraErro(QString::fromUtf8(e.what()), this);
-            }
+            kguarda::executa([this, handler] { (this->*handler)(); },
+                             [this](const QString &texto) {
+                                 cursorPadrao();
+                                 mostraErro(texto, this);
+                             });
         };
     };
     connect(BotaoVisualiza, &QPushButton::clicked, this,

@@ -4,59 +4,52 @@
 
 namespace report {
 
-SqlPiece sqlTexto(const QString &text)
+namespace {
+
+SqlPiece piece(SqlPiece::Kind kind, const QString &prefixo, const QString &sufixo = {})
 {
     SqlPiece p;
-    p.kind = SqlPiece::Kind::Texto;
-    p.prefixo = text;
+    p.kind = kind;
+    p.prefixo = prefixo;
+    p.sufixo = sufixo;
     return p;
+}
+
+} // namespace
+
+SqlPiece sqlTexto(const QString &text)
+{
+    return piece(SqlPiece::Kind::Texto, text);
 }
 
 SqlPiece sqlData1(const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p;
-    p.kind = SqlPiece::Kind::Data1;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
-    return p;
+    return piece(SqlPiece::Kind::Data1, prefixo, sufixo);
 }
 
 SqlPiece sqlData2(const QString &prefixo, const QString &sufixo, int dias)
 {
-    SqlPiece p;
-    p.kind = SqlPiece::Kind::Data2;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
+    SqlPiece p = piece(SqlPiece::Kind::Data2, prefixo, sufixo);
     p.dias = dias;
     return p;
 }
 
 SqlPiece sqlLookup(Lista lista, const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p;
-    p.kind = SqlPiece::Kind::Lookup;
+    SqlPiece p = piece(SqlPiece::Kind::Lookup, prefixo, sufixo);
     p.lista = lista;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
     return p;
 }
 
 SqlPiece sqlMaterial(const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p;
-    p.kind = SqlPiece::Kind::Material;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
-    return p;
+    return piece(SqlPiece::Kind::Material, prefixo, sufixo);
 }
 
 SqlPiece sqlDigitado(const QString &controle, const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p;
-    p.kind = SqlPiece::Kind::Digitado;
+    SqlPiece p = piece(SqlPiece::Kind::Digitado, prefixo, sufixo);
     p.controle = controle;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
     return p;
 }
 

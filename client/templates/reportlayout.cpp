@@ -20,33 +20,37 @@ QString RowView::text(const QString &column) const
     return MemTable::textOf(m_table->valueAt(m_row, c), m_table->fieldDefs().at(c).type);
 }
 
-ReportItem label(const QString &text, int col, int width)
+namespace {
+
+ReportItem item(ReportItem::Kind kind, int col, int width)
 {
     ReportItem i;
-    i.kind = ReportItem::Kind::Text;
-    i.text = text;
+    i.kind = kind;
     i.col = col;
     i.width = width;
+    return i;
+}
+
+} // namespace
+
+ReportItem label(const QString &text, int col, int width)
+{
+    ReportItem i = item(ReportItem::Kind::Text, col, width);
+    i.text = text;
     return i;
 }
 
 ReportItem field(const QString &column, int col, int width)
 {
-    ReportItem i;
-    i.kind = ReportItem::Kind::Field;
+    ReportItem i = item(ReportItem::Kind::Field, col, width);
     i.field = column;
-    i.col = col;
-    i.width = width;
     return i;
 }
 
 ReportItem computed(std::function<QString(const RowView &)> fn, int col, int width)
 {
-    ReportItem i;
-    i.kind = ReportItem::Kind::Field;
+    ReportItem i = item(ReportItem::Kind::Field, col, width);
     i.compute = std::move(fn);
-    i.col = col;
-    i.width = width;
     return i;
 }
 
@@ -61,21 +65,15 @@ ReportItem sum(const QString &column, int col, int width, Mask mask)
 
 ReportItem count(int col, int width)
 {
-    ReportItem i;
-    i.kind = ReportItem::Kind::Field;
+    ReportItem i = item(ReportItem::Kind::Field, col, width);
     i.aggregate = Aggregate::Count;
-    i.col = col;
-    i.width = width;
     i.align = Align::Right;
     return i;
 }
 
 ReportItem rule(int col, int width, int line, double weightPt)
 {
-    ReportItem i;
-    i.kind = ReportItem::Kind::Rule;
-    i.col = col;
-    i.width = width;
+    ReportItem i = item(ReportItem::Kind::Rule, col, width);
     i.line = line;
     i.ruleWeightPt = weightPt;
     return i;

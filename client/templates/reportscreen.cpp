@@ -4,6 +4,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/tframe_material.h"
@@ -288,31 +289,32 @@ bool ReportScreen::Validacao()
         if (!ok)
             return false;
     }
-    try {
-        const report::Selecao sel = selecao();
-        for (const report::LookupSpec &item : m_def.lookups) {
-            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
-                throw KelvadroError(item.msgObrigatorio);
-        }
-        cursorEspera();
-        ppDBPipeline1 = nullptr;
-        DM->RelMemTable->Close();
-        DataSource1 = DM->RelMemTable;
-        FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
-                                      m_def.flag == 99 ? sql : QString(), rotina(), false);
-        if (DM->RelMemTable->IsEmpty())
-            throw KelvadroError(m_def.naoEncontrado);
-        passosProprios();
-        ppDBPipeline1 = DataSource1;
+    bool pronto = false;
+    kguarda::executa(
+        [&] {
+            const report::Selecao sel = selecao();
+            for (const report::LookupSpec &item : m_def.lookups) {
+                if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
+                    throw KelvadroError(item.msgObrigatorio);
+            }
+            cursorEspera();
+            ppDBPipeline1 = nullptr;
+            DM->RelMemTable->Close();
+            DataSource1 = DM->RelMemTable;
+            FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
+                                          m_def.flag == 99 ? sql : QString(), rotina(), false);
+            if (DM->RelMemTable->IsEmpty())
+                throw KelvadroError(m_def.naoEncontrado);
+            passosProprios();
+            ppDBPipeline1 = DataSource1;
+            pronto = true;
+        },
+        [this](const QString &texto) {
+            cursorPadrao();
+            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        });
+    if (pronto)
         return true;
-    } catch (const KelvadroError &e) {
-        cursorPadrao();
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-    } catch (const std::exception &e) {
-        cursorPadrao();
-        DM->MyMessage(QString::fromUtf8(e.what()), QStringLiteral("OK"), TMsgDlgType::mtError,
-                      this);
-    }
     if (QWidget *w = focoAposFalha())
         w->setFocus();
     return false;

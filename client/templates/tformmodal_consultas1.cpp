@@ -4,6 +4,8 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/templates/guardedstep.h"
+#include "client/templates/tablenavigation.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
 
@@ -169,15 +171,9 @@ void TFormModal_Consultas1::FormCreate()
 
 void TFormModal_Consultas1::FormClose()
 {
-    // A cursor past the last row stands on the last row, so that row counts as the pick.
-    if (MemTable1->Active() && MemTable1->Eof()) {
-        try {
-            MemTable1->Prior();
-            if (!MemTable1->Bof())
-                MemTable1->Next();
-        } catch (const KelvadroError &) {
-        }
-    }
+    // The last row counts as the pick when the cursor stands past it.
+    if (MemTable1->Active())
+        knavegacao::paraNaUltimaLinha(MemTable1);
     m_escurecida = false;
     if (DM)
         DM->ModalEnd();
@@ -220,23 +216,21 @@ void TFormModal_Consultas1::ConsultaDefinida()
 
 void TFormModal_Consultas1::Pesquisa()
 {
-    try {
-        TFormModal_Consultas1::BotaoFiltrarClick();
-        ConsultaDefinida();
-        if (MemTable1->Active() && !MemTable1->IsEmpty()) {
-            const QString mascara = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
-            for (const QString &campo : m_def.camposQuantidade) {
-                MemField f = MemTable1->FindField(campo);
-                if (f.isValid())
-                    f.setDisplayFormat(mascara);
+    kguarda::executa(
+        [this] {
+            TFormModal_Consultas1::BotaoFiltrarClick();
+            ConsultaDefinida();
+            if (MemTable1->Active() && !MemTable1->IsEmpty()) {
+                const QString mascara = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
+                for (const QString &campo : m_def.camposQuantidade) {
+                    MemField f = MemTable1->FindField(campo);
+                    if (f.isValid())
+                        f.setDisplayFormat(mascara);
+                }
             }
-        }
-        ConfiguraGrid();
-    } catch (const KelvadroError &e) {
-        mostraErro(e.message());
-    } catch (const std::exception &e) {
-        mostraErro(QString::fromUtf8(e.what()));
-    }
+            ConfiguraGrid();
+        },
+        [this](const QString &texto) { mostraErro(texto); });
 }
 
 void TFormModal_Consultas1::mostraErro(const QString &texto)
@@ -273,20 +267,8 @@ void TFormModal_Consultas1::BotaoFecharClick()
 
 void TFormModal_Consultas1::DBGrid1TitleClick(int column)
 {
-    if (!MemTable1->Active())
-        return;
-    const QString campo = DBGrid1->campoDaColuna(column);
-    if (campo.isEmpty())
-        return;
     try {
-        if (MemTable1->HasIndex(campo))
-            MemTable1->DeleteIndex(campo);
-        // The direction alternates per dialog, whichever column is clicked.
-        const bool descendente = vDirecaoIndice.isEmpty();
-        MemTable1->AddIndex(campo, campo, descendente);
-        MemTable1->setIndexName(campo);
-        vDirecaoIndice = descendente ? QStringLiteral("DESC") : QString();
-        MemTable1->First();
+        knavegacao::ordenaPorTitulo(MemTable1, DBGrid1, column, vDirecaoIndice);
     } catch (const KelvadroError &e) {
         if (DM)
             DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);

@@ -3,6 +3,7 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/tformt04_mate_consul.h"
 #include "protocol/tablecodes.h"
@@ -109,15 +110,8 @@ TFrame_Material::TFrame_Material(QWidget *parent, const QString &name) : QFrame(
     m_botao = frCodBarras->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                      QLineEdit::TrailingPosition);
     m_botao->setToolTip(QStringLiteral("Consulta materiais (F3)"));
-    connect(m_botao, &QAction::triggered, this, [this] {
-        try {
-            frCodBarrasButtonClick();
-        } catch (const KelvadroError &e) {
-            mostraErro(e.message());
-        } catch (const std::exception &e) {
-            mostraErro(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(m_botao, &QAction::triggered, this,
+            [this] { kguarda::executa([this] { frCodBarrasButtonClick(); }, mostraErro); });
     codigo->aoF3 = [this] { m_botao->trigger(); };
     codigo->aoSair = [this] { saiDoCodigo(); };
 }
@@ -194,15 +188,13 @@ void TFrame_Material::saiDoCodigo()
     if (m_saindo)
         return;
     m_saindo = true;
-    try {
-        if (frCodBarrasOnExit)
-            frCodBarrasOnExit();
-        else
-            frCodBarrasExit();
-    } catch (const KelvadroError &e) {
-        mostraErro(e.message());
-    } catch (const std::exception &e) {
-        mostraErro(QString::fromUtf8(e.what()));
-    }
+    kguarda::executa(
+        [this] {
+            if (frCodBarrasOnExit)
+                frCodBarrasOnExit();
+            else
+                frCodBarrasExit();
+        },
+        mostraErro);
     m_saindo = false;
 }

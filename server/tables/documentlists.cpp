@@ -1,7 +1,10 @@
 #include "server/tables/documentlists.h"
 #include "protocol/tablecodes.h"
 #include "server/tables/documentkinds.h"
+#include "server/tables/filtertext.h"
+#include "server/tables/registers.h"
 #include "server/tables/stock.h"
+#include "server/whitespace.h"
 #include <optional>
 
 namespace srv {
@@ -92,35 +95,6 @@ const char *itemColumns(int itemsFlag)
     }
 }
 
-std::string trimmed(const std::string &s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-// The filter as a document number when it is made of digits only.
-std::optional<long long> numberIn(const std::string &filtro)
-{
-    std::string t = trimmed(filtro);
-    if (t.empty() || t.size() > 18 || t.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stoll(t);
-}
-
-std::string likePrefix(const std::string &text)
-{
-    std::string p;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\')
-            p += '\\';
-        p += c;
-    }
-    return p + "%";
-}
-
 } // namespace
 
 proto::Dataset queryList(Session &s, const QueryArgs &a)
@@ -152,14 +126,14 @@ proto::Dataset queryList(Session &s, const QueryArgs &a)
             sql += " and " + k->headCol("Data") + " <= ?";
             binds.push_back(a.data2);
         }
-        std::string t = trimmed(a.filtro);
+        std::string t = trimmedWhitespace(a.filtro);
         if (!t.empty()) {
             // Initials as typed, in either letter case.
             std::string any;
             for (const std::string &col : def->initials) {
                 any += std::string(any.empty() ? "" : " or ") + "Upper(" + col +
                        ") Like Upper(?) Escape '\\'";
-                binds.push_back(likePrefix(t));
+                binds.push_back(reg::likePrefix(t));
             }
             sql += " and (" + any + ")";
         }

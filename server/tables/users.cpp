@@ -4,6 +4,8 @@
 #include "protocol/firstaccess.h"
 #include "protocol/tablecodes.h"
 #include "server/tables/families.h"
+#include "server/tables/filtertext.h"
+#include "server/whitespace.h"
 #include <set>
 
 namespace srv {
@@ -29,20 +31,6 @@ std::size_t charCount(const std::string &s)
     return n;
 }
 
-std::string trimmed(const std::string &s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-bool allDigits(const std::string &s)
-{
-    return !s.empty() && s.size() <= 18 && s.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // A stored password that cannot be deciphered matches nothing.
 bool passwordMatches(const std::string &stored, const std::string &typed)
 {
@@ -57,7 +45,7 @@ bool passwordMatches(const std::string &stored, const std::string &typed)
 
 std::string checkedNewPassword(const std::string &plain, const char *blankMessage)
 {
-    if (trimmed(plain).empty())
+    if (trimmedWhitespace(plain).empty())
         throw Refusal(blankMessage);
     if (charCount(plain) > MaxPassword)
         throw Refusal("A senha pode ter no máximo 20 caracteres.");
@@ -81,14 +69,14 @@ proto::Dataset queryUsers(Session &s, const QueryArgs &a)
                       "from T01_USUARI where 1 = 1";
     Binds binds;
     std::string filtro = a.filtro;
-    if (!trimmed(filtro).empty()) {
+    if (!trimmedWhitespace(filtro).empty()) {
         // Initials of the name; a number also finds that user (the row refresh sends it).
         sql += " and (upper(substr(T01_Usuario, 1, length(?))) = upper(?)";
         binds.push_back(filtro);
         binds.push_back(filtro);
-        if (allDigits(trimmed(filtro))) {
+        if (auto n = numberIn(filtro)) {
             sql += " or T01_NumUsuario = ?";
-            binds.push_back(num(std::stoll(trimmed(filtro))));
+            binds.push_back(num(*n));
         }
         sql += ")";
     }
@@ -107,7 +95,7 @@ std::string saveUser(Session &s, const SaveArgs &a)
     std::string nome = ds.value(0, "T01_Usuario").toString();
     std::string senha = ds.value(0, "T01_Senha").toString();
 
-    if (trimmed(nome).empty())
+    if (trimmedWhitespace(nome).empty())
         throw Refusal("É necessário informar o nome do usuário.");
     if (charCount(nome) > MaxName)
         throw Refusal("O nome do usuário pode ter no máximo 20 caracteres.");
@@ -200,12 +188,12 @@ void deleteUser(Session &s, const DeleteArgs &a)
 
 proto::Dataset queryRights(Session &s, const QueryArgs &a)
 {
-    std::string f = trimmed(a.filtro);
-    if (!allDigits(f))
+    const auto usuario = numberIn(a.filtro);
+    if (!usuario)
         throw Refusal("Informe o número do usuário.");
     return s.db.query("select T02_NumUsuario, T02_Acao from T02_PERMIS "
                       "where T02_NumUsuario = ? order by T02_Acao",
-                      {num(std::stoll(f))});
+                      {num(*usuario)});
 }
 
 // Replaces the user's denied options with the rows marked in `Check`.

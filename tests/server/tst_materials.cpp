@@ -1,4 +1,5 @@
 // Materials (4), the material strip's look-up (5) and photos (9) through the dispatcher.
+#include "tests/common/referencingrow.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -61,25 +62,6 @@ std::vector<std::int64_t> numbers(const Dataset &ds)
 }
 
 using Numbers = std::vector<std::int64_t>;
-
-// Inserts a row into `table` whose `column` holds `value`; every other column that requires a
-// value gets 1 and the rest take their defaults.
-void insertReferencing(srv::Connection &db, const std::string &table, const std::string &column,
-                       long long value)
-{
-    auto req = db.query("select name from pragma_table_info(?) where \"notnull\" = 1 "
-                        "and dflt_value is null",
-                        {table});
-    std::string cols = column, vals = std::to_string(value);
-    for (std::size_t r = 0; r < req.rows.size(); ++r) {
-        auto c = req.value(r, "name").toString();
-        if (c != column) {
-            cols += ", " + c;
-            vals += ", 1";
-        }
-    }
-    db.exec("insert into " + table + " (" + cols + ") values (" + vals + ")");
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Groups, cost centres, suppliers and employees through the dispatcher: saves, filters,
 // deactivated rows, deletions, the change log and the references that block a deletion.
+#include "tests/common/referencingrow.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <memory>
@@ -33,25 +34,6 @@ const Member &member(int flag)
 Dataset record(const Member &m, Value key, const std::string &name, Value desativado)
 {
     return oneRow({{m.key, key}, {m.name, name}, {m.flagColumn, desativado}});
-}
-
-// Inserts a row into `table` whose `column` holds `value`; every other column that requires a
-// value gets 1 and the rest take their defaults.
-void insertReferencing(srv::Connection &db, const std::string &table, const std::string &column,
-                       long long value)
-{
-    auto req = db.query("select name from pragma_table_info(?) where \"notnull\" = 1 "
-                        "and dflt_value is null",
-                        {table});
-    std::string cols = column, vals = std::to_string(value);
-    for (std::size_t r = 0; r < req.rows.size(); ++r) {
-        auto c = req.value(r, "name").toString();
-        if (c != column) {
-            cols += ", " + c;
-            vals += ", 1";
-        }
-    }
-    db.exec("insert into " + table + " (" + cols + ") values (" + vals + ")");
 }
 
 std::vector<std::string> names(const Dataset &ds, const std::string &column)

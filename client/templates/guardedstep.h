@@ -1,0 +1,14 @@
+#pragma once
+// No exception may leave a Qt event handler: the screens run their steps through this guard.
+#include <QString>
+
+#include <functional>
+
+namespace kguarda {
+
+// Runs `passo`; a failure ends it and its text goes to `mostra` (the user's message for a
+// KelvadroError, the description of any other error).
+void executa(const std::function<void()> &passo,
+             const std::function<void(const QString &)> &mostra);
+
+} // namespace kguarda
