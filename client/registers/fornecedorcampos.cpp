@@ -94,14 +94,16 @@ void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *
     layout->addWidget(notas);
 }
 
-QWidget *FornecedorCampos::campoDaEtapa(int etapa) const
+void FornecedorCampos::focaErro(int etapa, QWidget *nome) const
 {
     switch (etapa) {
     case 2:
-        return frCNPJ;
+        frCNPJ->setFocus();
+        break;
     case 3:
-        return frEmail;
+        frEmail->setFocus();
+        break;
     default:
-        return nullptr;
+        nome->setFocus();
     }
 }

@@ -25,8 +25,9 @@ struct FornecedorCampos {
 
     // Builds the boxes into `layout`, bound to `source`.
     void monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source);
-    // The field of a failed validation step (1 name, 2 CNPJ, 3 e-mail); null for the name.
-    QWidget *campoDaEtapa(int etapa) const;
+    // Focuses the field of a failed validation step (1 name, 2 CNPJ, 3 e-mail); `nome` for
+    // the name.
+    void focaErro(int etapa, QWidget *nome) const;
 
     // The state pick list: a blank, then the 28 codes.
     static QStringList estados();

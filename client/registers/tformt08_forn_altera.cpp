@@ -10,8 +10,5 @@ TFormT08_FORN_Altera::TFormT08_FORN_Altera(QWidget *parent)
 
 void TFormT08_FORN_Altera::focaErro()
 {
-    if (QWidget *campo = campos.campoDaEtapa(FuncTAB_FORNEC::vEtapa))
-        campo->setFocus();
-    else
-        frNome->setFocus();
+    campos.focaErro(FuncTAB_FORNEC::vEtapa, frNome);
 }

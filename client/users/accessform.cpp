@@ -2,9 +2,7 @@
 
 #include "client/users/uppercaseedit.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,24 +42,6 @@ void addButtons(QDialog *dlg, QVBoxLayout *layout, const QString &okHint, QPushB
     bar->addStretch();
     bar->addWidget(*fechar);
     layout->addLayout(bar);
-}
-
-bool handleKey(QDialog *dlg, QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        dlg->reject();
-        return true;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(dlg->focusWidget()))
-            button->click();
-        else {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(dlg, &tab);
-        }
-        return true;
-    }
-    return false;
 }
 
 } // namespace kaccess

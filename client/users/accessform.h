@@ -15,7 +15,5 @@ QLineEdit *addEdit(QDialog *dlg, QVBoxLayout *layout, const QString &label, cons
 // The bottom bar with BotaoOK (hint `okHint`) and BotaoFechar.
 void addButtons(QDialog *dlg, QVBoxLayout *layout, const QString &okHint, QPushButton **ok,
                 QPushButton **fechar);
-// Enter moves to the next control (a button is clicked); Esc closes. True when handled.
-bool handleKey(QDialog *dlg, QKeyEvent *event);
 
 } // namespace kaccess

@@ -4,13 +4,12 @@
 #include "client/users/accessform.h"
 #include "client/users/functab_usuari.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TFormT01_USUA_Login2::TFormT01_USUA_Login2(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : AccessDialog(parent)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Login2"));
     setWindowTitle(QStringLiteral("Acesso somente ao adminstrador"));
@@ -22,7 +21,7 @@ TFormT01_USUA_Login2::TFormT01_USUA_Login2(QWidget *parent)
                         QStringLiteral("Valida o acesso ao administrador do sistema."), &BotaoOK,
                         &BotaoFechar);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormT01_USUA_Login2::BotaoOKClick);
-    connect(BotaoFechar, &QPushButton::clicked, this, &TFormT01_USUA_Login2::BotaoFecharClick);
+    connect(BotaoFechar, &QPushButton::clicked, this, &AccessDialog::BotaoFecharClick);
     vTentativa = 0;
     frUsuario->setFocus();
 }
@@ -54,15 +53,4 @@ void TFormT01_USUA_Login2::BotaoOKClick()
             reject();
         }
     }
-}
-
-void TFormT01_USUA_Login2::BotaoFecharClick()
-{
-    reject();
-}
-
-void TFormT01_USUA_Login2::keyPressEvent(QKeyEvent *event)
-{
-    if (!kaccess::handleKey(this, event))
-        QDialog::keyPressEvent(event);
 }

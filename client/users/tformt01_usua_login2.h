@@ -1,26 +1,14 @@
 #pragma once
 // The administrator confirmation asked before the users register and the system configuration.
-#include <QDialog>
+#include "client/users/accessdialog.h"
 
-class QLineEdit;
-class QPushButton;
-
-class TFormT01_USUA_Login2 : public QDialog {
+class TFormT01_USUA_Login2 : public AccessDialog {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Login2(QWidget *parent = nullptr);
 
-    int vTentativa = 0;
     bool vPodeProsseguir = false;
-    QLineEdit *frUsuario;
-    QLineEdit *frSenha;
-    QPushButton *BotaoOK;
-    QPushButton *BotaoFechar;
 
 public slots:
     void BotaoOKClick();
-    void BotaoFecharClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

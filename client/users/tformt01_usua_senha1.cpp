@@ -5,13 +5,12 @@
 #include "client/users/encerraprograma.h"
 #include "client/users/functab_usuari.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : AccessDialog(parent)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Senha1"));
     setWindowTitle(QStringLiteral("Mudança da Senha"));
@@ -26,7 +25,7 @@ TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget *parent)
     kaccess::addButtons(this, layout, QStringLiteral("Grava informações no banco de dados."),
                         &BotaoOK, &BotaoFechar);
     connect(BotaoOK, &QPushButton::clicked, this, &TFormT01_USUA_Senha1::BotaoOKClick);
-    connect(BotaoFechar, &QPushButton::clicked, this, &TFormT01_USUA_Senha1::BotaoFecharClick);
+    connect(BotaoFechar, &QPushButton::clicked, this, &AccessDialog::BotaoFecharClick);
 
     // FormCreate: dimmed main window behind this dialog.
     DM->ModalBegin();
@@ -64,15 +63,4 @@ void TFormT01_USUA_Senha1::BotaoOKClick()
             reject();
         }
     }
-}
-
-void TFormT01_USUA_Senha1::BotaoFecharClick()
-{
-    reject();
-}
-
-void TFormT01_USUA_Senha1::keyPressEvent(QKeyEvent *event)
-{
-    if (!kaccess::handleKey(this, event))
-        QDialog::keyPressEvent(event);
 }

@@ -1,26 +1,14 @@
 #pragma once
 // The password change of the logged-in user.
-#include <QDialog>
+#include "client/users/accessdialog.h"
 
-class QLineEdit;
-class QPushButton;
-
-class TFormT01_USUA_Senha1 : public QDialog {
+class TFormT01_USUA_Senha1 : public AccessDialog {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Senha1(QWidget *parent = nullptr);
 
-    int vTentativa = 0;
-    QLineEdit *frUsuario;
-    QLineEdit *frSenha;
     QLineEdit *frNovaSenha;
-    QPushButton *BotaoOK;
-    QPushButton *BotaoFechar;
 
 public slots:
     void BotaoOKClick();
-    void BotaoFecharClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

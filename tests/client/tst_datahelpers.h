@@ -11,6 +11,8 @@
 
 #include "client/data/clientconfig.h"
 #include "client/data/messagesink.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
 #include "protocol/message.h"
 
 // Same switches as the library was built with, so both sides agree on its classes.
@@ -27,6 +29,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -187,4 +190,25 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// The two data modules, installed as DM and DM2 for as long as it lives.
+class DataModules {
+public:
+    DataModules()
+    {
+        DM = m_dm.get();
+        DM2 = m_dm2.get();
+    }
+    ~DataModules()
+    {
+        DM = nullptr;
+        DM2 = nullptr;
+    }
+    DataModules(const DataModules &) = delete;
+    DataModules &operator=(const DataModules &) = delete;
+
+private:
+    std::unique_ptr<TDM> m_dm = std::make_unique<TDM>();
+    std::unique_ptr<TDM2> m_dm2 = std::make_unique<TDM2>();
 };

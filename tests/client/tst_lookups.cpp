@@ -67,8 +67,7 @@ private:
     std::unique_ptr<ServerProcess> m_server;
     std::unique_ptr<TempProgramFolder> m_dir;
     std::unique_ptr<ScriptedSink> m_sink;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TDM2> m_dm2;
+    std::unique_ptr<DataModules> m_modules;
 };
 
 void TestLookups::initTestCase()
@@ -78,10 +77,7 @@ void TestLookups::initTestCase()
     m_dir = std::make_unique<TempProgramFolder>();
     m_dir->pointAt(m_server->port());
     m_sink = std::make_unique<ScriptedSink>();
-    m_dm = std::make_unique<TDM>();
-    m_dm2 = std::make_unique<TDM2>();
-    DM = m_dm.get();
-    DM2 = m_dm2.get();
+    m_modules = std::make_unique<DataModules>();
     DM->vNumUsuario = 1;
     DM->vUsuario = "ADMIN";
     DM->vCabecalho = "Kelvadro 1.2.2";
@@ -103,8 +99,7 @@ void TestLookups::initTestCase()
 
 void TestLookups::cleanupTestCase()
 {
-    DM = nullptr;
-    DM2 = nullptr;
+    m_modules.reset();
 }
 
 void TestLookups::mainPaths()

@@ -20,23 +20,18 @@ private slots:
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TDM2> m_dm2;
+    std::unique_ptr<DataModules> m_modules;
 };
 
 void TestPeriodo::initTestCase()
 {
     m_dir = std::make_unique<TempProgramFolder>();
-    m_dm = std::make_unique<TDM>();
-    m_dm2 = std::make_unique<TDM2>();
-    DM = m_dm.get();
-    DM2 = m_dm2.get();
+    m_modules = std::make_unique<DataModules>();
 }
 
 void TestPeriodo::cleanupTestCase()
 {
-    DM = nullptr;
-    DM2 = nullptr;
+    m_modules.reset();
 }
 
 void TestPeriodo::periods_data()

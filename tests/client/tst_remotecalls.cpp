@@ -83,8 +83,7 @@ private:
     std::unique_ptr<TempProgramFolder> m_dir;
     std::unique_ptr<StubServer> m_stub;
     std::unique_ptr<ScriptedSink> m_sink;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TDM2> m_dm2;
+    std::unique_ptr<DataModules> m_modules;
 };
 
 void TestRemoteCalls::init()
@@ -93,10 +92,7 @@ void TestRemoteCalls::init()
     m_stub = std::make_unique<StubServer>();
     m_dir->pointAt(m_stub->port());
     m_sink = std::make_unique<ScriptedSink>();
-    m_dm = std::make_unique<TDM>();
-    m_dm2 = std::make_unique<TDM2>();
-    DM = m_dm.get();
-    DM2 = m_dm2.get();
+    m_modules = std::make_unique<DataModules>();
     DM->vNumUsuario = 3;
     DM->vUsuario = "JOSÉ";
     DM->vCabecalho = "Kelvadro 1.2.2";
@@ -104,10 +100,7 @@ void TestRemoteCalls::init()
 
 void TestRemoteCalls::cleanup()
 {
-    DM = nullptr;
-    DM2 = nullptr;
-    m_dm2.reset();
-    m_dm.reset();
+    m_modules.reset();
     m_sink.reset();
     m_stub.reset();
     m_dir.reset();
@@ -331,7 +324,7 @@ void TestRemoteCalls::transportFailuresRaise()
     QVERIFY(e != "<no error>");
     QVERIFY(!e.isEmpty());
     QCOMPARE(t.RecordCount(), 2);
-    m_dm->ConfiguraAcessoServidor();
+    DM->ConfiguraAcessoServidor();
     QVERIFY(errorOf([&] { GravaTabela(&t, 6, "Form", numero); }) != "<no error>");
 }
 
@@ -352,7 +345,7 @@ void TestRemoteCalls::queriesFollowTheFileSavesFollowDM()
     QString numero;
     GravaTabela(&t, 6, "Form", numero);
     QCOMPARE(numero, QString("11"));
-    m_dm->ConfiguraAcessoServidor();
+    DM->ConfiguraAcessoServidor();
     GravaTabela(&t, 6, "Form", numero);
     QCOMPARE(numero, QString("99"));
 }
