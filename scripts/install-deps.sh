@@ -9,6 +9,10 @@ pkgs=(
   libzint-dev libxlsxwriter-dev libjpeg-dev
   poppler-utils python3 python3-openpyxl fonts-dejavu-core
 )
+# The fuzz targets want clang and its sanitizer runtime; only on request.
+if [ "${1:-}" = "--fuzz" ]; then
+  pkgs+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
