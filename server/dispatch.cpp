@@ -1,6 +1,5 @@
 #include "server/dispatch.h"
 #include "protocol/replystream.h"
-#include "server/tables/sqlquery.h"
 #include "server/tables/families.h"
 #include "server/tables/users.h"
 #include <atomic>
@@ -126,7 +125,6 @@ long long requireUser(long long usuario)
 Server::Server(ServerOptions opts) : m_opts(std::move(opts)), m_id(nextServerId++)
 {
     m_db = openSqlite(m_opts.dbPath);
-    setSqlQueryTimeoutMs(m_opts.sqlTimeoutMs);
     registerCodes(m_codes);
     prepareDatabase(connectionForThisThread());
 }
@@ -251,6 +249,7 @@ std::optional<Params> Server::runConsulta(const Params &in,
     a.rotina = text(in, "Rotina");
     a.usuario = text(in, "Usuario");
     a.observer = observer;
+    a.sqlTimeoutMs = m_opts.sqlTimeoutMs;
     try {
         Session s{connectionForThisThread()};
         write(h->query(s, a));

@@ -22,6 +22,7 @@ struct QueryArgs {
     std::string rotina;
     std::string usuario; // user name
     RowObserver *observer = nullptr; // told the rows of a code-99 query as they are read
+    int sqlTimeoutMs = 60000;        // time limit of a code-99 query (the server's option)
 };
 
 struct SaveArgs {

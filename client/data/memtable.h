@@ -79,7 +79,6 @@ public:
     // --- structure
     int FieldCount() const { return int(m_fields.size()); }
     const QVector<MemFieldDef> &fieldDefs() const { return m_fields; }
-    MemFieldDef &fieldDef(int i) { return m_fields[i]; }
     // Case-insensitive; -1 when absent.
     int FindFieldIndex(const QString &name) const;
     // Raises KelvadroError ("<table>: campo '<name>' não encontrado.") when absent.

@@ -17,6 +17,7 @@ MemTableModel::MemTableModel(MemTable *table, QObject *parent)
             for (const MemFieldDef &f : m_table->fieldDefs())
                 m_columns.append(Column{f.name, f.name, false});
         }
+        resolveFields();
         if (m_resetting) {
             m_resetting = false;
             endResetModel();
@@ -29,6 +30,7 @@ MemTableModel::MemTableModel(MemTable *table, QObject *parent)
     connect(table, &MemTable::currentChanged, this, &MemTableModel::currentRowChanged);
     for (const MemFieldDef &f : table->fieldDefs())
         m_columns.append(Column{f.name, f.name, false});
+    resolveFields();
 }
 
 void MemTableModel::setColumns(const QList<Column> &columns)
@@ -39,14 +41,24 @@ void MemTableModel::setColumns(const QList<Column> &columns)
     if (!m_explicitColumns && m_table)
         for (const MemFieldDef &f : m_table->fieldDefs())
             m_columns.append(Column{f.name, f.name, false});
+    resolveFields();
     endResetModel();
+}
+
+// Every change of the table's fields goes through its reset: the names are looked up then,
+// not for each cell a view paints.
+void MemTableModel::resolveFields()
+{
+    m_fieldOf.clear();
+    for (const Column &c : m_columns)
+        m_fieldOf.append(m_table ? m_table->FindFieldIndex(c.field) : -1);
 }
 
 int MemTableModel::fieldIndexOf(int column) const
 {
-    if (!m_table || column < 0 || column >= m_columns.size())
+    if (!m_table || column < 0 || column >= m_fieldOf.size())
         return -1;
-    return m_table->FindFieldIndex(m_columns[column].field);
+    return m_fieldOf[column];
 }
 
 int MemTableModel::rowCount(const QModelIndex &parent) const

@@ -42,7 +42,11 @@ signals:
 
 private:
     QPointer<MemTable> m_table;
+    // Recomputes m_fieldOf; run whenever the columns or the table's fields change.
+    void resolveFields();
+
     QList<Column> m_columns;
+    QVector<int> m_fieldOf; // the table's field index of each column (-1: no such field)
     bool m_explicitColumns = false;
     bool m_resetting = false;
 };

@@ -7,38 +7,13 @@ namespace srv {
 
 namespace {
 
-std::string base64(std::string_view in)
-{
-    static const char *abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        unsigned v =
-            (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
-        out += abc[v >> 18 & 63];
-        out += abc[v >> 12 & 63];
-        out += abc[v >> 6 & 63];
-        out += abc[v & 63];
-    }
-    if (i + 1 == in.size()) {
-        unsigned v = (unsigned char)in[i] << 16;
-        out += abc[v >> 18 & 63];
-        out += abc[v >> 12 & 63];
-        out += "==";
-    } else if (i + 2 == in.size()) {
-        unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
-        out += abc[v >> 18 & 63];
-        out += abc[v >> 12 & 63];
-        out += abc[v >> 6 & 63];
-        out += '=';
-    }
-    return out;
-}
-
 bool authorized(const httplib::Request &req)
 {
-    static const std::string expected = "Basic " + base64(std::string(proto::ServerUser) + ":" +
-                                                          std::string(proto::ServerPassword));
+    // The header the client library sends for the account (proto::Client: set_basic_auth).
+    static const std::string expected =
+        httplib::make_basic_authentication_header(std::string(proto::ServerUser),
+                                                  std::string(proto::ServerPassword))
+            .second;
     std::string got = req.get_header_value("Authorization");
     while (!got.empty() && (got.back() == ' ' || got.back() == '\r'))
         got.pop_back();
@@ -80,9 +55,6 @@ HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>()
     m_http->set_keep_alive_timeout(5);
     m_http->set_keep_alive_max_count(100);
 
-    // A body that is not a valid parameter object is answered with HTTP 200 and the reason
-    // in "Resposta", like any other refusal, so the client shows it to the user instead of
-    // a bare transport error.
     // Every path needs the account, known or not: without it nothing is told.
     m_http->set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
         if (authorized(req))
@@ -104,6 +76,9 @@ HttpServer::HttpServer(int threads) : m_http(std::make_unique<httplib::Server>()
             if (const proto::EventDef *ev = proto::findEvent(group, event)) {
                 proto::Params in;
                 bool ok = true;
+                // A body that is not a valid parameter object is answered with HTTP 200 and
+                // the reason in "Resposta", like any other refusal, so the client shows it to
+                // the user instead of a bare transport error.
                 try {
                     in = proto::decodeParams(req.body.empty() ? std::string_view("{}") : req.body,
                                              *ev, proto::Direction::In);

@@ -2,27 +2,15 @@
 
 #include "protocol/tablecodes.h"
 #include "server/tables/families.h"
-
-#include <atomic>
+#include "server/whitespace.h"
 
 namespace srv {
 
 namespace {
 
-std::atomic<int> g_timeoutMs{60000};
-
-std::string_view trimmed(std::string_view s)
+bool isSobre(const std::string &filtro)
 {
-    const char *blanks = " \t\r\n";
-    std::size_t b = s.find_first_not_of(blanks);
-    if (b == std::string_view::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(blanks) - b + 1);
-}
-
-bool isSobre(std::string_view s)
-{
-    s = trimmed(s);
+    const std::string s = trimmedWhitespace(filtro);
     if (s.size() != 5)
         return false;
     for (std::size_t i = 0; i < 5; ++i) {
@@ -37,16 +25,6 @@ bool isSobre(std::string_view s)
 
 } // namespace
 
-void setSqlQueryTimeoutMs(int ms)
-{
-    g_timeoutMs = ms > 0 ? ms : 1;
-}
-
-int sqlQueryTimeoutMs()
-{
-    return g_timeoutMs;
-}
-
 proto::Dataset querySql(Session &s, const QueryArgs &args)
 {
     if (isSobre(args.filtro)) {
@@ -55,7 +33,7 @@ proto::Dataset querySql(Session &s, const QueryArgs &args)
         ds.rows.push_back({proto::Value(kServerVersion)});
         return ds;
     }
-    return s.db.queryReadOnly(args.filtro, g_timeoutMs, args.observer);
+    return s.db.queryReadOnly(args.filtro, args.sqlTimeoutMs, args.observer);
 }
 
 void registerSqlQuery(std::map<int, CodeHandlers> &t)

@@ -7,10 +7,6 @@ namespace srv {
 
 inline constexpr const char *kServerVersion = "ServerKelvadro1 1.2.0";
 
-// Time limit of one code-99 query; the server sets it from its options at start-up.
-void setSqlQueryTimeoutMs(int ms);
-int sqlQueryTimeoutMs();
-
 proto::Dataset querySql(Session &s, const QueryArgs &args);
 
 } // namespace srv

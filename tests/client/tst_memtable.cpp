@@ -535,6 +535,16 @@ void TestMemTable::modelFollowsTable()
     t.Cancel();
     t.Close();
     QCOMPARE(model.rowCount(), 0);
+
+    // Reloaded with other fields in another order: each column still shows its own field.
+    proto::Dataset other;
+    other.addField("T06_Desativado", proto::FieldType::Boolean, 0);
+    other.addField("T06_Grupo", proto::FieldType::String, 20);
+    other.rows.push_back({proto::Value(true), proto::Value("OUTRO")});
+    t.fromDataset(other);
+    QCOMPARE(model.index(0, 0).data().toString(), QString("OUTRO"));
+    QVERIFY(!model.index(0, 1).data().isValid()); // the table has no T06_Valor now
+    QCOMPARE(model.index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)
