@@ -309,15 +309,23 @@ std::string excerpt(std::string_view s)
     return std::string(s.substr(0, n)) + "...";
 }
 
-bool parseInt(std::string_view s, std::int64_t &v)
+// The digits of a number text after an optional '+': "+-1" and a bare sign are refused.
+static bool numberBody(std::string_view s, const char *&b, const char *&e)
 {
     if (s.empty())
         return false;
-    const char *b = s.data();
-    const char *e = b + s.size();
+    b = s.data();
+    e = b + s.size();
     if (*b == '+')
         ++b;
-    if (b == e || (*b == '-' && s.front() == '+'))
+    return b != e && !(*b == '-' && s.front() == '+');
+}
+
+bool parseInt(std::string_view s, std::int64_t &v)
+{
+    const char *b = nullptr;
+    const char *e = nullptr;
+    if (!numberBody(s, b, e))
         return false;
     const auto r = std::from_chars(b, e, v);
     return r.ec == std::errc() && r.ptr == e;
@@ -325,13 +333,9 @@ bool parseInt(std::string_view s, std::int64_t &v)
 
 bool parseDouble(std::string_view s, double &v)
 {
-    if (s.empty())
-        return false;
-    const char *b = s.data();
-    const char *e = b + s.size();
-    if (*b == '+')
-        ++b;
-    if (b == e || (*b == '-' && s.front() == '+'))
+    const char *b = nullptr;
+    const char *e = nullptr;
+    if (!numberBody(s, b, e))
         return false;
     // from_chars would also take "inf" and "nan": only digits, sign, '.' and exponent here.
     for (const char *q = b; q != e; ++q) {
