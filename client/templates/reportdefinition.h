@@ -22,7 +22,7 @@ enum class ChecaPeriodo { Valida2, Valida1 };
 // The cached look-up lists a combo can offer.
 enum class Lista { Grupo, Fornecedor, CentroCusto, Usuario, Funcionario };
 
-struct LookupSpec {
+struct LookupDef {
     Lista lista = Lista::Grupo;
     QString caixa;              // group box caption, such as " Informe o grupo (opcional) "
     QString msgObrigatorio;     // non-empty: the choice is required and this is its message
@@ -30,7 +30,7 @@ struct LookupSpec {
 };
 
 // A free text the user types (a location prefix, a table label).
-struct TextoSpec {
+struct TextoDef {
     QString controle; // objectName of the edit
     QString caixa;
     int maxLength = 0;
@@ -80,8 +80,8 @@ struct ReportDefinition {
     QString titulo;  // fixed title, or the text before the dates on screens with a period
     Periodo periodo = Periodo::Nenhum;
     ChecaPeriodo checagem = ChecaPeriodo::Valida2;
-    QVector<LookupSpec> lookups;
-    QVector<TextoSpec> textos;
+    QVector<LookupDef> lookups;
+    QVector<TextoDef> textos;
     // The material entry strip, with its box caption; empty: the screen has none.
     QString caixaMaterial;
     bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field

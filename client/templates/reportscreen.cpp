@@ -138,7 +138,7 @@ void ReportScreen::criaControles()
         row->addStretch(1);
         area->addWidget(box);
     }
-    for (const report::LookupSpec &item : m_def.lookups) {
+    for (const report::LookupDef &item : m_def.lookups) {
         const ListaInfo &info = infoDe(item.lista);
         auto *box = new QGroupBox(item.caixa, areaSelecao());
         auto *row = new QHBoxLayout(box);
@@ -170,7 +170,7 @@ void ReportScreen::criaControles()
         Frame_Material1->GroupBox6->setTitle(m_def.caixaMaterial);
         area->addWidget(Frame_Material1);
     }
-    for (const report::TextoSpec &item : m_def.textos) {
+    for (const report::TextoDef &item : m_def.textos) {
         auto *box = new QGroupBox(item.caixa, areaSelecao());
         auto *row = new QHBoxLayout(box);
         auto *edit = new QLineEdit(box);
@@ -229,7 +229,7 @@ void ReportScreen::FormShow()
         frData1->setDate(hoje.addDays(m_def.periodo == report::Periodo::Ultimos90 ? -90 : -30));
         frData2->setDate(hoje);
     }
-    for (const report::LookupSpec &item : m_def.lookups) {
+    for (const report::LookupDef &item : m_def.lookups) {
         if (DM && !(DM->*infoDe(item.lista).tabela)->Active())
             refreshLista(item.lista);
         else
@@ -293,7 +293,7 @@ bool ReportScreen::Validacao()
     kguarda::executa(
         [&] {
             const report::Selecao sel = selecao();
-            for (const report::LookupSpec &item : m_def.lookups) {
+            for (const report::LookupDef &item : m_def.lookups) {
                 if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
                     throw KelvadroError(item.msgObrigatorio);
             }

@@ -148,7 +148,7 @@ void replacePhotos(Connection &db, long long material, const proto::Dataset &fot
 std::string gravaMaterial(Session &s, const SaveArgs &a)
 {
     auto row = singleRow(a.tabela);
-    SaveSpec alvo{"T04_MATERI", "T04_NumMaterial", ownedColumns(), "T04_Exclusao", kNotFound};
+    SaveDef alvo{"T04_MATERI", "T04_NumMaterial", ownedColumns(), "T04_Exclusao", kNotFound};
     auto saved = saveRow(s.db, alvo, a.tabela, row);
     // Checked after the row is written: the whole save rolls back on a refusal.
     checkGroup(s.db, a.tabela, row, saved.inserted);

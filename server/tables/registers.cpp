@@ -125,7 +125,7 @@ std::size_t singleRow(const proto::Dataset &ds)
     return 0;
 }
 
-Saved saveRow(Connection &db, const SaveSpec &alvo, const proto::Dataset &ds, std::size_t row)
+Saved saveRow(Connection &db, const SaveDef &alvo, const proto::Dataset &ds, std::size_t row)
 {
     Saved s;
     // An empty key edit may arrive as blank text: that is a new record too.
@@ -310,7 +310,7 @@ proto::Dataset consulta(const RegisterDef &d, Session &s, const QueryArgs &a)
 std::string grava(const RegisterDef &d, Session &s, const SaveArgs &a)
 {
     auto row = singleRow(a.tabela);
-    SaveSpec alvo{d.table, d.key, d.owned(), d.softDelete, d.notFound};
+    SaveDef alvo{d.table, d.key, d.owned(), d.softDelete, d.notFound};
     auto saved = saveRow(s.db, alvo, a.tabela, row);
     std::string name = textOf(s.db, d.table, d.name, d.key, saved.key);
     s.log(a.usuario, d.label, saved.key,

@@ -41,7 +41,7 @@ void refuseIfReferenced(Connection &db, const std::vector<RefCheck> &checks, lon
 // One row saved into `table`: key null or 0 inserts with max + 1; otherwise updates the row
 // with that key. Only `owned` columns are written, and on an update only those the dataset
 // carries: every other column keeps its stored value. Nulls become '' / false / 0.
-struct SaveSpec {
+struct SaveDef {
     std::string table;
     std::string key;
     std::vector<ColumnDef> owned;
@@ -54,7 +54,7 @@ struct Saved {
 };
 // The single row of a "Grava"; refuses an empty or many-row dataset.
 std::size_t singleRow(const proto::Dataset &ds);
-Saved saveRow(Connection &db, const SaveSpec &alvo, const proto::Dataset &ds, std::size_t row);
+Saved saveRow(Connection &db, const SaveDef &alvo, const proto::Dataset &ds, std::size_t row);
 
 // The stored value a dataset value becomes in a column of this declared type.
 proto::Value normalised(const ColumnDef &col, const proto::Value &v);
