@@ -99,4 +99,21 @@ double parseNumber(const QString &text, bool *ok)
     return good ? v : 0.0;
 }
 
+QString urlEncode(const QString &text, bool inQueryString)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+            u == '-' || u == '.' || u == '_')
+            out += c;
+        else if (u == ' ')
+            out += inQueryString ? QStringLiteral("+") : QStringLiteral("%20");
+        else
+            out +=
+                QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
 } // namespace formats

@@ -26,4 +26,8 @@ QString formatNumber(double value, int decimals);
 // Reads "1.234,50" or "1234,5" (also a plain "1234.5" without a comma); ok false otherwise.
 double parseNumber(const QString &text, bool *ok = nullptr);
 
+// Percent-encoding of everything but letters, digits, '-', '.' and '_'; a space becomes '+' in
+// a query string and "%20" elsewhere.
+QString urlEncode(const QString &text, bool inQueryString);
+
 } // namespace formats

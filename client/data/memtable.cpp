@@ -1089,3 +1089,11 @@ void MemTable::setValueAt(int viewRow, int column, const QVariant &v)
     setCurrent(column, v);
     Post();
 }
+
+void duplicaTabela(MemTable *origem, MemTable *destino)
+{
+    if (!origem || !destino || !origem->Active() || origem->RecordCount() == 0)
+        return;
+    destino->Close();
+    destino->CopyDataSet(*origem);
+}

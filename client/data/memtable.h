@@ -216,3 +216,7 @@ private:
     QString m_indexName;
     QVector<IndexDef> m_indexes;
 };
+
+// A non-empty, open source replaces the destination's structure and rows; anything else
+// leaves the destination as it is.
+void duplicaTabela(MemTable *origem, MemTable *destino);

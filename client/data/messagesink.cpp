@@ -1,5 +1,7 @@
 #include "client/data/messagesink.h"
 
+#include <QDebug>
+
 #include <atomic>
 
 namespace {
@@ -15,3 +17,43 @@ void setMessageSink(MessageSink *sink)
 {
     g_sink.store(sink);
 }
+
+namespace kmensagens {
+
+int mensagem(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner)
+{
+    if (MessageSink *sink = messageSink())
+        return sink->message(text, yesNo, type, owner);
+    qWarning().noquote() << "Kelvadro:" << text;
+    return yesNo ? 7 : 1;
+}
+
+void sucesso(const QString &text)
+{
+    if (MessageSink *sink = messageSink())
+        sink->success(text);
+    else
+        qInfo().noquote() << "Kelvadro:" << text;
+}
+
+void simples(const QString &text)
+{
+    if (MessageSink *sink = messageSink())
+        sink->plain(text);
+    else
+        qWarning().noquote() << "Kelvadro:" << text;
+}
+
+void modalBegin()
+{
+    if (MessageSink *sink = messageSink())
+        sink->modalBegin();
+}
+
+void modalEnd()
+{
+    if (MessageSink *sink = messageSink())
+        sink->modalEnd();
+}
+
+} // namespace kmensagens

@@ -29,3 +29,16 @@ public:
 MessageSink *messageSink();
 // Does not take ownership; pass null to uninstall.
 void setMessageSink(MessageSink *sink);
+
+// The ways every screen talks to the user, through the installed sink (or the console when
+// none is installed).
+namespace kmensagens {
+
+// `yesNo` false: one OK button (1); true: Yes (6) and No (7).
+int mensagem(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner = nullptr);
+void sucesso(const QString &text);
+void simples(const QString &text);
+void modalBegin();
+void modalEnd();
+
+} // namespace kmensagens

@@ -1,14 +1,11 @@
 #include "client/data/tdm.h"
 
+#include "client/data/arquivos.h"
 #include "client/data/clientconfig.h"
+#include "client/data/formats.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/remotecall.h"
 #include "protocol/account.h"
-
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 TDM *DM = nullptr;
 
@@ -73,95 +70,46 @@ proto::Params TDM::callServer(std::string_view group, std::string_view event,
 int TDM::MyMessage(const QString &vMsg, const QString &vBotao, TMsgDlgType vIcone, QObject *vForm)
 {
     const bool yesNo = vBotao.compare(QStringLiteral("OK"), Qt::CaseInsensitive) != 0;
-    if (MessageSink *sink = messageSink())
-        return sink->message(vMsg, yesNo, vIcone, vForm);
-    qWarning().noquote() << "Kelvadro:" << vMsg;
-    return yesNo ? 7 : 1;
+    return kmensagens::mensagem(vMsg, yesNo, vIcone, vForm);
 }
 
 void TDM::MsgSucesso(const QVariant &pMensagem)
 {
-    if (MessageSink *sink = messageSink())
-        sink->success(pMensagem.toString());
-    else
-        qInfo().noquote() << "Kelvadro:" << pMensagem.toString();
+    kmensagens::sucesso(pMensagem.toString());
 }
 
 void TDM::ShowMessage(const QString &text)
 {
-    if (MessageSink *sink = messageSink())
-        sink->plain(text);
-    else
-        qWarning().noquote() << "Kelvadro:" << text;
+    kmensagens::simples(text);
 }
 
 void TDM::ModalBegin()
 {
-    if (MessageSink *sink = messageSink())
-        sink->modalBegin();
+    kmensagens::modalBegin();
 }
 
 void TDM::ModalEnd()
 {
-    if (MessageSink *sink = messageSink())
-        sink->modalEnd();
+    kmensagens::modalEnd();
 }
 
 void TDM::DuplicaTabela(MemTable *pOrigem, MemTable *pDestino)
 {
-    if (!pOrigem || !pDestino || !pOrigem->Active() || pOrigem->RecordCount() == 0)
-        return;
-    pDestino->Close();
-    pDestino->CopyDataSet(*pOrigem);
+    duplicaTabela(pOrigem, pDestino);
 }
 
 QString TDM::URLEncode(const QString &S, bool InQueryString)
 {
-    QString out;
-    for (const QChar c : S) {
-        const ushort u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-            u == '-' || u == '.' || u == '_')
-            out += c;
-        else if (u == ' ')
-            out += InQueryString ? QStringLiteral("+") : QStringLiteral("%20");
-        else
-            out +=
-                QLatin1Char('%') + QStringLiteral("%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return out;
+    return formats::urlEncode(S, InQueryString);
 }
 
 QString TDM::CopiaArquivo(const QString &vArquivoOrig, const QString &vArquivoDest,
                           const QString &vPastaDestino, const QString &vMsgJaExiste)
 {
-    if (vArquivoOrig.trimmed().isEmpty())
-        return {};
-    const QString nome =
-        vArquivoDest.trimmed().isEmpty() ? QFileInfo(vArquivoOrig).fileName() : vArquivoDest;
-    const QString pasta = vPasta + vPastaDestino;
-    const QString destino = QDir(pasta).filePath(nome);
-    if (QFileInfo::exists(destino)) {
-        const int r = MyMessage(vMsgJaExiste + QStringLiteral("\rDesejar sobrepor ao existente ?"),
-                                QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, nullptr);
-        if (r != 6)
-            return {};
-        QFile::remove(destino);
-    }
-    if (!QFile::copy(vArquivoOrig, destino)) {
-        MyMessage(QStringLiteral("Não foi possível copiar para a pasta ") + pasta,
-                  QStringLiteral("OK"), TMsgDlgType::mtError, nullptr);
-        return {};
-    }
-    return nome;
+    return karquivos::copiaArquivo(vPasta, vArquivoOrig, vArquivoDest, vPastaDestino, vMsgJaExiste);
 }
 
 void TDM::CriaNovaPasta(const QString &pPasta)
 {
-    if (QDir(pPasta).exists())
-        return;
-    if (!QDir().mkpath(pPasta))
-        throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + pPasta +
-                            QStringLiteral("\rVerifique se você possui permissões para isso e "
-                                           "tente novamente. "));
+    karquivos::criaNovaPasta(pPasta);
 }

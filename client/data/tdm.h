@@ -1,6 +1,7 @@
 #pragma once
-// The main data module: login state, the connection read from Config1.ini, the shared
-// in-memory tables, and the ways every screen talks to the user (message, toast, overlay).
+// The main data module: login state, the connection read from Config1.ini and the shared
+// in-memory tables. Its helpers are the names every screen calls; the work lives by kind in
+// messagesink.h (messages), arquivos.h (files), formats.h (texts) and memtable.h (tables).
 #include "client/data/memtable.h"
 #include "client/data/messagesink.h"
 #ifndef Q_MOC_RUN
