@@ -1,22 +1,18 @@
 #include "client/app/tform000.h"
 
 #include "client/app/actions000.h"
-#include "client/app/messagedialog.h"
+#include "client/app/inicioprograma.h"
 #include "client/app/placeholdermenus.h"
-#include "client/app/styles.h"
 #include "client/app/tform001.h"
-#include "client/app/widgetmessagesink.h"
 #include "client/data/formats.h"
 #include "client/data/funcsis_ferram.h"
-#include "client/data/functab_geral.h"
-#include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/templates/teclas.h"
 #include "client/users/encerraprograma.h"
 #include "client/users/tformt01_usua_login1.h"
 #include "client/users/tformt01_usua_login2.h"
 #include "client/users/tformt01_usua_senha1.h"
-#include "protocol/tablecodes.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -24,21 +20,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaMethod>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,7 +43,6 @@ namespace {
 constexpr int kMenuAberto = 150;
 constexpr int kMenuCompacto = 46;
 
-QString g_arquivoTrava;
 std::function<void()> g_fimProcesso;
 
 // The logo: centred and scaled proportionally to the tab.
@@ -81,15 +71,6 @@ private:
     QPixmap m_pixmap;
 };
 
-bool portaResponde(const QString &host, int port, int timeoutMs)
-{
-    QTcpSocket socket;
-    socket.connectToHost(host, quint16(port));
-    const bool ok = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return ok;
-}
-
 struct MenuEntry {
     const char *name;
     const char *caption;
@@ -102,14 +83,12 @@ struct MenuEntry {
 
 void TForm000::setArquivoTrava(const QString &path)
 {
-    g_arquivoTrava = path;
+    InicioPrograma::setArquivoTrava(path);
 }
 
 QString TForm000::arquivoTrava()
 {
-    return g_arquivoTrava.isEmpty()
-               ? QDir(QDir::tempPath()).filePath(QStringLiteral("SoftKelvadro1.OnlyOne.lock"))
-               : g_arquivoTrava;
+    return InicioPrograma::arquivoTrava();
 }
 
 void TForm000::setFimProcesso(std::function<void()> fim)
@@ -117,7 +96,8 @@ void TForm000::setFimProcesso(std::function<void()> fim)
     g_fimProcesso = std::move(fim);
 }
 
-TForm000::TForm000(QWidget *parent) : QMainWindow(parent)
+TForm000::TForm000(QWidget *parent)
+    : QMainWindow(parent), m_inicio(std::make_unique<InicioPrograma>(this))
 {
     setObjectName(QStringLiteral("Form000"));
     resize(1047, 691);
@@ -343,89 +323,14 @@ void TForm000::setOverlay(TForm001 *overlay)
         m_overlay->setMainWindow(this);
 }
 
-void TForm000::avisoInicio(const QString &text, const QString &caption)
-{
-    MessageSink *sink = messageSink();
-    if (sink && !dynamic_cast<WidgetMessageSink *>(sink))
-        sink->plain(text);
-    else
-        kdialogs::showPlain(text, caption, QMessageBox::Critical, this);
-}
-
 void TForm000::FormCreate()
 {
-    // The single-copy lock comes first, so a second copy never starts a second server.
-    m_trava = std::make_unique<QLockFile>(arquivoTrava());
-    m_trava->setStaleLockTime(0);
-    if (!m_trava->tryLock(0)) {
+    if (!m_inicio->cria()) {
         m_exibida = true;
         m_ativada = true; // no login, no load: this copy only says why it ends
-        avisoInicio(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
-                                   "Veja na sua barra de tarefas."),
-                    QStringLiteral("Kelvadro"));
-        kencerra::EncerraPrograma();
-    } else {
-        iniciaServidor();
     }
-
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize s = screen->size();
-        if (s.width() < 1024)
-            avisoInicio(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
-                                       "1024 x 768\rEste computador está com a resolução "
-                                       "inferior ao necessário:\rLargura: ") +
-                            QString::number(s.width()) + QStringLiteral("\rAltura: ") +
-                            QString::number(s.height()) +
-                            QStringLiteral("\rEsta diferença poderá provocar que parte das "
-                                           "janelas não sejam exibidas corretamente."),
-                        QStringLiteral("Kelvadro"));
-    }
-
-    QLocale::setDefault(formats::brLocale());
-
-    DM->vVersao = QStringLiteral("1.2.2");
-    DM->vDataVersao = QStringLiteral("Março/2024");
-    DM->vCabecalho = QStringLiteral("Kelvadro ") + DM->vVersao;
     setWindowTitle(DM->vCabecalho + QStringLiteral(" [") + DM->vCliente + QStringLiteral("] "));
-
     PanelSubMenu->hide();
-
-    // The configuration's "Skin" is a position in the sorted list of style names; one outside
-    // the list keeps the style in force.
-    const QString estilo = kstyles::styleNameAt(DM->vSkin);
-    if (!estilo.isEmpty())
-        kstyles::applyStyle(estilo);
-}
-
-bool TForm000::iniciaServidor()
-{
-    if (DM->vHost.toUpper() != QLatin1String("LOCALHOST"))
-        return true;
-    if (!QFileInfo::exists(DM->vModuloServer)) {
-        avisoInicio(QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
-                                   "Verifique a diretiva ModuloServidor no CONFIG1.INI"),
-                    QStringLiteral("Atenção"));
-        kencerra::EncerraPrograma();
-        return false;
-    }
-    const int porta = DM->clientConfig().port;
-    const QString host = QString::fromStdString(DM->clientConfig().host);
-    if (portaResponde(host, porta, 300))
-        return true; // a server already answers there
-    // The server keeps running after the client ends; a start that fails shows up later as a
-    // connection error of the login.
-    QProcess servidor;
-    servidor.setProgram(DM->vModuloServer);
-    servidor.setArguments({QStringLiteral("--port"), QString::number(porta)});
-    servidor.setWorkingDirectory(QFileInfo(DM->vModuloServer).absolutePath());
-    servidor.setStandardOutputFile(QProcess::nullDevice());
-    servidor.setStandardErrorFile(QProcess::nullDevice());
-    if (!servidor.startDetached())
-        return true;
-    QDeadlineTimer prazo(15000);
-    while (!prazo.hasExpired() && !portaResponde(host, porta, 200))
-        QThread::msleep(100);
-    return true;
 }
 
 void TForm000::showEvent(QShowEvent *event)
@@ -449,48 +354,20 @@ void TForm000::FormShow()
         bool &flag;
         ~Concluida() { flag = true; }
     } concluida{m_exibicaoConcluida};
-    DM->vUsuario.clear();
-    DM->vLogin = false;
-    if (executaLogin) {
-        executaLogin();
-    } else {
-        TFormT01_USUA_Login1 login(this);
-        login.exec();
-    }
-    if (!DM->vLogin || kencerra::Encerrando()) {
-        kencerra::EncerraPrograma();
+    InicioPrograma::Sessao sessao;
+    const bool entrou = m_inicio->entra(
+        [this] {
+            if (executaLogin) {
+                executaLogin();
+            } else {
+                TFormT01_USUA_Login1 login(this);
+                login.exec();
+            }
+        },
+        &sessao);
+    if (!entrou)
         return;
-    }
-    // Without the configuration row or the user's rights the program cannot say what this
-    // user may do: it ends instead of opening with every action allowed.
-    QStringList negadas;
-    bool temConfig = false, usarCustoMedio = false, criarAtalho = false;
-    int casasQtd = 0, casasVal = 0;
-    try {
-        FuncTAB_GERAL::ConsultaTabela(DM->MemConfig, proto::FlagConfiguracao, QString(),
-                                      QStringLiteral("Prog000 - FormShow 1"), false);
-        FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, proto::FlagPermissoes,
-                                      QString::number(DM->vNumUsuario),
-                                      QStringLiteral("Prog000 - FormShow 2"), false);
-        MemTable *t = DM->MemTable1;
-        for (t->First(); !t->Eof(); t->Next())
-            negadas << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
-        MemTable *cfg = DM->MemConfig;
-        temConfig = !cfg->IsEmpty();
-        if (temConfig) {
-            cfg->First();
-            casasQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
-            casasVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
-            usarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
-            criarAtalho = cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean();
-        }
-    } catch (const KelvadroError &e) {
-        DM->MemConfig->Close();
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        kencerra::EncerraPrograma();
-        return;
-    }
-    aplicaPermissoes(negadas);
+    aplicaPermissoes(sessao.negadas);
 
     StatusPanels[0]->setText(DM->vPasta);
     StatusPanels[1]->setText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -500,13 +377,8 @@ void TForm000::FormShow()
 
     mostraLogo();
 
-    if (temConfig) {
-        DM->vCasasDecQtd = casasQtd;
-        DM->vCasasDecVal = casasVal;
-        DM->vUsarCustoMedio = usarCustoMedio;
-        if (criarAtalho)
-            FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
-    }
+    if (sessao.temConfig && sessao.criarAtalho)
+        FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
 }
 
 void TForm000::mostraLogo()
@@ -575,7 +447,9 @@ void TForm000::keyPressEvent(QKeyEvent *event)
             QMainWindow::keyPressEvent(event);
         return;
     }
-    if (enter || key == Qt::Key_Down)
+    if (enter)
+        kteclas::enterComoTab(this, event);
+    else if (key == Qt::Key_Down)
         focusNextChild();
     else if (key == Qt::Key_Up)
         focusPreviousChild();

@@ -1,7 +1,6 @@
 #pragma once
 // The main window: side menu, sub-menu panel, tabs, status bar, and the actions that make
 // up the access-rights vocabulary.
-#include <QLockFile>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -13,11 +12,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TForm001;
+class InicioPrograma;
 
 class TForm000 : public QMainWindow {
     Q_OBJECT
 public:
-    // Runs the creation steps (server program, single copy, screen, formats, style).
+    // Runs the creation steps (single copy, server program, screen, formats, style: see
+    // InicioPrograma).
     explicit TForm000(QWidget *parent = nullptr);
     ~TForm000() override;
 
@@ -89,15 +90,13 @@ protected:
 
 private:
     void FormCreate();
-    bool iniciaServidor();
     void criaMenuLateral();
     void criaAcoes();
     void criaPaginas();
-    void avisoInicio(const QString &text, const QString &caption);
     void mostraLogo();
 
     QList<QAction *> m_actions;
-    std::unique_ptr<QLockFile> m_trava;
+    std::unique_ptr<InicioPrograma> m_inicio;
     TForm001 *m_overlay = nullptr;
     QPixmap *m_logo = nullptr;
     bool m_exibida = false;

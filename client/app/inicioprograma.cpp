@@ -1,0 +1,194 @@
+#include "client/app/inicioprograma.h"
+
+#include "client/app/messagedialog.h"
+#include "client/app/styles.h"
+#include "client/app/widgetmessagesink.h"
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/remotecall.h"
+#include "client/data/tdm.h"
+#include "client/users/encerraprograma.h"
+#include "protocol/tablecodes.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTcpSocket>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+QString g_arquivoTrava;
+
+bool portaResponde(const QString &host, int port, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, quint16(port));
+    const bool ok = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return ok;
+}
+
+} // namespace
+
+InicioPrograma::InicioPrograma(QWidget *janela) : m_janela(janela)
+{}
+
+InicioPrograma::~InicioPrograma() = default;
+
+void InicioPrograma::setArquivoTrava(const QString &path)
+{
+    g_arquivoTrava = path;
+}
+
+QString InicioPrograma::arquivoTrava()
+{
+    return g_arquivoTrava.isEmpty()
+               ? QDir(QDir::tempPath()).filePath(QStringLiteral("SoftKelvadro1.OnlyOne.lock"))
+               : g_arquivoTrava;
+}
+
+void InicioPrograma::aviso(const QString &text, const QString &caption)
+{
+    MessageSink *sink = messageSink();
+    if (sink && !dynamic_cast<WidgetMessageSink *>(sink))
+        sink->plain(text);
+    else
+        kdialogs::showPlain(text, caption, QMessageBox::Critical, m_janela);
+}
+
+bool InicioPrograma::cria()
+{
+    bool segue = true;
+    // The single-copy lock comes first, so a second copy never starts a second server.
+    m_trava = std::make_unique<QLockFile>(arquivoTrava());
+    m_trava->setStaleLockTime(0);
+    if (!m_trava->tryLock(0)) {
+        aviso(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
+                             "Veja na sua barra de tarefas."),
+              QStringLiteral("Kelvadro"));
+        kencerra::EncerraPrograma();
+        segue = false;
+    } else {
+        segue = iniciaServidor();
+    }
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->size();
+        if (s.width() < 1024)
+            aviso(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
+                                 "1024 x 768\rEste computador está com a resolução "
+                                 "inferior ao necessário:\rLargura: ") +
+                      QString::number(s.width()) + QStringLiteral("\rAltura: ") +
+                      QString::number(s.height()) +
+                      QStringLiteral("\rEsta diferença poderá provocar que parte das "
+                                     "janelas não sejam exibidas corretamente."),
+                  QStringLiteral("Kelvadro"));
+    }
+
+    QLocale::setDefault(formats::brLocale());
+
+    DM->vVersao = QStringLiteral("1.2.2");
+    DM->vDataVersao = QStringLiteral("Março/2024");
+    DM->vCabecalho = QStringLiteral("Kelvadro ") + DM->vVersao;
+
+    // The configuration's "Skin" is a position in the sorted list of style names; one outside
+    // the list keeps the style in force.
+    const QString estilo = kstyles::styleNameAt(DM->vSkin);
+    if (!estilo.isEmpty())
+        kstyles::applyStyle(estilo);
+    return segue;
+}
+
+bool InicioPrograma::iniciaServidor()
+{
+    if (DM->vHost.toUpper() != QLatin1String("LOCALHOST"))
+        return true;
+    if (!QFileInfo::exists(DM->vModuloServer)) {
+        aviso(QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
+                             "Verifique a diretiva ModuloServidor no CONFIG1.INI"),
+              QStringLiteral("Atenção"));
+        kencerra::EncerraPrograma();
+        return false;
+    }
+    const int porta = DM->clientConfig().port;
+    const QString host = QString::fromStdString(DM->clientConfig().host);
+    if (portaResponde(host, porta, 300))
+        return true; // a server already answers there
+    // The server keeps running after the client ends; a start that fails shows up later as a
+    // connection error of the login.
+    QProcess servidor;
+    servidor.setProgram(DM->vModuloServer);
+    servidor.setArguments({QStringLiteral("--port"), QString::number(porta)});
+    servidor.setWorkingDirectory(QFileInfo(DM->vModuloServer).absolutePath());
+    servidor.setStandardOutputFile(QProcess::nullDevice());
+    servidor.setStandardErrorFile(QProcess::nullDevice());
+    m_servidorIniciado = servidor.startDetached();
+    return true;
+}
+
+void InicioPrograma::aguardaServidor()
+{
+    if (!m_servidorIniciado)
+        return;
+    m_servidorIniciado = false;
+    const int porta = DM->clientConfig().port;
+    const QString host = QString::fromStdString(DM->clientConfig().host);
+    // The window keeps painting while the new server opens its port (at most 15 s).
+    remote::runWaiting([host, porta] {
+        QDeadlineTimer prazo(15000);
+        while (!prazo.hasExpired() && !portaResponde(host, porta, 200))
+            QThread::msleep(100);
+    });
+}
+
+bool InicioPrograma::entra(const std::function<void()> &login, Sessao *sessao)
+{
+    aguardaServidor();
+    DM->vUsuario.clear();
+    DM->vLogin = false;
+    login();
+    if (!DM->vLogin || kencerra::Encerrando()) {
+        kencerra::EncerraPrograma();
+        return false;
+    }
+    // Without the configuration row or the user's rights the program cannot say what this
+    // user may do: it ends instead of opening with every action allowed.
+    bool usarCustoMedio = false;
+    int casasQtd = 0, casasVal = 0;
+    try {
+        FuncTAB_GERAL::ConsultaTabela(DM->MemConfig, proto::FlagConfiguracao, QString(),
+                                      QStringLiteral("Prog000 - FormShow 1"), false);
+        FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, proto::FlagPermissoes,
+                                      QString::number(DM->vNumUsuario),
+                                      QStringLiteral("Prog000 - FormShow 2"), false);
+        MemTable *t = DM->MemTable1;
+        for (t->First(); !t->Eof(); t->Next())
+            sessao->negadas << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
+        MemTable *cfg = DM->MemConfig;
+        sessao->temConfig = !cfg->IsEmpty();
+        if (sessao->temConfig) {
+            cfg->First();
+            casasQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
+            casasVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
+            usarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
+            sessao->criarAtalho = cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean();
+        }
+    } catch (const KelvadroError &e) {
+        DM->MemConfig->Close();
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_janela);
+        kencerra::EncerraPrograma();
+        return false;
+    }
+    if (sessao->temConfig) {
+        DM->vCasasDecQtd = casasQtd;
+        DM->vCasasDecVal = casasVal;
+        DM->vUsarCustoMedio = usarCustoMedio;
+    }
+    return true;
+}

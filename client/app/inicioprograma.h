@@ -1,0 +1,45 @@
+#pragma once
+// The program's start-up, apart from the main window that runs it: the single-copy lock, the
+// local server program, the screen check, formats, version and style; after the window shows,
+// the wait for a server started here, the login, and the configuration and rights it needs.
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+class InicioPrograma {
+public:
+    // `janela` owns the dialogs of the start-up.
+    explicit InicioPrograma(QWidget *janela);
+    ~InicioPrograma();
+
+    // The single-copy lock file (default: the temp folder, "SoftKelvadro1.OnlyOne.lock").
+    static void setArquivoTrava(const QString &path);
+    static QString arquivoTrava();
+
+    // The creation steps. False when this copy ends (another copy runs, or the configured
+    // server program is missing): the program was asked to end and shows no login.
+    bool cria();
+
+    // What the login leaves for the main window.
+    struct Sessao {
+        QStringList negadas; // captions of the actions this user may not run
+        bool temConfig = false;
+        bool criarAtalho = false;
+    };
+    // Waits for a server started by cria(), runs `login` (modal; sets DM's login state), then
+    // reads the configuration and the user's rights into DM. False when the program ends.
+    bool entra(const std::function<void()> &login, Sessao *sessao);
+
+private:
+    void aviso(const QString &text, const QString &caption);
+    bool iniciaServidor();
+    void aguardaServidor();
+
+    QWidget *m_janela;
+    std::unique_ptr<QLockFile> m_trava;
+    bool m_servidorIniciado = false;
+};
