@@ -2,6 +2,7 @@
 
 #include "client/data/clientconfig.h"
 #include "client/data/tdm.h"
+#include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
 #include "protocol/account.h"
 
@@ -186,15 +187,6 @@ void TFormClient_Config::procuraArquivo()
 
 void TFormClient_Config::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    default:
+    if (!kteclas::trataTecla(this, event, [this] { reject(); }))
         QDialog::keyPressEvent(event);
-    }
 }

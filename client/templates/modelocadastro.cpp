@@ -203,17 +203,15 @@ void TModeloCadastro::FormResize()
 
 void TModeloCadastro::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape) {
-        if (!kteclas::enterComoTab(this, event))
-            event->ignore();
-        return;
-    }
-    event->accept();
-    // The template's own closing: no re-read of the row, no repositioning.
-    if (splitAberto())
-        runGuarded([this] { TModeloCadastro::BotaoFecharSplitClick(); });
-    else
-        runGuarded([this] { BotaoFecharClick(); });
+    // Esc is the template's own closing: no re-read of the row, no repositioning.
+    const bool tratada = kteclas::trataTecla(this, event, [this] {
+        if (splitAberto())
+            runGuarded([this] { TModeloCadastro::BotaoFecharSplitClick(); });
+        else
+            runGuarded([this] { BotaoFecharClick(); });
+    });
+    if (!tratada)
+        event->ignore();
 }
 
 void TModeloCadastro::BotaoFecharClick()

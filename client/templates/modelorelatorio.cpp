@@ -8,6 +8,7 @@
 #include "client/templates/reportpreview.h"
 #include "client/templates/reportrender.h"
 #include "client/templates/reportxlsx.h"
+#include "client/templates/teclas.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -184,18 +185,8 @@ void TModeloRelatorio::done(int r)
 
 void TModeloRelatorio::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        close();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter moves on to the next control, as Tab does.
-        focusNextChild();
-        return;
-    default:
+    if (!kteclas::trataTecla(this, event, [this] { close(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void TModeloRelatorio::cursorEspera()

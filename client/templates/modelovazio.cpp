@@ -74,12 +74,8 @@ void TModeloVazio::BotaoFecharClick()
 
 void TModeloVazio::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        BotaoFecharClick();
-    } else if (!kteclas::enterComoTab(this, event)) {
+    if (!kteclas::trataTecla(this, event, [this] { BotaoFecharClick(); }))
         event->ignore();
-    }
 }
 
 void TModeloVazio::showEvent(QShowEvent *event)

@@ -31,4 +31,14 @@ bool enterComoTab(QWidget *screen, QKeyEvent *event)
     return true;
 }
 
+bool trataTecla(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha)
+{
+    if (event->key() == Qt::Key_Escape && fecha) {
+        event->accept();
+        fecha();
+        return true;
+    }
+    return enterComoTab(screen, event);
+}
+
 } // namespace kteclas

@@ -1,6 +1,8 @@
 #pragma once
-// The Enter key of the screens moves the focus to the next control (a focused push button is
-// pressed instead; grids keep their own keys).
+// The keys every screen shares: Enter moves the focus to the next control as Tab does (a
+// focused push button is pressed instead; grids keep their own keys), Esc closes the screen.
+#include <functional>
+
 class QKeyEvent;
 class QWidget;
 
@@ -8,5 +10,7 @@ namespace kteclas {
 
 // True when the key was Enter and it was handled.
 bool enterComoTab(QWidget *screen, QKeyEvent *event);
+// Enter as above; Esc runs `fecha` (when given). True when the key was handled.
+bool trataTecla(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha);
 
 } // namespace kteclas

@@ -277,14 +277,8 @@ void TFormModal_Consultas1::DBGrid1TitleClick(int column)
 
 void TFormModal_Consultas1::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Esc is the close button: nothing is picked.
-        BotaoFechar->click();
-        event->accept();
-        return;
-    }
-    // Enter moves to the next control; in the grid it presses the default button (BotaoOK).
-    if (!qobject_cast<QAbstractItemView *>(focusWidget()) && kteclas::enterComoTab(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    // Esc is the close button: nothing is picked. Enter moves to the next control; in the grid
+    // it presses the default button (BotaoOK).
+    if (!kteclas::trataTecla(this, event, [this] { BotaoFechar->click(); }))
+        QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #include "client/users/accessdialog.h"
+#include "client/templates/teclas.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -15,18 +16,6 @@ void AccessDialog::BotaoFecharClick()
 
 void AccessDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
-            button->click();
-        else {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(this, &tab);
-        }
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!kteclas::trataTecla(this, event, [this] { reject(); }))
+        QDialog::keyPressEvent(event);
 }

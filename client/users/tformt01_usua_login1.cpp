@@ -4,6 +4,7 @@
 #include "client/data/funcsis_ferram.h"
 #include "client/data/tdm.h"
 #include "client/settings/tformclient_config.h"
+#include "client/templates/teclas.h"
 #include "client/users/encerraprograma.h"
 #include "client/users/functab_usuari.h"
 #include "client/users/uppercaseedit.h"
@@ -180,21 +181,12 @@ void TFormT01_USUA_Login1::DesligaDicaSenha()
 
 void TFormT01_USUA_Login1::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter moves on; the password's button takes no focus, so Enter there logs in.
-        if (frSenha->hasFocus())
-            BotaoOKClick();
-        else
-            focusNextChild();
-        return;
-    default:
+    // The password's button takes no focus, so Enter in the password logs in.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && frSenha->hasFocus())
+        BotaoOKClick();
+    else if (!kteclas::trataTecla(this, event, [this] { reject(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void TFormT01_USUA_Login1::BotaoOKClick()
