@@ -246,6 +246,7 @@ std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio
     ctx.topMarginMm = vMargemSup;
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
+    contextoRelatorio(ctx);
     const MemTable vazia;
     const MemTable &dados = ppDBPipeline1 ? *ppDBPipeline1 : vazia;
     m_ultimo =

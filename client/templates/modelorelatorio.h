@@ -90,6 +90,8 @@ public:
     static QVariant valorConfig(const QString &coluna);
 
 protected:
+    // Last touches to what the header prints, once the before-print handlers have run.
+    virtual void contextoRelatorio(report::ReportContext &) {}
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int r) override;

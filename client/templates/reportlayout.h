@@ -151,6 +151,10 @@ struct ReportContext {
     int decQtd = 2;
     int decVal = 2;
     QDate today = QDate::currentDate();
+    // The printout of one document: its date (bold) in place of today's, and a line under the
+    // title (the document's party), inside the title block.
+    QDate documentDate;
+    QString subtitle;
 };
 
 // The text of one value through a mask (empty for null).

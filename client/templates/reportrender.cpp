@@ -59,7 +59,8 @@ QStringList wrapText(const QString &text, int width)
 namespace {
 
 constexpr double HeaderRulesMm[] = {0.3, 14.0};
-constexpr double HeaderLabelsMm[] = {1.3, 5.6, 9.8};
+constexpr double HeaderLabelsMm[] = {1.3, 5.6, 9.8, 14.1}; // the last: the subtitle
+constexpr double SubtitleMm = 4.3;
 constexpr double HeaderRightMm = 164.3;
 constexpr double HeaderPointSize = 9.0;
 constexpr double DatePointSize = 10.0;
@@ -309,20 +310,25 @@ private:
         Page &page = m_doc.pages.last();
         const double left = MarginLeftMm;
         const double right = MarginLeftMm + BodyWidthMm;
-        for (double r : HeaderRulesMm)
-            page.lines.append(
-                {QLineF(left, m_top + r, right, m_top + r), float(HeaderRuleWeightPt)});
-        const QString labels[] = {m_ctx.cliente, m_ctx.sistema, m_ctx.title};
-        for (int i = 0; i < 3; ++i) {
+        // A subtitle stands under the title; the lower rule and all below move down a line.
+        const double extra = m_ctx.subtitle.isEmpty() ? 0.0 : SubtitleMm;
+        for (double r : HeaderRulesMm) {
+            const double y = m_top + r + (r > HeaderRulesMm[0] ? extra : 0.0);
+            page.lines.append({QLineF(left, y, right, y), float(HeaderRuleWeightPt)});
+        }
+        const QString labels[] = {m_ctx.cliente, m_ctx.sistema, m_ctx.title, m_ctx.subtitle};
+        for (int i = 0; i < 4; ++i) {
             if (labels[i].isEmpty())
                 continue;
             page.texts.append({QRectF(left, m_top + HeaderLabelsMm[i], HeaderRightMm - 1.0, 4.0),
                                labels[i], float(HeaderPointSize),
-                               quint8(Mono | (i == 2 ? Bold : 0)), Align::Left});
+                               quint8(Mono | (i >= 2 ? Bold : 0)), Align::Left});
         }
         const double rx = left + HeaderRightMm;
-        page.texts.append({QRectF(rx, m_top + HeaderLabelsMm[0], right - rx, 4.0),
-                           formats::formatDate(m_ctx.today), float(DatePointSize), 0, Align::Left});
+        page.texts.append(
+            {QRectF(rx, m_top + HeaderLabelsMm[0], right - rx, 4.0),
+             formats::formatDate(m_ctx.documentDate.isValid() ? m_ctx.documentDate : m_ctx.today),
+             float(DatePointSize), quint8(m_ctx.documentDate.isValid() ? Bold : 0), Align::Left});
         page.texts.append({QRectF(rx, m_top + HeaderLabelsMm[1], right - rx, 4.0),
                            QStringLiteral("Página %1").arg(m_doc.pages.size()),
                            float(DatePointSize), 0, Align::Left});
@@ -333,8 +339,8 @@ private:
             page.texts.append({QRectF(left, fy + 0.8, BodyWidthMm, 4.0), m_ctx.rodape,
                                float(HeaderPointSize), Mono, Align::Center});
 
-        m_y = m_top + PageHeaderOffsetMm;
-        double headerEnd = m_top + HeaderBandMm;
+        m_y = m_top + PageHeaderOffsetMm + extra;
+        double headerEnd = m_top + HeaderBandMm + extra;
         if (!m_pageHeader.band->isEmpty()) {
             const int row = std::clamp(nextRow, 0, std::max(0, m_rows - 1));
             place(measure(m_pageHeader, m_rows > 0 ? row : -1, 0, m_rows - 1));

@@ -1,6 +1,7 @@
 // Every SQL text the report screens compose runs through code 99 on a small stock history,
 // and returns the columns (names in select-list order, types) and the rows the report
 // expects: counts, key values, sums, balances and average costs.
+#include "client/movements/notadocumentodef.h"
 #include "tests/server/reportsql_fixture.h"
 #include "tests/server/reportsql_texts.h"
 #include <QTest>
@@ -106,6 +107,12 @@ constexpr FieldType F = FieldType::Float;
 constexpr FieldType S = FieldType::String;
 constexpr FieldType D = FieldType::Date;
 constexpr FieldType DT = FieldType::DateTime;
+
+// The printout of one document as the client composes it.
+std::string nota(int flag, std::int64_t numero)
+{
+    return sqlNotaDocumento(flag, int(numero)).toStdString();
+}
 
 Value n(std::int64_t v)
 {
@@ -331,7 +338,7 @@ std::vector<Case> TestReportSql::cases() const
         {"T10_NumPedido", I}, {"T10_Data", D}, {"T11_Qtd", F}, {"T11_Total", F}};
     c.push_back({"Emissão do Pedido de Compra",
                  "pedido aberto",
-                 pedidoNota(id(f.p2)),
+                 nota(proto::FlagPedidos, f.p2),
                  pedidoCols,
                  pedidoTypes,
                  1,
@@ -340,10 +347,10 @@ std::vector<Case> TestReportSql::cases() const
                   {0, "T08_Fornecedor", "BETA COMERCIO"},
                   {0, "T11_Total", 24.0},
                   {0, "T10_VirouEntrada", Value()}}});
-    c.push_back({"Emissão do Pedido de Compra", "pedido convertido", pedidoNota(id(f.p1)),
+    c.push_back({"Emissão do Pedido de Compra", "pedido convertido", nota(proto::FlagPedidos, f.p1),
                  pedidoCols, pedidoTypes, 0});
-    c.push_back({"Emissão do Pedido de Compra", "pedido excluído", pedidoNota(id(f.p3)), pedidoCols,
-                 pedidoTypes, 0});
+    c.push_back({"Emissão do Pedido de Compra", "pedido excluído", nota(proto::FlagPedidos, f.p3),
+                 pedidoCols, pedidoTypes, 0});
     const Cols entradaCols{"T12_NumEntrada",  "T12_Data",       "T12_NF",    "T12_Obs1",
                            "T12_Obs2",        "T08_Fornecedor", "T13_Qtd",   "T13_Valor",
                            "T04_NumMaterial", "T04_Material",   "T04_Local", "T04_Unidade",
@@ -352,7 +359,7 @@ std::vector<Case> TestReportSql::cases() const
         {"T12_NumEntrada", I}, {"T12_Data", D}, {"T13_Qtd", F}, {"T13_Valor", F}, {"T13_Total", F}};
     c.push_back({"Emissão da Nota de Entrada",
                  "entrada alterada (item retirado)",
-                 entradaNota(id(f.e2)),
+                 nota(proto::FlagEntradas, f.e2),
                  entradaCols,
                  entradaTypes,
                  2,
@@ -364,17 +371,17 @@ std::vector<Case> TestReportSql::cases() const
                  {{"T13_Total", 70.8}}});
     c.push_back({"Emissão da Nota de Entrada",
                  "entrada de pedido (total calculado)",
-                 entradaNota(id(f.e5)),
+                 nota(proto::FlagEntradas, f.e5),
                  entradaCols,
                  entradaTypes,
                  1,
                  {{0, "T13_Total", 21.0}, {0, "T12_NF", "NF100"}}});
-    c.push_back({"Emissão da Nota de Entrada", "entrada excluída", entradaNota(id(f.e3)),
+    c.push_back({"Emissão da Nota de Entrada", "entrada excluída", nota(proto::FlagEntradas, f.e3),
                  entradaCols, entradaTypes, 0});
     c.push_back(
         {"Emissão da Nota de Saída",
          "saída com dois itens",
-         saidaNota(id(f.s1)),
+         nota(proto::FlagSaidas, f.s1),
          {"T16_NumSaida", "T16_Data", "T16_NF", "T16_Obs1", "T16_Obs2", "T17_Qtd", "T17_Valor",
           "T17_Total", "T01_Usuario", "T07_CentroCusto", "T04_NumMaterial", "T04_Material",
           "T04_Local", "T04_Unidade", "T04_CodBarra", "T22_Funcionario", "T04_NCM"},
@@ -390,7 +397,7 @@ std::vector<Case> TestReportSql::cases() const
           {1, "T04_NCM", "8205.20.00"}}});
     c.push_back({"Emissão da Nota de Empréstimo",
                  "um item devolvido",
-                 emprestimoNota(id(f.em1)),
+                 nota(proto::FlagEmprestimos, f.em1),
                  {"T20_NumEmprest", "T20_Data", "T20_Obs1", "T20_Obs2", "T21_Qtd", "T21_Devolucao",
                   "T04_NumMaterial", "T04_Material", "T04_Local", "T04_Unidade", "T04_CodBarra",
                   "T22_Funcionario"},

@@ -1,0 +1,200 @@
+#include "client/movements/tformrelnota.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/movements/tformnotaconsul.h"
+#include "client/templates/guardedstep.h"
+#include "client/templates/janelaprincipal.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFormRelNota::TFormRelNota(const NotaDocumentoDef &def, QWidget *parent)
+    : TModeloRelatorio(parent), m_def(def)
+{
+    setObjectName(rotina());
+    setWindowTitle(m_def.caption);
+    resize(400, 180);
+    ppReport1 = m_def.layout;
+
+    GroupBox1 = new QGroupBox(m_def.caixa, areaSelecao());
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *linha = new QHBoxLayout(GroupBox1);
+    frNumNota = new QLineEdit(GroupBox1);
+    frNumNota->setObjectName(QStringLiteral("frNumNota"));
+    frNumNota->setAlignment(Qt::AlignRight);
+    frNumNota->setFixedWidth(140);
+    m_botao = frNumNota->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                   QLineEdit::TrailingPosition);
+    m_botao->setObjectName(QStringLiteral("frNumNotaButton"));
+    m_botao->setToolTip(m_def.dica);
+    connect(m_botao, &QAction::triggered, this, [this] {
+        kguarda::executa([this] { frNumNotaButtonClick(); },
+                         [this](const QString &texto) {
+                             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+                         });
+    });
+    linha->addWidget(frNumNota);
+    linha->addStretch(1);
+    layoutSelecao()->addWidget(GroupBox1);
+    layoutSelecao()->addStretch(1);
+}
+
+QString TFormRelNota::rotina() const
+{
+    return m_def.classe.mid(1);
+}
+
+int TFormRelNota::numero() const
+{
+    bool ok = false;
+    const int n = frNumNota->text().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+void TFormRelNota::FormActivate()
+{
+    TModeloRelatorio::FormActivate();
+    if (m_ativado)
+        return;
+    m_ativado = true;
+    // Opened with a number: the preview, once the screen stands.
+    if (numero() > 0)
+        QTimer::singleShot(0, BotaoVisualiza, &QPushButton::click);
+}
+
+void TFormRelNota::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier &&
+        focusWidget() == frNumNota) {
+        m_botao->trigger();
+        return;
+    }
+    TModeloRelatorio::keyPressEvent(event);
+}
+
+void TFormRelNota::frNumNotaButtonClick()
+{
+    TFormNotaConsul dlg(m_def, kjanela::principal());
+    dlg.ShowModal();
+    // The pick is the look-up table's current row; a closed or empty table picked nothing.
+    if (!dlg.MemTable1->Eof())
+        frNumNota->setText(dlg.MemTable1->FieldByName(m_def.campoNumero).AsString());
+    frNumNota->setFocus();
+}
+
+bool TFormRelNota::Validacao()
+{
+    bool pronto = false;
+    kguarda::executa(
+        [&] {
+            cursorEspera();
+            // The query takes the number as read, never the text as typed.
+            const int n = numero();
+            if (n == 0)
+                throw KelvadroError(m_def.msgSemNumero);
+            ppDBPipeline1 = nullptr;
+            MemTable *t = DM->RelMemTable;
+            t->Close();
+            DataSource1 = t;
+            if (m_def.porSql) {
+                FuncTAB_GERAL::ConsultaTabela(t, proto::FlagSQL, sqlNotaDocumento(m_def.flag, n),
+                                              rotina(), false);
+            } else {
+                TParametros p;
+                p.vTabela = t;
+                p.vFlagTab = m_def.flag;
+                p.vFiltro = QString::number(n);
+                p.vData1 = QDate::currentDate();
+                p.vData2 = QDate::currentDate();
+                p.vRotina = rotina();
+                p.vBoolean = false;
+                FuncTAB_GERAL::ConsultaParametros(p);
+            }
+            if (!t->Active() || t->IsEmpty())
+                throw KelvadroError(m_def.msgNaoEncontrado);
+            const QString qtd = formats::displayMask(DM->vCasasDecQtd);
+            const QString val = formats::displayMask(DM->vCasasDecVal);
+            for (const QString &c : m_def.camposQtd)
+                if (MemField f = t->FindField(c); f.isValid())
+                    f.setDisplayFormat(qtd);
+            for (const QString &c : m_def.camposValor)
+                if (MemField f = t->FindField(c); f.isValid())
+                    f.setDisplayFormat(val);
+            ppDBPipeline1 = DataSource1;
+            pronto = true;
+        },
+        [this](const QString &texto) {
+            cursorPadrao();
+            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        });
+    if (!pronto)
+        frNumNota->setFocus();
+    return pronto;
+}
+
+void TFormRelNota::BotaoVisualizaClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoVisualizaClick();
+}
+
+void TFormRelNota::BotaoImprimeClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoImprimeClick();
+}
+
+void TFormRelNota::BotaoExcelClick()
+{
+    if (Validacao())
+        TModeloRelatorio::BotaoExcelClick();
+}
+
+void TFormRelNota::defineTitulo()
+{
+    QString documento;
+    if (!m_def.campoDoc.isEmpty() && ppDBPipeline1 && !ppDBPipeline1->IsEmpty()) {
+        const MemField f = ppDBPipeline1->FindField(m_def.campoDoc);
+        if (f.isValid())
+            documento = f.AsString();
+    }
+    ppRelator = tituloNotaDocumento(m_def, numero(), documento);
+}
+
+void TFormRelNota::ppReport1BeforePrint()
+{
+    TModeloRelatorio::ppReport1BeforePrint();
+    if (m_def.tituloAntes)
+        defineTitulo();
+}
+
+void TFormRelNota::ppReport1HeaderBand1BeforePrint()
+{
+    if (!m_def.tituloAntes)
+        defineTitulo();
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+}
+
+void TFormRelNota::contextoRelatorio(report::ReportContext &ctx)
+{
+    if (!ppDBPipeline1 || ppDBPipeline1->IsEmpty())
+        return;
+    const MemField data = ppDBPipeline1->FindField(m_def.campoData);
+    if (data.isValid())
+        ctx.documentDate = data.Value().toDate();
+    if (!m_def.rotuloParte.isEmpty()) {
+        const MemField parte = ppDBPipeline1->FindField(m_def.campoParte);
+        ctx.subtitle =
+            m_def.rotuloParte + QLatin1Char(' ') + (parte.isValid() ? parte.AsString() : QString());
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The printout of one movement document on the report template: the number edit (its button
+// and F3 open the kind's look-up), the document read by its parsed number, the title with the
+// number padded to six digits. Opened with a number above 0 it previews at once.
+#include "client/movements/notadocumentodef.h"
+#include "client/templates/modelorelatorio.h"
+#include "protocol/tablecodes.h"
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+
+class TFormRelNota : public TModeloRelatorio {
+    Q_OBJECT
+public:
+    explicit TFormRelNota(const NotaDocumentoDef &def, QWidget *parent = nullptr);
+
+    const NotaDocumentoDef &definicao() const { return m_def; }
+    // The screen's name, sent as Rotina: the class name without its leading "T".
+    QString rotina() const;
+
+    QGroupBox *GroupBox1;
+    QLineEdit *frNumNota;
+
+    void FormActivate() override;
+    void BotaoVisualizaClick() override;
+    void BotaoImprimeClick() override;
+    void BotaoExcelClick() override;
+    void ppReport1BeforePrint() override;
+    void ppReport1HeaderBand1BeforePrint() override;
+    // The look-up: a pick writes its number; no preview starts by itself.
+    virtual void frNumNotaButtonClick();
+    virtual bool Validacao();
+
+protected:
+    void contextoRelatorio(report::ReportContext &ctx) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The number typed, when it reads as a whole number (0 otherwise).
+    int numero() const;
+    void defineTitulo();
+
+    const NotaDocumentoDef &m_def;
+    QAction *m_botao = nullptr;
+    bool m_ativado = false;
+};
+
+class TFormT10_PEDI_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT10_PEDI_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagPedidos), parent)
+    {}
+};
+
+class TFormT12_ENTR_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT12_ENTR_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagEntradas), parent)
+    {}
+};
+
+class TFormT14_REQU_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT14_REQU_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagRequisicoes), parent)
+    {}
+};
+
+class TFormT16_SAID_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT16_SAID_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagSaidas), parent)
+    {}
+};
+
+class TFormT18_PERD_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT18_PERD_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagPerdas), parent)
+    {}
+};
+
+class TFormT20_EMPR_RelNota : public TFormRelNota {
+    Q_OBJECT
+public:
+    explicit TFormT20_EMPR_RelNota(QWidget *parent = nullptr)
+        : TFormRelNota(*notaDocumento(proto::FlagEmprestimos), parent)
+    {}
+};
