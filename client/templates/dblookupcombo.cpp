@@ -1,0 +1,67 @@
+#include "client/templates/dblookupcombo.h"
+
+#include <QSignalBlocker>
+
+DBLookupComboBox::DBLookupComboBox(const QString &name, QWidget *parent)
+    : QComboBox(parent), m_link(new DataLink(this))
+{
+    setObjectName(name);
+    setEditable(false);
+    setMaxVisibleItems(10);
+    connect(m_link, &DataLink::changed, this, &DBLookupComboBox::refresh);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QVariant chave = itemData(index);
+        m_link->write([&chave](MemField &f) { f.setValue(chave); });
+    });
+}
+
+void DBLookupComboBox::bind(TDataSource *source, const QString &field)
+{
+    m_link->bind(source, field);
+}
+
+void DBLookupComboBox::setLista(MemTable *lista, const QString &chave, const QString &mostra)
+{
+    disconnect(m_conn);
+    m_lista = lista;
+    m_chave = chave;
+    m_mostra = mostra;
+    if (lista)
+        m_conn = connect(lista, &MemTable::reset, this, &DBLookupComboBox::preenche);
+    preenche();
+}
+
+void DBLookupComboBox::preenche()
+{
+    {
+        const QSignalBlocker bloqueio(this);
+        clear();
+        if (m_lista && m_lista->Active()) {
+            const int chave = m_lista->FindFieldIndex(m_chave);
+            const int mostra = m_lista->FindFieldIndex(m_mostra);
+            if (chave >= 0 && mostra >= 0) {
+                for (int r = 0; r < m_lista->RecordCount(); ++r)
+                    addItem(m_lista->valueAt(r, mostra).toString(), m_lista->valueAt(r, chave));
+            }
+        }
+    }
+    refresh();
+}
+
+void DBLookupComboBox::refresh()
+{
+    if (m_link->writing())
+        return;
+    const MemField f = m_link->field();
+    const QSignalBlocker bloqueio(this);
+    if (!f.isValid() || f.IsNull()) {
+        setCurrentIndex(-1);
+        return;
+    }
+    int achado = -1;
+    for (int i = 0; i < count() && achado < 0; ++i) {
+        if (itemData(i).toLongLong() == f.AsLargeInt())
+            achado = i;
+    }
+    setCurrentIndex(achado);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A look-up combo: it offers the rows of a list table (showing one column, keyed by another)
+// and writes the chosen key into a column of the bound table. A key missing from the list
+// shows no text. The items follow the list whenever it is reloaded.
+#include "client/templates/dbcontrols.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(const QString &name, QWidget *parent = nullptr);
+    void bind(TDataSource *source, const QString &field);
+    void setLista(MemTable *lista, const QString &chave, const QString &mostra);
+    MemTable *lista() const { return m_lista; }
+
+private:
+    void preenche();
+    void refresh();
+
+    DataLink *m_link;
+    QPointer<MemTable> m_lista;
+    QString m_chave;
+    QString m_mostra;
+    QMetaObject::Connection m_conn;
+};
