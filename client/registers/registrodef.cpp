@@ -5,6 +5,7 @@
 #include "client/registers/functab_fornec.h"
 #include "client/registers/functab_funcio.h"
 #include "client/registers/functab_grupos.h"
+#include "client/registers/functab_materi.h"
 #include "protocol/tablecodes.h"
 
 namespace kregistros {
@@ -139,6 +140,44 @@ const RegistroDef &funcionarios()
         .listaAlt = &TDM::MemFuncio_Alt,
         .valida = &FuncTAB_FUNCIO::ValidaFuncionario,
     };
+    return d;
+}
+
+const RegistroDef &materiais()
+{
+    auto campo = [](const char *name, FieldType type, int size = 0) {
+        return MemFieldDef{QLatin1String(name), type, size, {}};
+    };
+    static const RegistroDef d{
+        proto::FlagMateriais,
+        QStringLiteral("FormT04_MATE"),
+        QStringLiteral("T04_NumMaterial"),
+        QStringLiteral("T04_Material"),
+        60,
+        QStringLiteral("T04_Desativado"),
+        QStringLiteral("Nome do Material"),
+        QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
+        true,
+        QStringLiteral("CAD_Materiais_"),
+        QStringLiteral("REL4_RelacaoMateriais"),
+        QStringLiteral("TFormT04_MATE_Relat1"),
+        QStringLiteral("Imprime a relação dos materiais."),
+        {{QStringLiteral("T04_Material"), QStringLiteral("Nome do Material"), 1000},
+         {QStringLiteral("T04_NumMaterial"), QStringLiteral("Número"), 62},
+         {QStringLiteral("T04_CodBarra"), QStringLiteral("Cód. Barras"), 135},
+         {QStringLiteral("T04_Saldo"), QStringLiteral("Saldo"), 115},
+         {QStringLiteral("T06_Grupo"), QStringLiteral("Grupo"), 300}},
+        QSize(760, 560),
+        {campo("T04_NumMaterial", FieldType::Integer), campo("T04_Material", FieldType::String, 60),
+         campo("T04_Desativado", FieldType::Boolean), campo("T04_NumGrupo", FieldType::Integer),
+         campo("T04_EstqMinimo", FieldType::Float), campo("T04_EstqIdeal", FieldType::Float),
+         campo("T04_Peso", FieldType::Float), campo("T04_Unidade", FieldType::String, 5),
+         campo("T04_CodBarra", FieldType::String, 20), campo("T04_NCM", FieldType::String, 20),
+         campo("T04_Obs1", FieldType::String, 60), campo("T04_Obs2", FieldType::String, 60),
+         campo("T04_Local", FieldType::String, 20), campo("T04_UltCusto", FieldType::Float)},
+        nullptr,
+        nullptr,
+        &FuncTAB_MATERI::ValidaMaterial};
     return d;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// What tells the four simple registers (groups, cost centres, suppliers, employees) apart:
+// What tells the registers (groups, cost centres, suppliers, employees, materials) apart:
 // names, table code, captions, columns and messages. Their screens are shared code run on one
 // of these descriptions.
 #include "client/data/memtable.h"
@@ -28,7 +28,7 @@ struct RegistroDef {
     QList<TDBGrid::Coluna> colunas;
     QSize tamanhoPanelBox;              // size of the hosted insert and edit screens
     QList<MemFieldDef> campos;          // columns of the insert screen's table
-    MemTable *TDM::*listaInc = nullptr; // cached active-only list
+    MemTable *TDM::*listaInc = nullptr; // cached active-only list (materials have none)
     MemTable *TDM::*listaAlt = nullptr; // cached full list
     void (*valida)(MemTable *) = nullptr;
 };
@@ -39,5 +39,6 @@ const RegistroDef &grupos();
 const RegistroDef &centrosCusto();
 const RegistroDef &fornecedores();
 const RegistroDef &funcionarios();
+const RegistroDef &materiais();
 
 } // namespace kregistros

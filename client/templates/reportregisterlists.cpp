@@ -1,5 +1,7 @@
 #include "client/templates/reportregisterlists.h"
 
+#include "client/data/formats.h"
+#include "client/data/tdm.h"
 #include "protocol/tablecodes.h"
 
 namespace report {
@@ -93,6 +95,74 @@ ReportDefinition definicaoT08_FORN_Relat1()
     return d;
 }
 
+ReportDefinition definicaoT04_MATE_Relat1()
+{
+    ReportDefinition d;
+    d.classe = QStringLiteral("TFormT04_MATE_Relat1");
+    d.caption = QStringLiteral("Relatório dos Materiais (Resumido)");
+    d.titulo = QStringLiteral("Relação dos Materiais");
+    d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
+    d.lookups = {LookupDef{Lista::Grupo, QStringLiteral(" Filtro Opcional "), {}, false}};
+    // The live, active materials with their group's name and their average unit cost.
+    d.sql = {sqlTexto(QStringLiteral("Select  T04_Material, T04_NumMaterial, T04_Unidade, \r"
+                                     " T04_UltCusto, T04_Saldo      , T04_Local  , \r"
+                                     " T04_CodBarra, T06_Grupo      ,              \r"
+                                     " (Select Coalesce(                           \r"
+                                     "  Round(Sum(Cast(T13_Total as Float)) /      \r"
+                                     "        Sum(Cast(T13_Qtd   as Float)) , 5),  \r"
+                                     "        0.00000)                             \r"
+                                     "  From  T13_ENTRA2                           \r"
+                                     "  Where T13_NumMaterial = T04_NumMaterial    \r"
+                                     "    and T13_Exclusao is Null)                \r"
+                                     "  as T04_CustoMedio                          \r"
+                                     "From T04_MATERI, T06_GRUPOS       \r"
+                                     "Where not T04_Desativado          \r"
+                                     "  and T04_Exclusao is Null        \r"
+                                     "  and T04_NumGrupo = T06_NumGrupo \r")),
+             sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = ")),
+             sqlTexto(QStringLiteral(" Order by T06_Grupo, T04_Material "))};
+
+    // Costs print blank when zero.
+    auto custo = [](const char *coluna, int col) {
+        const QString campo = QLatin1String(coluna);
+        return computed(
+                   [campo](const RowView &r) {
+                       const double v = r.value(campo).toDouble();
+                       return v == 0 ? QString()
+                                     : formats::formatNumber(v, DM ? DM->vCasasDecVal : 2);
+                   },
+                   col, 12)
+            .right();
+    };
+    ReportGroup grupo;
+    grupo.field = QStringLiteral("T06_Grupo");
+    grupo.keepTogether = true;
+    grupo.header.items << rule(0, 0, 0) << field(QStringLiteral("T06_Grupo"), 0, 60).setBold().at(1)
+                       << label(QStringLiteral("Custo Médio"), 76, 12).right().at(1)
+                       << label(QStringLiteral(
+                                    "Nome do Material                      No/Unid Cód. Barras"
+                                    "           Saldo      Ult.Custo"),
+                                0)
+                              .at(2)
+                       << label(QStringLiteral("------------------------------------- ------- "
+                                               "----------------- ----------- ------------"),
+                                0)
+                              .at(3);
+    d.layout.groups = {grupo};
+    // Two lines a material: name, number, bar code, balance, average cost; then the unit, the
+    // storage place and the last cost below them.
+    d.layout.detail.items << field(QStringLiteral("T04_Material"), 0, 37).setStretch()
+                          << field(QStringLiteral("T04_NumMaterial"), 38, 7).right()
+                          << field(QStringLiteral("T04_CodBarra"), 46, 17)
+                          << field(QStringLiteral("T04_Saldo"), 64, 11).right().setMask(Mask::Qtd)
+                          << custo("T04_CustoMedio", 76)
+                          << field(QStringLiteral("T04_Unidade"), 38, 7).at(1)
+                          << field(QStringLiteral("T04_Local"), 46, 17).at(1)
+                          << custo("T04_UltCusto", 76).at(1);
+    d.layout.summary = resumoContagem();
+    return d;
+}
+
 } // namespace report
 
 void registraListasCadastro(QMap<QString, ReportFactory> &fabricas)
@@ -105,4 +175,6 @@ void registraListasCadastro(QMap<QString, ReportFactory> &fabricas)
                     [](QWidget *p) { return new TFormT08_FORN_Relat1(p); });
     fabricas.insert(QStringLiteral("TFormT22_FUNC_Relat1"),
                     [](QWidget *p) { return new TFormT22_FUNC_Relat1(p); });
+    fabricas.insert(QStringLiteral("TFormT04_MATE_Relat1"),
+                    [](QWidget *p) { return new TFormT04_MATE_Relat1(p); });
 }

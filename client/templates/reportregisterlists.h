@@ -1,6 +1,6 @@
 #pragma once
-// The list reports of the simple registers (groups, cost centres, suppliers, employees): one
-// definition each, run by ReportScreen; the named screens other code creates.
+// The list reports of the registers (groups, cost centres, suppliers, employees, materials):
+// one definition each, run by ReportScreen; the named screens other code creates.
 #include "client/templates/reportscreen.h"
 
 #include <QMap>
@@ -10,6 +10,7 @@ ReportDefinition definicaoT06_GRUP_Relat1();
 ReportDefinition definicaoT07_CENC_Relat1();
 ReportDefinition definicaoT08_FORN_Relat1();
 ReportDefinition definicaoT22_FUNC_Relat1();
+ReportDefinition definicaoT04_MATE_Relat1();
 } // namespace report
 
 class TFormT06_GRUP_Relat1 : public ReportScreen {
@@ -44,5 +45,13 @@ public:
     {}
 };
 
-// Adds the four screens above to a name -> factory table.
+class TFormT04_MATE_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT04_MATE_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT04_MATE_Relat1(), parent)
+    {}
+};
+
+// Adds the five screens above to a name -> factory table.
 void registraListasCadastro(QMap<QString, ReportFactory> &fabricas);

@@ -1,0 +1,223 @@
+#include "client/registers/materialcampos.h"
+
+#include "client/data/formats.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/registers/functab_fotos1.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStyle>
+
+FotoMaterial::FotoMaterial(const QString &name, QWidget *parent) : QLabel(parent)
+{
+    setObjectName(name);
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(150, 150);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+bool FotoMaterial::mostra(const QByteArray &jpeg)
+{
+    m_foto = QPixmap();
+    if (!jpeg.isEmpty())
+        m_foto.loadFromData(jpeg, "JPG");
+    ajusta();
+    return !m_foto.isNull();
+}
+
+void FotoMaterial::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    ajusta();
+}
+
+void FotoMaterial::ajusta()
+{
+    if (m_foto.isNull()) {
+        clear();
+        return;
+    }
+    // Scaled down to fit, never up.
+    const QSize alvo = m_foto.size().boundedTo(size());
+    setPixmap(m_foto.scaled(alvo, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+namespace {
+MaterialCampos::EscolheFoto &escolhedor()
+{
+    static MaterialCampos::EscolheFoto f;
+    return f;
+}
+} // namespace
+
+void MaterialCampos::setEscolheFoto(EscolheFoto f)
+{
+    escolhedor() = std::move(f);
+}
+
+QString MaterialCampos::escolheFoto(QWidget *parent)
+{
+    if (escolhedor())
+        return escolhedor()(parent);
+    return QFileDialog::getOpenFileName(parent, QString(), QDir::homePath(),
+                                        QStringLiteral("JPEG Image File (*.jpg)"));
+}
+
+void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source,
+                           const QString &nomeFoto)
+{
+    pai = parent;
+    auto *linha = new QHBoxLayout;
+    layout->addLayout(linha);
+    grade = new QGridLayout;
+    linha->addLayout(grade, 1);
+
+    auto rotulo = [&](const QString &caption, QWidget *campo, int row, int col) {
+        auto *l = new QLabel(caption, parent);
+        l->setBuddy(campo);
+        grade->addWidget(l, row, col);
+    };
+    auto edit = [&](const char *name, const char *field, int size, CharCase c) {
+        auto *e = new DBEdit(QLatin1String(name), parent);
+        e->setCharCase(c);
+        e->bind(source, QLatin1String(field), size);
+        return e;
+    };
+    auto numero = [&](const char *name, const char *field) {
+        auto *e = new DBNumberEdit(QLatin1String(name), parent);
+        e->bind(source, QLatin1String(field));
+        return e;
+    };
+
+    frLookupGrupo = new DBLookupComboBox(QStringLiteral("frLookupGrupo"), parent);
+    frLookupGrupo->bind(source, QStringLiteral("T04_NumGrupo"));
+    BotaoRefreshGrupo = new QToolButton(parent);
+    BotaoRefreshGrupo->setObjectName(QStringLiteral("BotaoRefreshGrupo"));
+    BotaoRefreshGrupo->setToolTip(QStringLiteral("Reler lista de grupos"));
+    BotaoRefreshGrupo->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
+    BotaoRefreshGrupo->setFocusPolicy(Qt::NoFocus);
+    auto *grupo = new QHBoxLayout;
+    grupo->addWidget(frLookupGrupo, 1);
+    grupo->addWidget(BotaoRefreshGrupo);
+    rotulo(QStringLiteral("Grupo"), frLookupGrupo, 0, 0);
+    grade->addLayout(grupo, 1, 0, 1, 3);
+
+    frEstqMinimo = numero("frEstqMinimo", "T04_EstqMinimo");
+    frEstqIdeal = numero("frEstqIdeal", "T04_EstqIdeal");
+    frPeso = numero("frPeso", "T04_Peso");
+    rotulo(QStringLiteral("Estoque Mínimo"), frEstqMinimo, 2, 0);
+    rotulo(QStringLiteral("Estoque Ideal"), frEstqIdeal, 2, 1);
+    rotulo(QStringLiteral("Peso"), frPeso, 2, 2);
+    grade->addWidget(frEstqMinimo, 3, 0);
+    grade->addWidget(frEstqIdeal, 3, 1);
+    grade->addWidget(frPeso, 3, 2);
+
+    frUnidade = edit("frUnidade", "T04_Unidade", 5, CharCase::Normal);
+    frCodBarras = edit("frCodBarras", "T04_CodBarra", 20, CharCase::Normal);
+    frNCM = edit("frNCM", "T04_NCM", 20, CharCase::Upper);
+    frNCM->setToolTip(QStringLiteral("Nomenclatura Comum Mercosul"));
+    rotulo(QStringLiteral("Unidade"), frUnidade, 4, 0);
+    rotulo(QStringLiteral("Código de Barras"), frCodBarras, 4, 1);
+    rotulo(QStringLiteral("NCM"), frNCM, 4, 2);
+    grade->addWidget(frUnidade, 5, 0);
+    grade->addWidget(frCodBarras, 5, 1);
+    grade->addWidget(frNCM, 5, 2);
+
+    frLocal = edit("frLocal", "T04_Local", 20, CharCase::Normal);
+    rotulo(QStringLiteral("Local de Armazenamento"), frLocal, 6, 0);
+    grade->addWidget(frLocal, 7, 0, 1, 2);
+
+    auto *notas = new QGroupBox(QStringLiteral(" Observações "), parent);
+    notas->setObjectName(QStringLiteral("GroupBoxObs"));
+    auto *n = new QVBoxLayout(notas);
+    frObs1 = edit("frObs1", "T04_Obs1", 60, CharCase::Normal);
+    frObs2 = edit("frObs2", "T04_Obs2", 60, CharCase::Normal);
+    n->addWidget(frObs1);
+    n->addWidget(frObs2);
+    grade->addWidget(notas, 8, 0, 1, 3);
+
+    // The photo area, right of the fields.
+    auto *area = new QVBoxLayout;
+    linha->addLayout(area);
+    auto *botoes = new QHBoxLayout;
+    BotaoLocalizaFoto = new QPushButton(QStringLiteral("Selecionar Foto (formato Jpg)"), parent);
+    BotaoLocalizaFoto->setObjectName(QStringLiteral("BotaoLocalizaFoto"));
+    BotaoExcluiItem = new QToolButton(parent);
+    BotaoExcluiItem->setObjectName(QStringLiteral("BotaoExcluiItem"));
+    BotaoExcluiItem->setToolTip(QStringLiteral("exclui foto"));
+    BotaoExcluiItem->setIcon(parent->style()->standardIcon(QStyle::SP_TrashIcon));
+    botoes->addWidget(BotaoLocalizaFoto, 1);
+    botoes->addWidget(BotaoExcluiItem);
+    area->addLayout(botoes);
+    auto *nota = new QLabel(QStringLiteral("* A resolução utilizada é de 200x200"), parent);
+    area->addWidget(nota);
+    PanelFoto = new QGroupBox(QStringLiteral("Foto"), parent);
+    PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
+    PanelFoto->setStyleSheet(QStringLiteral("#PanelFoto { background-color: #ffffc0; }"));
+    PanelFoto->setFixedSize(220, 240);
+    auto *p = new QVBoxLayout(PanelFoto);
+    foto = new FotoMaterial(nomeFoto, PanelFoto);
+    p->addWidget(foto);
+    area->addWidget(PanelFoto);
+    area->addStretch(1);
+}
+
+void MaterialCampos::aplicaCasasDecimais()
+{
+    const QString qtd = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
+    frEstqMinimo->setDisplayFormat(qtd);
+    frEstqIdeal->setDisplayFormat(qtd);
+}
+
+void MaterialCampos::focaErro(int etapa, QWidget *nome) const
+{
+    switch (etapa) {
+    case 1:
+        nome->setFocus();
+        break;
+    case 2:
+        frLookupGrupo->setFocus();
+        break;
+    case 3:
+        frEstqIdeal->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void MaterialCampos::adicionaLinha(const QString &caption, QWidget *campo)
+{
+    const int row = grade->rowCount();
+    auto *l = new QLabel(caption, pai);
+    l->setBuddy(campo);
+    grade->addWidget(l, row, 0);
+    grade->addWidget(campo, row, 1);
+}
+
+MemTable *MaterialCampos::criaTabelaFotos(QObject *parent)
+{
+    auto *t = new MemTable(QStringLiteral("MemFoto"), parent);
+    t->AddField(QStringLiteral("T05_NumMaterial"), FieldType::Integer);
+    t->AddField(QStringLiteral("T05_Foto1"), FieldType::Blob);
+    t->Open();
+    return t;
+}
+
+void MaterialCampos::releGrupos()
+{
+    if (DM2)
+        DM2->RefreshGrupo();
+}
+
+QByteArray MaterialCampos::carregaFoto(MemTable *fotos, QWidget *parent)
+{
+    const QString arquivo = escolheFoto(parent);
+    if (arquivo.trimmed().isEmpty())
+        return {};
+    return FuncTAB_FOTOS1::CarregaFoto(fotos, QStringLiteral("T05_Foto1"), arquivo);
+}

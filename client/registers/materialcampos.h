@@ -1,0 +1,75 @@
+#pragma once
+// The material fields below the name and the photo area, shared by the material insert and
+// edit screens: group look-up with its refresh button, stock quantities, unit, bar code, NCM,
+// storage place, notes, and the picture with its select and remove buttons.
+#include "client/templates/dblookupcombo.h"
+#include "client/templates/dbnumberedit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+// The yellow "Foto" panel: a JPEG shown centred and scaled down in proportion.
+class FotoMaterial : public QLabel {
+    Q_OBJECT
+public:
+    explicit FotoMaterial(const QString &name, QWidget *parent = nullptr);
+    // An empty array clears the picture; true when the bytes were shown.
+    bool mostra(const QByteArray &jpeg);
+    void limpa() { mostra({}); }
+    bool temFoto() const { return !m_foto.isNull(); }
+    QSize tamanhoFoto() const { return m_foto.size(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ajusta();
+    QPixmap m_foto;
+};
+
+struct MaterialCampos {
+    DBLookupComboBox *frLookupGrupo;
+    QToolButton *BotaoRefreshGrupo;
+    DBNumberEdit *frEstqMinimo;
+    DBNumberEdit *frEstqIdeal;
+    DBNumberEdit *frPeso;
+    DBEdit *frUnidade;
+    DBEdit *frCodBarras;
+    DBEdit *frNCM;
+    DBEdit *frLocal;
+    DBEdit *frObs1;
+    DBEdit *frObs2;
+    QPushButton *BotaoLocalizaFoto;
+    QToolButton *BotaoExcluiItem;
+    QWidget *PanelFoto;
+    FotoMaterial *foto; // Image1 on the insert screen, Foto on the edit screen
+    // The edit screen's grid, for its read-only rows.
+    class QGridLayout *grade = nullptr;
+    QWidget *pai = nullptr;
+
+    // Builds the fields into `layout`, bound to `source`; the picture control takes `nomeFoto`.
+    void monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source, const QString &nomeFoto);
+    // The masks of the quantities from the configured decimals (the weight keeps three).
+    void aplicaCasasDecimais();
+    // Focuses the field of a failed validation step (1 name, 2 group, 3 ideal stock); any
+    // other step leaves the focus where it is.
+    void focaErro(int etapa, QWidget *nome) const;
+    // An extra read-only row of the edit screen, under the fields.
+    void adicionaLinha(const QString &caption, QWidget *campo);
+
+    // The photo table of both screens (T05_NumMaterial, T05_Foto1), open and empty.
+    static MemTable *criaTabelaFotos(QObject *parent);
+    // Reloads both cached group lists (the combo follows).
+    static void releGrupos();
+    // The open dialog, then the picked file reduced into `fotos`: the stored JPEG, or empty
+    // when nothing was picked. Raises KelvadroError with the photo message.
+    static QByteArray carregaFoto(MemTable *fotos, QWidget *parent);
+
+    // The picture-file open dialog: the chosen file, "" when cancelled. Tests replace it.
+    using EscolheFoto = std::function<QString(QWidget *parent)>;
+    static void setEscolheFoto(EscolheFoto f);
+    static QString escolheFoto(QWidget *parent);
+};

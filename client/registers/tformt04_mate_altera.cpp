@@ -1,0 +1,124 @@
+#include "client/registers/tformt04_mate_altera.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/registers/functab_materi.h"
+#include "protocol/tablecodes.h"
+
+TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
+    : TFormRegistro_Altera(kregistros::materiais(), parent),
+      MemFoto(MaterialCampos::criaTabelaFotos(this))
+{
+    campos.monta(Panel1, Campos, DSaltera, QStringLiteral("Foto"));
+    auto leitura = [this](const char *name, const char *field) {
+        auto *e = new DBNumberEdit(QLatin1String(name), Panel1);
+        e->bind(DSaltera, QLatin1String(field));
+        e->setReadOnly(true);
+        e->setEnabled(false);
+        return e;
+    };
+    frNumMaterial = leitura("frNumMaterial", "T04_NumMaterial");
+    frNumMaterial->setDisplayFormat(QStringLiteral("000000"));
+    frSaldo = leitura("frSaldo", "T04_Saldo");
+    frUltCusto = leitura("frUltCusto", "T04_UltCusto");
+    campos.adicionaLinha(QStringLiteral("Número"), frNumMaterial);
+    campos.adicionaLinha(QStringLiteral("Saldo"), frSaldo);
+    campos.adicionaLinha(QStringLiteral("Último Custo"), frUltCusto);
+    connect(campos.BotaoRefreshGrupo, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { BotaoRefreshGrupoClick(); }); });
+    connect(campos.BotaoExcluiItem, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { BotaoExcluiItemClick(); }); });
+    connect(campos.BotaoLocalizaFoto, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { BotaoLocalizaFotoClick(); }); });
+}
+
+void TFormT04_MATE_Altera::FormShow()
+{
+    campos.aplicaCasasDecimais();
+    frSaldo->setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
+    frUltCusto->setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
+    if (!DM->MemGrupo_Alt->Active())
+        BotaoRefreshGrupoClick();
+    // Every group, so that a material of a deactivated group still shows it.
+    campos.frLookupGrupo->setLista(DM->MemGrupo_Alt, QStringLiteral("T06_NumGrupo"),
+                                   QStringLiteral("T06_Grupo"));
+    ConsultaFoto(numeroMaterial());
+}
+
+qint64 TFormT04_MATE_Altera::numeroMaterial() const
+{
+    MemTable *dados = DSaltera->DataSet();
+    if (!dados || !dados->Active() || dados->IsEmpty())
+        return 0;
+    return dados->FieldByName(m_def.chave).AsLargeInt();
+}
+
+void TFormT04_MATE_Altera::ConsultaFoto(qint64 numero)
+{
+    m_fotoLida = false;
+    MemFoto->Close();
+    FuncTAB_GERAL::ConsultaTabela(MemFoto, proto::FlagFotos, QString::number(numero), objectName(),
+                                  false);
+    m_fotoLida = true;
+    const bool tem =
+        !MemFoto->IsEmpty() && campos.foto->mostra(MemFoto->FieldByName("T05_Foto1").AsBytes());
+    campos.foto->setVisible(tem);
+}
+
+void TFormT04_MATE_Altera::BotaoRefreshGrupoClick()
+{
+    MaterialCampos::releGrupos();
+}
+
+void TFormT04_MATE_Altera::BotaoLocalizaFotoClick()
+{
+    const QByteArray foto = MaterialCampos::carregaFoto(MemFoto, this);
+    if (!foto.isEmpty()) {
+        m_fotoLida = true; // the user's picture is what counts now
+        campos.foto->mostra(foto);
+        campos.foto->show();
+    }
+}
+
+void TFormT04_MATE_Altera::BotaoExcluiItemClick()
+{
+    campos.foto->hide();
+    campos.foto->limpa();
+    MemFoto->Close();
+    MemFoto->Open();
+    m_fotoLida = true;
+}
+
+void TFormT04_MATE_Altera::BotaoOKClick()
+{
+    MemTable *dados = DSaltera->DataSet();
+    if (!dados)
+        return;
+    FuncTAB_MATERI::vEtapa = 0;
+    try {
+        dados->Post();
+        FuncTAB_MATERI::ValidaMaterial(dados);
+        if (!m_fotoLida)
+            ConsultaFoto(numeroMaterial());
+        QString numero;
+        FuncTAB_GERAL::GravaMestreDetalhe(dados, MemFoto, m_def.flag, objectName(), numero);
+        dados->Edit();
+        DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
+        frNome->setFocus();
+    } catch (const KelvadroError &e) {
+        // What the user typed stays for the next try.
+        try {
+            dados->Edit();
+        } catch (const KelvadroError &) {
+        }
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        focaErro();
+    }
+}
+
+void TFormT04_MATE_Altera::focaErro()
+{
+    campos.focaErro(FuncTAB_MATERI::vEtapa, frNome);
+}

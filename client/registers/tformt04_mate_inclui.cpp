@@ -1,0 +1,89 @@
+#include "client/registers/tformt04_mate_inclui.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/registers/functab_materi.h"
+
+TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget *parent)
+    : TFormRegistro_Inclui(kregistros::materiais(), parent),
+      MemFoto(MaterialCampos::criaTabelaFotos(this))
+{
+    campos.monta(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
+    connect(campos.BotaoRefreshGrupo, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { BotaoRefreshGrupoClick(); }); });
+    connect(campos.BotaoExcluiItem, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { BotaoExcluiItemClick(); }); });
+    connect(campos.BotaoLocalizaFoto, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { BotaoLocalizaFotoClick(); }); });
+}
+
+void TFormT04_MATE_Inclui::FormShow()
+{
+    campos.aplicaCasasDecimais();
+    if (!DM->MemGrupo_Inc->Active())
+        BotaoRefreshGrupoClick();
+    // Only active groups are offered for a new material.
+    campos.frLookupGrupo->setLista(DM->MemGrupo_Inc, QStringLiteral("T06_NumGrupo"),
+                                   QStringLiteral("T06_Grupo"));
+}
+
+void TFormT04_MATE_Inclui::BotaoRefreshGrupoClick()
+{
+    MaterialCampos::releGrupos();
+}
+
+void TFormT04_MATE_Inclui::NovoRegistro()
+{
+    MemFoto->Close();
+    MemFoto->Open();
+    MemTable1->Close();
+    MemTable1->Open();
+    MemTable1->Append();
+    for (const char *campo : {"T04_Peso", "T04_EstqMinimo", "T04_EstqIdeal"})
+        MemTable1->FieldByName(QLatin1String(campo)).setAsFloat(0);
+    campos.foto->limpa();
+    frNome->setFocus();
+}
+
+void TFormT04_MATE_Inclui::BotaoLocalizaFotoClick()
+{
+    const QByteArray foto = MaterialCampos::carregaFoto(MemFoto, this);
+    if (!foto.isEmpty())
+        campos.foto->mostra(foto);
+}
+
+void TFormT04_MATE_Inclui::BotaoExcluiItemClick()
+{
+    campos.foto->limpa();
+    MemFoto->Close();
+    MemFoto->Open();
+}
+
+void TFormT04_MATE_Inclui::BotaoOKClick()
+{
+    FuncTAB_MATERI::vEtapa = 0;
+    try {
+        MemTable1->Post();
+        FuncTAB_MATERI::ValidaMaterial(MemTable1);
+        QString numero;
+        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemFoto, m_def.flag, objectName(), numero);
+        DM->MyMessage(QStringLiteral("Inclusão realizada com sucesso.\rEste material recebeu o "
+                                     "número ") +
+                          QStringLiteral("%1").arg(numero.toLongLong(), 6, 10, QLatin1Char('0')),
+                      QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+        NovoRegistro();
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        try {
+            MemTable1->Edit();
+        } catch (const KelvadroError &) {
+        }
+        focaErro();
+    }
+}
+
+void TFormT04_MATE_Inclui::focaErro()
+{
+    campos.focaErro(FuncTAB_MATERI::vEtapa, frNome);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Materials: the insert screen, with the material's fields and its photograph. A save sends
+// the material and its photo table together and tells the number the server gave.
+#include "client/registers/materialcampos.h"
+#include "client/registers/registroinclui.h"
+
+class TFormT04_MATE_Inclui : public TFormRegistro_Inclui {
+    Q_OBJECT
+public:
+    explicit TFormT04_MATE_Inclui(QWidget *parent = nullptr);
+
+    MaterialCampos campos;
+    MemTable *MemFoto;
+
+    // Empty photo table, a new material with zero stock quantities and weight, no picture.
+    void NovoRegistro();
+
+public slots:
+    void FormShow();
+    void BotaoRefreshGrupoClick();
+    void BotaoOKClick() override;
+    void BotaoExcluiItemClick();
+    void BotaoLocalizaFotoClick();
+
+protected:
+    void focaErro() override;
+};
