@@ -91,8 +91,7 @@ int main(int argc, char **argv)
     std::printf("datasetFromJson   %8.1f ms  (%.0f MB/s)\n", tParse, mb / tParse * 1e3);
     std::printf("server side total %8.1f ms, client side total %8.1f ms\n",
                 tWrite + tEncode + tFrame, tUnframe + tDecode + tParse);
-    std::printf("encodeQueryReply  %8.1f ms  (toJson and encodeParams in one pass)\n",
-                tQueryReply);
+    std::printf("encodeQueryReply  %8.1f ms  (toJson and encodeParams in one pass)\n", tQueryReply);
     std::printf("frameQueryReply   %8.1f ms  (the server's reply: text, rows freed, frame)\n",
                 tFrameQuery);
     return 0;

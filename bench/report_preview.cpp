@@ -11,11 +11,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "client/data/clientconfig.h"
-#include "client/data/messagesink.h"
-#include "client/data/tdm.h"
-#include "client/data/tdm2.h"
-#include "client/templates/reportpreview.h"
+#include "bench/client_tools.h"
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/reportxlsx.h"
 #include "tests/common/serverprocess.h"
@@ -26,20 +22,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+using namespace benchclient;
 
-struct QuietSink : MessageSink {
-    QStringList shown;
-    int message(const QString &text, bool yesNo, TMsgDlgType, QObject *) override
-    {
-        shown << text;
-        return yesNo ? 7 : 1;
-    }
-    void success(const QString &) override {}
-    void plain(const QString &text) override { shown << text; }
-    void modalBegin() override {}
-    void modalEnd() override {}
-};
+namespace {
 
 bool seed(const QString &dbPath, int rows)
 {
@@ -82,36 +67,6 @@ bool seed(const QString &dbPath, int rows)
     return ok;
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Shows the preview offscreen and waits until its first page has been painted.
-void showFirstPage(ReportPreviewWindow *w)
-{
-    w->setWindowState(Qt::WindowNoState);
-    w->resize(1000, 800);
-    w->show();
-    while (w->pagesView()->pagesPainted() == 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    w->hide();
-}
-
-struct Stats {
-    std::vector<double> v;
-    void add(double x) { v.push_back(x); }
-    QString text() const
-    {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return QStringLiteral("median %1 ms (min %2, max %3)")
-            .arg(s[s.size() / 2], 0, 'f', 1)
-            .arg(s.front(), 0, 'f', 1)
-            .arg(s.back(), 0, 'f', 1);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,17 +90,8 @@ int main(int argc, char **argv)
     if (!seed(server.dbPath(), rows))
         return 1;
     QTemporaryDir folder;
-    clientconfig::setProgramFolder(folder.path() + QLatin1Char('/'));
-    {
-        QFile ini(folder.filePath(QStringLiteral("Config1.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[INDICE]\nHost=127.0.0.1\nPorta=" + QByteArray::number(server.port()) +
-                  "\nSkin=1\n");
-    }
-    QuietSink sink;
-    setMessageSink(&sink);
-    DM = new TDM;
-    DM2 = new TDM2;
+    Client client(folder.path(), server.port());
+    QuietSink &sink = client.sink;
 
     Stats query, layout, firstPage, exportOnly, previewButton, excelButton;
     int pages = 0;
@@ -207,10 +153,5 @@ int main(int argc, char **argv)
     out << "  xlsx export (rows only): " << exportOnly.text() << "\n";
     out << "  export button total    : " << excelButton.text() << "\n";
     out.flush();
-    delete DM2;
-    DM2 = nullptr;
-    delete DM;
-    DM = nullptr;
-    setMessageSink(nullptr);
     return 0;
 }

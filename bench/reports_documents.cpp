@@ -151,8 +151,8 @@ int main(int argc, char **argv)
             }
             return seed::seconds(t0);
         });
-        std::printf("%-30s %8lld %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f%s%s\n", r.name, rows,
-                    tRaw, tIn, tFrame, tHttp, tHttp / tRaw, tHttp / tIn,
+        std::printf("%-30s %8lld %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f%s%s\n", r.name, rows, tRaw,
+                    tIn, tFrame, tHttp, tHttp / tRaw, tHttp / tIn,
                     failure.empty() ? "" : "  FAILED: ", failure.c_str());
         std::printf("%-30s %8s compressed reply %.1f MB\n", "", "", double(zipBytes) / 1e6);
         std::fflush(stdout);

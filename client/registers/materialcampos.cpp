@@ -4,6 +4,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/registers/functab_fotos1.h"
+#include "client/templates/guardedstep.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -76,10 +77,12 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     grade = new QGridLayout;
     linha->addLayout(grade, 1);
 
-    auto rotulo = [&](const QString &caption, QWidget *campo, int row, int col) {
+    // A caption above its field.
+    auto coloca = [&](const QString &caption, QWidget *campo, int row, int col, int span = 1) {
         auto *l = new QLabel(caption, parent);
         l->setBuddy(campo);
         grade->addWidget(l, row, col);
+        grade->addWidget(campo, row + 1, col, 1, span);
     };
     auto edit = [&](const char *name, const char *field, int size, CharCase c) {
         auto *e = new DBEdit(QLatin1String(name), parent);
@@ -100,36 +103,30 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     BotaoRefreshGrupo->setToolTip(QStringLiteral("Reler lista de grupos"));
     BotaoRefreshGrupo->setIcon(parent->style()->standardIcon(QStyle::SP_BrowserReload));
     BotaoRefreshGrupo->setFocusPolicy(Qt::NoFocus);
-    auto *grupo = new QHBoxLayout;
-    grupo->addWidget(frLookupGrupo, 1);
-    grupo->addWidget(BotaoRefreshGrupo);
-    rotulo(QStringLiteral("Grupo"), frLookupGrupo, 0, 0);
-    grade->addLayout(grupo, 1, 0, 1, 3);
+    auto *grupo = new QWidget(parent);
+    auto *linhaGrupo = new QHBoxLayout(grupo);
+    linhaGrupo->setContentsMargins(0, 0, 0, 0);
+    linhaGrupo->addWidget(frLookupGrupo, 1);
+    linhaGrupo->addWidget(BotaoRefreshGrupo);
+    coloca(QStringLiteral("Grupo"), grupo, 0, 0, 3);
 
     frEstqMinimo = numero("frEstqMinimo", "T04_EstqMinimo");
     frEstqIdeal = numero("frEstqIdeal", "T04_EstqIdeal");
     frPeso = numero("frPeso", "T04_Peso");
-    rotulo(QStringLiteral("Estoque Mínimo"), frEstqMinimo, 2, 0);
-    rotulo(QStringLiteral("Estoque Ideal"), frEstqIdeal, 2, 1);
-    rotulo(QStringLiteral("Peso"), frPeso, 2, 2);
-    grade->addWidget(frEstqMinimo, 3, 0);
-    grade->addWidget(frEstqIdeal, 3, 1);
-    grade->addWidget(frPeso, 3, 2);
+    coloca(QStringLiteral("Estoque Mínimo"), frEstqMinimo, 2, 0);
+    coloca(QStringLiteral("Estoque Ideal"), frEstqIdeal, 2, 1);
+    coloca(QStringLiteral("Peso"), frPeso, 2, 2);
 
     frUnidade = edit("frUnidade", "T04_Unidade", 5, CharCase::Normal);
     frCodBarras = edit("frCodBarras", "T04_CodBarra", 20, CharCase::Normal);
     frNCM = edit("frNCM", "T04_NCM", 20, CharCase::Upper);
     frNCM->setToolTip(QStringLiteral("Nomenclatura Comum Mercosul"));
-    rotulo(QStringLiteral("Unidade"), frUnidade, 4, 0);
-    rotulo(QStringLiteral("Código de Barras"), frCodBarras, 4, 1);
-    rotulo(QStringLiteral("NCM"), frNCM, 4, 2);
-    grade->addWidget(frUnidade, 5, 0);
-    grade->addWidget(frCodBarras, 5, 1);
-    grade->addWidget(frNCM, 5, 2);
+    coloca(QStringLiteral("Unidade"), frUnidade, 4, 0);
+    coloca(QStringLiteral("Código de Barras"), frCodBarras, 4, 1);
+    coloca(QStringLiteral("NCM"), frNCM, 4, 2);
 
     frLocal = edit("frLocal", "T04_Local", 20, CharCase::Normal);
-    rotulo(QStringLiteral("Local de Armazenamento"), frLocal, 6, 0);
-    grade->addWidget(frLocal, 7, 0, 1, 2);
+    coloca(QStringLiteral("Local de Armazenamento"), frLocal, 6, 0, 2);
 
     auto *notas = new QGroupBox(QStringLiteral(" Observações "), parent);
     notas->setObjectName(QStringLiteral("GroupBoxObs"));
@@ -164,6 +161,23 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     p->addWidget(foto);
     area->addWidget(PanelFoto);
     area->addStretch(1);
+}
+
+void MaterialCampos::ligaBotoes(QWidget *tela, const std::function<void()> &refreshGrupo,
+                                const std::function<void()> &excluiFoto,
+                                const std::function<void()> &localizaFoto)
+{
+    // No error may leave a button's handler: it is shown over the screen.
+    auto guardado = [tela](std::function<void()> passo) {
+        return [tela, passo] {
+            kguarda::executa(passo, [tela](const QString &texto) {
+                DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, tela);
+            });
+        };
+    };
+    QObject::connect(BotaoRefreshGrupo, &QToolButton::clicked, tela, guardado(refreshGrupo));
+    QObject::connect(BotaoExcluiItem, &QToolButton::clicked, tela, guardado(excluiFoto));
+    QObject::connect(BotaoLocalizaFoto, &QPushButton::clicked, tela, guardado(localizaFoto));
 }
 
 void MaterialCampos::aplicaCasasDecimais()

@@ -52,6 +52,10 @@ struct MaterialCampos {
 
     // Builds the fields into `layout`, bound to `source`; the picture control takes `nomeFoto`.
     void monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source, const QString &nomeFoto);
+    // The photo and group buttons run the screen's handlers, errors shown over `tela`.
+    void ligaBotoes(QWidget *tela, const std::function<void()> &refreshGrupo,
+                    const std::function<void()> &excluiFoto,
+                    const std::function<void()> &localizaFoto);
     // The masks of the quantities from the configured decimals (the weight keeps three).
     void aplicaCasasDecimais();
     // Focuses the field of a failed validation step (1 name, 2 group, 3 ideal stock); any

@@ -26,12 +26,9 @@ TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
     campos.adicionaLinha(QStringLiteral("Número"), frNumMaterial);
     campos.adicionaLinha(QStringLiteral("Saldo"), frSaldo);
     campos.adicionaLinha(QStringLiteral("Último Custo"), frUltCusto);
-    connect(campos.BotaoRefreshGrupo, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { BotaoRefreshGrupoClick(); }); });
-    connect(campos.BotaoExcluiItem, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { BotaoExcluiItemClick(); }); });
-    connect(campos.BotaoLocalizaFoto, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { BotaoLocalizaFotoClick(); }); });
+    campos.ligaBotoes(
+        this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
+        [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Altera::FormShow()

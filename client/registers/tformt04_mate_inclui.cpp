@@ -10,12 +10,9 @@ TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget *parent)
       MemFoto(MaterialCampos::criaTabelaFotos(this))
 {
     campos.monta(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
-    connect(campos.BotaoRefreshGrupo, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { BotaoRefreshGrupoClick(); }); });
-    connect(campos.BotaoExcluiItem, &QToolButton::clicked, this,
-            [this] { runGuarded([this] { BotaoExcluiItemClick(); }); });
-    connect(campos.BotaoLocalizaFoto, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { BotaoLocalizaFotoClick(); }); });
+    campos.ligaBotoes(
+        this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
+        [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Inclui::FormShow()

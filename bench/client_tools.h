@@ -1,0 +1,92 @@
+#pragma once
+// Shared by the client benchmarks: a message sink that answers at once, the data modules
+// pointed at a server through a Config1.ini in a program folder, a preview shown to its first
+// page, and timing figures.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include "client/data/clientconfig.h"
+#include "client/data/messagesink.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/templates/reportpreview.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace benchclient {
+
+struct QuietSink : MessageSink {
+    QStringList shown;
+    int message(const QString &text, bool yesNo, TMsgDlgType, QObject *) override
+    {
+        shown << text;
+        return yesNo ? 7 : 1;
+    }
+    void success(const QString &) override {}
+    void plain(const QString &text) override { shown << text; }
+    void modalBegin() override {}
+    void modalEnd() override {}
+};
+
+// DM and DM2 of a client whose program folder `pasta` points at 127.0.0.1:`porta`.
+class Client {
+public:
+    Client(const QString &pasta, int porta)
+    {
+        clientconfig::setProgramFolder(pasta + QLatin1Char('/'));
+        QFile ini(pasta + QStringLiteral("/Config1.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[INDICE]\nHost=127.0.0.1\nPorta=" + QByteArray::number(porta) + "\nSkin=1\n");
+        ini.close();
+        setMessageSink(&sink);
+        DM = new TDM;
+        DM2 = new TDM2;
+    }
+    ~Client()
+    {
+        delete DM2;
+        DM2 = nullptr;
+        delete DM;
+        DM = nullptr;
+        setMessageSink(nullptr);
+    }
+    Client(const Client &) = delete;
+    Client &operator=(const Client &) = delete;
+
+    QuietSink sink;
+};
+
+inline double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Shows the preview offscreen and waits until its first page has been painted.
+inline void showFirstPage(ReportPreviewWindow *w)
+{
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1000, 800);
+    w->show();
+    while (w->pagesView()->pagesPainted() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    w->hide();
+}
+
+struct Stats {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    QString text() const
+    {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return QStringLiteral("median %1 ms (min %2, max %3)")
+            .arg(s[s.size() / 2], 0, 'f', 1)
+            .arg(s.front(), 0, 'f', 1)
+            .arg(s.back(), 0, 'f', 1);
+    }
+};
+
+} // namespace benchclient

@@ -1,0 +1,133 @@
+// The materials register with 100,000 materials (and entry items for their average costs) on a
+// real server process: the browse filter by initials (rows shown, grid painted), the list
+// report's preview to its first page and its .xlsx export, each end to end from the button.
+// Prints the median times and the client's peak resident memory.
+//
+//   bench_materials [materials] [entry items] [runs]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "bench/client_tools.h"
+#include "client/registers/tformt04_mate_exclui.h"
+#include "client/templates/reportregisterlists.h"
+#include "client/templates/reportrender.h"
+#include "tests/common/serverprocess.h"
+
+#include "bench/seed_tools.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace benchclient;
+
+namespace {
+
+double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+    QApplication app(argc, argv);
+    seed::Sizes sizes;
+    sizes.materials = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    sizes.entryItems = argc > 2 ? std::max(0, atoi(argv[2])) : 200000;
+    sizes.exitItems = sizes.lossItems = sizes.loanItems = 0;
+    sizes.orderItems = sizes.requisitionItems = 0;
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    QTextStream out(stdout);
+
+    QTemporaryDir dados;
+    const QString db = dados.filePath(QStringLiteral("kelvadro.db"));
+    seed::generate(db.toStdString(), sizes);
+    ServerProcess server(db);
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    Client client(dados.path(), server.port());
+    QuietSink &sink = client.sink;
+    DM->vNumUsuario = 1;
+    DM->vUsuario = QStringLiteral("ADMIN");
+    DM->vCasasDecQtd = 2;
+    DM->vCasasDecVal = 2;
+
+    // The browse: a click on the search button until the grid has painted its rows.
+    const QStringList filtros{QStringLiteral("MATERIAL 0123"), QStringLiteral("MATERIAL 012"),
+                              QStringLiteral("MATERIAL 01"), QStringLiteral("MATERIAL")};
+    TFormT04_MATE_Exclui browse;
+    browse.resize(1100, 750);
+    browse.show();
+    QCoreApplication::processEvents();
+    for (const QString &filtro : filtros) {
+        Stats tempos;
+        int linhas = 0;
+        for (int run = 0; run < runs; ++run) {
+            browse.frFiltro->setText(filtro);
+            QElapsedTimer t;
+            t.start();
+            browse.BotaoFiltrar->click();
+            QCoreApplication::processEvents();
+            browse.DBGrid1->viewport()->repaint();
+            tempos.add(ms(t));
+            linhas = browse.MemTable1->RecordCount();
+        }
+        out << "  browse filter \"" << filtro << "\": " << linhas << " rows, " << tempos.text()
+            << "\n";
+        out.flush();
+    }
+
+    // The list report of every active material: preview to its first page, and export.
+    Stats previa, planilha;
+    int linhas = 0, paginas = 0;
+    for (int run = 0; run < runs; ++run) {
+        TFormT04_MATE_Relat1 screen;
+        screen.show();
+        TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) { showFirstPage(w); };
+        QElapsedTimer t;
+        t.start();
+        screen.BotaoVisualiza->click();
+        previa.add(ms(t));
+        linhas = DM->RelMemTable->RecordCount();
+        if (auto doc = screen.ultimoRelatorio())
+            paginas = doc->pageCount();
+        const QString file = dados.filePath(QStringLiteral("materiais%1.xlsx").arg(run));
+        TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
+            return file;
+        };
+        t.restart();
+        screen.BotaoExcel->click();
+        planilha.add(ms(t));
+        TModeloRelatorio::ganchos() = {};
+        if (!QFile::exists(file) || linhas == 0) {
+            std::fprintf(stderr, "report failed: %s\n", qPrintable(sink.shown.join('|')));
+            return 1;
+        }
+    }
+    out << "  list report preview    : " << linhas << " rows, " << paginas << " pages, "
+        << previa.text() << "\n";
+    out << "  list report .xlsx      : " << planilha.text() << "\n";
+    out << "bench_materials: " << sizes.materials << " materials, " << sizes.entryItems
+        << " entry items, " << runs << " runs; client peak memory "
+        << QString::number(peakMb(), 'f', 0) << " MB\n";
+    out.flush();
+    return 0;
+}
