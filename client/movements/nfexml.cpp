@@ -1,0 +1,184 @@
+#include "client/movements/nfexml.h"
+
+#include "client/data/kelvadroerror.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace nfe {
+
+namespace {
+
+const QString Namespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+[[noreturn]] void falha(const QString &causa)
+{
+    throw KelvadroError(QStringLiteral("Não foi possível ler o arquivo XML da NF-e.\r") + causa);
+}
+
+class Leitor {
+public:
+    explicit Leitor(QXmlStreamReader &x) : m_x(x) {}
+
+    NfeNota le()
+    {
+        if (!m_x.readNextStartElement())
+            falhaXml(QStringLiteral("O arquivo não contém XML."));
+        const auto raiz = m_x.name();
+        const bool nfe = m_x.namespaceUri() == Namespace &&
+                         (raiz == u"nfeProc" || raiz == u"NFe" || raiz == u"procNFe");
+        if (!nfe)
+            falha(QStringLiteral("O arquivo não é uma NF-e (elemento raiz <%1>).")
+                      .arg(m_x.qualifiedName()));
+        if (raiz != u"NFe" && !procura(u"NFe"))
+            falhaXml(QStringLiteral("O arquivo não contém nenhuma NF-e."));
+        if (!procura(u"infNFe"))
+            falhaXml(QStringLiteral("A NF-e não contém o elemento infNFe."));
+        NfeNota nota;
+        while (m_x.readNextStartElement()) {
+            const auto nome = m_x.name();
+            if (nome == u"ide")
+                leIde(nota);
+            else if (nome == u"emit")
+                leEmit(nota);
+            else if (nome == u"det")
+                leDet(nota);
+            else
+                m_x.skipCurrentElement();
+        }
+        if (m_x.hasError())
+            falhaXml(QString());
+        if (nota.numero.isEmpty())
+            falha(QStringLiteral("A NF-e não informa o seu número (nNF)."));
+        return nota;
+    }
+
+private:
+    [[noreturn]] void falhaXml(const QString &seNaoHouverErro)
+    {
+        if (m_x.hasError())
+            falha(QStringLiteral("%1 (linha %2, coluna %3).")
+                      .arg(m_x.errorString())
+                      .arg(m_x.lineNumber())
+                      .arg(m_x.columnNumber()));
+        falha(seNaoHouverErro);
+    }
+
+    // Moves into the first element of that name below the current one.
+    bool procura(QStringView nome)
+    {
+        while (m_x.readNextStartElement()) {
+            if (m_x.name() == nome && m_x.namespaceUri() == Namespace)
+                return true;
+            if (!procura(nome))
+                continue;
+            return true;
+        }
+        return false;
+    }
+
+    QString texto() { return m_x.readElementText(QXmlStreamReader::SkipChildElements).trimmed(); }
+
+    void leIde(NfeNota &nota)
+    {
+        while (m_x.readNextStartElement()) {
+            if (m_x.name() == u"nNF")
+                nota.numero = texto();
+            else
+                m_x.skipCurrentElement();
+        }
+    }
+
+    void leEmit(NfeNota &nota)
+    {
+        while (m_x.readNextStartElement()) {
+            const auto nome = m_x.name();
+            if (nome == u"CNPJ" || nome == u"CPF")
+                nota.documento = texto();
+            else if (nome == u"xNome")
+                nota.emitente = texto();
+            else
+                m_x.skipCurrentElement();
+        }
+    }
+
+    double numero(const QString &campo, int item)
+    {
+        const QString t = texto();
+        bool ok = false;
+        // QString::toDouble reads the C locale's decimal point only.
+        const double v = t.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            falha(QStringLiteral("Valor inválido em %1 do item %2: \"%3\".")
+                      .arg(campo)
+                      .arg(item)
+                      .arg(t));
+        return arredonda4(v);
+    }
+
+    void leDet(NfeNota &nota)
+    {
+        const int n = int(nota.itens.size()) + 1;
+        NfeItem item;
+        bool temProd = false;
+        while (m_x.readNextStartElement()) {
+            if (m_x.name() != u"prod") {
+                m_x.skipCurrentElement();
+                continue;
+            }
+            temProd = true;
+            while (m_x.readNextStartElement()) {
+                const auto nome = m_x.name();
+                if (nome == u"cEAN") {
+                    const QString ean = texto();
+                    item.codBarras =
+                        ean.compare(QStringLiteral("SEM GTIN"), Qt::CaseInsensitive) == 0
+                            ? QString()
+                            : ean;
+                } else if (nome == u"xProd") {
+                    item.produto = texto();
+                } else if (nome == u"uCom") {
+                    item.unidade = texto();
+                } else if (nome == u"qCom") {
+                    item.qtd = numero(QStringLiteral("qCom"), n);
+                } else if (nome == u"vUnCom") {
+                    item.valor = numero(QStringLiteral("vUnCom"), n);
+                } else {
+                    m_x.skipCurrentElement();
+                }
+            }
+        }
+        if (!temProd)
+            falha(QStringLiteral("O item %1 da NF-e não tem o elemento prod.").arg(n));
+        item.total = arredonda4(item.qtd * item.valor);
+        nota.itens.append(item);
+    }
+
+    QXmlStreamReader &m_x;
+};
+
+} // namespace
+
+double arredonda4(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+NfeNota leTexto(const QByteArray &xml)
+{
+    QXmlStreamReader x(xml);
+    return Leitor(x).le();
+}
+
+NfeNota leArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        falha(f.errorString());
+    QXmlStreamReader x(&f);
+    return Leitor(x).le();
+}
+
+} // namespace nfe

@@ -1,0 +1,34 @@
+#pragma once
+// Reading of an NF-e file (the Brazilian electronic invoice, layout 4.00): the first document
+// of a file whose root is nfeProc, NFe or procNFe, as its issuer wrote it.
+#include <QString>
+#include <QVector>
+
+struct NfeItem {
+    QString codBarras; // cEAN; empty for "SEM GTIN" or blank
+    QString produto;   // xProd
+    QString unidade;   // uCom, the unit of the commercial quantity and value
+    double qtd = 0;    // qCom, four decimals
+    double valor = 0;  // vUnCom, four decimals
+    double total = 0;  // qtd x valor, four decimals
+};
+
+struct NfeNota {
+    QString numero;    // nNF
+    QString emitente;  // emit/xNome
+    QString documento; // emit/CNPJ, or emit/CPF for an issuer who is a person
+    QVector<NfeItem> itens;
+};
+
+namespace nfe {
+
+// Reads the file; KelvadroError "Não foi possível ler o arquivo XML da NF-e." followed by the
+// cause when it cannot be read or holds no NF-e. Numbers are read as the layout writes them
+// (a decimal point), whatever the machine's language.
+NfeNota leArquivo(const QString &arquivo);
+NfeNota leTexto(const QByteArray &xml);
+
+// Rounded to four decimal places, as the invoice's money and quantities are kept.
+double arredonda4(double v);
+
+} // namespace nfe

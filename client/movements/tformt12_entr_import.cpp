@@ -1,0 +1,458 @@
+#include "client/movements/tformt12_entr_import.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/memtable.h"
+#include "client/data/memtablemodel.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/templates/guardedstep.h"
+#include "client/templates/reportdefinition.h"
+#include "client/users/uppercaseedit.h"
+#include "protocol/tablecodes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Rotina = QStringLiteral("FormT12_ENTR_Import");
+constexpr int MaiorNumeroMaterial = 9999999;
+
+// The item grid: quantities and values are typed as Brazilian numbers and recompute the row's
+// total; a material number passes the screen's check first.
+class ItensNfeModel : public MemTableModel {
+public:
+    ItensNfeModel(MemTable *t, TFormT12_ENTR_Import *tela, std::function<void()> aoMudarTotal)
+        : MemTableModel(t, tela), m_tela(tela), m_aoMudarTotal(std::move(aoMudarTotal))
+    {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::EditRole) {
+            const QVariant v = MemTableModel::data(index, role);
+            const QString campo = campoDe(index.column());
+            if (campo == u"T13_Qtd" || campo == u"T13_Valor")
+                return formats::formatNumber(v.toDouble(), 4);
+            if (campo == u"T04_NumMaterial")
+                return QString::number(v.toInt());
+            return v;
+        }
+        return MemTableModel::data(index, role);
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole)
+            return MemTableModel::setData(index, value, role);
+        const QString campo = campoDe(index.column());
+        const QString texto = value.toString().trimmed();
+        bool ok = true;
+        if (campo == u"T04_NumMaterial") {
+            const int n = texto.isEmpty() ? 0 : texto.toInt(&ok);
+            if (!ok || n > MaiorNumeroMaterial)
+                return false;
+            bool aceito = false;
+            kguarda::executa(
+                [&] {
+                    m_tela->MemTableDetT04_NumMaterialValidate(n);
+                    aceito = true;
+                },
+                [this](const QString &t) {
+                    DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+                });
+            return aceito && MemTableModel::setData(index, n, role);
+        }
+        if (campo == u"T13_Qtd" || campo == u"T13_Valor") {
+            const double v = formats::parseNumber(texto, &ok);
+            if (!ok || !MemTableModel::setData(index, nfe::arredonda4(v), role))
+                return false;
+            MemTable *t = table();
+            const int r = index.row();
+            const double total = nfe::arredonda4(
+                t->valueAt(r, t->FindFieldIndex(QStringLiteral("T13_Qtd"))).toDouble() *
+                t->valueAt(r, t->FindFieldIndex(QStringLiteral("T13_Valor"))).toDouble());
+            t->setValueAt(r, t->FindFieldIndex(QStringLiteral("T13_Total")), total);
+            emit dataChanged(this->index(r, 0), this->index(r, columnCount() - 1));
+            m_aoMudarTotal();
+            return true;
+        }
+        return MemTableModel::setData(index, value, role);
+    }
+
+private:
+    QString campoDe(int column) const
+    {
+        const int f = fieldIndexOf(column);
+        return f >= 0 ? table()->fieldDefs()[f].name : QString();
+    }
+
+    TFormT12_ENTR_Import *m_tela;
+    std::function<void()> m_aoMudarTotal;
+};
+
+QLabel *rotulo(const QString &texto, QWidget *parent)
+{
+    auto *l = new QLabel(texto, parent);
+    return l;
+}
+
+} // namespace
+
+TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(parent)
+{
+    setObjectName(Rotina);
+    setWindowTitle(QStringLiteral("Importar XML"));
+
+    MemTableDet = new MemTable(QStringLiteral("MemTableDet"), this);
+    MemTableDet->AddField(QStringLiteral("T04_NumMaterial"), FieldType::Integer);
+    MemTableDet->AddField(QStringLiteral("T04_Material"), FieldType::String, 60);
+    MemTableDet->AddField(QStringLiteral("T13_Qtd"), FieldType::Float);
+    MemTableDet->AddField(QStringLiteral("T13_Valor"), FieldType::Float);
+    MemTableDet->AddField(QStringLiteral("T13_Total"), FieldType::Float);
+    MemTableDet->AddField(QStringLiteral("T04_Unidade"), FieldType::String, 5);
+    MemTableDet->AddField(QStringLiteral("T04_CodBarras"), FieldType::String, 13);
+    MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
+    MemTable1->AddField(QStringLiteral("T12_NumEntrada"), FieldType::Integer);
+    MemTable1->AddField(QStringLiteral("T12_NumFornec"), FieldType::Integer);
+    MemTable1->AddField(QStringLiteral("T12_Data"), FieldType::Date);
+    MemTable1->AddField(QStringLiteral("T12_NF"), FieldType::String, 10);
+    MemTable1->AddField(QStringLiteral("T12_Obs1"), FieldType::String, 40);
+    MemTable1->AddField(QStringLiteral("T12_Obs2"), FieldType::String, 40);
+    MemTable1->AddField(QStringLiteral("T12_NumPedido"), FieldType::Integer);
+
+    auto *raiz = new QVBoxLayout(GroupBox1);
+
+    // The file.
+    auto *arquivo = new QWidget(GroupBox1);
+    auto *linhaArquivo = new QGridLayout(arquivo);
+    linhaArquivo->setContentsMargins(0, 0, 0, 0);
+    Label1 = rotulo(QStringLiteral("Informe o nome  do arquivo  XML a ser importado"), arquivo);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    frArquivoXML = new QLineEdit(arquivo);
+    frArquivoXML->setObjectName(QStringLiteral("frArquivoXML"));
+    QAction *procura = frArquivoXML->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                               QLineEdit::TrailingPosition);
+    connect(procura, &QAction::triggered, this, [this] { escolheArquivo(); });
+    BotaoImportar = new QPushButton(QStringLiteral("Importar"), arquivo);
+    BotaoImportar->setObjectName(QStringLiteral("BotaoImportar"));
+    BotaoImportar->setToolTip(QStringLiteral("Importa arquivo XML da nota fiscal de produtos."));
+    linhaArquivo->addWidget(Label1, 0, 0);
+    linhaArquivo->addWidget(frArquivoXML, 1, 0);
+    linhaArquivo->addWidget(BotaoImportar, 1, 1);
+    raiz->addWidget(arquivo);
+
+    // The invoice.
+    GroupBox2 = new QGroupBox(GroupBox1);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *g = new QGridLayout(GroupBox2);
+    frNF = new QLineEdit(GroupBox2);
+    frNF->setObjectName(QStringLiteral("frNF"));
+    kedits::makeUpperCase(frNF, 32767);
+    frData = new QDateEdit(GroupBox2);
+    frData->setObjectName(QStringLiteral("frData"));
+    frData->setCalendarPopup(true);
+    frData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    frCNPJ = new QLineEdit(GroupBox2);
+    frCNPJ->setObjectName(QStringLiteral("frCNPJ"));
+    frEmitente = new QLineEdit(GroupBox2);
+    frEmitente->setObjectName(QStringLiteral("frEmitente"));
+    kedits::makeUpperCase(frEmitente, 32767);
+    frLookupFornec = new QComboBox(GroupBox2);
+    frLookupFornec->setObjectName(QStringLiteral("frLookupFornec"));
+    frLookupFornec->setMaxVisibleItems(10);
+    BotaoRefreshFornec = new QToolButton(GroupBox2);
+    BotaoRefreshFornec->setObjectName(QStringLiteral("BotaoRefreshFornec"));
+    BotaoRefreshFornec->setToolTip(QStringLiteral("Reler lista de fornecedores"));
+    BotaoRefreshFornec->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    CheckBox1 = new QCheckBox(
+        QStringLiteral("Fornecedor não cadastrado. Deve ser cadastrado na inclusão dessa nota."),
+        GroupBox2);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    frObs = new QLineEdit(GroupBox2);
+    frObs->setObjectName(QStringLiteral("frObs"));
+    kedits::makeUpperCase(frObs, 40);
+    g->addWidget(rotulo(QStringLiteral("Nota Fiscal"), GroupBox2), 0, 0);
+    g->addWidget(rotulo(QStringLiteral("Data da Entrada"), GroupBox2), 0, 1);
+    g->addWidget(rotulo(QStringLiteral("CNPJ"), GroupBox2), 0, 2);
+    g->addWidget(rotulo(QStringLiteral("Emitente"), GroupBox2), 0, 3);
+    g->addWidget(frNF, 1, 0);
+    g->addWidget(frData, 1, 1);
+    g->addWidget(frCNPJ, 1, 2);
+    g->addWidget(frEmitente, 1, 3, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Informe o nome do fornecedor cadastrado"), GroupBox2), 2, 0,
+                 1, 3);
+    g->addWidget(frLookupFornec, 3, 0, 1, 3);
+    g->addWidget(BotaoRefreshFornec, 3, 3, Qt::AlignLeft);
+    g->addWidget(CheckBox1, 4, 0, 1, 5);
+    g->addWidget(rotulo(QStringLiteral("Observações"), GroupBox2), 5, 0);
+    g->addWidget(frObs, 6, 0, 1, 5);
+    g->addWidget(rotulo(QStringLiteral("Informe na grade abaixo o número do item previamente "
+                                       "cadastrado, ou deixe 0 (zero) para ser incluído"),
+                        GroupBox2),
+                 7, 0, 1, 5);
+    DBGrid1 = new QTableView(GroupBox2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    DBGrid1->verticalHeader()->hide();
+    m_modelo = new ItensNfeModel(MemTableDet, this, [this] { atualizaTotal(); });
+    m_modelo->setColumns(
+        {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Informe o No. do Material"), true},
+         {QStringLiteral("T04_Material"), QStringLiteral("Material"), true},
+         {QStringLiteral("T13_Qtd"), QStringLiteral("Qtd."), true},
+         {QStringLiteral("T13_Valor"), QStringLiteral("Valor"), true},
+         {QStringLiteral("T13_Total"), QStringLiteral("Total"), false}});
+    DBGrid1->setModel(m_modelo);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    g->addWidget(DBGrid1, 8, 0, 1, 5);
+    g->setRowStretch(8, 1);
+    g->setColumnStretch(4, 1);
+    raiz->addWidget(GroupBox2, 1);
+
+    auto *total = new QWidget(GroupBox1);
+    auto *linhaTotal = new QHBoxLayout(total);
+    linhaTotal->setContentsMargins(0, 0, 0, 0);
+    linhaTotal->addStretch(1);
+    LabelTotal = rotulo(QStringLiteral("Total da Nota"), total);
+    LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
+    frTotalNota = new QLineEdit(total);
+    frTotalNota->setObjectName(QStringLiteral("frTotalNota"));
+    frTotalNota->setEnabled(false);
+    frTotalNota->setAlignment(Qt::AlignRight);
+    linhaTotal->addWidget(LabelTotal);
+    linhaTotal->addWidget(frTotalNota);
+    raiz->addWidget(total);
+
+    GroupBox2->hide();
+    LabelTotal->hide();
+    frTotalNota->hide();
+
+    auto mostraErro = [this](const QString &t) {
+        DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    };
+    connect(BotaoImportar, &QPushButton::clicked, this,
+            [this, mostraErro] { kguarda::executa([this] { BotaoImportarClick(); }, mostraErro); });
+    connect(BotaoRefreshFornec, &QToolButton::clicked, this, [this, mostraErro] {
+        kguarda::executa([this] { BotaoRefreshFornecClick(); }, mostraErro);
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(frLookupFornec, &QComboBox::activated, this,
+            [this] { m_fornecedor = frLookupFornec->currentData().toInt(); });
+    if (DM)
+        connect(DM->MemFornec_Inc, &MemTable::reset, this, [this] { preencheFornecedores(); });
+}
+
+void TFormT12_ENTR_Import::escolheArquivo()
+{
+    const QString nome = QFileDialog::getOpenFileName(this, QString(), frArquivoXML->text(),
+                                                      QStringLiteral("Arquivos XML (*.XML *.xml)"));
+    if (!nome.isEmpty())
+        frArquivoXML->setText(nome);
+}
+
+void TFormT12_ENTR_Import::FormShow()
+{
+    TModeloVazio::FormShow();
+    frData->setDate(QDate::currentDate());
+    kguarda::executa(
+        [this] {
+            if (DM && DM2 && !DM->MemFornec_Inc->Active())
+                DM2->RefreshFornecedor();
+        },
+        [this](const QString &t) {
+            DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        });
+    preencheFornecedores();
+    frArquivoXML->setFocus();
+}
+
+void TFormT12_ENTR_Import::preencheFornecedores()
+{
+    const QSignalBlocker bloqueio(frLookupFornec);
+    frLookupFornec->clear();
+    MemTable *t = DM ? DM->MemFornec_Inc : nullptr;
+    if (t && t->Active()) {
+        const int chave = t->FindFieldIndex(QStringLiteral("T08_NumFornec"));
+        const int nome = t->FindFieldIndex(QStringLiteral("T08_Fornecedor"));
+        if (chave >= 0 && nome >= 0)
+            for (int r = 0; r < t->RecordCount(); ++r)
+                frLookupFornec->addItem(t->valueAt(r, nome).toString(), t->valueAt(r, chave));
+    }
+    // The choice survives a reload of the list.
+    frLookupFornec->setCurrentIndex(m_fornecedor > 0 ? frLookupFornec->findData(m_fornecedor) : -1);
+}
+
+void TFormT12_ENTR_Import::escolheFornecedor(int numero)
+{
+    m_fornecedor = numero > 0 ? numero : 0;
+    frLookupFornec->setCurrentIndex(m_fornecedor > 0 ? frLookupFornec->findData(m_fornecedor) : -1);
+}
+
+int TFormT12_ENTR_Import::fornecedorEscolhido() const
+{
+    return frLookupFornec->currentIndex() >= 0 ? m_fornecedor : 0;
+}
+
+void TFormT12_ENTR_Import::BotaoRefreshFornecClick()
+{
+    DM2->RefreshFornecedor();
+    preencheFornecedores();
+}
+
+void TFormT12_ENTR_Import::CheckBox1Click()
+{
+    escolheFornecedor(0);
+}
+
+double TFormT12_ENTR_Import::TotalNota() const
+{
+    double soma = 0;
+    const int c = MemTableDet->FindFieldIndex(QStringLiteral("T13_Total"));
+    for (int r = 0; MemTableDet->Active() && r < MemTableDet->RecordCount(); ++r)
+        soma += MemTableDet->valueAt(r, c).toDouble();
+    return nfe::arredonda4(soma);
+}
+
+void TFormT12_ENTR_Import::atualizaTotal()
+{
+    frTotalNota->setText(
+        formats::formatFloat(formats::displayMask(DM ? DM->vCasasDecVal : 2), TotalNota()));
+}
+
+void TFormT12_ENTR_Import::limpaDetalhes()
+{
+    GroupBox2->hide();
+    LabelTotal->hide();
+    frTotalNota->hide();
+    frNF->clear();
+    frCNPJ->clear();
+    frEmitente->clear();
+    frTotalNota->clear();
+    MemTableDet->Close();
+    CheckBox1->setChecked(false);
+    FNovoFornecedor = false;
+    escolheFornecedor(0);
+}
+
+void TFormT12_ENTR_Import::BotaoImportarClick()
+{
+    if (frArquivoXML->text().trimmed().isEmpty()) {
+        frArquivoXML->setFocus();
+        throw KelvadroError(
+            QStringLiteral("É necessário informar o nome dp arquivo XML a ser importado."));
+    }
+    // Nothing of an earlier invoice stays on screen, whatever becomes of this one.
+    limpaDetalhes();
+    const NfeNota nota = nfe::leArquivo(frArquivoXML->text().trimmed());
+    mostraNota(nota);
+}
+
+void TFormT12_ENTR_Import::mostraNota(const NfeNota &nota)
+{
+    frNF->setText(nota.numero);
+    frEmitente->setText(nota.emitente.toUpper());
+    frCNPJ->setText(nota.documento);
+    MemTableDet->Open();
+    MemTableDet->EmptyDataSet();
+    MemField num = MemTableDet->FieldByName(QStringLiteral("T04_NumMaterial"));
+    MemField mat = MemTableDet->FieldByName(QStringLiteral("T04_Material"));
+    MemField qtd = MemTableDet->FieldByName(QStringLiteral("T13_Qtd"));
+    MemField val = MemTableDet->FieldByName(QStringLiteral("T13_Valor"));
+    MemField tot = MemTableDet->FieldByName(QStringLiteral("T13_Total"));
+    MemField uni = MemTableDet->FieldByName(QStringLiteral("T04_Unidade"));
+    MemField cod = MemTableDet->FieldByName(QStringLiteral("T04_CodBarras"));
+    for (const NfeItem &i : nota.itens) {
+        MemTableDet->Append();
+        num.setValue(0);
+        mat.setValue(i.produto);
+        qtd.setValue(i.qtd);
+        val.setValue(i.valor);
+        tot.setValue(i.total);
+        uni.setValue(i.unidade);
+        cod.setValue(i.codBarras);
+        MemTableDet->Post();
+    }
+    MemTableDet->First();
+    QString falhaFornecedor;
+    kguarda::executa([&] { LocalizaFornecedor(nota.documento.trimmed(), nota.emitente.trimmed()); },
+                     [&](const QString &t) { falhaFornecedor = t; });
+    GroupBox2->show();
+    LabelTotal->show();
+    frTotalNota->show();
+    const int decQtd = DM ? DM->vCasasDecQtd : 2;
+    const int decVal = DM ? DM->vCasasDecVal : 2;
+    MemTableDet->FieldByName(QStringLiteral("T13_Qtd"))
+        .setDisplayFormat(formats::displayMask(decQtd));
+    MemTableDet->FieldByName(QStringLiteral("T13_Valor"))
+        .setDisplayFormat(formats::displayMask(decVal));
+    MemTableDet->FieldByName(QStringLiteral("T13_Total"))
+        .setDisplayFormat(formats::displayMask(decVal));
+    atualizaTotal();
+    // The invoice is shown; a supplier query that failed is told, not hidden.
+    if (!falhaFornecedor.isEmpty())
+        throw KelvadroError(falhaFornecedor);
+}
+
+void TFormT12_ENTR_Import::LocalizaFornecedor(const QString &cnpj, const QString &nome)
+{
+    if (cnpj.isEmpty() || nome.isEmpty())
+        return;
+    MemTable *t = DM->RelMemTable;
+    t->Close();
+    FuncTAB_GERAL::ConsultaTabela(
+        t, proto::FlagSQL,
+        QStringLiteral("Select T08_NumFornec    \rFrom  T08_FORNEC        \rWhere T08_Exclusao is "
+                       "Null \r  and (T08_Fornecedor = ") +
+            report::sqlQuote(nome) + QStringLiteral("   or  T08_CNPJ       = ") +
+            report::sqlQuote(cnpj) + QStringLiteral(")"),
+        Rotina, false);
+    if (t->Active() && !t->IsEmpty()) {
+        t->First();
+        FNovoFornecedor = false;
+        escolheFornecedor(t->FieldByName(QStringLiteral("T08_NumFornec")).AsInteger());
+        CheckBox1->setChecked(false);
+    } else {
+        FNovoFornecedor = true;
+        escolheFornecedor(0);
+        CheckBox1->setChecked(true);
+    }
+}
+
+bool TFormT12_ENTR_Import::VerificaMaterial(int numero)
+{
+    MemTable *t = DM->RelMemTable;
+    t->Close();
+    FuncTAB_GERAL::ConsultaTabela(t, proto::FlagSQL,
+                                  QStringLiteral("Select T04_NumMaterial \rFrom  T04_MATERI       "
+                                                 "\rWhere T04_Exclusao is Null \r  and "
+                                                 "T04_NumMaterial = ") +
+                                      QString::number(numero),
+                                  Rotina, false);
+    return t->Active() && !t->IsEmpty();
+}
+
+void TFormT12_ENTR_Import::MemTableDetT04_NumMaterialValidate(int numero)
+{
+    if (numero <= 0)
+        return;
+    if (!VerificaMaterial(numero))
+        throw KelvadroError(QStringLiteral("O número do material %1 não foi localizado no "
+                                           "cadastro de materiais.")
+                                .arg(numero));
+}

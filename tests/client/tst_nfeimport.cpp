@@ -1,0 +1,276 @@
+// The NF-e import: the reading of small invoice files (two items one without a GTIN, an issuer
+// with a CPF, the document without its envelope, ISO-8859-1, a cut file, a file that is no
+// NF-e) whatever the machine's language, and the screen against a real server: the supplier
+// found or not, the previous invoice cleared by the next import even when it fails, the
+// material check and the totals following the grid's edits.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+#include "client/data/kelvadroerror.h"
+#include "client/data/memtable.h"
+#include "client/movements/nfexml.h"
+#include "client/movements/tformt12_entr_import.h"
+#include "tests/client/tst_apphelpers.h"
+#include "tests/common/testserver.h"
+
+#include <memory>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return qEnvironmentVariable("KELVADRO_FIXTURES") + QLatin1Char('/') + name;
+}
+
+const QString Falha = QStringLiteral("Não foi possível ler o arquivo XML da NF-e.\r");
+
+} // namespace
+
+class TestNfeImport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void reads_data();
+    void reads();
+    void refuses_data();
+    void refuses();
+    void importFindsTheSupplierAndClearsTheLastInvoice();
+    void blankFileName();
+    void gridEdits();
+
+private:
+    int grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens = nullptr);
+    std::unique_ptr<AppFixture> m_app;
+    int m_fornecedor = 0;
+    int m_material = 0;
+};
+
+int TestNfeImport::grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens)
+{
+    proto::Params in{{"Flag", flag},
+                     {"Tabela", proto::toJson(tabela)},
+                     {"Tabela2", itens ? proto::toJson(*itens) : std::string()},
+                     {"Usuario", "1"},
+                     {"Rotina", "teste"}};
+    const std::string r =
+        m_app->server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
+    const int n = QString::fromStdString(r).toInt();
+    if (n <= 0)
+        qFatal("server refused: %s", r.c_str());
+    return n;
+}
+
+void TestNfeImport::initTestCase()
+{
+    // Numbers in the files carry a decimal point, whatever the language of the machine.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m_app = std::make_unique<AppFixture>();
+    QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    DM->vCasasDecQtd = 3;
+    DM->vCasasDecVal = 2;
+    using namespace proto;
+    grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
+    grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "OUTRO"}}));
+    m_fornecedor = grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()},
+                                                   {"T08_Fornecedor", "FERRAGENS OESTE"},
+                                                   {"T08_CNPJ", "11222333000181"}}));
+    Dataset fotos;
+    fotos.addField("T05_NumMaterial", FieldType::Integer);
+    fotos.addField("T05_Foto1", FieldType::Blob);
+    m_material = grava(FlagMateriais,
+                       oneRow({{"T04_NumMaterial", Value()},
+                               {"T04_Material", "PARAFUSO"},
+                               {"T04_NumGrupo", std::int64_t(1)},
+                               {"T04_Unidade", "CX"}}),
+                       &fotos);
+}
+
+void TestNfeImport::cleanupTestCase()
+{
+    m_app.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestNfeImport::init()
+{
+    m_app->clear();
+}
+
+void TestNfeImport::reads_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("emitente");
+    QTest::addColumn<QString>("documento");
+    // Per item: product | unit | bar code | quantity | value | total
+    QTest::addColumn<QStringList>("itens");
+    QTest::newRow("dois itens, um sem GTIN")
+        << "nfe_dois_itens.xml"
+        << "1234"
+        << "Ferragens d'Oeste Ltda"
+        << "11222333000181"
+        << QStringList{"PARAFUSO SEXTAVADO 1/4|CX|7891234567895|2.5|10.1234|25.3085",
+                       "ARRUELA LISA|PC||3|0.3333|0.9999"};
+    QTest::newRow("emitente com CPF, código em branco")
+        << "nfe_cpf.xml"
+        << "77"
+        << "JOSE DA SILVA"
+        << "52998224725" << QStringList{"LIXA DAGUA 120|FL||10|1.5|15"};
+    QTest::newRow("NFe sem nfeProc")
+        << "nfe_raiz_nfe.xml"
+        << "900"
+        << "Ferragens d'Oeste Ltda"
+        << "11222333000181" << QStringList{"LUVA DE RASPA|PAR||1|12.9|12.9"};
+    QTest::newRow("ISO-8859-1") << "nfe_iso8859.xml"
+                                << "55"
+                                << "Comércio São João"
+                                << "11222333000181" << QStringList{"AÇÚCAR REFINADO|KG||5|4.2|21"};
+}
+
+void TestNfeImport::reads()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(QString, numero);
+    QFETCH(QString, emitente);
+    QFETCH(QString, documento);
+    QFETCH(QStringList, itens);
+    const NfeNota nota = nfe::leArquivo(fixture(arquivo));
+    QCOMPARE(nota.numero, numero);
+    QCOMPARE(nota.emitente, emitente);
+    QCOMPARE(nota.documento, documento);
+    QStringList lidos;
+    for (const NfeItem &i : nota.itens)
+        lidos << QStringList{i.produto,
+                             i.unidade,
+                             i.codBarras,
+                             QString::number(i.qtd),
+                             QString::number(i.valor),
+                             QString::number(i.total)}
+                     .join('|');
+    QCOMPARE(lidos, itens);
+}
+
+void TestNfeImport::refuses_data()
+{
+    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("causa");
+    QTest::newRow("cortado") << "nfe_quebrado.xml"
+                             << "linha";
+    QTest::newRow("não é NF-e") << "nao_nfe.xml"
+                                << "não é uma NF-e";
+    QTest::newRow("inexistente") << "nao_existe.xml"
+                                 << "";
+}
+
+void TestNfeImport::refuses()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(QString, causa);
+    try {
+        nfe::leArquivo(fixture(arquivo));
+        QFAIL("read");
+    } catch (const KelvadroError &e) {
+        QVERIFY2(e.message().startsWith(Falha), qPrintable(e.message()));
+        QVERIFY2(e.message().size() > Falha.size(), "the cause is told");
+        QVERIFY2(e.message().contains(causa), qPrintable(e.message()));
+    }
+}
+
+void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
+{
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    QCOMPARE(tela.frData->date(), QDate::currentDate());
+    QVERIFY(!tela.GroupBox2->isVisible());
+
+    // Found by its CNPJ, stored as the invoice writes it.
+    tela.frArquivoXML->setText(fixture("nfe_dois_itens.xml"));
+    tela.BotaoImportar->click();
+    QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
+    QVERIFY(tela.GroupBox2->isVisible() && tela.frTotalNota->isVisible());
+    QCOMPARE(tela.frNF->text(), "1234");
+    QCOMPARE(tela.frEmitente->text(), "FERRAGENS D'OESTE LTDA");
+    QCOMPARE(tela.frCNPJ->text(), "11222333000181");
+    QCOMPARE(tela.fornecedorEscolhido(), m_fornecedor);
+    QCOMPARE(tela.frLookupFornec->currentText(), "FERRAGENS OESTE");
+    QVERIFY(!tela.CheckBox1->isChecked() && !tela.FNovoFornecedor);
+    QCOMPARE(tela.MemTableDet->RecordCount(), 2);
+    QCOMPARE(tela.DBGrid1->model()->index(0, 2).data().toString(), "2,500");
+    QCOMPARE(tela.DBGrid1->model()->index(1, 4).data().toString(), "1,00");
+    QCOMPARE(tela.frTotalNota->text(), "26,31");
+
+    // A box ticked by hand leaves no supplier chosen.
+    tela.CheckBox1->click();
+    QCOMPARE(tela.fornecedorEscolhido(), 0);
+    QCOMPARE(tela.frLookupFornec->currentIndex(), -1);
+
+    // A cut file: its error, and nothing of the last invoice stays.
+    tela.CheckBox1->setChecked(true);
+    tela.frArquivoXML->setText(fixture("nfe_quebrado.xml"));
+    tela.BotaoImportar->click();
+    QCOMPARE(m_app->texts().size(), 1);
+    QVERIFY2(m_app->texts().first().startsWith(Falha), qPrintable(m_app->texts().first()));
+    QVERIFY(!tela.GroupBox2->isVisible() && !tela.frTotalNota->isVisible());
+    QVERIFY(tela.frNF->text().isEmpty() && tela.frEmitente->text().isEmpty());
+    QVERIFY(!tela.MemTableDet->Active() || tela.MemTableDet->IsEmpty());
+    QVERIFY(!tela.CheckBox1->isChecked());
+
+    // An issuer nobody registered: the box ticked, no supplier.
+    m_app->clear();
+    tela.frArquivoXML->setText(fixture("nfe_cpf.xml"));
+    tela.BotaoImportar->click();
+    QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
+    QVERIFY(tela.CheckBox1->isChecked() && tela.FNovoFornecedor);
+    QCOMPARE(tela.fornecedorEscolhido(), 0);
+    QCOMPARE(tela.frCNPJ->text(), "52998224725");
+    QCOMPARE(tela.frTotalNota->text(), "15,00");
+}
+
+void TestNfeImport::blankFileName()
+{
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    tela.frArquivoXML->setText("   ");
+    tela.BotaoImportar->click();
+    QCOMPARE(m_app->texts(),
+             QStringList{"É necessário informar o nome dp arquivo XML a ser importado."});
+    QVERIFY(!tela.GroupBox2->isVisible());
+}
+
+void TestNfeImport::gridEdits()
+{
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    tela.frArquivoXML->setText(fixture("nfe_dois_itens.xml"));
+    tela.BotaoImportar->click();
+    QAbstractItemModel *m = tela.DBGrid1->model();
+
+    // Quantity and value typed as the user types them: the row's total and the note's follow.
+    QVERIFY(m->setData(m->index(1, 2), "10"));
+    QCOMPARE(m->index(1, 4).data().toString(), "3,33");
+    QVERIFY(m->setData(m->index(0, 3), "1.000,5"));
+    QCOMPARE(tela.MemTableDet->valueAt(0, 4).toDouble(), 2501.25);
+    QCOMPARE(tela.frTotalNota->text(), "2.504,58");
+    QVERIFY(!m->setData(m->index(0, 2), "abc"));
+    QVERIFY(!(m->flags(m->index(0, 4)) & Qt::ItemIsEditable));
+
+    // Material numbers: 0 passes unasked, a live material passes, an unknown one is refused.
+    QVERIFY(m->setData(m->index(0, 0), QString::number(m_material)));
+    QCOMPARE(m->index(0, 0).data().toString(), QString::number(m_material));
+    QVERIFY(m->setData(m->index(0, 0), "0"));
+    QVERIFY(m_app->texts().isEmpty());
+    QVERIFY(!m->setData(m->index(1, 0), "999"));
+    QCOMPARE(m_app->texts(), QStringList{"O número do material 999 não foi localizado no cadastro "
+                                         "de materiais."});
+    QCOMPARE(m->index(1, 0).data().toString(), "0");
+}
+
+QTEST_MAIN(TestNfeImport)
+#include "tst_nfeimport.moc"
