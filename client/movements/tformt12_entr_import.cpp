@@ -7,6 +7,8 @@
 #include "client/data/memtablemodel.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/templates/datasource.h"
+#include "client/templates/dblookupcombo.h"
 #include "client/templates/guardedstep.h"
 #include "client/templates/reportdefinition.h"
 #include "client/users/uppercaseedit.h"
@@ -14,7 +16,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -134,6 +135,12 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     MemTable1->AddField(QStringLiteral("T12_Obs1"), FieldType::String, 40);
     MemTable1->AddField(QStringLiteral("T12_Obs2"), FieldType::String, 40);
     MemTable1->AddField(QStringLiteral("T12_NumPedido"), FieldType::Integer);
+    // One header row: the supplier combo keeps its choice in it.
+    MemTable1->Open();
+    MemTable1->Append();
+    MemTable1->Post();
+    auto *dsCabecalho = new TDataSource(QStringLiteral("DataSource1"), this);
+    dsCabecalho->setDataSet(MemTable1);
 
     auto *raiz = new QVBoxLayout(GroupBox1);
 
@@ -172,9 +179,8 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     frEmitente = new QLineEdit(GroupBox2);
     frEmitente->setObjectName(QStringLiteral("frEmitente"));
     kedits::makeUpperCase(frEmitente, 32767);
-    frLookupFornec = new QComboBox(GroupBox2);
-    frLookupFornec->setObjectName(QStringLiteral("frLookupFornec"));
-    frLookupFornec->setMaxVisibleItems(10);
+    frLookupFornec = new DBLookupComboBox(QStringLiteral("frLookupFornec"), GroupBox2);
+    frLookupFornec->bind(dsCabecalho, QStringLiteral("T12_NumFornec"));
     BotaoRefreshFornec = new QToolButton(GroupBox2);
     BotaoRefreshFornec->setObjectName(QStringLiteral("BotaoRefreshFornec"));
     BotaoRefreshFornec->setToolTip(QStringLiteral("Reler lista de fornecedores"));
@@ -252,10 +258,6 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
         kguarda::executa([this] { BotaoRefreshFornecClick(); }, mostraErro);
     });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(frLookupFornec, &QComboBox::activated, this,
-            [this] { m_fornecedor = frLookupFornec->currentData().toInt(); });
-    if (DM)
-        connect(DM->MemFornec_Inc, &MemTable::reset, this, [this] { preencheFornecedores(); });
 }
 
 void TFormT12_ENTR_Import::escolheArquivo()
@@ -278,41 +280,29 @@ void TFormT12_ENTR_Import::FormShow()
         [this](const QString &t) {
             DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
         });
-    preencheFornecedores();
+    frLookupFornec->setLista(DM ? DM->MemFornec_Inc : nullptr, QStringLiteral("T08_NumFornec"),
+                             QStringLiteral("T08_Fornecedor"));
     frArquivoXML->setFocus();
-}
-
-void TFormT12_ENTR_Import::preencheFornecedores()
-{
-    const QSignalBlocker bloqueio(frLookupFornec);
-    frLookupFornec->clear();
-    MemTable *t = DM ? DM->MemFornec_Inc : nullptr;
-    if (t && t->Active()) {
-        const int chave = t->FindFieldIndex(QStringLiteral("T08_NumFornec"));
-        const int nome = t->FindFieldIndex(QStringLiteral("T08_Fornecedor"));
-        if (chave >= 0 && nome >= 0)
-            for (int r = 0; r < t->RecordCount(); ++r)
-                frLookupFornec->addItem(t->valueAt(r, nome).toString(), t->valueAt(r, chave));
-    }
-    // The choice survives a reload of the list.
-    frLookupFornec->setCurrentIndex(m_fornecedor > 0 ? frLookupFornec->findData(m_fornecedor) : -1);
 }
 
 void TFormT12_ENTR_Import::escolheFornecedor(int numero)
 {
-    m_fornecedor = numero > 0 ? numero : 0;
-    frLookupFornec->setCurrentIndex(m_fornecedor > 0 ? frLookupFornec->findData(m_fornecedor) : -1);
+    // -1: no supplier.
+    MemTable1->Edit();
+    MemTable1->FieldByName(QStringLiteral("T12_NumFornec")).setValue(numero > 0 ? numero : -1);
+    MemTable1->Post();
 }
 
 int TFormT12_ENTR_Import::fornecedorEscolhido() const
 {
-    return frLookupFornec->currentIndex() >= 0 ? m_fornecedor : 0;
+    const int n =
+        MemTable1->valueAt(0, MemTable1->FindFieldIndex(QStringLiteral("T12_NumFornec"))).toInt();
+    return n > 0 ? n : 0;
 }
 
 void TFormT12_ENTR_Import::BotaoRefreshFornecClick()
 {
     DM2->RefreshFornecedor();
-    preencheFornecedores();
 }
 
 void TFormT12_ENTR_Import::CheckBox1Click()

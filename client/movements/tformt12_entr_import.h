@@ -9,7 +9,7 @@
 class MemTable;
 class MemTableModel;
 class QCheckBox;
-class QComboBox;
+class DBLookupComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -29,7 +29,7 @@ public:
     QDateEdit *frData;
     QLineEdit *frCNPJ;
     QLineEdit *frEmitente;
-    QComboBox *frLookupFornec;
+    DBLookupComboBox *frLookupFornec;
     QToolButton *BotaoRefreshFornec;
     QCheckBox *CheckBox1;
     QLineEdit *frObs;
@@ -38,7 +38,7 @@ public:
     QLineEdit *frTotalNota;
 
     MemTable *MemTableDet; // the items
-    MemTable *MemTable1;   // the entry's header fields, for a save
+    MemTable *MemTable1;   // the entry's header fields, for a save; holds the supplier chosen
     bool FNovoFornecedor = false;
 
     // The supplier chosen in the combo; 0 for none.
@@ -61,11 +61,9 @@ private:
     bool VerificaMaterial(int numero);
     void limpaDetalhes();
     void mostraNota(const NfeNota &nota);
-    void preencheFornecedores();
     void escolheFornecedor(int numero);
     void atualizaTotal();
     void escolheArquivo();
 
     MemTableModel *m_modelo;
-    int m_fornecedor = 0;
 };

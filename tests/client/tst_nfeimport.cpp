@@ -15,6 +15,7 @@
 #include "client/data/memtable.h"
 #include "client/movements/nfexml.h"
 #include "client/movements/tformt12_entr_import.h"
+#include "client/templates/dblookupcombo.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/common/testserver.h"
 

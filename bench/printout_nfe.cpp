@@ -1,0 +1,181 @@
+// The printout of a 500-item entry (query, layout and the preview's first page painted, from
+// the button) and the NF-e import of a 990-item invoice (read, items listed, supplier looked
+// up, grid painted, from the button), on a real server process. Prints the median times.
+//
+//   bench_printout_nfe [entry items] [invoice items] [runs]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "bench/client_tools.h"
+#include "client/movements/nfexml.h"
+#include "client/movements/tformrelnota.h"
+#include "client/movements/tformt12_entr_import.h"
+#include "tests/common/serverprocess.h"
+#include "tests/common/testserver.h"
+
+#include <cstdio>
+
+using namespace benchclient;
+using proto::Value;
+
+namespace {
+
+std::string grava(ServerProcess &server, int flag, const proto::Dataset &tabela,
+                  const proto::Dataset *itens = nullptr)
+{
+    proto::Params in{{"Flag", flag},
+                     {"Tabela", proto::toJson(tabela)},
+                     {"Tabela2", itens ? proto::toJson(*itens) : std::string()},
+                     {"Usuario", "1"},
+                     {"Rotina", "bench"}};
+    return server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
+}
+
+QByteArray nota(int itens)
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
+                   "<infNFe versao=\"4.00\"><ide><nNF>4321</nNF></ide><emit>"
+                   "<CNPJ>11222333000181</CNPJ><xNome>FORNECEDOR BENCH</xNome></emit>";
+    for (int i = 1; i <= itens; ++i)
+        x += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>789%2</cEAN>"
+                            "<xProd>PRODUTO DE TESTE NUMERO %1 COM NOME LONGO</xProd>"
+                            "<NCM>73181500</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
+                            "<qCom>%3.5000</qCom><vUnCom>1%1.1234</vUnCom><vProd>1.00</vProd>"
+                            "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib></prod><imposto>"
+                            "<ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto>"
+                            "</det>")
+                 .arg(i)
+                 .arg(i, 10, 10, QLatin1Char('0'))
+                 .arg(i % 50 + 1)
+                 .toUtf8();
+    x += "<total><ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>\n";
+    return x;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+    QApplication app(argc, argv);
+    const int itensEntrada = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int itensNota = argc > 2 ? std::max(1, atoi(argv[2])) : 990;
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+    QTextStream out(stdout);
+
+    QTemporaryDir dados;
+    ServerProcess server;
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    Client client(dados.path(), server.port());
+    DM->vNumUsuario = 1;
+    DM->vUsuario = QStringLiteral("ADMIN");
+    DM->vCasasDecQtd = 2;
+    DM->vCasasDecVal = 2;
+
+    using namespace proto;
+    grava(server, FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
+    grava(server, FlagFornecedores,
+          oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "ACME"}}));
+    Dataset fotos;
+    fotos.addField("T05_NumMaterial", FieldType::Integer);
+    fotos.addField("T05_Foto1", FieldType::Blob);
+    Dataset itens;
+    itens.tableName = "MemTable2";
+    itens.addField("T04_NumMaterial", FieldType::Integer);
+    itens.addField("T13_Qtd", FieldType::Float);
+    itens.addField("T13_Valor", FieldType::Float);
+    for (int i = 1; i <= itensEntrada; ++i) {
+        const std::string n = grava(server, FlagMateriais,
+                                    oneRow({{"T04_NumMaterial", Value()},
+                                            {"T04_Material", "MATERIAL " + std::to_string(i)},
+                                            {"T04_NumGrupo", std::int64_t(1)},
+                                            {"T04_Unidade", "PC"}}),
+                                    &fotos);
+        itens.rows.push_back({Value(std::int64_t(std::stoll(n))), Value(double(i % 7 + 1)),
+                              Value(1.25 * (i % 13 + 1))});
+    }
+    const std::string entrada = grava(server, FlagEntradas,
+                                      oneRow({{"T12_NumEntrada", Value()},
+                                              {"T12_NumFornec", std::int64_t(1)},
+                                              {"T12_Data", Date::today()},
+                                              {"T12_NF", "NF1"},
+                                              {"T12_Obs1", ""},
+                                              {"T12_Obs2", ""},
+                                              {"T12_NumPedido", Value()},
+                                              {"T12_NumUsuario", std::int64_t(1)}},
+                                             "MemTable1"),
+                                      &itens);
+
+    // The entry's printout: from the button to its first page on screen.
+    Stats previa;
+    int paginas = 0;
+    for (int run = 0; run < runs; ++run) {
+        TFormT12_ENTR_RelNota tela;
+        tela.frNumNota->setText(QString::fromStdString(entrada));
+        TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        QElapsedTimer t;
+        t.start();
+        tela.BotaoVisualiza->click();
+        previa.add(ms(t));
+        TModeloRelatorio::ganchos() = {};
+        if (!tela.ultimoRelatorio() || DM->RelMemTable->RecordCount() != itensEntrada) {
+            std::fprintf(stderr, "printout failed: %s\n", qPrintable(client.sink.shown.join('|')));
+            return 1;
+        }
+        paginas = tela.ultimoRelatorio()->pageCount();
+    }
+    out << "  printout of an entry of " << itensEntrada << " items (" << paginas
+        << " pages), first page shown: " << previa.text() << "\n";
+
+    // The invoice: from the button to the grid painted with its rows.
+    const QString arquivo = dados.filePath(QStringLiteral("nota.xml"));
+    {
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(nota(itensNota));
+    }
+    Stats leitura, importacao;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const NfeNota n = nfe::leArquivo(arquivo);
+        leitura.add(ms(t));
+        if (n.itens.size() != itensNota)
+            return 1;
+    }
+    TFormT12_ENTR_Import tela;
+    tela.resize(1100, 750);
+    tela.show();
+    QCoreApplication::processEvents();
+    for (int run = 0; run < runs; ++run) {
+        tela.frArquivoXML->setText(arquivo);
+        QElapsedTimer t;
+        t.start();
+        tela.BotaoImportar->click();
+        QCoreApplication::processEvents();
+        tela.DBGrid1->viewport()->repaint();
+        importacao.add(ms(t));
+        if (tela.DBGrid1->model()->rowCount() != itensNota) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(client.sink.shown.join('|')));
+            return 1;
+        }
+    }
+    out << "  NF-e of " << itensNota << " items: file read " << leitura.text()
+        << "; import to the grid shown " << importacao.text() << "\n";
+    out.flush();
+    return 0;
+}
