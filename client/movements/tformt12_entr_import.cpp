@@ -7,6 +7,8 @@
 #include "client/data/memtablemodel.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/registers/functab_fornec.h"
+#include "client/registers/registrodef.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dblookupcombo.h"
 #include "client/templates/guardedstep.h"
@@ -127,6 +129,9 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     MemTableDet->AddField(QStringLiteral("T13_Total"), FieldType::Float);
     MemTableDet->AddField(QStringLiteral("T04_Unidade"), FieldType::String, 5);
     MemTableDet->AddField(QStringLiteral("T04_CodBarras"), FieldType::String, 13);
+    MemFornec = new MemTable(QStringLiteral("MemFornec"), this);
+    for (const MemFieldDef &f : kregistros::fornecedores().campos)
+        MemFornec->AddField(f.name, f.type, f.size);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
     MemTable1->AddField(QStringLiteral("T12_NumEntrada"), FieldType::Integer);
     MemTable1->AddField(QStringLiteral("T12_NumFornec"), FieldType::Integer);
@@ -445,4 +450,39 @@ void TFormT12_ENTR_Import::MemTableDetT04_NumMaterialValidate(int numero)
         throw KelvadroError(QStringLiteral("O número do material %1 não foi localizado no "
                                            "cadastro de materiais.")
                                 .arg(numero));
+}
+
+bool TFormT12_ENTR_Import::IncluiFornecedor()
+{
+    bool gravou = false;
+    FuncTAB_FORNEC::vEtapa = 0;
+    kguarda::executa(
+        [&] {
+            MemFornec->Close();
+            MemFornec->Open();
+            MemFornec->Append();
+            MemFornec->FieldByName(QStringLiteral("T08_NumFornec")).setValue(0);
+            MemFornec->FieldByName(QStringLiteral("T08_Fornecedor"))
+                .setValue(frEmitente->text().trimmed());
+            MemFornec->FieldByName(QStringLiteral("T08_CNPJ")).setValue(frCNPJ->text());
+            MemFornec->FieldByName(QStringLiteral("T08_Desativado")).setValue(false);
+            MemFornec->Post();
+            FuncTAB_FORNEC::ValidaFornecedor(MemFornec);
+            QString numero;
+            FuncTAB_GERAL::GravaTabela(MemFornec, proto::FlagFornecedores, Rotina, numero);
+            DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
+            MemFornec->Edit();
+            MemFornec->FieldByName(QStringLiteral("T08_NumFornec")).setValue(numero.toInt());
+            MemFornec->Post();
+            DM2->IncluiRegistro(MemFornec, DM->MemFornec_Inc, DM->MemFornec_Alt);
+            gravou = true;
+        },
+        [this](const QString &t) {
+            DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+            if (FuncTAB_FORNEC::vEtapa == 1)
+                frEmitente->setFocus();
+            else if (FuncTAB_FORNEC::vEtapa == 2)
+                frCNPJ->setFocus();
+        });
+    return gravou;
 }

@@ -38,6 +38,7 @@ public:
     QLineEdit *frTotalNota;
 
     MemTable *MemTableDet; // the items
+    MemTable *MemFornec;   // the issuer as a new supplier
     MemTable *MemTable1;   // the entry's header fields, for a save; holds the supplier chosen
     bool FNovoFornecedor = false;
 
@@ -55,6 +56,10 @@ public:
     // The check of a material number typed in the first column: 0 or less passes; any other
     // must be a live material. Raises the refusal.
     void MemTableDetT04_NumMaterialValidate(int numero);
+    // Registers the issuer (name and CNPJ or CPF as shown) as a supplier and adds it to the
+    // cached lists; true when saved. A refusal is shown and focuses the faulty field. This is
+    // the first step of a save of the invoice, which the screen does not offer.
+    bool IncluiFornecedor();
 
 private:
     void LocalizaFornecedor(const QString &cnpj, const QString &nome);

@@ -45,6 +45,7 @@ private slots:
     void importFindsTheSupplierAndClearsTheLastInvoice();
     void blankFileName();
     void gridEdits();
+    void registersTheIssuer();
 
 private:
     int grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens = nullptr);
@@ -74,6 +75,8 @@ void TestNfeImport::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_app = std::make_unique<AppFixture>();
     QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    DM->vNumUsuario = 1;
+    DM->vUsuario = QStringLiteral("ADMIN");
     DM->vCasasDecQtd = 3;
     DM->vCasasDecVal = 2;
     using namespace proto;
@@ -271,6 +274,37 @@ void TestNfeImport::gridEdits()
     QCOMPARE(m_app->texts(), QStringList{"O número do material 999 não foi localizado no cadastro "
                                          "de materiais."});
     QCOMPARE(m->index(1, 0).data().toString(), "0");
+}
+
+void TestNfeImport::registersTheIssuer()
+{
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.frArquivoXML->setText(fixture("nfe_cpf.xml"));
+    tela.BotaoImportar->click();
+    QVERIFY(tela.CheckBox1->isChecked());
+
+    // A CPF that is not one: refused, the focus on it, nothing saved.
+    tela.frCNPJ->setText("52998224700");
+    QVERIFY(!tela.IncluiFornecedor());
+    QCOMPARE(m_app->texts().size(), 1);
+    QVERIFY(tela.frCNPJ->hasFocus());
+    QVERIFY(m_app->sink.successes.isEmpty());
+
+    m_app->clear();
+    tela.frCNPJ->setText("52998224725");
+    QVERIFY2(tela.IncluiFornecedor(), qPrintable(m_app->texts().join('|')));
+    QCOMPARE(m_app->sink.successes, QStringList{"Inclusão realizada com sucesso."});
+    const int numero = tela.MemFornec->FieldByName("T08_NumFornec").AsInteger();
+    QVERIFY(numero > m_fornecedor);
+    QVERIFY(DM->MemFornec_Inc->Locate("T08_NumFornec", numero));
+    QCOMPARE(DM->MemFornec_Inc->FieldByName("T08_Fornecedor").AsString(), "JOSE DA SILVA");
+
+    // Imported again, the issuer is now a registered supplier.
+    tela.BotaoImportar->click();
+    QVERIFY(!tela.CheckBox1->isChecked());
+    QCOMPARE(tela.fornecedorEscolhido(), numero);
 }
 
 QTEST_MAIN(TestNfeImport)
