@@ -3,6 +3,9 @@
 #include "client/app/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
+#include "client/app/tmenucadastgeral.h"
+#include "client/app/tmenuestoque.h"
+#include "client/app/tmenuferramentas.h"
 #include "client/app/ttraducao.h"
 #include "client/app/widgetmessagesink.h"
 #include "client/data/tdm.h"
@@ -31,8 +34,7 @@ int main(int argc, char *argv[])
     Form000 = new TForm000;
     Form001 = new TForm001(Form000);
     Form000->setOverlay(Form001);
-    // The sub-menus' and the reports menu's contents come with their screens; these are the
-    // instances the side menu shows.
+    // The instances the side menu shows.
     MenuCadastGeral = new TMenuCadastGeral;
     MenuRelatorios1 = new TMenuRelatorios1;
     MenuFerramentas = new TMenuFerramentas;

@@ -3,6 +3,9 @@
 #include "client/app/actions000.h"
 #include "client/app/inicioprograma.h"
 #include "client/app/placeholdermenus.h"
+#include "client/app/tmenucadastgeral.h"
+#include "client/app/tmenuestoque.h"
+#include "client/app/tmenuferramentas.h"
 #include "client/app/tform001.h"
 #include "client/data/formats.h"
 #include "client/data/funcsis_ferram.h"
@@ -550,6 +553,12 @@ void TForm000::catMenuItemsMenuClick()
     const auto estilo = m_menuAberto ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
     for (QToolButton *b : catMenuItems->findChildren<QToolButton *>())
         b->setToolButtonStyle(estilo);
+}
+
+void TForm000::fechaMenuLateral()
+{
+    if (m_menuAberto)
+        catMenuItemsMenuClick();
 }
 
 void TForm000::catMenuItemsCadastrosClick()

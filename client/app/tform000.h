@@ -58,6 +58,9 @@ public:
     // in a new tab. `vFormMDI` is not read.
     void AbreForm(const std::function<QWidget *()> &vClasseForm, QWidget *vFormMDI,
                   const QString &vTituloForm);
+    // Collapses the side menu to its compact width; a compact one stays so.
+    void fechaMenuLateral();
+    bool menuLateralAberto() const { return m_menuAberto; }
     // Shows one of the side sub-menus in PanelSubMenu.
     void mostraSubMenu(QWidget *menu);
 

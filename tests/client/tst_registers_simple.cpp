@@ -3,7 +3,7 @@
 // supplier's required filter, the print button and the side menu's tabs.
 #include "tests/client/tst_registers_helpers.h"
 
-#include "client/app/placeholdermenus.h"
+#include "client/app/tmenucadastgeral.h"
 #include "client/app/tform000.h"
 #include "client/data/kelvadroerror.h"
 #include "client/registers/functab_fornec.h"

@@ -1,0 +1,45 @@
+#include "client/app/submenu.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+SubMenu::SubMenu(const char *name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QLatin1String(name));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    SplitView = new QWidget(this);
+    SplitView->setObjectName(QStringLiteral("SplitView"));
+    SplitView->setFixedWidth(148);
+    SplitView->setAttribute(Qt::WA_StyledBackground);
+    SplitView->setStyleSheet(QStringLiteral(
+        "#SplitView { background: white; }"
+        "#SplitView QToolButton { background: white; color: black; border: none;"
+        " font-family: 'Segoe UI'; font-size: 15px; text-align: left; padding-left: 8px; }"
+        "#SplitView QToolButton:hover { background: rgb(20, 101, 190); color: white; }"
+        "#SplitView QToolButton:disabled { color: gray; }"));
+    outer->addWidget(SplitView);
+    auto *column = new QVBoxLayout(SplitView);
+    column->setContentsMargins(0, 0, 0, 0);
+    catMenuItems = new QWidget(SplitView);
+    catMenuItems->setObjectName(QStringLiteral("catMenuItems"));
+    auto *buttons = new QVBoxLayout(catMenuItems);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    column->addWidget(catMenuItems);
+    column->addStretch();
+}
+
+QToolButton *SubMenu::addButton(const char *name, const QString &caption, const QString &hint)
+{
+    auto *b = new QToolButton(catMenuItems);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    b->setFixedHeight(40);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    catMenuItems->layout()->addWidget(b);
+    return b;
+}

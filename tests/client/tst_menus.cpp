@@ -1,0 +1,162 @@
+// The side sub-menus inside a main window, against a real server.
+#include "tests/client/tst_apphelpers.h"
+
+#include "client/app/tform000.h"
+#include "client/app/tmenucadastgeral.h"
+#include "client/app/tmenuestoque.h"
+#include "client/app/tmenuferramentas.h"
+#include "client/users/tformt01_usua_login2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// Runs `step` on the next modal window once it is up.
+void quandoModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+QStringList captions(const SubMenu &menu)
+{
+    QStringList c;
+    for (auto *b : menu.catMenuItems->findChildren<QToolButton *>())
+        c << b->text();
+    return c;
+}
+
+} // namespace
+
+class TestMenus : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    std::unique_ptr<QTemporaryDir> lockDir;
+    std::unique_ptr<TForm000> janela;
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<AppFixture>();
+        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        lockDir = std::make_unique<QTemporaryDir>();
+        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
+        janela = std::make_unique<TForm000>();
+        Form000 = janela.get();
+    }
+    void init() { f->clear(); }
+    void cleanupTestCase()
+    {
+        Form000 = nullptr;
+        janela.reset();
+        TForm000::setArquivoTrava(QString());
+        f.reset();
+    }
+
+    void buttonsInOrder()
+    {
+        TMenuCadastGeral cadastros;
+        TMenuEstoque estoque;
+        TMenuFerramentas ferramentas;
+        QCOMPARE(captions(cadastros), QStringList({"Grupos", "Materiais", "Centros de Custo",
+                                                   "Fornecedores", "Usuários", "Funcionários"}));
+        QCOMPARE(captions(estoque),
+                 QStringList({"Pedido de Compra", "Entradas", "Requisições", "Saídas", "Perdas",
+                              "Empréstimos", "Importar XML"}));
+        QCOMPARE(captions(ferramentas), QStringList({"Altera Senha", "Histórico"}));
+        QCOMPARE(ferramentas.BotaoHistorico->toolTip(),
+                 QStringLiteral("Histórico das correções e implementações."));
+    }
+
+    // Every movement button collapses the side menu; screens not in the program yet open
+    // no tab.
+    void movementButtonsCollapseTheSideMenu()
+    {
+        TMenuEstoque estoque;
+        QTabWidget *abas = janela->AdvPageControl1;
+        const int n = abas->count();
+        for (auto *b : estoque.catMenuItems->findChildren<QToolButton *>()) {
+            if (!janela->menuLateralAberto())
+                janela->catMenuItemsMenuClick();
+            QVERIFY(janela->menuLateralAberto());
+            b->click();
+            QVERIFY2(!janela->menuLateralAberto(), qPrintable(b->text()));
+            b->click(); // a compact menu stays compact
+            QVERIFY(!janela->menuLateralAberto());
+        }
+        QCOMPARE(abas->count(), n);
+        // The registers' buttons leave it as it was.
+        TMenuCadastGeral cadastros;
+        cadastros.findChild<QToolButton *>(QStringLiteral("catMenuItems_Materiais"))->click();
+        QVERIFY(!janela->menuLateralAberto());
+        QCOMPARE(abas->count(), n);
+        janela->catMenuItemsMenuClick();
+    }
+
+    void usersNeedTheAdministrator()
+    {
+        TMenuCadastGeral cadastros;
+        QTabWidget *abas = janela->AdvPageControl1;
+        const int n = abas->count();
+        bool perguntou = false;
+        quandoModal([&](QWidget *w) {
+            perguntou = qobject_cast<TFormT01_USUA_Login2 *>(w) != nullptr;
+            static_cast<QDialog *>(w)->reject();
+        });
+        cadastros.findChild<QToolButton *>(QStringLiteral("catMenuItems_Usuarios"))->click();
+        QVERIFY(perguntou);
+        QCOMPARE(abas->count(), n);
+    }
+
+    void passwordButtonFollowsItsAction()
+    {
+        TMenuFerramentas ferramentas;
+        DM->vNumUsuario = 0;
+        ferramentas.show();
+        QVERIFY(!ferramentas.BotaoAlteraSenha->isVisible());
+        ferramentas.hide();
+        DM->vNumUsuario = 2;
+        ferramentas.show();
+        QVERIFY(ferramentas.BotaoAlteraSenha->isVisible());
+        QVERIFY(ferramentas.BotaoAlteraSenha->isEnabled());
+
+        QAction *acao = janela->acao(QStringLiteral("FER_AlteraSenha"));
+        int execucoes = 0;
+        auto conta = connect(acao, &QAction::triggered, [&] { ++execucoes; });
+        acao->setEnabled(false);
+        QVERIFY(!ferramentas.BotaoAlteraSenha->isEnabled());
+        ferramentas.BotaoAlteraSenha->click();
+        QCOMPARE(execucoes, 0);
+        acao->setEnabled(true);
+        disconnect(conta);
+        DM->vNumUsuario = 0;
+    }
+
+    void historyOpensModal()
+    {
+        TMenuFerramentas ferramentas;
+        QString titulo;
+        quandoModal([&](QWidget *w) {
+            titulo = w->windowTitle();
+            w->findChild<QPushButton *>(QStringLiteral("BotaoFechar"))->click();
+        });
+        ferramentas.BotaoHistorico->click();
+        QCOMPARE(titulo, QStringLiteral("Histórico das Últimas Versões do Kelvadro"));
+        QCOMPARE(f->sink.modalBegins, 1); // the overlay stands behind it
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"
