@@ -2,6 +2,7 @@
 #include "protocol/replystream.h"
 #include "server/tables/families.h"
 #include "server/tables/users.h"
+#include "server/textparsing.h"
 #include <atomic>
 #include <iostream>
 #include <system_error>
@@ -17,6 +18,29 @@ namespace {
 
 std::atomic<std::uint64_t> nextServerId{1};
 
+std::string dbReason(DbCause cause)
+{
+    switch (cause) {
+    case DbCause::DiskFull:
+        return "Não foi possível gravar: o disco do servidor está cheio. Libere espaço no "
+               "servidor e tente de novo.";
+    case DbCause::ReadOnly:
+        return "Não foi possível gravar: o banco de dados do servidor está somente para leitura "
+               "(verifique as permissões do arquivo e da pasta).";
+    case DbCause::Busy:
+        return "O banco de dados do servidor está ocupado. Tente de novo em instantes.";
+    case DbCause::Io:
+        return "Erro de leitura ou gravação no disco do servidor. Verifique o disco e tente de "
+               "novo.";
+    case DbCause::Corrupt:
+        return "O banco de dados do servidor está danificado. Avise o responsável pelo servidor.";
+    case DbCause::Other:
+        break;
+    }
+    return "Erro no banco de dados do servidor; os detalhes foram registrados no log do "
+           "servidor.";
+}
+
 // The failure of an event as the text the client shows. Refusals pass unchanged; other
 // failures say where they came from, and unexpected ones are also reported on stderr.
 std::string reasonFor(std::exception_ptr e, std::string_view what)
@@ -28,11 +52,12 @@ std::string reasonFor(std::exception_ptr e, std::string_view what)
     } catch (const proto::ProtocolError &p) {
         return std::string("Parâmetros inválidos: ") + p.what();
     } catch (const DbError &d) {
+        // The SQL and the engine's words are for whoever keeps the server.
         std::cerr << "ServerKelvadro1: " << what << ": " << d.what() << std::endl;
-        return std::string("Erro no banco de dados: ") + d.what();
+        return dbReason(d.cause);
     } catch (const std::exception &x) {
         std::cerr << "ServerKelvadro1: " << what << ": " << x.what() << std::endl;
-        return std::string("Erro no servidor: ") + x.what();
+        return "Erro interno no servidor; os detalhes foram registrados no log do servidor.";
     } catch (...) {
         std::cerr << "ServerKelvadro1: " << what << ": unknown exception" << std::endl;
         return "Erro desconhecido no servidor.";
@@ -51,19 +76,11 @@ std::string text(const Params &in, std::string_view name)
     return param(in, name).toString();
 }
 
+// An integer parameter, or a whole number sent as text ("Usuario", "Numero2"); blank or
+// absent is 0. Anything else is refused rather than rounded or cut.
 long long number(const Params &in, std::string_view name)
 {
-    const Value &v = param(in, name);
-    if (v.is<std::string>()) {
-        // Numbers that travel as text ("Usuario", "Numero2", "NumUsuario") may carry blanks.
-        std::string s = v.get<std::string>();
-        auto b = s.find_first_not_of(' ');
-        auto e = s.find_last_not_of(' ');
-        if (b == std::string::npos)
-            return 0;
-        return Value(s.substr(b, e - b + 1)).toInt();
-    }
-    return v.toInt();
+    return wholeValue(param(in, name), name);
 }
 
 proto::Date date(const Params &in, std::string_view name)
@@ -189,10 +206,12 @@ Params Server::handle(std::string_view group, std::string_view event, const Para
 
 const CodeHandlers *Server::codeFor(const Params &in, int &flag) const
 {
-    flag = int(number(in, "Flag"));
-    auto it = m_codes.find(flag);
+    // Checked in 64 bits: a code cut to an int could name another table.
+    const long long code = number(in, "Flag");
+    auto it = code >= 0 && code <= 1000 ? m_codes.find(int(code)) : m_codes.end();
     if (it == m_codes.end())
-        throw Refusal("Código de tabela desconhecido: " + std::to_string(flag) + ".");
+        throw Refusal("Código de tabela desconhecido: " + std::to_string(code) + ".");
+    flag = int(code);
     return &it->second;
 }
 

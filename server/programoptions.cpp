@@ -1,6 +1,6 @@
 #include "server/programoptions.h"
 #include "protocol/account.h"
-#include "server/whitespace.h"
+#include "server/textparsing.h"
 #include <algorithm>
 #include <cctype>
 #include <climits>

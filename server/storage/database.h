@@ -11,8 +11,16 @@
 
 namespace srv {
 
+// What went wrong in the database, as far as the user can act on it.
+enum class DbCause { Other, DiskFull, ReadOnly, Busy, Io, Corrupt };
+
+// A failure of the database. what() holds the details for the server's log (SQL text, the
+// engine's message); users are told only the cause.
 struct DbError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string &what, DbCause cause = DbCause::Other)
+        : std::runtime_error(what), cause(cause)
+    {}
+    DbCause cause;
 };
 
 // A refusal meant for the user: its text goes to "Resposta" unchanged.

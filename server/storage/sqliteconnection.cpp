@@ -28,6 +28,30 @@ private:
 
 } // namespace
 
+DbCause SqliteError::causeOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return DbCause::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return DbCause::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbCause::Busy;
+    case SQLITE_IOERR:
+        // A write that found no room reports itself as an I/O error on some systems.
+        return code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_FSYNC ? DbCause::DiskFull
+                                                                       : DbCause::Io;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbCause::Corrupt;
+    default:
+        return DbCause::Other;
+    }
+}
+
 void throwSqlite(sqlite3 *db, int rc, std::string_view context)
 {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -83,6 +107,9 @@ SqliteConnection::SqliteConnection(const std::string &path)
         throw SqliteError(rc, "cannot open database " + path + ": " + msg);
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // A two-argument fts3_tokenizer() would let an SQL text plant a pointer in this
+    // connection; nothing here uses full-text search.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     // Writers queue behind each other instead of failing with "database is locked".
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {

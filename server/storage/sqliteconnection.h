@@ -12,8 +12,9 @@ namespace srv {
 
 // A failed SQLite call, with its (extended) result code.
 struct SqliteError : DbError {
-    SqliteError(int code, const std::string &what) : DbError(what), code(code) {}
+    SqliteError(int code, const std::string &what) : DbError(what, causeOf(code)), code(code) {}
     int code;
+    static DbCause causeOf(int code);
 };
 
 // A result that would outgrow the memory allowed to one client query.

@@ -6,7 +6,8 @@
 #include "server/storage/sqlrewrite.h"
 
 #include <chrono>
-#include <cstring>
+#include <set>
+#include <string>
 
 namespace srv {
 
@@ -16,24 +17,61 @@ constexpr const char *kTimeout = "Tempo limite da consulta excedido.";
 constexpr const char *kTooLarge = "O resultado da consulta é grande demais.";
 constexpr std::size_t kMaxResultBytes = std::size_t(1) << 30;
 
-// Allows reading and functions; anything else is denied, and the denial noted in `denied`.
-int readOnlyAuthorizer(void *denied, int action, const char *, const char *arg2, const char *,
-                       const char *)
+// The functions report and look-up texts use (after the rewrite of CAST, EXTRACT and the
+// like), and LIKE/GLOB behind their operators. Nothing that makes values of any size out of
+// little (printf, randomblob, zeroblob), plants pointers (fts3_tokenizer) or loads code.
+bool allowedFunction(const char *name)
+{
+    static const std::set<std::string, std::less<>> allowed{
+        "abs",     "avg",      "coalesce",  "count",     "date",     "datetime", "glob",
+        "group_concat", "ifnull", "iif",    "instr",     "julianday", "length",  "like",
+        "likely",  "lower",    "ltrim",     "max",       "min",      "nullif",   "round",
+        "rtrim",   "sign",     "strftime",  "substr",    "substring", "sum",     "time",
+        "total",   "trim",     "typeof",    "unicode",   "unlikely", "upper",    "replace"};
+    if (!name)
+        return false;
+    std::string lower(name);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return allowed.count(lower) > 0;
+}
+
+bool sameName(const char *a, const char *b)
+{
+    return a && b && sqlite3_stricmp(a, b) == 0;
+}
+
+// Allows reading and the listed functions; anything else is denied, and the denial noted in
+// `denied`. The users' passwords read as null: no report needs them, and the users screens
+// get them through their own table code.
+struct Denial {
+    bool denied = false;
+    std::string function; // the function refused, when that was the reason
+};
+
+int readOnlyAuthorizer(void *denial, int action, const char *arg1, const char *arg2,
+                       const char *, const char *)
 {
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        if (sameName(arg1, "T01_USUARI") && sameName(arg2, "T01_Senha"))
+            return SQLITE_IGNORE;
+        return SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION:
-        // arg2 is the function's name; nothing that loads code.
-        if (!arg2 || std::strcmp(arg2, "load_extension") != 0)
+        // arg2 is the function's name.
+        if (allowedFunction(arg2))
             return SQLITE_OK;
+        if (arg2)
+            static_cast<Denial *>(denial)->function = arg2;
         break;
     default:
         break;
     }
-    *static_cast<bool *>(denied) = true;
+    static_cast<Denial *>(denial)->denied = true;
     return SQLITE_DENY;
 }
 
@@ -49,7 +87,7 @@ public:
     Guard(sqlite3 *db, int timeoutMs) : m_db(db)
     {
         m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        sqlite3_set_authorizer(m_db, readOnlyAuthorizer, &m_denied);
+        sqlite3_set_authorizer(m_db, readOnlyAuthorizer, &m_denial);
         sqlite3_progress_handler(m_db, 1000, progressDeadline, &m_deadline);
     }
     ~Guard()
@@ -60,8 +98,15 @@ public:
     }
     Guard(const Guard &) = delete;
     Guard &operator=(const Guard &) = delete;
+    // The reason for a statement the authorizer refused.
+    std::string refusal() const
+    {
+        if (!m_denial.function.empty())
+            return "A função " + m_denial.function + " não é permitida nas consultas.";
+        return sql::kOnlyOneSelect;
+    }
     sqlite3_stmt *m_st = nullptr;
-    bool m_denied = false;
+    Denial m_denial;
 
 private:
     sqlite3 *m_db;
@@ -88,8 +133,8 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     const char *tail = nullptr;
     int rc =
         sqlite3_prepare_v3(m_db, select.sql.c_str(), int(select.sql.size()), 0, &guard.m_st, &tail);
-    if (rc == SQLITE_AUTH || guard.m_denied)
-        throw Refusal(sql::kOnlyOneSelect);
+    if (rc == SQLITE_AUTH || guard.m_denial.denied)
+        throw Refusal(guard.refusal());
     if (rc != SQLITE_OK)
         throw Refusal(std::string("Erro na instrução SQL: ") + sqlite3_errmsg(m_db));
     if (!guard.m_st || (tail && !sql::onlyTrivia(tail)) || !sqlite3_stmt_readonly(guard.m_st))
@@ -101,8 +146,8 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     } catch (const SqliteError &e) {
         if ((e.code & 0xff) == SQLITE_INTERRUPT)
             throw Refusal(kTimeout);
-        if ((e.code & 0xff) == SQLITE_AUTH || guard.m_denied)
-            throw Refusal(sql::kOnlyOneSelect);
+        if ((e.code & 0xff) == SQLITE_AUTH || guard.m_denial.denied)
+            throw Refusal(guard.refusal());
         throw Refusal(std::string("Erro na instrução SQL: ") + e.what());
     }
 }

@@ -1,6 +1,7 @@
 // The one configuration row shared by every user (code 3).
 #include "protocol/tablecodes.h"
 #include "server/tables/families.h"
+#include "server/textparsing.h"
 
 namespace srv {
 
@@ -9,15 +10,6 @@ namespace {
 const char *Columns = "T03_Rodape, T03_MargemSup, T03_RelTelaParcial, T03_CasasDecV, "
                       "T03_CasasDecQ, T03_SomenteUsuarioAltera, T03_CriarAtalho, "
                       "T03_AvisoEstqMin, T03_UsarCustoMedio, T03_ArqFoto";
-
-std::size_t charCount(const std::string &s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 proto::Dataset queryConfig(Session &s, const QueryArgs &)
 {

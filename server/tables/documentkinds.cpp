@@ -229,18 +229,6 @@ const Kind *kindByItemsFlag(int flag)
     return nullptr;
 }
 
-long long asKey(const proto::Value &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.is<std::string>()) {
-        const std::string &s = v.get<std::string>();
-        if (s.find_first_not_of(' ') == std::string::npos)
-            return 0;
-    }
-    return v.toInt();
-}
-
 std::vector<TableDef> documentTables()
 {
     std::vector<TableDef> tables;

@@ -83,7 +83,5 @@ inline proto::Value iv(long long v)
 {
     return proto::Value(std::int64_t(v));
 }
-// Number of a dataset value; null or blank text gives 0.
-long long asKey(const proto::Value &v);
 
 } // namespace srv::doc

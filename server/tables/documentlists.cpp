@@ -1,10 +1,9 @@
 #include "server/tables/documentlists.h"
 #include "protocol/tablecodes.h"
 #include "server/tables/documentkinds.h"
-#include "server/tables/filtertext.h"
 #include "server/tables/registers.h"
 #include "server/tables/stock.h"
-#include "server/whitespace.h"
+#include "server/textparsing.h"
 #include <optional>
 
 namespace srv {
@@ -112,7 +111,7 @@ proto::Dataset queryList(Session &s, const QueryArgs &a)
     if (def->itemLive)
         sql += std::string(" and ") + def->itemLive + " is Null";
     Binds binds;
-    if (auto n = numberIn(a.filtro)) {
+    if (auto n = digitsKey(a.filtro)) {
         // A document asked for by its number is found whatever the period: the browse
         // screens re-read an edited row this way.
         sql += " and " + k->key + " = ?";
@@ -147,7 +146,7 @@ proto::Dataset queryItems(Session &s, const QueryArgs &a)
     const Kind *k = kindByItemsFlag(a.flag);
     if (!k)
         throw Refusal("Código de itens desconhecido: " + std::to_string(a.flag) + ".");
-    long long numero = numberIn(a.filtro).value_or(0);
+    long long numero = digitsKey(a.filtro).value_or(0);
     std::string sql =
         std::string("Select ") + itemColumns(a.flag) + " From " + k->items + " Join " + k->header +
         " On " + k->key + " = " + k->itemKey() + " and " + k->headCol("Exclusao") + " is Null" +
@@ -158,7 +157,7 @@ proto::Dataset queryItems(Session &s, const QueryArgs &a)
 
 proto::Dataset queryPrintout(Session &s, const QueryArgs &a)
 {
-    long long numero = numberIn(a.filtro).value_or(0);
+    long long numero = digitsKey(a.filtro).value_or(0);
     if (a.flag == proto::FlagRequisicoes)
         return s.db.query(
             "Select T14_NumRequis, T14_Data, T14_Obs1, T14_Obs2, T14_NumFunc, T22_Funcionario,"
@@ -184,7 +183,7 @@ proto::Dataset queryCustoMedio(Session &s, const QueryArgs &a)
     proto::Dataset ds;
     ds.tableName = "MemTable";
     ds.addField("qCustoMedio", proto::FieldType::Float);
-    auto material = numberIn(a.filtro);
+    auto material = digitsKey(a.filtro);
     if (!material)
         return ds;
     std::optional<proto::Date> ate;

@@ -6,6 +6,8 @@
 #include "server/tables/documentlists.h"
 #include "server/tables/families.h"
 #include "server/tables/stock.h"
+#include "server/tables/columnlimits.h"
+#include "server/textparsing.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -68,9 +70,10 @@ Stored loadStored(Connection &db, const Kind &k, long long numero)
     for (std::size_t r = 0; r < rows.rows.size(); ++r)
         st.materials[rows.rows[r][0].toInt()] = k.isLoan ? rows.rows[r][1] : Value();
     if (k.conversion)
-        st.source = asKey(db.scalar("Select " + k.conversion->column + " From " + k.header +
-                                        " Where " + k.key + " = ?",
-                                    {iv(numero)}));
+        st.source = db.scalar("Select " + k.conversion->column + " From " + k.header +
+                                  " Where " + k.key + " = ?",
+                              {iv(numero)})
+                        .toInt();
     return st;
 }
 
@@ -84,24 +87,23 @@ std::vector<Item> readItems(const Kind &k, const proto::Dataset &ds)
     std::set<long long> seen;
     for (std::size_t r = 0; r < ds.rows.size(); ++r) {
         Item it;
-        it.material = asKey(ds.value(r, matCol));
+        it.material = wholeValue(ds.value(r, matCol), fieldLabel(matCol));
         if (it.material <= 0)
             throw Refusal("É necessário informar o número ou o código de barras do material.");
         if (!seen.insert(it.material).second)
             throw Refusal(k.duplicate);
         it.qtd = ds.value(r, k.itemCol("Qtd")).toDouble();
-        // A negative quantity would move stock the other way; an entry of nothing would
-        // break the average cost.
-        if (!std::isfinite(it.qtd) || it.qtd < 0 || (k.movement == Movement::In && it.qtd <= 0))
+        // Every kind counts what it moves or asks for: nothing, or less, is no item.
+        if (std::isfinite(it.qtd) && it.qtd <= 0)
             throw Refusal("É necessário informar a quantidade.");
-        if (k.hasValor)
+        checkAmount(it.qtd, "A quantidade");
+        if (k.hasValor) {
             it.valor = ds.value(r, k.itemCol("Valor")).toDouble();
-        if (k.hasTotal) {
-            const Value &t = ds.value(r, k.itemCol("Total"));
-            it.total = t.isNull() ? it.qtd * it.valor : t.toDouble();
+            checkAmount(it.valor, "O valor unitário");
         }
-        if (!std::isfinite(it.valor) || !std::isfinite(it.total))
-            throw Refusal("É necessário informar o valor unitário.");
+        // The total follows from the item, whatever the client computed.
+        if (k.hasTotal)
+            it.total = it.qtd * it.valor;
         items.push_back(std::move(it));
     }
     if (items.empty())
@@ -195,7 +197,7 @@ void refuseMissingParties(Connection &db, const Kind &k, const proto::Dataset &h
     for (const Party &p : k.parties) {
         if (!h.hasField(p.column) && !isNew)
             continue;
-        long long n = h.hasField(p.column) ? asKey(h.value(0, p.column)) : 0;
+        long long n = h.hasField(p.column) ? wholeValue(h.value(0, p.column), fieldLabel(p.column)) : 0;
         if (n <= 0)
             throw Refusal(p.missing);
         std::string sql = "Select " + p.key + " From " + p.table + " Where " + p.key + " = ?";
@@ -214,10 +216,10 @@ Value stored(const ColumnDef &c, const Value &v)
         return d ? Value(*d) : Value();
     }
     if (c.declType == "INTEGER")
-        return v.isNull() ? Value() : iv(asKey(v));
-    if (c.declType == "DOUBLE")
-        return v.toDouble();
-    return v.toString();
+        return v.isNull() ? Value() : iv(wholeValue(v, fieldLabel(c.name)));
+    Value s = c.declType == "DOUBLE" ? Value(v.toDouble()) : Value(v.toString());
+    checkColumnValue(c, s);
+    return s;
 }
 
 void writeHeader(Connection &db, const Kind &k, const proto::Dataset &h, long long numero,
@@ -244,7 +246,7 @@ void writeHeader(Connection &db, const Kind &k, const proto::Dataset &h, long lo
     }
     // The user of the document is the one the header names (a converted requisition keeps
     // its own), else the one saving.
-    long long owner = asKey(h.value(0, k.headCol("NumUsuario")));
+    long long owner = wholeValue(h.value(0, k.headCol("NumUsuario")), "Usuário");
     cols.push_back(k.headCol("NumUsuario"));
     binds.push_back(iv(owner > 0 ? owner : usuario));
     if (k.conversion) {
@@ -312,13 +314,13 @@ std::string saveDocument(Session &s, const SaveArgs &a)
     const proto::Dataset &h = a.tabela;
     std::vector<Item> items = readItems(k, a.tabela2);
 
-    long long numero = asKey(h.value(0, k.key));
+    long long numero = wholeValue(h.value(0, k.key), "número do documento");
     const bool isNew = numero <= 0;
     Stored st;
     if (isNew) {
         // Max + 1 under the write transaction the dispatcher holds: no two saves see the
         // same maximum. Deleted documents keep their numbers, so none is ever reused.
-        numero = asKey(db.scalar("Select Coalesce(Max(" + k.key + "), 0) + 1 From " + k.header));
+        numero = db.scalar("Select Coalesce(Max(" + k.key + "), 0) + 1 From " + k.header).toInt();
     } else {
         if (!liveHeader(db, k, numero))
             throw Refusal(k.notFound);
@@ -350,7 +352,7 @@ std::string saveDocument(Session &s, const SaveArgs &a)
         const Conversion &c = *k.conversion;
         long long source = st.source;
         if (h.hasField(c.column))
-            source = std::max(0LL, asKey(h.value(0, c.column)));
+            source = std::max<long long>(0, wholeValue(h.value(0, c.column), fieldLabel(c.column)));
         if (source != st.source) {
             if (st.source > 0)
                 reopenSource(db, c, st.source, numero);

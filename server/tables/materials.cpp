@@ -71,7 +71,7 @@ proto::Dataset consultaMateriais(Session &s, const QueryArgs &a)
     if (!a.filtro.empty()) {
         sql += " and (T04_Material like ? escape '\\' or T04_CodBarra = ?";
         binds.emplace_back(likePrefix(a.filtro));
-        binds.emplace_back(trimmed(a.filtro));
+        binds.emplace_back(trimmedWhitespace(a.filtro));
         if (auto k = digitsKey(a.filtro)) {
             sql += " or T04_NumMaterial = ?";
             binds.emplace_back(std::int64_t(*k));
@@ -86,7 +86,7 @@ proto::Dataset consultaMateriais(Session &s, const QueryArgs &a)
 // A number wins over another material's equal bar code.
 proto::Dataset consultaMaterialCodigo(Session &s, const QueryArgs &a)
 {
-    std::string code = trimmed(a.filtro);
+    std::string code = trimmedWhitespace(a.filtro);
     auto key = digitsKey(code);
     auto ds = s.db.query(
         "select T04_Material, T04_NumMaterial, T04_Local, T04_Saldo, T04_EstqMinimo, "

@@ -2,9 +2,8 @@
 // data; plus the helpers the materials share.
 #include "server/tables/registers.h"
 #include "protocol/tablecodes.h"
+#include "server/tables/columnlimits.h"
 #include "server/tables/families.h"
-#include <algorithm>
-#include <cctype>
 
 namespace srv {
 
@@ -37,21 +36,6 @@ ColumnDef stampColumn(const std::string &name)
 ColumnDef blobColumn(const std::string &name)
 {
     return {name, "BLOB", "", false, false};
-}
-
-std::string trimmed(const std::string &s)
-{
-    auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::optional<long long> digitsKey(const std::string &filtro)
-{
-    std::string s = trimmed(filtro);
-    if (s.empty() || s.size() > 18 ||
-        !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
-        return std::nullopt;
-    return std::stoll(s);
 }
 
 std::string likePrefix(const std::string &prefix)
@@ -87,17 +71,19 @@ void refuseIfReferenced(Connection &db, const std::vector<RefCheck> &checks, lon
 proto::Value normalised(const ColumnDef &col, const proto::Value &v)
 {
     const std::string &t = col.declType;
+    proto::Value out = v;
     if (t.rfind("VARCHAR", 0) == 0)
-        return v.toString();
-    if (t == "BOOLEAN")
-        return v.toBool();
-    if (t == "INTEGER")
-        return v.toInt();
-    if (t == "DOUBLE")
-        return v.toDouble();
-    if (t == "BLOB" && v.is<std::string>())
-        return proto::Blob{v.get<std::string>()};
-    return v;
+        out = v.toString();
+    else if (t == "BOOLEAN")
+        out = v.toBool();
+    else if (t == "INTEGER")
+        out = wholeValue(v, fieldLabel(col.name));
+    else if (t == "DOUBLE")
+        out = v.toDouble();
+    else if (t == "BLOB" && v.is<std::string>())
+        out = proto::Blob{v.get<std::string>()};
+    checkColumnValue(col, out);
+    return out;
 }
 
 bool liveRowExists(Connection &db, const std::string &table, const std::string &key,
@@ -129,9 +115,7 @@ Saved saveRow(Connection &db, const SaveDef &alvo, const proto::Dataset &ds, std
 {
     Saved s;
     // An empty key edit may arrive as blank text: that is a new record too.
-    const proto::Value &key = ds.value(row, alvo.key);
-    bool blank = key.is<std::string>() && trimmed(key.get<std::string>()).empty();
-    s.key = blank ? 0 : key.toInt();
+    s.key = wholeValue(ds.value(row, alvo.key), alvo.key);
     if (s.key == 0) {
         s.inserted = true;
         s.key =

@@ -3,6 +3,7 @@
 // materials: column declarations, filter parsing, one-row saves that touch only the columns
 // they own, and the reference checks that keep deletions from leaving dangling keys.
 #include "server/dispatch.h"
+#include "server/textparsing.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@ ColumnDef doubleColumn(const std::string &name);
 ColumnDef stampColumn(const std::string &name); // nullable TIMESTAMP (soft-delete mark)
 ColumnDef blobColumn(const std::string &name);
 
-// The text without blanks at either end.
-std::string trimmed(const std::string &s);
-// The filter as a key when it is made of digits only (blanks around it ignored).
-std::optional<long long> digitsKey(const std::string &filtro);
 // A LIKE pattern matching texts that begin with `prefix`; use with ESCAPE '\'.
 std::string likePrefix(const std::string &prefix);
 

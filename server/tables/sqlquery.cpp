@@ -2,7 +2,7 @@
 
 #include "protocol/tablecodes.h"
 #include "server/tables/families.h"
-#include "server/whitespace.h"
+#include "server/textparsing.h"
 
 namespace srv {
 

@@ -3,9 +3,9 @@
 #include "protocol/cipher.h"
 #include "protocol/firstaccess.h"
 #include "protocol/tablecodes.h"
+#include "server/tables/columnlimits.h"
 #include "server/tables/families.h"
-#include "server/tables/filtertext.h"
-#include "server/whitespace.h"
+#include "server/textparsing.h"
 #include <set>
 
 namespace srv {
@@ -19,16 +19,6 @@ const std::string LogLabel = "Usuário";
 proto::Value num(long long n)
 {
     return proto::Value(std::int64_t(n));
-}
-
-// Characters, not bytes: names and passwords may hold accented letters.
-std::size_t charCount(const std::string &s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 // A stored password that cannot be deciphered matches nothing.
@@ -74,7 +64,7 @@ proto::Dataset queryUsers(Session &s, const QueryArgs &a)
         sql += " and (upper(substr(T01_Usuario, 1, length(?))) = upper(?)";
         binds.push_back(filtro);
         binds.push_back(filtro);
-        if (auto n = numberIn(filtro)) {
+        if (auto n = digitsKey(filtro)) {
             sql += " or T01_NumUsuario = ?";
             binds.push_back(num(*n));
         }
@@ -188,7 +178,7 @@ void deleteUser(Session &s, const DeleteArgs &a)
 
 proto::Dataset queryRights(Session &s, const QueryArgs &a)
 {
-    const auto usuario = numberIn(a.filtro);
+    const auto usuario = digitsKey(a.filtro);
     if (!usuario)
         throw Refusal("Informe o número do usuário.");
     return s.db.query("select T02_NumUsuario, T02_Acao from T02_PERMIS "
@@ -208,6 +198,8 @@ std::string saveRights(Session &s, const SaveArgs &a)
         if (ds.value(r, "NumUsuario").toInt() != numero)
             throw Refusal("As permissões enviadas pertencem a mais de um usuário.");
         std::string opcao = ds.value(r, "Opcao").toString();
+        static const ColumnDef acao = schemaUsers()[1].columns[1];
+        checkColumnValue(acao, opcao);
         if (ds.value(r, "Check").toBool() && !opcao.empty())
             negadas.insert(opcao);
     }

@@ -43,6 +43,9 @@ private slots:
     void concurrentSavesTakeDistinctNumbers();
     void framedReplyIsTheEncodedAnswer_data();
     void framedReplyIsTheEncodedAnswer();
+    void integerParametersAreNeverCut_data();
+    void integerParametersAreNeverCut();
+    void databaseFailuresAreToldInPortuguese();
 };
 
 void TestDispatch::newDatabaseIsSeededOnce()
@@ -247,6 +250,75 @@ void TestDispatch::framedReplyIsTheEncodedAnswer()
     QCOMPARE(out.at("Resposta").toString().empty(), rows >= 0);
     if (rows >= 0)
         QCOMPARE(datasetFromJson(out.at("Tabela").toString()).rows.size(), std::size_t(rows));
+}
+
+
+// Parameters are read in 64 bits and whole: nothing is cut or rounded into another value.
+void TestDispatch::integerParametersAreNeverCut_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<qint64>("flag");
+    QTest::addColumn<QString>("numero2");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("expected"); // part of the reason
+    // 2^32 + 99 and 2^32 + 6 would be codes 99 and 6 once cut to 32 bits.
+    QTest::newRow("consulta as code 99") << "Consulta" << qint64(4294967395) << "0" << "1"
+                                         << "Código de tabela desconhecido: 4294967395.";
+    QTest::newRow("exclui of a group") << "Exclui" << qint64(4294967302) << "0" << "1"
+                                       << "Código de tabela desconhecido";
+    QTest::newRow("grava of a group") << "Grava" << qint64(4294967302) << "0" << "1"
+                                      << "Código de tabela desconhecido";
+    QTest::newRow("negative code") << "Consulta" << qint64(-99) << "0" << "1"
+                                   << "Código de tabela desconhecido";
+    QTest::newRow("second key with a fraction")
+        << "Exclui" << qint64(FlagGrupos) << "1.5" << "1" << "Numero2";
+    QTest::newRow("second key beyond 64 bits")
+        << "Exclui" << qint64(FlagGrupos) << "99999999999999999999" << "1" << "Numero2";
+    QTest::newRow("user number with a fraction")
+        << "Grava" << qint64(FlagGrupos) << "0" << "1.7" << "Usuario";
+    QTest::newRow("user number as a word") << "Grava" << qint64(FlagGrupos) << "0" << "um"
+                                           << "Usuario";
+}
+
+void TestDispatch::integerParametersAreNeverCut()
+{
+    QFETCH(QString, event);
+    QFETCH(qint64, flag);
+    QFETCH(QString, numero2);
+    QFETCH(QString, usuario);
+    QFETCH(QString, expected);
+    TestServer ts;
+    QCOMPARE(ts.grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "G"}})),
+             std::string("1"));
+    Params in{{"Flag", std::int64_t(flag)},
+              {"Filtro", "SOBRE"},
+              {"Tabela", toJson(oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "H"}}))},
+              {"Usuario", usuario.toStdString()},
+              {"NumUsuario", 1},
+              {"Numero", 1},
+              {"Numero2", numero2.toStdString()},
+              {"Rotina", "Teste"}};
+    auto out = ts.call(GroupGeral, event.toStdString(), in);
+    std::string resposta = out["Resposta"].toString();
+    QVERIFY2(QString::fromStdString(resposta).contains(expected), resposta.c_str());
+    QVERIFY(out["Tabela"].toString().empty());
+    QCOMPARE(ts.rows(FlagGrupos).rows.size(), std::size_t(1));
+}
+
+// The user reads a cause to act on; the SQL and the engine's words go to the server's log.
+void TestDispatch::databaseFailuresAreToldInPortuguese()
+{
+    TestServer ts;
+    {
+        auto c = ts.server().database().connect();
+        c->exec("create trigger T06_Falha before insert on T06_GRUPOS"
+                " begin select raise(abort, 'constraint failed'); end");
+    }
+    std::string resposta =
+        ts.grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "G"}}));
+    QCOMPARE(QString::fromStdString(resposta),
+             QString("Erro no banco de dados do servidor; os detalhes foram registrados no log "
+                     "do servidor."));
 }
 
 QTEST_GUILESS_MAIN(TestDispatch)

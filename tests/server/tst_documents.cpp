@@ -318,6 +318,20 @@ private slots:
         QTest::newRow("order from a deleted supplier")
             << 8 << "Fornecedor não encontrado: pode ter sido excluído.";
         QTest::newRow("loan to nobody") << 9 << "O nome do funcionário precisa ser informado.";
+        // Every kind counts something: a zero item moves or asks for nothing.
+        const QString noQtd = "É necessário informar a quantidade.";
+        QTest::newRow("order of 0") << 10 << noQtd;
+        QTest::newRow("requisition of 0") << 11 << noQtd;
+        QTest::newRow("exit of 0") << 12 << noQtd;
+        QTest::newRow("loss of 0") << 13 << noQtd;
+        QTest::newRow("loan of 0") << 14 << noQtd;
+        // Sums of such quantities would overflow the balances.
+        QTest::newRow("entry of 1e308") << 15 << "A quantidade pode ser no máximo 999.999.999.";
+        QTest::newRow("unit value beyond the limit")
+            << 16 << "O valor unitário pode ser no máximo 999.999.999.";
+        QTest::newRow("negative unit value") << 17 << "O valor unitário não pode ser negativo.";
+        QTest::newRow("observation beyond its column")
+            << 18 << "O campo Observações (linha 1) pode ter no máximo 60 caracteres.";
     }
     void refusedSaves()
     {
@@ -368,6 +382,33 @@ private slots:
             got = r.order({{m, 1, 1.0}}, 0, 2);
             QCOMPARE(count(r, "Select Count(*) From T10_PEDID1"), 0LL);
             break;
+        case 10:
+            got = r.order({{m, 0, 1.0}});
+            break;
+        case 11:
+            got = r.requisition({{m, 0}});
+            break;
+        case 12:
+            got = r.exit({{m, 0, 1.0}});
+            break;
+        case 13:
+            got = r.loss({{m, 0, 1.0}});
+            break;
+        case 14:
+            got = r.loan({{m, 0}});
+            break;
+        case 15:
+            got = r.entry({{m, 1e308, 1.0}});
+            break;
+        case 16:
+            got = r.entry({{m, 1, 1e9}});
+            break;
+        case 17:
+            got = r.entry({{m, 1, -1000}});
+            break;
+        case 18:
+            got = r.loss({{m, 1, 1.0}}, 0, std::string(61, 'x'));
+            break;
         default: {
             auto h =
                 oneRow({{"T20_NumEmprest", Value()}, {"T20_Data", Date::today()}}, "MemTable1");
@@ -381,6 +422,37 @@ private slots:
         CHECK_STOCK(r, m, 5, 3, 0, 1.0, 1.0);
         QCOMPARE(count(r, "Select Count(*) From T12_ENTRA1"), 1LL);
         QCOMPARE(count(r, "Select Count(*) From T16_SAIDA1"), 1LL);
+    }
+
+    // The total of an item is quantity times unit value, whatever the client sent.
+    void itemTotalsAreComputed_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("order") << int(FlagPedidos) << "T11_PEDID2" << "T11_Total";
+        QTest::newRow("entry") << int(FlagEntradas) << "T13_ENTRA2" << "T13_Total";
+        QTest::newRow("exit") << int(FlagSaidas) << "T17_SAIDA2" << "T17_Total";
+        QTest::newRow("loss") << int(FlagPerdas) << "T19_PERDA2" << "T19_Total";
+    }
+    void itemTotalsAreComputed()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, items);
+        QFETCH(QString, total);
+        StockRoom r;
+        long long m = r.material("M");
+        QCOMPARE(r.entry({{m, 10, 1.0}}), std::string("1"));
+        r.sentTotal = 999;
+        std::string saved = flag == FlagPedidos  ? r.order({{m, 2, 3.0}})
+                            : flag == FlagSaidas ? r.exit({{m, 2, 3.0}})
+                            : flag == FlagPerdas ? r.loss({{m, 2, 3.0}})
+                                                 : r.entry({{m, 2, 3.0}});
+        QVERIFY2(saved == "1" || saved == "2", saved.c_str());
+        QCOMPARE(r.scalar("Select " + total.toStdString() + " From " + items.toStdString() +
+                          " Where " + total.left(3).toStdString() + "_Qtd = 2")
+                     .toDouble(),
+                 6.0);
     }
 
     void listsFindDocuments()

@@ -4,6 +4,7 @@
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 namespace docfix {
 
@@ -82,7 +83,7 @@ public:
                          {"T10_Obs2", ""},
                          {"T10_NumUsuario", std::int64_t(1)}},
                         "MemTable1");
-        auto i = itemRows("T11_NumMaterial", "T11_Qtd", "T11_Valor", l);
+        auto i = withTotal(itemRows("T11_NumMaterial", "T11_Qtd", "T11_Valor", l), "T11_Total");
         return ts.grava(FlagPedidos, h, &i);
     }
     std::string entry(const std::vector<Line> &l, Date data = Date::today(), long long numero = 0,
@@ -97,7 +98,7 @@ public:
                          {"T12_NumPedido", num(pedido)},
                          {"T12_NumUsuario", std::int64_t(1)}},
                         "MemTable1");
-        auto i = itemRows("T04_NumMaterial", "T13_Qtd", "T13_Valor", l);
+        auto i = withTotal(itemRows("T04_NumMaterial", "T13_Qtd", "T13_Valor", l), "T13_Total");
         return ts.grava(FlagEntradas, h, &i);
     }
     std::string requisition(const std::vector<Line> &l, long long numero = 0)
@@ -125,7 +126,7 @@ public:
                          {"T16_Obs2", ""},
                          {"T16_NumFunc", std::int64_t(1)}},
                         "MemTable1");
-        auto i = itemRows("T04_NumMaterial", "T17_Qtd", "T17_Valor", l);
+        auto i = withTotal(itemRows("T04_NumMaterial", "T17_Qtd", "T17_Valor", l), "T17_Total");
         return ts.grava(FlagSaidas, h, &i);
     }
     std::string loss(const std::vector<Line> &l, long long numero = 0,
@@ -137,7 +138,7 @@ public:
                          {"T18_Data", Date::today()},
                          {"T18_NumUsuario", std::int64_t(1)}},
                         "MemTable1");
-        auto i = itemRows("T04_NumMaterial", "T19_Qtd", "T19_Valor", l);
+        auto i = withTotal(itemRows("T04_NumMaterial", "T19_Qtd", "T19_Valor", l), "T19_Total");
         return ts.grava(FlagPerdas, h, &i);
     }
     std::string loan(const std::vector<Line> &l, long long numero = 0)
@@ -172,8 +173,20 @@ public:
     }
 
     TestServer ts;
+    // When set, every item is sent with this total (the server computes its own).
+    std::optional<double> sentTotal;
 
 private:
+    Dataset withTotal(Dataset items, const std::string &column) const
+    {
+        if (!sentTotal)
+            return items;
+        items.addField(column, FieldType::Float);
+        for (auto &row : items.rows)
+            row.back() = *sentTotal;
+        return items;
+    }
+
     std::unique_ptr<srv::Connection> m_db;
 };
 

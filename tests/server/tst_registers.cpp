@@ -175,6 +175,63 @@ private slots:
         QCOMPARE(row.value(0, "T08_Contato"), Value(""));
     }
 
+    // Texts beyond their column and numbers out of range are refused with the field's name;
+    // nothing is stored.
+    void valuesOutsideTheirColumn_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("group name") << int(FlagGrupos) << "T06_Grupo"
+                                    << QVariant(QString(31, 'G'))
+                                    << "O campo Grupo pode ter no máximo 30 caracteres.";
+        // Characters count, not bytes: 30 accented letters fit.
+        QTest::newRow("accented, fits") << int(FlagGrupos) << "T06_Grupo"
+                                        << QVariant(QString(30, QChar(0xC9))) << "";
+        QTest::newRow("company name") << int(FlagFornecedores) << "T08_RazaoSocial"
+                                      << QVariant(QString(61, 'R'))
+                                      << "O campo Razão social pode ter no máximo 60 caracteres.";
+        QTest::newRow("state") << int(FlagFornecedores) << "T08_Estado" << QVariant("SPX")
+                               << "O campo Estado pode ter no máximo 2 caracteres.";
+        QTest::newRow("material name") << int(FlagMateriais) << "T04_Material"
+                                       << QVariant(QString(61, 'M'))
+                                       << "O campo Material pode ter no máximo 60 caracteres.";
+        QTest::newRow("negative minimum") << int(FlagMateriais) << "T04_EstqMinimo"
+                                          << QVariant(-1.0)
+                                          << "O campo Estoque mínimo não pode ser negativo.";
+        QTest::newRow("huge weight") << int(FlagMateriais) << "T04_Peso" << QVariant(1e308)
+                                     << "O campo Peso pode ser no máximo 999.999.999.";
+    }
+    void valuesOutsideTheirColumn()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, reason);
+        TestServer ts;
+        QCOMPARE(ts.grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "G"}})),
+                 std::string("1"));
+        const Value v = value.typeId() == QMetaType::Double ? Value(value.toDouble())
+                                                            : Value(value.toString().toStdString());
+        Dataset ds = flag == FlagMateriais
+                         ? oneRow({{"T04_NumMaterial", Value()},
+                                   {"T04_Material", "M"},
+                                   {"T04_NumGrupo", 1}})
+                         : oneRow({{member(flag).key, Value()}, {member(flag).name, "N"}});
+        const std::string col = column.toStdString();
+        if (!ds.hasField(col))
+            ds.addField(col, v.is<double>() ? FieldType::Float : FieldType::String);
+        ds.rows[0][std::size_t(ds.fieldIndex(col))] = v;
+        const std::string got = ts.grava(flag, ds);
+        if (reason.isEmpty()) {
+            QCOMPARE(got, std::string(flag == FlagGrupos ? "2" : "1"));
+            return;
+        }
+        QCOMPARE(QString::fromStdString(got), reason);
+        QCOMPARE(ts.rows(flag).rows.size(), std::size_t(flag == FlagGrupos ? 1 : 0));
+    }
+
     void manyRowsRefused()
     {
         TestServer ts;

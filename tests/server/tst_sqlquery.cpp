@@ -108,7 +108,45 @@ private slots:
             << "WITH x AS (SELECT 1 AS n) DELETE FROM T92_MOV WHERE T92_Num IN (SELECT n FROM x)";
         QTest::newRow("with insert")
             << "WITH x AS (SELECT 9 AS n) INSERT INTO T92_MOV (T92_Num) SELECT n FROM x";
-        QTest::newRow("load_extension") << "SELECT load_extension('/tmp/none.so')";
+    }
+
+    // Only the functions report texts use may run: nothing that plants a pointer in the
+    // connection, loads code, or makes values of any size (and time) out of little.
+    void functionsOutsideTheListAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("function");
+        QTest::newRow("load_extension") << "SELECT load_extension('/tmp/none.so')"
+                                        << "load_extension";
+        QTest::newRow("fts3_tokenizer, one argument") << "SELECT fts3_tokenizer('simple')"
+                                                      << "fts3_tokenizer";
+        QTest::newRow("fts3_tokenizer, two arguments")
+            << "SELECT fts3_tokenizer('simple', x'0102030405060708')" << "fts3_tokenizer";
+        QTest::newRow("randomblob") << "SELECT randomblob(1000000000)" << "randomblob";
+        QTest::newRow("zeroblob in a where clause")
+            << "SELECT T92_Num FROM T92_MOV WHERE length(zeroblob(1000000000)) > 0" << "zeroblob";
+        QTest::newRow("one long printf") << "SELECT printf('%.*c', 1000000000, 'x')" << "printf";
+        QTest::newRow("format") << "SELECT format('%d', 1)" << "format";
+        QTest::newRow("sqlite_version") << "SELECT sqlite_version()" << "sqlite_version";
+    }
+    void functionsOutsideTheListAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, function);
+        try {
+            m_c->queryReadOnly(sql.toStdString(), 60000);
+            QFAIL("the text was run");
+        } catch (const Refusal &r) {
+            QCOMPARE(QString::fromUtf8(r.what()),
+                     "A função " + function + " não é permitida nas consultas.");
+        }
+        // The report texts' own functions still run.
+        QCOMPARE(m_c->queryReadOnly("SELECT Coalesce(Sum(T92_Qtd), 0) AS s, Upper(Substr("
+                                    "T92_Nome, 1, 2)) AS n, Round(Max(T92_Valor), 1) AS v"
+                                    " FROM T92_MOV WHERE T92_Nome LIKE 'a%'",
+                                    5000)
+                     .rows.size(),
+                 std::size_t(1));
     }
     void refusals()
     {

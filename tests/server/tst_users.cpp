@@ -76,6 +76,8 @@ private slots:
     void novaSenhaRefusals_data();
     void novaSenhaRefusals();
     void queryAnswersEncipheredPasswords();
+    void passwordsReadAsNullInCodeNinetyNine_data();
+    void passwordsReadAsNullInCodeNinetyNine();
     void queryFilter_data();
     void queryFilter();
     void editKeepsOrChangesPassword();
@@ -201,6 +203,30 @@ void TestUsers::queryAnswersEncipheredPasswords()
         QCOMPARE(cipher.size(), 2 + 2 * plain.size());
         QCOMPARE(Criptografa("D", cipher), plain);
     }
+}
+
+// No report needs the passwords: a SELECT through code 99 must not be a way to read them.
+void TestUsers::passwordsReadAsNullInCodeNinetyNine_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("the column") << "select T01_Senha from T01_USUARI";
+    QTest::newRow("lower case, qualified") << "select u.t01_senha from t01_usuari u";
+    QTest::newRow("star") << "select * from T01_USUARI";
+    QTest::newRow("in an expression") << "select Coalesce(T01_Senha, '') || 'x' as T01_Senha"
+                                         " from T01_USUARI";
+    QTest::newRow("in a sub-select") << "select (select T01_Senha from T01_USUARI) as T01_Senha";
+}
+
+void TestUsers::passwordsReadAsNullInCodeNinetyNine()
+{
+    QFETCH(QString, sql);
+    Fixture f;
+    Dataset ds = f.ts.sql(sql.toStdString());
+    QCOMPARE(ds.rows.size(), std::size_t(1));
+    const Value v = ds.value(0, "T01_Senha");
+    QVERIFY2(v.isNull() || v == Value("x"), v.toString().c_str());
+    // The users screen still gets the enciphered text through its own code.
+    QVERIFY(!f.ts.rows(FlagUsuarios).value(0, "T01_Senha").toString().empty());
 }
 
 void TestUsers::queryFilter_data()
