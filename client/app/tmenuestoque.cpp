@@ -1,6 +1,7 @@
 #include "client/app/tmenuestoque.h"
 
 #include "client/app/tform000.h"
+#include "client/movements/tformt12_entr_import.h"
 
 #include <QToolButton>
 
@@ -65,5 +66,5 @@ void TMenuEstoque::catMenuItems_EmprestClick()
 
 void TMenuEstoque::catMenuItems_ImportarXMLClick()
 {
-    abre(QStringLiteral("Importar XML"), nullptr);
+    abre(QStringLiteral("Importar XML"), [] { return new TFormT12_ENTR_Import; });
 }

@@ -5,6 +5,8 @@
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
+#include "client/movements/tformt12_entr_import.h"
+#include "client/templates/janelaprincipal.h"
 #include "client/users/tformt01_usua_login2.h"
 
 #include <QAction>
@@ -96,6 +98,12 @@ private slots:
             b->click(); // a compact menu stays compact
             QVERIFY(!janela->menuLateralAberto());
         }
+        // "Importar XML" opens its screen in a tab of that title, once.
+        QCOMPARE(abas->count(), n + 1);
+        QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QStringLiteral("Importar XML"));
+        auto *importa = abas->findChild<TFormT12_ENTR_Import *>();
+        QVERIFY(importa);
+        kjanela::fechaAba(importa);
         QCOMPARE(abas->count(), n);
         // The registers' buttons leave it as it was.
         TMenuCadastGeral cadastros;
