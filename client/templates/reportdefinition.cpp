@@ -53,6 +53,13 @@ SqlPiece sqlDigitado(const QString &controle, const QString &prefixo, const QStr
     return p;
 }
 
+SqlPiece sqlMarcado(const QString &controle, const QString &texto)
+{
+    SqlPiece p = piece(SqlPiece::Kind::Marcado, texto);
+    p.controle = controle;
+    return p;
+}
+
 QString sqlDate(const QDate &d)
 {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
@@ -95,6 +102,10 @@ QString composeSql(const ReportDefinition &def, const Selecao &sel)
                 sql += p.prefixo + sqlQuote(text) + p.sufixo;
             break;
         }
+        case SqlPiece::Kind::Marcado:
+            if (sel.marcas.value(p.controle))
+                sql += p.prefixo;
+            break;
         }
     }
     return sql;

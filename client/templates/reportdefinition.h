@@ -36,6 +36,13 @@ struct TextoDef {
     int maxLength = 0;
 };
 
+// A check box of the selection (such as "only the items not returned").
+struct MarcaDef {
+    QString controle; // objectName of the check box
+    QString texto;
+    bool marcado = false; // its state when the screen opens
+};
+
 struct SqlPiece {
     enum class Kind {
         Texto,    // fixed text
@@ -44,6 +51,7 @@ struct SqlPiece {
         Lookup,   // only when the combo has a value: prefix + its key + suffix
         Material, // only when the strip's code is not blank: prefix + the material number + suffix
         Digitado, // only when the edit is not blank: prefix + the text quoted + suffix
+        Marcado,  // only when the check box is ticked: prefix
     };
     Kind kind = Kind::Texto;
     QString prefixo;
@@ -63,6 +71,7 @@ SqlPiece sqlMaterial(const QString &prefixo = QStringLiteral(" and T04_NumMateri
                      const QString &sufixo = QStringLiteral("\r"));
 SqlPiece sqlDigitado(const QString &controle, const QString &prefixo,
                      const QString &sufixo = QStringLiteral("\r"));
+SqlPiece sqlMarcado(const QString &controle, const QString &texto);
 
 // The selection as the controls stand.
 struct Selecao {
@@ -71,6 +80,7 @@ struct Selecao {
     QMap<Lista, QString> chaves;   // combo key as text; absent or empty = no choice
     QString material;              // the strip's material number; empty = none
     QMap<QString, QString> textos; // typed texts by control name
+    QMap<QString, bool> marcas;    // check boxes by control name
 };
 
 struct ReportDefinition {
@@ -82,6 +92,7 @@ struct ReportDefinition {
     ChecaPeriodo checagem = ChecaPeriodo::Valida2;
     QVector<LookupDef> lookups;
     QVector<TextoDef> textos;
+    QVector<MarcaDef> marcas;
     // The material entry strip, with its box caption; empty: the screen has none.
     QString caixaMaterial;
     bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field

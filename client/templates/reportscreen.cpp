@@ -9,6 +9,7 @@
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/tframe_material.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -181,6 +182,12 @@ void ReportScreen::criaControles()
         area->addWidget(box);
         m_textos.insert(item.controle, edit);
     }
+    for (const report::MarcaDef &item : m_def.marcas) {
+        auto *check = new QCheckBox(item.texto, areaSelecao());
+        check->setObjectName(item.controle);
+        area->addWidget(check);
+        m_marcas.insert(item.controle, check);
+    }
     area->addStretch(1);
 }
 
@@ -240,6 +247,8 @@ void ReportScreen::FormShow()
         m_escolhas.insert(item.lista, inicial);
         combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
     }
+    for (const report::MarcaDef &item : m_def.marcas)
+        m_marcas.value(item.controle)->setChecked(item.marcado);
     if (frData1)
         frData1->setFocus();
 }
@@ -258,6 +267,8 @@ report::Selecao ReportScreen::selecao() const
     }
     for (auto it = m_textos.cbegin(); it != m_textos.cend(); ++it)
         s.textos.insert(it.key(), it.value()->text());
+    for (auto it = m_marcas.cbegin(); it != m_marcas.cend(); ++it)
+        s.marcas.insert(it.key(), it.value()->isChecked());
     // The number the strip's look-up found, when its code field holds text.
     if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty())
         s.material = QString::number(Frame_Material1->frNumMaterial->value());
@@ -348,6 +359,11 @@ void ReportScreen::ppReport1HeaderBand1BeforePrint()
 void registraRelatorio(const QString &classe, ReportFactory factory)
 {
     fabricas().insert(classe, std::move(factory));
+}
+
+bool existeRelatorio(const QString &classe)
+{
+    return fabricas().contains(classe);
 }
 
 TModeloRelatorio *criaRelatorio(const QString &classe, QWidget *parent)

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -30,6 +31,7 @@ public:
     QComboBox *lookup(report::Lista lista) const { return m_combos.value(lista); }
     QToolButton *botaoRefresh(report::Lista lista) const { return m_refresh.value(lista); }
     QLineEdit *texto(const QString &controle) const { return m_textos.value(controle); }
+    QCheckBox *marca(const QString &controle) const { return m_marcas.value(controle); }
 
     // The selection as the controls stand, and the query text it gives.
     report::Selecao selecao() const;
@@ -58,12 +60,15 @@ private:
     QMap<report::Lista, QToolButton *> m_refresh;
     QMap<report::Lista, QString> m_escolhas; // the chosen key of each combo
     QMap<QString, QLineEdit *> m_textos;
+    QMap<QString, QCheckBox *> m_marcas;
 };
 
 // Opening report screens by class name ("TFormT06_GRUP_Relat1"): the register lists are
 // known; other families add theirs.
 using ReportFactory = std::function<TModeloRelatorio *(QWidget *parent)>;
 void registraRelatorio(const QString &classe, ReportFactory factory);
+// Whether a screen of that class is known.
+bool existeRelatorio(const QString &classe);
 // A new screen of that class (the caller owns it), or null for an unknown name.
 TModeloRelatorio *criaRelatorio(const QString &classe, QWidget *parent = nullptr);
 // Creates the screen, runs it modally and frees it; false for an unknown name.
