@@ -1,5 +1,4 @@
 // Kelvadro: the stock-control client.
-#include "client/app/placeholdermenus.h"
 #include "client/app/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
@@ -10,6 +9,7 @@
 #include "client/app/widgetmessagesink.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/reports/tmenurelatorios1.h"
 #include "client/users/encerraprograma.h"
 
 #include <QApplication>
@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     Form000 = new TForm000;
     Form001 = new TForm001(Form000);
     Form000->setOverlay(Form001);
-    // The instances the side menu shows.
+    // The instances the side menu shows. The reports menu created here is never shown: its
+    // tab opens an instance of its own.
     MenuCadastGeral = new TMenuCadastGeral;
     MenuRelatorios1 = new TMenuRelatorios1;
     MenuFerramentas = new TMenuFerramentas;

@@ -2,7 +2,6 @@
 
 #include "client/app/actions000.h"
 #include "client/app/inicioprograma.h"
-#include "client/app/placeholdermenus.h"
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
@@ -11,6 +10,7 @@
 #include "client/data/funcsis_ferram.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/reports/tmenurelatorios1.h"
 #include "client/templates/teclas.h"
 #include "client/users/encerraprograma.h"
 #include "client/users/tformt01_usua_login1.h"
@@ -574,7 +574,7 @@ void TForm000::catMenuItemsEstoqueClick()
 void TForm000::catMenuItemsRelatoriosClick()
 {
     PanelSubMenu->hide();
-    // The reports menu that opens in a tab here arrives with the reports.
+    AbreForm([] { return new TMenuRelatorios1; }, nullptr, QStringLiteral("Relatórios"));
 }
 
 void TForm000::catMenuItemsFerramentasClick()

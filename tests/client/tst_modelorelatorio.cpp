@@ -16,6 +16,7 @@
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_apphelpers.h"
+#include "tests/client/tst_readback.h"
 
 #include <memory>
 
@@ -23,13 +24,7 @@ using namespace report;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using readback::run;
 
 // The groups register, through the shared screen, filtered by the group combo.
 ReportDefinition definicaoTeste(const QString &obrigatorio = QString())

@@ -12,8 +12,12 @@
 #include "client/data/tdm.h"
 #include "client/templates/modelorelatorio.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/client/tst_readback.h"
 
 #include <memory>
+
+using readback::cell;
+using readback::readSheet;
 
 namespace {
 
@@ -22,37 +26,6 @@ const QString Sucesso = QStringLiteral(
     "numéricas que sejam data para o formato numérico de data.");
 const QString JaExiste = QStringLiteral("Já existe um arquivo com este nome. Operação cancelada.");
 const QString ErroExcel = QStringLiteral("Ocorreu um erro gerar ao gerar o relatório no excel.\r");
-
-QString python()
-{
-    // Debian's interpreter, where python3-openpyxl is installed.
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
-// Every row of the first sheet as [[type, value], ...] (type "NoneType" for empty cells).
-QJsonArray readSheet(const QString &file)
-{
-    QProcess p;
-    p.start(python(),
-            {QStringLiteral("-c"),
-             QStringLiteral("import json,sys,openpyxl;"
-                            "ws=openpyxl.load_workbook(open(sys.argv[1],'rb')).worksheets[0];"
-                            "print(json.dumps([[[type(c.value).__name__,c.value] for c in r] "
-                            "for r in ws.iter_rows()],default=str))"),
-             file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning().noquote() << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-QString cell(const QJsonArray &rows, int r, int c)
-{
-    const QJsonArray v = rows.at(r).toArray().at(c).toArray();
-    return v.at(0).toString() + QLatin1Char(':') + v.at(1).toVariant().toString();
-}
 
 } // namespace
 

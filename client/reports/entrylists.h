@@ -1,0 +1,14 @@
+#pragma once
+// The lists of stock entries of a period: the entry documents with their notes, and their
+// items by date, number, supplier, material, group and the supplier's document number.
+#include "client/templates/reportdefinition.h"
+
+namespace report {
+ReportDefinition definicaoT12_ENTR_Relat1();
+ReportDefinition definicaoT12_ENTR_Datas1();
+ReportDefinition definicaoT12_ENTR_Numero();
+ReportDefinition definicaoT12_ENTR_Fornec();
+ReportDefinition definicaoT12_ENTR_Mater1();
+ReportDefinition definicaoT12_ENTR_Grupos();
+ReportDefinition definicaoT12_ENTR_Notas1();
+} // namespace report

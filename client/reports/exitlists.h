@@ -1,0 +1,17 @@
+#pragma once
+// The lists of stock exits of a period: the exit documents with their notes, and their items
+// by date, number, cost centre, material, document number, group, registering user and
+// receiving employee.
+#include "client/templates/reportdefinition.h"
+
+namespace report {
+ReportDefinition definicaoT16_SAID_Relat1();
+ReportDefinition definicaoT16_SAID_Datas1();
+ReportDefinition definicaoT16_SAID_Numero();
+ReportDefinition definicaoT16_SAID_CCusto();
+ReportDefinition definicaoT16_SAID_Mater1();
+ReportDefinition definicaoT16_SAID_Notas1();
+ReportDefinition definicaoT16_SAID_Grupos();
+ReportDefinition definicaoT16_SAID_Usuari();
+ReportDefinition definicaoT16_SAID_Funcio();
+} // namespace report

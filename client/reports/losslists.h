@@ -1,0 +1,12 @@
+#pragma once
+// The losses of a period (the notes, and their items by material) and the loaned items by
+// date, material and employee.
+#include "client/templates/reportdefinition.h"
+
+namespace report {
+ReportDefinition definicaoT18_PERD_Relat1();
+ReportDefinition definicaoT18_PERD_Relat2();
+ReportDefinition definicaoT20_EMPR_Datas1();
+ReportDefinition definicaoT20_EMPR_Mater1();
+ReportDefinition definicaoT20_EMPR_Funcio();
+} // namespace report

@@ -1,0 +1,8 @@
+#pragma once
+// The purchase orders and the requisitions of a period still waiting for their conversion.
+#include "client/templates/reportdefinition.h"
+
+namespace report {
+ReportDefinition definicaoT10_PEDI_Relat1();
+ReportDefinition definicaoT14_REQU_Relat1();
+} // namespace report

@@ -1,0 +1,59 @@
+#pragma once
+// The reports menu: nine captioned panels whose buttons mirror the main window's report
+// actions (caption and enabled state) and open their report screens modally.
+#include "client/templates/reportdefinition.h"
+
+#include <QWidget>
+
+class QToolButton;
+class TModeloRelatorio;
+
+namespace report {
+
+// One button: its name, the action it mirrors, and what it opens. A button opens the first
+// of these it has: a list run by the shared report screen, a screen of its own, a document
+// printout (table code), or the screen registered under `classe`; with none of them it
+// stays disabled.
+struct BotaoMenuDef {
+    const char *botao;
+    const char *acao;
+    const char *classe;
+    ReportDefinition (*definicao)() = nullptr;
+    TModeloRelatorio *(*cria)(QWidget *parent) = nullptr;
+    int flagImpressao = 0;
+};
+
+struct PainelMenuDef {
+    const char *caption;
+    int left, top, width, height;
+    QVector<BotaoMenuDef> botoes;
+};
+
+// The nine panels, top to bottom within each of the three columns.
+const QVector<PainelMenuDef> &paineisMenu();
+// Whether the button has a screen to open.
+bool botaoDisponivel(const BotaoMenuDef &b);
+
+} // namespace report
+
+class TMenuRelatorios1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMenuRelatorios1(QWidget *parent = nullptr);
+
+    QToolButton *botao(const QString &nome) const;
+
+    // Captions and enabled states from the main window's actions.
+    void FormShow();
+    // Opens the report of that button modally (the click of a button).
+    void abre(const report::BotaoMenuDef &b);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_mostrado = false;
+};
+
+// The instance created at start-up; the one the user sees lives in the "Relatórios" tab.
+extern TMenuRelatorios1 *MenuRelatorios1;

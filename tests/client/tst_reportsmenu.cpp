@@ -1,0 +1,168 @@
+// The reports menu in its tab of the main window: panels and buttons, captions and enabled
+// states from the user's rights, buttons without a screen yet disabled, each enabled list
+// button opening its report screen modally over the main window.
+#include "tests/client/tst_apphelpers.h"
+
+#include "client/app/tform000.h"
+#include "client/reports/tmenurelatorios1.h"
+#include "client/users/functab_usuari.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+class TestReportsMenu : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+    std::unique_ptr<QTemporaryDir> lockDir;
+    std::unique_ptr<TForm000> w;
+    TMenuRelatorios1 *menu = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<AppFixture>();
+        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        const int joao = f->criaUsuario("JOAO", "J1");
+        f->negaOpcoes(joao, {QStringLiteral("Por Data")});
+        lockDir = std::make_unique<QTemporaryDir>();
+        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
+        f->folder.pointAt(f->server.port());
+        DM->ConfiguraAcessoServidor();
+
+        w = std::make_unique<TForm000>();
+        w->executaLogin = [] {
+            DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario(QStringLiteral("JOAO"),
+                                                               QStringLiteral("J1"))
+                                  .toInt();
+            DM->vUsuario = QStringLiteral("JOAO");
+            DM->vLogin = true;
+        };
+        w->FormShow();
+        w->show();
+        w->catMenuItemsRelatoriosClick();
+        menu = w->AdvPageControl1->currentWidget()->findChild<TMenuRelatorios1 *>();
+        QVERIFY(menu);
+        QVERIFY(menu->isVisible());
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        TForm000::setArquivoTrava(QString());
+        f.reset();
+    }
+
+    void opensOnceInItsTab()
+    {
+        QCOMPARE(w->AdvPageControl1->tabText(w->AdvPageControl1->currentIndex()).trimmed(),
+                 QStringLiteral("Relatórios"));
+        const int abas = w->AdvPageControl1->count();
+        w->AdvPageControl1->setCurrentIndex(0);
+        w->catMenuItemsRelatoriosClick();
+        QCOMPARE(w->AdvPageControl1->count(), abas);
+        QCOMPARE(w->AdvPageControl1->currentWidget()->findChild<TMenuRelatorios1 *>(), menu);
+    }
+
+    void panelsAndButtons()
+    {
+        QStringList paineis;
+        int botoes = 0;
+        for (const report::PainelMenuDef &p : report::paineisMenu()) {
+            paineis << QString::fromUtf8(p.caption);
+            botoes += int(p.botoes.size());
+        }
+        QCOMPARE(paineis, QStringList({"Relatórios Gerais", "Notas", "Pedidos / Requisições",
+                                       "Entradas", "Saídas", "Estoque", "Gráficos",
+                                       "Empréstimos", "Perdas"}));
+        QCOMPARE(botoes, 48);
+        QCOMPARE(menu->findChildren<QToolButton *>().size(), 48);
+        QVERIFY(menu->findChild<QLabel *>(QStringLiteral("LabelPanel5")));
+        QCOMPARE(menu->findChild<QLabel *>(QStringLiteral("LabelPanel5"))->text(),
+                 QStringLiteral("Saídas"));
+    }
+
+    // Caption and state mirror the action; a button whose screen is not in the program yet
+    // stays disabled.
+    void captionsAndRights_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("entradas por data") << "SpeedButton41" << "Por  Data" << true;
+        QTest::newRow("saídas por data (negada)") << "SpeedButton51" << "Por Data" << false;
+        QTest::newRow("empréstimos por data (negada)") << "SpeedButton81" << "Por Data" << false;
+        QTest::newRow("saídas por funcionário") << "SpeedButton59" << "Por Funcionário" << true;
+        QTest::newRow("perdas por material")
+            << "SpeedButton26" << "Relação das Perdas por Material" << true;
+        QTest::newRow("pedidos") << "SpeedButton21" << "Relação das Notas de Pedido" << true;
+        QTest::newRow("grupos") << "SpeedButton11" << "Relação dos Grupos" << true;
+        QTest::newRow("nota de pedido") << "SpeedButton01" << "Nota de Pedido" << true;
+        QTest::newRow("estoque mínimo (sem tela)")
+            << "SpeedButton61" << "Materiais com Estoque Mínimo" << false;
+        QTest::newRow("gráfico (sem tela)")
+            << "SpeedButton93" << "Perdas do Semestre" << false;
+    }
+    void captionsAndRights()
+    {
+        QFETCH(QString, botao);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        QToolButton *b = menu->botao(botao);
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->isEnabled(), enabled);
+    }
+
+    void buttonOpensItsReportModally_data()
+    {
+        QTest::addColumn<QString>("botao");
+        QTest::addColumn<QString>("tela");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("entradas por data")
+            << "SpeedButton41" << "FormT12_ENTR_Datas1" << "Relação das Entradas por Data";
+        QTest::newRow("saídas por grupo")
+            << "SpeedButton58" << "FormT16_SAID_Grupos" << "Relação das Saídas por Grupo";
+        QTest::newRow("requisições") << "SpeedButton22" << "FormT14_REQU_Relat1"
+                                     << "Relação das Notas de Requisições";
+        QTest::newRow("empréstimos por funcionário")
+            << "SpeedButton83" << "FormT20_EMPR_Funcio"
+            << "Relação dos Empréstimos por Funcionário";
+        QTest::newRow("fornecedores") << "SpeedButton13" << "FormT08_FORN_Relat1"
+                                      << "Relatório dos Fornecedores";
+    }
+    void buttonOpensItsReportModally()
+    {
+        QFETCH(QString, botao);
+        QFETCH(QString, tela);
+        QFETCH(QString, caption);
+        QString aberta, titulo;
+        bool sobreJanela = false;
+        // The screen may load its look-up lists before its modal run begins.
+        QTimer espera;
+        connect(&espera, &QTimer::timeout, this, [&] {
+            auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!m)
+                return;
+            espera.stop();
+            aberta = m->objectName();
+            titulo = m->windowTitle();
+            sobreJanela = m->parentWidget() == w.get();
+            m->reject();
+        });
+        espera.start(10);
+        menu->botao(botao)->click();
+        QCOMPARE(aberta, tela);
+        QCOMPARE(titulo, caption);
+        QVERIFY(sobreJanela);
+        // Freed when it closed; the menu's tab is still the current one.
+        QVERIFY(!w->findChild<QDialog *>(tela));
+        QCOMPARE(w->AdvPageControl1->currentWidget()->findChild<TMenuRelatorios1 *>(), menu);
+    }
+};
+
+QTEST_MAIN(TestReportsMenu)
+#include "tst_reportsmenu.moc"
