@@ -1,8 +1,15 @@
 // Every SQL text the report screens compose runs through code 99 on a small stock history,
 // and returns the columns (names in select-list order, types) and the rows the report
-// expects: counts, key values, sums, balances and average costs.
+// expects: counts, key values, sums, balances and average costs. The texts of the screens
+// built on the client's report definitions and printouts are composed by the client's own
+// composers for a fixed selection.
 #include "client/movements/notadocumentodef.h"
 #include "tests/server/reportsql_fixture.h"
+#include "client/reports/entrylists.h"
+#include "client/reports/exitlists.h"
+#include "client/reports/losslists.h"
+#include "client/reports/orderlists.h"
+#include "tests/server/reportsql_selecao.h"
 #include "tests/server/reportsql_texts.h"
 #include <QTest>
 #include <algorithm>
@@ -10,6 +17,7 @@
 
 using namespace reportsql;
 using proto::Dataset;
+using report::Lista;
 using proto::FieldType;
 using proto::Value;
 
@@ -412,7 +420,7 @@ std::vector<Case> TestReportSql::cases() const
     // Entry lists.
     c.push_back({"Relação das Notas de Entradas",
                  "março",
-                 entradasRelat1(d1, d2),
+                 texto(report::definicaoT12_ENTR_Relat1, marco()),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T12_NF"},
                  {{"T12_NumEntrada", I}, {"T12_Data", D}},
@@ -425,7 +433,7 @@ std::vector<Case> TestReportSql::cases() const
                   {3, "T12_NumEntrada", n(f.e5)}}});
     c.push_back({"Relação das Entradas por Data",
                  "março",
-                 entradasDatas1(d1, d2),
+                 texto(report::definicaoT12_ENTR_Datas1, marco()),
                  entradas,
                  entradasTypes,
                  7,
@@ -439,7 +447,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por No. Entrada",
                  "março",
-                 entradasNumero(d1, d2),
+                 texto(report::definicaoT12_ENTR_Numero, marco()),
                  entradas,
                  entradasTypes,
                  7,
@@ -452,7 +460,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por Fornecedor",
                  "fornecedor ACME",
-                 entradasFornec(d1, d2, id(f.fAcme)),
+                 texto(report::definicaoT12_ENTR_Fornec, marco().chave(Lista::Fornecedor, f.fAcme)),
                  entradas,
                  entradasTypes,
                  3,
@@ -465,7 +473,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por Fornecedor",
                  "todos",
-                 entradasFornec(d1, d2, ""),
+                 texto(report::definicaoT12_ENTR_Fornec, marco()),
                  entradas,
                  entradasTypes,
                  7,
@@ -475,7 +483,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por Material",
                  "material MARTELO",
-                 entradasMater1(d1, d2, id(f.mMartelo)),
+                 texto(report::definicaoT12_ENTR_Mater1, marco().material(f.mMartelo)),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T04_Material", "T12_NF", "T13_Valor", "T13_Qtd", "T04_NumMaterial",
                   "T13_Total", "T04_NCM"},
@@ -492,7 +500,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Material",
                  "todos",
-                 entradasMater1(d1, d2, ""),
+                 texto(report::definicaoT12_ENTR_Mater1, marco()),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T04_Material", "T12_NF", "T13_Valor", "T13_Qtd", "T04_NumMaterial",
                   "T13_Total", "T04_NCM"},
@@ -504,7 +512,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Grupo",
                  "grupo LIMPEZA (material desativado)",
-                 entradasGrupos(d1, d2, id(f.gLimp)),
+                 texto(report::definicaoT12_ENTR_Grupos, marco().chave(Lista::Grupo, f.gLimp)),
                  entradasGrupo,
                  entradasTypes,
                  3,
@@ -519,7 +527,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Grupo",
                  "todos",
-                 entradasGrupos(d1, d2, ""),
+                 texto(report::definicaoT12_ENTR_Grupos, marco()),
                  entradasGrupo,
                  entradasTypes,
                  7,
@@ -529,7 +537,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação por Doc. de Entrada",
                  "março",
-                 entradasNotas1(d1, d2),
+                 texto(report::definicaoT12_ENTR_Notas1, marco()),
                  entradas,
                  entradasTypes,
                  7,
@@ -545,7 +553,7 @@ std::vector<Case> TestReportSql::cases() const
     // Exit lists.
     c.push_back({"Relação das Notas de Saídas",
                  "março",
-                 saidasRelat1(d1, d2),
+                 texto(report::definicaoT16_SAID_Relat1, marco()),
                  {"T16_NumSaida", "T16_Data", "T16_NumUsuario", "T16_Obs1", "T07_CentroCusto",
                   "T16_Obs2", "T16_NF"},
                  {{"T16_NumSaida", I}, {"T16_Data", D}, {"T16_NumUsuario", I}},
@@ -556,7 +564,7 @@ std::vector<Case> TestReportSql::cases() const
                   {1, "T07_CentroCusto", "ADMINISTRACAO"}}});
     c.push_back({"Relação das Saídas por Data",
                  "março",
-                 saidasDatas1(d1, d2),
+                 texto(report::definicaoT16_SAID_Datas1, marco()),
                  saidasDatas,
                  saidasTypes,
                  3,
@@ -569,7 +577,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por No. Saída",
                  "março",
-                 saidasNumero(d1, d2),
+                 texto(report::definicaoT16_SAID_Numero, marco()),
                  colsSaidasNumero,
                  saidasTypes,
                  3,
@@ -582,7 +590,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Centro de Custo",
                  "centro MANUTENCAO",
-                 saidasCCusto(d1, d2, id(f.ccManut)),
+                 texto(report::definicaoT16_SAID_CCusto, marco().chave(Lista::CentroCusto, f.ccManut)),
                  colsSaidasCCusto,
                  saidasTypes,
                  2,
@@ -592,7 +600,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Centro de Custo",
                  "todos",
-                 saidasCCusto(d1, d2, ""),
+                 texto(report::definicaoT16_SAID_CCusto, marco()),
                  colsSaidasCCusto,
                  saidasTypes,
                  3,
@@ -602,7 +610,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Material",
                  "material MARTELO",
-                 saidasMater1(d1, d2, id(f.mMartelo)),
+                 texto(report::definicaoT16_SAID_Mater1, marco().material(f.mMartelo)),
                  saidasMater,
                  saidasTypes,
                  1,
@@ -616,7 +624,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Material",
                  "todos",
-                 saidasMater1(d1, d2, ""),
+                 texto(report::definicaoT16_SAID_Mater1, marco()),
                  saidasMater,
                  saidasTypes,
                  3,
@@ -628,7 +636,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação por Doc. de Saída",
                  "março",
-                 saidasNotas1(d1, d2),
+                 texto(report::definicaoT16_SAID_Notas1, marco()),
                  saidasNotas,
                  saidasTypes,
                  3,
@@ -638,7 +646,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Grupo",
                  "grupo FERRAMENTAS",
-                 saidasGrupos(d1, d2, id(f.gFerr)),
+                 texto(report::definicaoT16_SAID_Grupos, marco().chave(Lista::Grupo, f.gFerr)),
                  saidasGrupo,
                  saidasTypes,
                  2,
@@ -650,7 +658,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Grupo",
                  "todos",
-                 saidasGrupos(d1, d2, ""),
+                 texto(report::definicaoT16_SAID_Grupos, marco()),
                  saidasGrupo,
                  saidasTypes,
                  3,
@@ -660,7 +668,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Usuário",
                  "usuário MARIA",
-                 saidasUsuari(d1, d2, id(f.maria)),
+                 texto(report::definicaoT16_SAID_Usuari, marco().chave(Lista::Usuario, f.maria)),
                  saidasGrupo,
                  saidasTypes,
                  2,
@@ -670,7 +678,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Usuário",
                  "todos",
-                 saidasUsuari(d1, d2, ""),
+                 texto(report::definicaoT16_SAID_Usuari, marco()),
                  saidasGrupo,
                  saidasTypes,
                  3,
@@ -680,14 +688,14 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Funcionário",
                  "funcionário ANA",
-                 saidasFuncio(d1, d2, id(f.eAna)),
+                 texto(report::definicaoT16_SAID_Funcio, marco().chave(Lista::Funcionario, f.eAna)),
                  colsSaidasFuncio,
                  saidasTypes,
                  1,
                  {{0, "T22_Funcionario", "ANA"}, {0, "T16_NumSaida", n(f.s2)}}});
     c.push_back({"Relação das Saídas por Funcionário",
                  "todos",
-                 saidasFuncio(d1, d2, ""),
+                 texto(report::definicaoT16_SAID_Funcio, marco()),
                  colsSaidasFuncio,
                  saidasTypes,
                  3,
@@ -702,7 +710,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Notas de Pedidos",
          "março",
-         pedidosRelat1(d1, d2),
+         texto(report::definicaoT10_PEDI_Relat1, marco()),
          {"T10_NumPedido", "T10_Data", "T10_NumFornec", "T10_Obs1", "T08_Fornecedor", "T10_Obs2"},
          {{"T10_NumPedido", I}, {"T10_Data", D}},
          2,
@@ -710,7 +718,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Notas de Requisições",
          "março",
-         requisicoesRelat1(d1, d2),
+         texto(report::definicaoT14_REQU_Relat1, marco()),
          {"T14_NumRequis", "T14_Data", "T14_NumFunc", "T14_Obs1", "T22_Funcionario", "T14_Obs2"},
          {{"T14_NumRequis", I}, {"T14_Data", D}},
          1,
@@ -719,7 +727,7 @@ std::vector<Case> TestReportSql::cases() const
     // Losses and loans.
     c.push_back({"Relação das Notas de Perdas",
                  "março",
-                 perdasRelat1(d1, d2),
+                 texto(report::definicaoT18_PERD_Relat1, marco()),
                  {"T18_NumPerda", "T18_Data", "T18_Obs1", "T18_Obs2"},
                  {{"T18_NumPerda", I}, {"T18_Data", D}},
                  2,
@@ -729,7 +737,7 @@ std::vector<Case> TestReportSql::cases() const
                   {1, "T18_Obs2", "LOTE 7"}}});
     c.push_back({"Relação das Perdas por Material",
                  "todos",
-                 perdasRelat2(d1, d2, ""),
+                 texto(report::definicaoT18_PERD_Relat2, marco()),
                  perdasMat,
                  {{"T18_Data", D}, {"T19_Qtd", F}, {"T19_Total", F}},
                  3,
@@ -742,14 +750,14 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: perdas do mesmo material"});
     c.push_back({"Relação das Perdas por Material",
                  "material DETERGENTE",
-                 perdasRelat2(d1, d2, id(f.mDeterg)),
+                 texto(report::definicaoT18_PERD_Relat2, marco().material(f.mDeterg)),
                  perdasMat,
                  {},
                  1,
                  {{0, "T19_Qtd", 2.0}, {0, "T19_Valor", 2.0}}});
     c.push_back({"Relação dos Empréstimos por Data",
                  "só não devolvidos",
-                 emprestimosDatas1(d1, d2, true),
+                 texto(report::definicaoT20_EMPR_Datas1, marco().marca("CheckDevolucao", true)),
                  emprestDatas,
                  emprestTypes,
                  2,
@@ -763,7 +771,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens do mesmo empréstimo"});
     c.push_back({"Relação dos Empréstimos por Data",
                  "também devolvidos",
-                 emprestimosDatas1(d1, d2, false),
+                 texto(report::definicaoT20_EMPR_Datas1, marco().marca("CheckDevolucao", false)),
                  emprestDatas,
                  emprestTypes,
                  3,
@@ -773,21 +781,21 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens do mesmo empréstimo"});
     c.push_back({"Relação dos Empréstimos por Material",
                  "CHAVE DE FENDA, também devolvidos",
-                 emprestimosMater1(d1, d2, false, id(f.mChave)),
+                 texto(report::definicaoT20_EMPR_Mater1, marco().marca("CheckDevolucao", false).material(f.mChave)),
                  emprestMater,
                  emprestTypes,
                  1,
                  {{0, "T21_Devolucao", today}, {0, "T01_Usuario", "ADMIN"}}});
     c.push_back({"Relação dos Empréstimos por Material",
                  "todos, só não devolvidos",
-                 emprestimosMater1(d1, d2, true, ""),
+                 texto(report::definicaoT20_EMPR_Mater1, marco().marca("CheckDevolucao", true)),
                  emprestMater,
                  emprestTypes,
                  2,
                  {{0, "T04_Material", "DETERGENTE"}, {1, "T04_Material", "MARTELO"}}});
     c.push_back({"Relação dos Empréstimos por Funcionário",
                  "CARLOS, só não devolvidos",
-                 emprestimosFuncio(d1, d2, true, id(f.eCarlos)),
+                 texto(report::definicaoT20_EMPR_Funcio, marco().marca("CheckDevolucao", true).chave(Lista::Funcionario, f.eCarlos)),
                  emprestFuncio,
                  emprestTypes,
                  1,
@@ -797,7 +805,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: o mesmo material em dois empréstimos do mesmo número"});
     c.push_back({"Relação dos Empréstimos por Funcionário",
                  "todos, também devolvidos",
-                 emprestimosFuncio(d1, d2, false, ""),
+                 texto(report::definicaoT20_EMPR_Funcio, marco().marca("CheckDevolucao", false)),
                  emprestFuncio,
                  emprestTypes,
                  3,

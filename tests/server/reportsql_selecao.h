@@ -1,0 +1,55 @@
+#pragma once
+// The report texts of the tests come from the client's own report definitions: a selection
+// as a screen's controls would hold it, composed by the client's composer.
+#include "client/templates/reportdefinition.h"
+
+#include <cstdint>
+#include <string>
+
+namespace reportsql {
+
+struct Selecao {
+    report::Selecao s;
+
+    Selecao &periodo(const QDate &d1, const QDate &d2)
+    {
+        s.data1 = d1;
+        s.data2 = d2;
+        return *this;
+    }
+    // A combo showing the row of that key.
+    Selecao &chave(report::Lista lista, std::int64_t key)
+    {
+        s.chaves.insert(lista, QString::number(key));
+        return *this;
+    }
+    // The material strip holding that material.
+    Selecao &material(std::int64_t numero)
+    {
+        s.material = QString::number(numero);
+        return *this;
+    }
+    Selecao &marca(const char *controle, bool marcado)
+    {
+        s.marcas.insert(QString::fromUtf8(controle), marcado);
+        return *this;
+    }
+    Selecao &digitado(const char *controle, const std::string &texto)
+    {
+        s.textos.insert(QString::fromUtf8(controle), QString::fromStdString(texto));
+        return *this;
+    }
+};
+
+// The fixture's month: March 2026.
+inline Selecao marco()
+{
+    return Selecao().periodo(QDate(2026, 3, 1), QDate(2026, 3, 31));
+}
+
+inline std::string texto(report::ReportDefinition (*definicao)(), const Selecao &sel)
+{
+    return report::composeSql(definicao(), sel.s).toStdString();
+}
+
+} // namespace reportsql
