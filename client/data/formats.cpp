@@ -1,6 +1,8 @@
 #include "client/data/formats.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace formats {
@@ -67,7 +69,10 @@ QString formatFloat(const QString &mask, double value)
     QString out = intDigits;
     if (!frac.isEmpty())
         out += QLatin1Char(',') + frac;
-    const bool zero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    // Every printed number of a report passes here: no pattern is compiled per call.
+    const bool zero = std::none_of(out.cbegin(), out.cend(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
     if (value < 0 && !zero)
         out.prepend(QLatin1Char('-'));
     return out;
