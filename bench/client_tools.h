@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the client benchmarks: a message sink that answers at once, the data modules
 // pointed at a server through a Config1.ini in a program folder, a preview shown to its first
-// page, and timing figures.
+// page, timing figures and the process's memory.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,7 +13,10 @@
 #include "client/data/tdm2.h"
 #include "client/templates/reportpreview.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace benchclient {
@@ -73,6 +76,26 @@ inline void showFirstPage(ReportPreviewWindow *w)
     while (w->pagesView()->pagesPainted() == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     w->hide();
+}
+
+// The process's peak resident memory, in MB.
+inline double peakMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// The process's resident memory now, in MB.
+inline double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
 struct Stats {

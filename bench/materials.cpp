@@ -19,24 +19,11 @@
 
 #include "bench/seed_tools.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 using namespace benchclient;
-
-namespace {
-
-double peakMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

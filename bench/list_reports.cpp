@@ -1,0 +1,157 @@
+// The entries by date and the exits by group over one year of the benchmark data set
+// (100,000 materials, 1,000,000 document items) on a real server process: the query into
+// RelMemTable, the layout, the first page shown, the .xlsx export, and each button end to end
+// as a user sees it. Prints the median times and the client's memory at the end.
+//
+//   bench_list_reports [database file] [runs]
+// The database file is generated first when it holds no data set (kept when named).
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "bench/client_tools.h"
+#include "client/reports/entrylists.h"
+#include "client/reports/exitlists.h"
+#include "client/templates/reportrender.h"
+#include "client/templates/reportscreen.h"
+#include "client/templates/reportxlsx.h"
+#include "tests/common/serverprocess.h"
+
+#include "bench/seed_tools.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace benchclient;
+
+namespace {
+
+struct Figures {
+    Stats query, layout, firstPage, exportOnly, previewButton, excelButton;
+    int rows = 0;
+    int pages = 0;
+};
+
+std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definicao)())
+{
+    auto s = std::make_unique<ReportScreen>(definicao());
+    s->show();
+    s->frData1->setDate(QDate(2025, 1, 1));
+    s->frData2->setDate(QDate(2025, 12, 31));
+    return s;
+}
+
+bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int runs,
+             Figures &f, QuietSink &sink)
+{
+    for (int run = 0; run < runs; ++run) {
+        {
+            auto screen = screenOf(definicao);
+            QElapsedTimer t;
+            t.start();
+            if (!screen->Validacao()) {
+                std::fprintf(stderr, "query failed: %s\n", qPrintable(sink.shown.join('|')));
+                return false;
+            }
+            f.query.add(ms(t));
+            f.rows = DM->RelMemTable->RecordCount();
+            t.restart();
+            auto doc = screen->preparaRelatorio();
+            f.layout.add(ms(t));
+            f.pages = doc->pageCount();
+            t.restart();
+            {
+                ReportPreviewWindow w(doc, doc->context.title, nullptr);
+                showFirstPage(&w);
+            }
+            f.firstPage.add(ms(t));
+            const QString file = folder + QStringLiteral("/lista%1.xlsx").arg(run);
+            t.restart();
+            report::exportXlsx(*DM->RelMemTable, file);
+            f.exportOnly.add(ms(t));
+            QFile::remove(file);
+        }
+        {
+            // The buttons as a user presses them: each queries again.
+            auto screen = screenOf(definicao);
+            TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+            QElapsedTimer t;
+            t.start();
+            screen->BotaoVisualiza->click();
+            f.previewButton.add(ms(t));
+            const QString file = folder + QStringLiteral("/botao%1.xlsx").arg(run);
+            TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
+                return file;
+            };
+            t.restart();
+            screen->BotaoExcel->click();
+            f.excelButton.add(ms(t));
+            TModeloRelatorio::ganchos() = {};
+            if (!QFile::exists(file)) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
+                return false;
+            }
+            QFile::remove(file);
+        }
+    }
+    return true;
+}
+
+void print(QTextStream &out, const char *name, const Figures &f)
+{
+    out << name << ": " << f.rows << " rows, " << f.pages << " pages\n";
+    out << "  query into RelMemTable : " << f.query.text() << "\n";
+    out << "  layout                 : " << f.layout.text() << "\n";
+    out << "  first page shown       : " << f.firstPage.text() << "\n";
+    out << "  preview button total   : " << f.previewButton.text() << "\n";
+    out << "  xlsx export (rows only): " << f.exportOnly.text() << "\n";
+    out << "  export button total    : " << f.excelButton.text() << "\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+    QApplication app(argc, argv);
+    QTemporaryDir dados;
+    const QString db = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                : dados.filePath(QStringLiteral("kelvadro.db"));
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    QTextStream out(stdout);
+
+    seed::generate(db.toStdString());
+    ServerProcess server(db);
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    Client client(dados.path(), server.port());
+    DM->vNumUsuario = 1;
+    DM->vUsuario = QStringLiteral("ADMIN");
+    DM->vCasasDecQtd = 2;
+    DM->vCasasDecVal = 2;
+
+    Figures entradas, saidas;
+    if (!measure(report::definicaoT12_ENTR_Datas1, dados.path(), runs, entradas, client.sink))
+        return 1;
+    print(out, "Relação das Entradas por Data, 2025", entradas);
+    if (!measure(report::definicaoT16_SAID_Grupos, dados.path(), runs, saidas, client.sink))
+        return 1;
+    print(out, "Relação das Saídas por Grupo, 2025", saidas);
+    out << "bench_list_reports: " << runs << " runs; client memory at the end "
+        << QString::number(residentMb(), 'f', 0) << " MB (peak "
+        << QString::number(peakMb(), 'f', 0) << " MB)\n";
+    out.flush();
+    return 0;
+}
