@@ -120,7 +120,8 @@ public:
                 if (grp.newPage && groupCount[g] > 0)
                     newPage(r);
                 else if (grp.keepTogether)
-                    ensure(measureGroup(g, r, m_ends[g][r]), r);
+                    // Past ensure()'s tolerance, a partial height decides as the whole would.
+                    ensure(measureGroup(g, r, m_ends[g][r], pageBottom() - m_y + 1e-3), r);
                 ++groupCount[g];
                 placeEnsured(measure(m_groupHeaders[g], r, r, m_ends[g][r]), r);
             }
@@ -189,16 +190,21 @@ private:
         }
     }
 
-    double measureGroup(int level, int first, int last) const
+    // The group's height, or a height past `limit` as soon as it is known to exceed it: the
+    // caller only asks whether the group fits in the room left, and large groups are not
+    // measured row by row twice.
+    double measureGroup(int level, int first, int last, double limit) const
     {
         double h = measure(m_groupHeaders[level], first, first, last).height;
         if (level + 1 < int(m_layout.groups.size())) {
-            for (int r = first; r <= last; r = m_ends[level + 1][r] + 1)
-                h += measureGroup(level + 1, r, m_ends[level + 1][r]);
+            for (int r = first; r <= last && h <= limit; r = m_ends[level + 1][r] + 1)
+                h += measureGroup(level + 1, r, m_ends[level + 1][r], limit - h);
         } else {
-            for (int r = first; r <= last; ++r)
+            for (int r = first; r <= last && h <= limit; ++r)
                 h += measure(m_detail, r, r, r).height;
         }
+        if (h > limit)
+            return h;
         return h + measure(m_groupFooters[level], last, first, last).height;
     }
 
