@@ -8,12 +8,14 @@ using namespace listas;
 
 namespace {
 
-// Orders and requisitions print their count between two rules.
+// Orders and requisitions print their count between two rules, and the template's header
+// labels at 10 points.
 void layoutDocumentos(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
                       const QStringList &colunasLinha1, const QString &obs1, const QString &obs2)
 {
     layoutNotas(d, titulosLinha, tracos, colunasLinha1, QString(), obs1, obs2);
     d.layout.summary.items << rule(0, 0, 2);
+    d.layout.headerPointSize = 10;
 }
 
 } // namespace

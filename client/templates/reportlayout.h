@@ -135,6 +135,8 @@ struct ReportGroup {
 };
 
 struct ReportLayout {
+    // The point size of the common header's labels; 0 keeps the template's.
+    double headerPointSize = 0;
     ReportBand pageHeader;       // under the common header's lower rule, on every page
     QVector<ReportGroup> groups; // outermost first
     ReportBand detail;

@@ -16,6 +16,7 @@
 #include "client/reports/losslists.h"
 #include "client/reports/orderlists.h"
 #include "client/templates/reportpreview.h"
+#include "client/templates/reportrender.h"
 #include "client/templates/reportscreen.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_datahelpers.h"
@@ -72,6 +73,8 @@ private slots:
     void filtersAndReturns();
     void periodChecks_data();
     void periodChecks();
+    void headerLabelSize_data();
+    void headerLabelSize();
     void nothingFoundWritesNoFile();
     void exportReadsBack();
 
@@ -299,6 +302,35 @@ void TestListReports::periodChecks()
     const QString texto = previa(*s);
     QCOMPARE(!texto.isEmpty(), aceita);
     QCOMPARE(m_sink->messages.isEmpty(), aceita);
+}
+
+void TestListReports::headerLabelSize_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<double>("pontos");
+    QTest::newRow("pedidos") << 0 << 10.0;
+    QTest::newRow("requisições") << 1 << 10.0;
+    QTest::newRow("perdas") << 2 << 9.0;
+}
+
+// The orders' and requisitions' lists print the template's header labels at 10 points.
+void TestListReports::headerLabelSize()
+{
+    QFETCH(int, caso);
+    QFETCH(double, pontos);
+    ReportDefinition (*const definicoes[])() = {definicaoT10_PEDI_Relat1, definicaoT14_REQU_Relat1,
+                                                definicaoT18_PERD_Relat1};
+    auto s = tela(definicoes[caso]);
+    QVERIFY(s->Validacao());
+    const auto doc = s->preparaRelatorio();
+    int rotulos = 0;
+    for (const TextOp &t : doc->pages.at(0).texts) {
+        if (t.text == DM->vCliente || t.text == DM->vCabecalho || t.text == s->ppRelator) {
+            QCOMPARE(double(t.pointSize), pontos);
+            ++rotulos;
+        }
+    }
+    QCOMPARE(rotulos, 3);
 }
 
 void TestListReports::nothingFoundWritesNoFile()
