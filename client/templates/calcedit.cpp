@@ -1,0 +1,43 @@
+#include "client/templates/calcedit.h"
+
+#include "client/data/formats.h"
+
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+TCalcEdit::TCalcEdit(const QString &name, QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(name);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]{0,12}")), this));
+    setMascara(formats::displayMask(2), 2);
+    connect(this, &QLineEdit::editingFinished, this, &TCalcEdit::formata);
+}
+
+void TCalcEdit::setMascara(const QString &mask, int decimals)
+{
+    m_mascara = mask;
+    m_decimais = decimals;
+    setValue(value());
+}
+
+double TCalcEdit::value() const
+{
+    bool ok = false;
+    const double v = formats::parseNumber(text().trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return 0;
+    const double escala = std::pow(10.0, m_decimais);
+    return std::round(std::min(v, MaxValue) * escala) / escala;
+}
+
+void TCalcEdit::setValue(double v)
+{
+    setText(formats::formatFloat(m_mascara, v));
+}
+
+void TCalcEdit::formata()
+{
+    setValue(value());
+}
