@@ -1,0 +1,505 @@
+#include "client/movements/documentocampos.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStyle>
+
+namespace {
+
+QLabel *rotulo(const QString &texto, QWidget *parent, QWidget *buddy)
+{
+    auto *l = new QLabel(texto, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+QLineEdit *exibicao(const QString &nome, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nome);
+    e->setEnabled(false);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+bool avisoEstoqueMinimo()
+{
+    MemTable *cfg = DM->MemConfig;
+    if (!cfg->Active() || cfg->IsEmpty())
+        return false;
+    const MemField f = cfg->FindField(QStringLiteral("T03_AvisoEstqMin"));
+    return f.isValid() && f.AsBoolean();
+}
+
+} // namespace
+
+DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tela,
+                                 TDataSource *cabecalho, bool altera)
+    : QObject(tela), m_def(def), m_tela(tela), m_cabecalho(cabecalho), m_altera(altera)
+{
+    QWidget *painel = tela->Panel1;
+    auto *grade = new QGridLayout;
+    grade->setContentsMargins(0, 0, 0, 0);
+    tela->Campos->addLayout(grade);
+    int linha = 0;
+    for (const ParteDef &p : def.partes)
+        montaParte(p, grade, linha++);
+
+    // Date, document and, on the edit screen, the number.
+    auto *cabeca = new QHBoxLayout;
+    frData = new QDateEdit(painel);
+    frData->setObjectName(QStringLiteral("frData"));
+    frData->setCalendarPopup(true);
+    frData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    frData->setDate(QDate::currentDate());
+    cabeca->addWidget(rotulo(def.rotuloData, painel, frData));
+    cabeca->addWidget(frData);
+    if (!def.campoDocumento.isEmpty()) {
+        frNF = new DBEdit(QStringLiteral("frNF"), painel);
+        frNF->setCharCase(CharCase::Upper);
+        frNF->bind(cabecalho, def.campoDocumento, 10);
+        const QString r = altera && !def.rotuloDocumentoAltera.isEmpty() ? def.rotuloDocumentoAltera
+                                                                         : def.rotuloDocumento;
+        cabeca->addWidget(rotulo(r, painel, frNF));
+        cabeca->addWidget(frNF);
+    }
+    if (altera) {
+        frNumMaterial = exibicao(QStringLiteral("frNumMaterial"), painel);
+        cabeca->addWidget(rotulo(def.rotuloNumero, painel, frNumMaterial));
+        cabeca->addWidget(frNumMaterial);
+    }
+    cabeca->addStretch();
+    grade->addLayout(cabeca, linha++, 0, 1, 3);
+
+    // The item entry: the strip, the numbers, the buttons.
+    auto *entrada = new QHBoxLayout;
+    Frame_Material1 = new TFrame_Material(painel);
+    entrada->addWidget(Frame_Material1, 1);
+    auto *numeros = new QGroupBox(painel);
+    auto *caixa = new QGridLayout(numeros);
+    int coluna = 0;
+    auto numero = [&](TCalcEdit *&e, const char *nome, const QString &texto, bool somenteLeitura) {
+        e = new TCalcEdit(QLatin1String(nome), numeros);
+        if (somenteLeitura) {
+            e->setEnabled(false);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        caixa->addWidget(new QLabel(texto, numeros), 0, coluna);
+        caixa->addWidget(e, 1, coluna++);
+    };
+    if (def.checaSaldo)
+        numero(frSaldo, "frSaldo", QStringLiteral("Saldo"), true);
+    numero(frQtd, "frQtd", QStringLiteral("Quantidade"), false);
+    if (def.valor != DocumentoDef::Valor::Nenhum)
+        numero(frValor, "frValor", QStringLiteral("Valor Unit."),
+               def.valor == DocumentoDef::Valor::Custo);
+    entrada->addWidget(numeros);
+    auto *botoes = new QVBoxLayout;
+    BotaoAdicionaItem = new QPushButton(QStringLiteral("Adiciona"), painel);
+    BotaoAdicionaItem->setObjectName(QStringLiteral("BotaoAdicionaItem"));
+    BotaoAdicionaItem->setToolTip(def.dicaAdiciona);
+    BotaoExcluiItem = new QPushButton(QStringLiteral("Exclui"), painel);
+    BotaoExcluiItem->setObjectName(QStringLiteral("BotaoExcluiItem"));
+    BotaoExcluiItem->setToolTip(QStringLiteral("exclui o item selecionado na grade ao lado."));
+    botoes->addWidget(BotaoAdicionaItem);
+    botoes->addWidget(BotaoExcluiItem);
+    entrada->addLayout(botoes);
+    grade->addLayout(entrada, linha++, 0, 1, 3);
+
+    MemTableDet = new MemTable(QStringLiteral("MemTableDet"), this);
+    for (const MemFieldDef &f : def.itens)
+        MemTableDet->AddField(f.name, f.type, f.size);
+    DSdet = new TDataSource(QStringLiteral("DSdet"), this);
+    DSdet->setDataSet(MemTableDet);
+    DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), painel);
+    DBGrid2->setFocusPolicy(Qt::NoFocus);
+    DBGrid2->setColunas(altera && !def.colunasItensAltera.isEmpty() ? def.colunasItensAltera
+                                                                    : def.colunasItens);
+    DBGrid2->setDataSource(DSdet);
+    DBGrid2->setMinimumHeight(200);
+    grade->addWidget(DBGrid2, linha++, 0, 1, 3);
+
+    // The notes (the template's name edit is the first line) and the total.
+    tela->Panel1->layout()->removeWidget(tela->LabelNome);
+    tela->Panel1->layout()->removeWidget(tela->frNome);
+    tela->LabelNome->setText(def.rotuloObs);
+    tela->frNome->setCharCase(CharCase::Normal);
+    tela->frNome->bind(cabecalho, def.campoObs1, 60);
+    frObs2 = new DBEdit(QStringLiteral("frObs2"), painel);
+    frObs2->bind(cabecalho, def.campoObs2, 60);
+    auto *notas = new QVBoxLayout;
+    notas->addWidget(tela->LabelNome);
+    notas->addWidget(tela->frNome);
+    notas->addWidget(frObs2);
+    grade->addLayout(notas, linha, 0, 1, def.temTotal() ? 2 : 3);
+    if (def.temTotal()) {
+        frTotalNota = exibicao(QStringLiteral("frTotalNota"), painel);
+        frTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *total = new QVBoxLayout;
+        total->addWidget(rotulo(QStringLiteral("Total da Nota"), painel, frTotalNota));
+        total->addWidget(frTotalNota);
+        total->addStretch();
+        grade->addLayout(total, linha, 2);
+    }
+
+    // Enter and Tab follow the order of the screen.
+    QList<QWidget *> ordem;
+    for (DBLookupCombo *c : std::as_const(combos))
+        ordem << c;
+    ordem << frData;
+    if (frNF)
+        ordem << frNF;
+    ordem << Frame_Material1->frCodBarras << frQtd;
+    if (frValor && frValor->isEnabled())
+        ordem << frValor;
+    ordem << BotaoAdicionaItem << tela->frNome << frObs2 << tela->BotaoOK;
+    for (int i = 1; i < ordem.size(); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+
+    Frame_Material1->frCodBarrasOnExit = [this] { saiDoCodigo(); };
+    auto guarda = [this](void (DocumentoCampos::*passo)()) {
+        return [this, passo] {
+            try {
+                (this->*passo)();
+            } catch (const KelvadroError &e) {
+                DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+            }
+        };
+    };
+    connect(BotaoAdicionaItem, &QPushButton::clicked, this, guarda(&DocumentoCampos::adicionaItem));
+    connect(BotaoExcluiItem, &QPushButton::clicked, this, guarda(&DocumentoCampos::excluiItem));
+}
+
+void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linha)
+{
+    QWidget *painel = m_tela->Panel1;
+    auto *combo = new DBLookupCombo(p.combo, painel);
+    combo->bind(m_cabecalho, p.campo);
+    auto *reler = new QToolButton(painel);
+    reler->setObjectName(p.botaoReler);
+    reler->setToolTip(p.dicaReler);
+    reler->setIcon(painel->style()->standardIcon(QStyle::SP_BrowserReload));
+    reler->setFocusPolicy(Qt::NoFocus);
+    grade->addWidget(rotulo(p.rotulo, painel, combo), linha, 0);
+    grade->addWidget(combo, linha, 1);
+    grade->addWidget(reler, linha, 2);
+    const int indice = int(combos.size());
+    combos << combo;
+    botoesReler << reler;
+    connect(reler, &QToolButton::clicked, this, [this, indice] {
+        try {
+            relerParte(indice);
+        } catch (const KelvadroError &e) {
+            DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        }
+    });
+}
+
+void DocumentoCampos::relerParte(int indice)
+{
+    if (DM2)
+        (DM2->*m_def.partes[indice].reler)();
+}
+
+void DocumentoCampos::mostra(const QString &numero)
+{
+    const int casasQtd = DM->vCasasDecQtd;
+    const int casasVal = DM->vCasasDecVal;
+    frQtd->setMascara(formats::displayMask(casasQtd), casasQtd);
+    if (frSaldo)
+        frSaldo->setMascara(formats::displayMask(casasQtd), casasQtd);
+    if (frValor) {
+        if (m_def.mascaraValorEdit.isEmpty())
+            frValor->setMascara(formats::displayMask(casasVal), casasVal);
+        else
+            frValor->setMascara(m_def.mascaraValorEdit, m_def.decimaisValorEdit);
+    }
+    for (int i = 0; i < combos.size(); ++i) {
+        const ParteDef &p = m_def.partes[i];
+        MemTable *lista = DM->*(m_altera ? p.listaAlt : p.listaInc);
+        if (!lista->Active())
+            relerParte(i);
+        combos[i]->setLista(lista, p.chave, p.exibido);
+    }
+    if (!m_altera) {
+        frData->setDate(QDate::currentDate());
+        frData->setEnabled(m_def.data != DocumentoDef::Data::Hoje);
+        return;
+    }
+    MemTable *cab = cabecalho();
+    if (cab && cab->Active() && !cab->IsEmpty()) {
+        const MemField d = cab->FieldByName(m_def.campoData);
+        if (!d.IsNull())
+            frData->setDate(d.AsDate());
+    }
+    frData->setEnabled(m_def.data == DocumentoDef::Data::Editavel);
+    frNumMaterial->setText(numero.rightJustified(6, QLatin1Char('0')));
+    TParametros p;
+    p.vTabela = MemTableDet;
+    p.vFlagTab = m_def.flagItens;
+    p.vFiltro = numero;
+    p.vRotina = m_tela->objectName();
+    MemTableDet->Close();
+    FuncTAB_GERAL::ConsultaParametros(p);
+    if (MemTableDet->Active() && !MemTableDet->IsEmpty())
+        aplicaMascarasItens();
+    atualizaTotal();
+}
+
+void DocumentoCampos::aplicaMascarasItens()
+{
+    const QString qtd = formats::displayMask(DM->vCasasDecQtd);
+    const QString val = formats::displayMask(DM->vCasasDecVal);
+    MemTableDet->FieldByName(m_def.campoQtd).setDisplayFormat(qtd);
+    if (!m_def.campoValor.isEmpty())
+        MemTableDet->FieldByName(m_def.campoValor).setDisplayFormat(val);
+    if (m_def.temTotal())
+        MemTableDet->FieldByName(m_def.campoTotal).setDisplayFormat(val);
+}
+
+void DocumentoCampos::novoRegistro()
+{
+    MemTable *cab = cabecalho();
+    cab->Close();
+    cab->Open();
+    cab->Append();
+    if (m_def.data == DocumentoDef::Data::Editavel)
+        frData->setDate(QDate::currentDate());
+    if (m_def.data == DocumentoDef::Data::TravaNoItem)
+        frData->setEnabled(true);
+    MemTableDet->Close();
+    MemTableDet->Open();
+    aplicaMascarasItens();
+    atualizaTotal();
+    if (!combos.isEmpty())
+        combos.first()->setFocus();
+}
+
+void DocumentoCampos::novoRegistroDetalhe()
+{
+    Frame_Material1->frCodBarras->clear();
+    Frame_Material1->frMaterial->clear();
+    Frame_Material1->frLocal->clear();
+    Frame_Material1->frNumMaterial->setValue(0);
+    Frame_Material1->vValor = 0;
+    Frame_Material1->vSaldo = 0;
+    Frame_Material1->vEstqMinino = 0;
+    frQtd->setValue(0);
+    if (frValor)
+        frValor->setValue(0);
+    if (frSaldo)
+        frSaldo->setValue(0);
+    Frame_Material1->frCodBarras->setFocus();
+}
+
+void DocumentoCampos::saiDoCodigo()
+{
+    Frame_Material1->frCodBarrasExit();
+    if (frValor)
+        frValor->setValue(Frame_Material1->vValor);
+    if (frSaldo)
+        frSaldo->setValue(Frame_Material1->vSaldo);
+}
+
+bool DocumentoCampos::jaIncluido(int material) const
+{
+    const int c = MemTableDet->FindFieldIndex(m_def.campoMaterial);
+    if (!MemTableDet->Active() || c < 0)
+        return false;
+    for (int r = 0; r < MemTableDet->RecordCount(); ++r)
+        if (MemTableDet->valueAt(r, c).toInt() == material)
+            return true;
+    return false;
+}
+
+void DocumentoCampos::foca(QWidget *w)
+{
+    // A control that cannot take the focus leaves it where it was.
+    if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+        w->setFocus();
+}
+
+QWidget *DocumentoCampos::alvoDuplicado() const
+{
+    switch (m_altera ? m_def.focoDuplicadoAltera : m_def.focoDuplicadoInclui) {
+    case DocumentoDef::FocoDuplicado::Codigo:
+        return Frame_Material1->frCodBarras;
+    case DocumentoDef::FocoDuplicado::Quantidade:
+        return frQtd;
+    case DocumentoDef::FocoDuplicado::Fica:
+        break;
+    }
+    return nullptr;
+}
+
+void DocumentoCampos::adicionaItem()
+{
+    auto recusa = [this](const QString &texto, QWidget *alvo) {
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        foca(alvo);
+    };
+    TFrame_Material *strip = Frame_Material1;
+    const double qtd = frQtd->value();
+    if (strip->frCodBarras->text().trimmed().isEmpty())
+        return recusa(QStringLiteral("É necessário informar o número ou o código de barras do "
+                                     "material."),
+                      strip->frCodBarras);
+    if (qtd <= 0)
+        return recusa(QStringLiteral("É necessário informar a quantidade."), frQtd);
+    // The balance the strip read from the server, not the rounded display of it.
+    if (m_def.checaSaldo && qtd > strip->vSaldo)
+        return recusa(QStringLiteral("A quantidade não pode ser superior ao saldo existente."),
+                      frQtd);
+    // A cost comes from the strip itself: the edit shows it rounded to its decimals.
+    const bool custo = m_def.valor == DocumentoDef::Valor::Custo;
+    const double valor = custo ? strip->vValor : frValor ? frValor->value() : 0;
+    const bool valorObrigatorio = m_def.valor == DocumentoDef::Valor::Digitado ||
+                                  (custo && m_def.custoObrigatorio && !m_altera);
+    if (valorObrigatorio && valor <= 0)
+        return recusa(QStringLiteral("É necessário informar o valor unitário."), frValor);
+    const int material = strip->frNumMaterial->value();
+    if (jaIncluido(material))
+        return recusa(m_def.msgDuplicado, alvoDuplicado());
+
+    MemTableDet->Append();
+    MemTableDet->FieldByName(m_def.campoMaterial).setAsInteger(material);
+    MemTableDet->FieldByName(QStringLiteral("T04_Material")).setAsString(strip->frMaterial->text());
+    MemTableDet->FieldByName(m_def.campoQtd).setAsFloat(qtd);
+    if (!m_def.campoValor.isEmpty())
+        MemTableDet->FieldByName(m_def.campoValor).setAsFloat(valor);
+    if (m_def.temTotal())
+        MemTableDet->FieldByName(m_def.campoTotal).setAsFloat(qtd * valor);
+    MemTableDet->Post();
+    atualizaTotal();
+
+    if (m_def.checaSaldo && avisoEstoqueMinimo() && strip->vSaldo - qtd < strip->vEstqMinino)
+        DM->MyMessage(m_def.msgEstoqueMinimo, QStringLiteral("OK"), TMsgDlgType::mtInformation,
+                      m_tela);
+    novoRegistroDetalhe();
+    if (m_def.data == DocumentoDef::Data::TravaNoItem)
+        frData->setEnabled(false);
+}
+
+void DocumentoCampos::excluiItem()
+{
+    if (!MemTableDet->Active() || MemTableDet->Eof())
+        return;
+    if (DM->MyMessage(m_def.msgExcluiItem, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
+                      m_tela) != 6)
+        return;
+    MemTableDet->Delete();
+    atualizaTotal();
+}
+
+void DocumentoCampos::atualizaTotal()
+{
+    if (!frTotalNota)
+        return;
+    double total = 0;
+    const int c = MemTableDet->FindFieldIndex(m_def.campoTotal);
+    if (MemTableDet->Active() && c >= 0)
+        for (int r = 0; r < MemTableDet->RecordCount(); ++r)
+            total += MemTableDet->valueAt(r, c).toDouble();
+    frTotalNota->setText(formats::formatFloat(formats::displayMask(DM->vCasasDecVal), total));
+}
+
+bool DocumentoCampos::grava()
+{
+    MemTable *cab = cabecalho();
+    if (!cab)
+        return false;
+    *m_def.etapa = 0;
+    try {
+        if (cab->State() == MemTable::dsBrowse)
+            cab->Edit();
+        cab->FieldByName(m_def.campoUsuario).setAsInteger(DM->vNumUsuario);
+        // A locked date on the edit screen keeps the stored one.
+        if (!m_altera || m_def.data == DocumentoDef::Data::Editavel)
+            cab->FieldByName(m_def.campoData).setAsDate(frData->date());
+        if (!m_altera && !m_def.campoOrigem.isEmpty())
+            cab->FieldByName(m_def.campoOrigem).setAsInteger(0);
+        cab->Post();
+        m_def.valida(cab, MemTableDet);
+        // One header row, the one on screen: a list of one row per item holds the document
+        // once per item.
+        MemTable linha;
+        linha.CopyStructure(*cab);
+        linha.Open();
+        linha.Append();
+        linha.CopyRecord(*cab);
+        linha.Post();
+        QString numero;
+        FuncTAB_GERAL::GravaMestreDetalhe(&linha, MemTableDet, m_def.flag, m_tela->objectName(),
+                                          numero);
+        if (m_altera) {
+            cab->Edit();
+            DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
+            m_tela->frNome->setFocus();
+        } else {
+            DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
+            novoRegistro();
+        }
+        return true;
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        try {
+            if (m_altera)
+                cab->Cancel();
+            cab->Edit();
+        } catch (const KelvadroError &) {
+        }
+        focaEtapa(*m_def.etapa);
+        return false;
+    }
+}
+
+void DocumentoCampos::focaEtapa(int etapa)
+{
+    switch (alvoDaEtapa(m_def, etapa)) {
+    case AlvoEtapa::Parte1:
+        return foca(combos.value(0));
+    case AlvoEtapa::Parte2:
+        return foca(combos.value(1));
+    case AlvoEtapa::Motivo:
+        return foca(m_tela->frNome);
+    case AlvoEtapa::Data:
+        return foca(frData);
+    case AlvoEtapa::Documento:
+        return foca(frNF);
+    case AlvoEtapa::Itens:
+        return foca(Frame_Material1->frCodBarras);
+    }
+}
+
+void DocumentoCampos::focoInicialAltera()
+{
+    switch (m_def.focoAltera) {
+    case DocumentoDef::FocoAltera::Data:
+        foca(frData);
+        break;
+    case DocumentoDef::FocoAltera::Parte:
+        foca(combos.value(0));
+        break;
+    case DocumentoDef::FocoAltera::Documento:
+        foca(frNF);
+        break;
+    case DocumentoDef::FocoAltera::Material:
+        foca(Frame_Material1->frCodBarras);
+        break;
+    }
+    if (!m_def.releParteVazia)
+        return;
+    for (int i = int(combos.size()) - 1; i >= 0; --i)
+        if (combos[i]->currentText().isEmpty())
+            relerParte(i);
+}

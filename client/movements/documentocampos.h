@@ -1,0 +1,80 @@
+#pragma once
+// The body of a document's insert and edit screens, built from the kind's description: the
+// parties, the date, the document number, the material strip with quantity, balance and unit
+// value, the item grid and its buttons, the notes and the total; and what they do: adding and
+// removing items with their checks, the minimum-stock warning, the save and the focus after a
+// failed check.
+#include "client/data/memtable.h"
+#include "client/movements/documentodef.h"
+#include "client/movements/validadocumento.h"
+#include "client/templates/calcedit.h"
+#include "client/templates/dbgrid.h"
+#include "client/templates/dblookupcombo.h"
+#include "client/templates/modeloformulario.h"
+#include "client/templates/tframe_material.h"
+
+#include <QDateEdit>
+#include <QList>
+#include <QObject>
+#include <QPushButton>
+#include <QToolButton>
+
+class DocumentoCampos : public QObject {
+    Q_OBJECT
+public:
+    // Builds the controls into the screen's panel; `cabecalho` is the header's data source
+    // (the insert screen's own table, or the browse's list on the edit screen).
+    DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tela, TDataSource *cabecalho,
+                    bool altera);
+
+    const DocumentoDef &def() const { return m_def; }
+    bool altera() const { return m_altera; }
+
+    QList<DBLookupCombo *> combos;
+    QList<QToolButton *> botoesReler;
+    QDateEdit *frData = nullptr;
+    DBEdit *frNF = nullptr;
+    QLineEdit *frNumMaterial = nullptr; // edit screen: the document's number
+    TFrame_Material *Frame_Material1 = nullptr;
+    TCalcEdit *frSaldo = nullptr;
+    TCalcEdit *frQtd = nullptr;
+    TCalcEdit *frValor = nullptr;
+    TDBGrid *DBGrid2 = nullptr;
+    QPushButton *BotaoAdicionaItem = nullptr;
+    QPushButton *BotaoExcluiItem = nullptr;
+    DBEdit *frObs2 = nullptr;
+    QLineEdit *frTotalNota = nullptr;
+    MemTable *MemTableDet = nullptr;
+    TDataSource *DSdet = nullptr;
+
+    // Masks, the cached lists of the combos, the date; the edit screen also reads the items
+    // of document `numero`.
+    void mostra(const QString &numero);
+    // A new empty document (insert screen).
+    void novoRegistro();
+    // Clears the item entry and focuses the material code.
+    void novoRegistroDetalhe();
+    void saiDoCodigo();
+    void adicionaItem();
+    void excluiItem();
+    // OK: the whole document to the server; false when it failed (the user was told).
+    bool grava();
+    // The field the browse focuses once an edit screen is shown; empty party combos reload.
+    void focoInicialAltera();
+    void relerParte(int indice);
+    void focaEtapa(int etapa);
+
+private:
+    void montaParte(const ParteDef &p, QGridLayout *grade, int linha);
+    void aplicaMascarasItens();
+    void atualizaTotal();
+    bool jaIncluido(int material) const;
+    void foca(QWidget *w);
+    QWidget *alvoDuplicado() const;
+    MemTable *cabecalho() const { return m_cabecalho->DataSet(); }
+
+    const DocumentoDef &m_def;
+    TModeloFormulario *m_tela;
+    TDataSource *m_cabecalho;
+    bool m_altera;
+};

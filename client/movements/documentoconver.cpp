@@ -1,0 +1,325 @@
+#include "client/movements/documentoconver.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/movements/documentprintouts.h"
+#include "client/movements/validadocumento.h"
+#include "client/templates/teclas.h"
+#include "client/users/uppercaseedit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(TFormDocumento_Conver &)> &modalRunner()
+{
+    static std::function<void(TFormDocumento_Conver &)> runner;
+    return runner;
+}
+
+QLineEdit *exibicao(const char *nome, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(nome));
+    e->setEnabled(false);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+} // namespace
+
+TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *parent)
+    : QDialog(parent), m_def(def), m_destino(def.destino())
+{
+    setObjectName(def.nomeTela);
+    setWindowTitle(def.titulo);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    DSaltera = new TDataSource(QStringLiteral("DSaltera"), this);
+    MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
+    for (const MemFieldDef &f : m_destino.cabecalho)
+        MemTable1->AddField(f.name, f.type, f.size);
+    MemTableDetOrg = new MemTable(QStringLiteral("MemTableDetOrg"), this);
+    MemTableDetDst = new MemTable(QStringLiteral("MemTableDetDst"), this);
+    // The new items carry no total: the server computes it.
+    for (const MemFieldDef &f : m_destino.itens)
+        if (f.name != m_destino.campoTotal)
+            MemTableDetDst->AddField(f.name, f.type, f.size);
+    m_dsCabecalho = new TDataSource(QStringLiteral("DScabecalho"), this);
+    m_dsCabecalho->setDataSet(MemTable1);
+    m_dsItens = new TDataSource(QStringLiteral("DSitens"), this);
+    m_dsItens->setDataSet(MemTableDetDst);
+
+    auto *raiz = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    raiz->addLayout(form);
+    frNumMaterial = exibicao("frNumMaterial", this);
+    form->addRow(def.rotuloNumero, frNumMaterial);
+    frNome = exibicao("frNome", this);
+    form->addRow(def.rotuloNome, frNome);
+    if (def.centroCusto) {
+        const ParteDef &p = m_destino.partes.first();
+        frLookupCenCusto = new DBLookupCombo(p.combo, this);
+        frLookupCenCusto->setMaxVisibleItems(7);
+        frLookupCenCusto->bind(m_dsCabecalho, p.campo);
+        BotaoRefreshCenCusto = new QToolButton(this);
+        BotaoRefreshCenCusto->setObjectName(p.botaoReler);
+        BotaoRefreshCenCusto->setToolTip(p.dicaReler);
+        BotaoRefreshCenCusto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        BotaoRefreshCenCusto->setFocusPolicy(Qt::NoFocus);
+        auto *linha = new QHBoxLayout;
+        linha->addWidget(frLookupCenCusto, 1);
+        linha->addWidget(BotaoRefreshCenCusto);
+        form->addRow(p.rotulo, linha);
+        connect(BotaoRefreshCenCusto, &QToolButton::clicked, this, [this] {
+            try {
+                if (DM2)
+                    DM2->RefreshCenCusto();
+            } catch (const KelvadroError &e) {
+                DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+            }
+        });
+    }
+    const DocumentoDef &origem = def.origem();
+    frObs1 = new DBEdit(QStringLiteral("frObs1"), this);
+    frObs1->bind(DSaltera, origem.campoObs1, 60);
+    frObs2 = new DBEdit(QStringLiteral("frObs2"), this);
+    frObs2->bind(DSaltera, origem.campoObs2, 60);
+    auto *notas = new QVBoxLayout;
+    notas->addWidget(frObs1);
+    notas->addWidget(frObs2);
+    form->addRow(QStringLiteral("Observações"), notas);
+    frData = new QDateEdit(this);
+    frData->setObjectName(QStringLiteral("frData"));
+    frData->setCalendarPopup(true);
+    frData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    frData->setDate(QDate::currentDate());
+    form->addRow(QStringLiteral("Data Conversão"), frData);
+    frNF = new QLineEdit(this);
+    frNF->setObjectName(QStringLiteral("frNF"));
+    // The stored column takes ten characters.
+    kedits::makeUpperCase(frNF, 10);
+    form->addRow(QStringLiteral("Documento"), frNF);
+
+    DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), this);
+    DBGrid2->setFocusPolicy(Qt::ClickFocus);
+    DBGrid2->setColunas(def.colunas);
+    DBGrid2->setDataSource(m_dsItens);
+    DBGrid2->setMinimumSize(560, 220);
+    raiz->addWidget(DBGrid2, 1);
+
+    auto *barra = new QHBoxLayout;
+    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                              QStringLiteral("OK"), this);
+    BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
+    BotaoOK->setToolTip(QStringLiteral("Grava informações no banco de dados."));
+    BotaoOK->setAutoDefault(false);
+    BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                  QStringLiteral("Fechar"), this);
+    BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
+    BotaoFechar->setAutoDefault(false);
+    barra->addWidget(BotaoOK);
+    barra->addStretch();
+    barra->addWidget(BotaoFechar);
+    raiz->addLayout(barra);
+
+    connect(BotaoOK, &QPushButton::clicked, this, [this] { BotaoOKClick(); });
+    connect(BotaoFechar, &QPushButton::clicked, this, [this] { BotaoFecharClick(); });
+
+    // The main window is dimmed behind the screen.
+    m_escurecida = true;
+    if (DM)
+        DM->ModalBegin();
+    if (frLookupCenCusto) {
+        if (!DM->MemCenCusto_Inc->Active() && DM2)
+            DM2->RefreshCenCusto();
+        const ParteDef &p = m_destino.partes.first();
+        frLookupCenCusto->setLista(DM->MemCenCusto_Inc, p.chave, p.exibido);
+    }
+}
+
+TFormDocumento_Conver::~TFormDocumento_Conver()
+{
+    if (m_escurecida && DM)
+        DM->ModalEnd();
+}
+
+void TFormDocumento_Conver::setModalRunner(std::function<void(TFormDocumento_Conver &)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+int TFormDocumento_Conver::ShowModal()
+{
+    FormShow();
+    if (modalRunner()) {
+        modalRunner()(*this);
+        return result();
+    }
+    return exec();
+}
+
+void TFormDocumento_Conver::done(int r)
+{
+    if (m_escurecida && DM)
+        DM->ModalEnd();
+    m_escurecida = false;
+    QDialog::done(r);
+}
+
+void TFormDocumento_Conver::FormShow()
+{
+    MemTable *origem = DSaltera->DataSet();
+    const DocumentoDef &defOrigem = m_def.origem();
+    frData->setDate(QDate::currentDate());
+    frNumMaterial->setText(vNumero.rightJustified(6, QLatin1Char('0')));
+    if (origem && origem->Active() && !origem->IsEmpty())
+        frNome->setText(origem->FieldByName(m_def.campoNome).AsString());
+    MemTableDetDst->Close();
+    MemTableDetDst->Open();
+    TParametros p;
+    p.vTabela = MemTableDetOrg;
+    p.vFlagTab = defOrigem.flagItens;
+    p.vFiltro = vNumero;
+    p.vRotina = objectName();
+    MemTableDetOrg->Close();
+    FuncTAB_GERAL::ConsultaParametros(p);
+    if (MemTableDetOrg->Active() && !MemTableDetOrg->IsEmpty() && origem) {
+        MemTable1->Close();
+        MemTable1->Open();
+        MemTable1->Append();
+        MemTable1->FieldByName(m_destino.chave).setAsInteger(0);
+        MemTable1->FieldByName(m_def.campoOrigem).setAsInteger(vNumero.toInt());
+        for (const auto &par : m_def.deOrigem)
+            MemTable1->FieldByName(par.first).setValue(origem->FieldByName(par.second).Value());
+        // The unit values are fixed once, with the date shown when the screen opens.
+        for (MemTableDetOrg->First(); !MemTableDetOrg->Eof(); MemTableDetOrg->Next()) {
+            const MemField material = MemTableDetOrg->FieldByName(m_def.origemMaterial);
+            double valor = 0;
+            if (!m_def.origemValor.isEmpty())
+                valor = MemTableDetOrg->FieldByName(m_def.origemValor).AsFloat();
+            else if (DM->vUsarCustoMedio)
+                valor = FuncTAB_SAIDAS::ConsultaCustoMedio(material.AsString(), objectName(),
+                                                           frData->date());
+            else
+                valor = MemTableDetOrg->FieldByName(QStringLiteral("T04_UltCusto")).AsFloat();
+            MemTableDetDst->Append();
+            MemTableDetDst->FieldByName(m_destino.campoQtd)
+                .setAsFloat(MemTableDetOrg->FieldByName(m_def.origemQtd).AsFloat());
+            MemTableDetDst->FieldByName(m_destino.campoMaterial).setAsInteger(material.AsInteger());
+            MemTableDetDst->FieldByName(QStringLiteral("T04_Material"))
+                .setAsString(
+                    MemTableDetOrg->FieldByName(QStringLiteral("T04_Material")).AsString());
+            MemTableDetDst->FieldByName(m_destino.campoValor).setAsFloat(valor);
+            MemTableDetDst->Post();
+        }
+        MemTableDetDst->First();
+        MemTableDetDst->FieldByName(m_destino.campoQtd)
+            .setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
+        MemTableDetDst->FieldByName(m_destino.campoValor)
+            .setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
+    }
+    if (frLookupCenCusto)
+        frLookupCenCusto->setFocus();
+    else
+        frData->setFocus();
+}
+
+void TFormDocumento_Conver::BotaoOKClick()
+{
+    MemTable *origem = DSaltera->DataSet();
+    int *etapa = m_destino.etapa;
+    *etapa = 0;
+    try {
+        if (!MemTable1->Active() || MemTable1->IsEmpty())
+            throw KelvadroError(
+                QStringLiteral("O documento de origem não tem itens: nada a converter."));
+        if (MemTable1->State() == MemTable::dsBrowse)
+            MemTable1->Edit();
+        MemTable1->FieldByName(m_destino.campoObs1).setAsString(frObs1->text());
+        MemTable1->FieldByName(m_destino.campoObs2).setAsString(frObs2->text());
+        MemTable1->FieldByName(m_destino.campoData).setAsDate(frData->date());
+        MemTable1->FieldByName(m_destino.campoDocumento).setAsString(frNF->text());
+        if (!m_def.usuarioDaOrigem)
+            MemTable1->FieldByName(m_destino.campoUsuario).setAsInteger(DM->vNumUsuario);
+        MemTable1->Post();
+        // Notes typed here change only the browse's copy of the source.
+        if (origem && origem->State() != MemTable::dsBrowse)
+            origem->Post();
+        m_destino.valida(MemTable1, MemTableDetDst);
+        if (DM->MyMessage(m_def.pergunta, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
+                          this) != 6)
+            throw KelvadroError(QStringLiteral("A conversão não foi realizada."));
+        QString numero;
+        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDetDst, m_destino.flag, objectName(),
+                                          numero);
+        vNumero = numero;
+        if (origem && origem->Active() && !origem->IsEmpty())
+            origem->Edit();
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        try {
+            if (origem && origem->Active() && !origem->IsEmpty()) {
+                origem->Cancel();
+                origem->Edit();
+            }
+            if (MemTable1->Active() && !MemTable1->IsEmpty())
+                MemTable1->Edit();
+        } catch (const KelvadroError &) {
+        }
+        focaEtapa(*etapa);
+        return;
+    }
+    DM->MsgSucesso(QStringLiteral("Conversão realizada com sucesso."));
+    try {
+        abreImpressaoDocumento(m_destino.flag, vNumero.toInt(), this);
+    } catch (const KelvadroError &e) {
+        // The conversion stands.
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    }
+    accept();
+}
+
+void TFormDocumento_Conver::focaEtapa(int etapa)
+{
+    switch (alvoDaEtapa(m_destino, etapa)) {
+    case AlvoEtapa::Data:
+        frData->setFocus();
+        return;
+    case AlvoEtapa::Documento:
+        frNF->setFocus();
+        return;
+    case AlvoEtapa::Parte1:
+        if (frLookupCenCusto) {
+            frLookupCenCusto->setFocus();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    DBGrid2->setFocus();
+}
+
+void TFormDocumento_Conver::BotaoFecharClick()
+{
+    reject();
+}
+
+void TFormDocumento_Conver::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BotaoFecharClick();
+        return;
+    }
+    if (!kteclas::enterComoTab(this, event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The conversion of one document into another (an order into an entry, a requisition into an
+// exit): a modal screen that prepares the new document from the source row of the browse and
+// its items, asks, saves it like a typed one and opens its printout.
+#include "client/data/memtable.h"
+#include "client/movements/documentodef.h"
+#include "client/templates/datasource.h"
+#include "client/templates/dbcontrols.h"
+#include "client/templates/dbgrid.h"
+#include "client/templates/dblookupcombo.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QPair>
+#include <QPushButton>
+#include <QToolButton>
+#include <functional>
+
+struct ConversaoDef {
+    const DocumentoDef &(*origem)() = nullptr;
+    const DocumentoDef &(*destino)() = nullptr;
+    QString nomeTela;     // "FormT10_PEDI_Conver"
+    QString titulo;       // caption
+    QString rotuloNumero; // "Pedido"
+    QString rotuloNome;   // "Fornecedor"
+    QString campoNome;    // name shown from the source row
+    QString pergunta;
+    QString campoOrigem;      // the new document's column that names the source
+    bool centroCusto = false; // the exit's cost centre is chosen here
+    // Header fields of the new document taken from the source row (destination, source).
+    QList<QPair<QString, QString>> deOrigem;
+    bool usuarioDaOrigem = false; // the new document keeps the source's user
+    QString origemMaterial;       // item fields of the source
+    QString origemQtd;
+    QString origemValor; // "" = the material's cost (average or last, as configured)
+    QList<TDBGrid::Coluna> colunas;
+};
+
+class TFormDocumento_Conver : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormDocumento_Conver(const ConversaoDef &def, QWidget *parent = nullptr);
+    ~TFormDocumento_Conver() override;
+
+    // The source document's number; after a successful save, the new document's number.
+    QString vNumero;
+    TDataSource *DSaltera;
+    MemTable *MemTable1;      // the new document's header
+    MemTable *MemTableDetOrg; // the source's items
+    MemTable *MemTableDetDst; // the new document's items
+
+    QLineEdit *frNumMaterial;
+    QLineEdit *frNome;
+    DBLookupCombo *frLookupCenCusto = nullptr;
+    QToolButton *BotaoRefreshCenCusto = nullptr;
+    DBEdit *frObs1;
+    DBEdit *frObs2;
+    QDateEdit *frData;
+    QLineEdit *frNF;
+    TDBGrid *DBGrid2;
+    QPushButton *BotaoOK;
+    QPushButton *BotaoFechar;
+
+    // Prepares the new document, then shows the screen modally until it is closed.
+    int ShowModal();
+    // Tests replace the modal loop by a script that drives the screen; null restores it.
+    static void setModalRunner(std::function<void(TFormDocumento_Conver &)> runner);
+
+public slots:
+    virtual void FormShow();
+    virtual void BotaoOKClick();
+    virtual void BotaoFecharClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int r) override;
+
+private:
+    void focaEtapa(int etapa);
+    const ConversaoDef &m_def;
+    const DocumentoDef &m_destino;
+    TDataSource *m_dsCabecalho;
+    TDataSource *m_dsItens;
+    bool m_escurecida = false;
+};

@@ -1,0 +1,302 @@
+#include "client/movements/documentoexclui.h"
+
+#include "client/data/formats.h"
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/movements/documentoconver.h"
+#include "client/movements/documentprintouts.h"
+#include "client/templates/janelaprincipal.h"
+#include "client/templates/tablenavigation.h"
+#include "protocol/tablecodes.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+QDateEdit *dataPeriodo(const char *nome, QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(nome));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+} // namespace
+
+TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent)
+    : TModeloCadastro(parent), m_def(def)
+{
+    setObjectName(def.nomeTela("_Exclui"));
+    Label1->setText(def.rotuloFiltro);
+    DBGrid1->setColunas(def.colunasLista);
+    BotaoImprime->setToolTip(def.dicaImprime);
+    if (!def.dicaExclui.isEmpty())
+        BotaoExclui->setToolTip(def.dicaExclui);
+    BotaoConverte->setToolTip(def.dicaConverte);
+    BotaoConverte->setText(def.textoConverte);
+    PanelBox->setFixedSize(def.tamanho);
+
+    auto *periodo = new QGroupBox(QStringLiteral(" Informe o período "), Panel2);
+    periodo->setObjectName(QStringLiteral("GroupBoxPeriodo"));
+    auto *linha = new QHBoxLayout(periodo);
+    linha->setContentsMargins(4, 0, 4, 2);
+    frData1 = dataPeriodo("frData1", periodo);
+    frData2 = dataPeriodo("frData2", periodo);
+    linha->addWidget(frData1);
+    linha->addWidget(new QLabel(QStringLiteral("a"), periodo));
+    linha->addWidget(frData2);
+    static_cast<QHBoxLayout *>(Panel2->layout())->insertWidget(1, periodo);
+    setTabOrder(frData1, frData2);
+    setTabOrder(frData2, frFiltro);
+}
+
+void TFormDocumento_Exclui::FormCreate()
+{
+    TModeloCadastro::FormCreate();
+    DSconsulta->setDataSet(MemTable1);
+}
+
+void TFormDocumento_Exclui::FormShow()
+{
+    TModeloCadastro::FormShow();
+    const QString &a = m_def.prefixoAcao;
+    BotaoInclui->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Inc")));
+    BotaoAltera->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Alt")));
+    BotaoExclui->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Exc")));
+    BotaoFiltrar->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Con")));
+    BotaoImprime->setEnabled(kjanela::acaoHabilitada(m_def.acaoImprime));
+    // Who may edit or delete may always search.
+    if (BotaoAltera->isEnabled() || BotaoExclui->isEnabled())
+        BotaoFiltrar->setEnabled(true);
+    BotaoImprime->show();
+    if (m_def.quarto != DocumentoDef::Quarto::Nenhum) {
+        BotaoConverte->setEnabled(m_def.acaoConverte.isEmpty() ||
+                                  kjanela::acaoHabilitada(m_def.acaoConverte));
+        BotaoConverte->show();
+    }
+    frData1->setDate(QDate::currentDate().addDays(-30));
+    frData2->setDate(QDate::currentDate());
+    frData1->setFocus();
+}
+
+void TFormDocumento_Exclui::BotaoFiltrarClick()
+{
+    try {
+        if (!DM2->ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2")))
+            return;
+        TModeloCadastro::BotaoFiltrarClick();
+        MemTable1->setFiltered(false);
+        MemTable1->Close();
+        TParametros p;
+        p.vTabela = MemTable1;
+        p.vFlagTab = m_def.flagLista;
+        p.vFiltro = frFiltro->text().trimmed();
+        p.vData1 = frData1->date();
+        p.vData2 = frData2->date();
+        p.vRotina = objectName();
+        FuncTAB_GERAL::ConsultaParametros(p);
+        for (const QString &c : m_def.quantidadesLista)
+            if (MemTable1->FindField(c).isValid())
+                MemTable1->FieldByName(c).setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
+        ConfiguraGrid();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::BotaoIncluiClick()
+{
+    try {
+        TModeloCadastro::BotaoIncluiClick();
+        TFormDocumento_Inclui *tela = criaInclui();
+        hospeda(tela);
+        tela->FormShow();
+        tela->NovoRegistro();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::regraDono(const QString &mensagem)
+{
+    if (!m_def.regraDono || !MemTable1->Active() || MemTable1->IsEmpty())
+        return;
+    knavegacao::paraNaUltimaLinha(MemTable1);
+    if (DM->vNumUsuario != 1 &&
+        MemTable1->FieldByName(m_def.campoUsuario).AsInteger() != DM->vNumUsuario)
+        throw KelvadroError(mensagem);
+}
+
+void TFormDocumento_Exclui::filtraNoDocumento(int numero)
+{
+    MemTable1->setFiltered(false);
+    MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(numero));
+    MemTable1->setFiltered(true);
+    MemTable1->First();
+    MemTable1->Edit();
+}
+
+void TFormDocumento_Exclui::BotaoAlteraClick()
+{
+    // A double click without the edit right does nothing.
+    if (!BotaoAltera->isEnabled())
+        return;
+    try {
+        regraDono(m_def.msgDonoAltera);
+        TModeloCadastro::BotaoAlteraClick();
+        const int numero = numeroAtual();
+        TFormDocumento_Altera *tela = criaAltera();
+        tela->vNumero = QString::number(numero);
+        tela->DSaltera->setDataSet(MemTable1);
+        filtraNoDocumento(numero);
+        hospeda(tela);
+        tela->FormShow();
+        tela->campos->focoInicialAltera();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::releDocumento(int numero)
+{
+    if (!m_def.linhaPorItem) {
+        DM2->AtualizaRegistro(MemTable1, numero, m_def.flagLista);
+        return;
+    }
+    MemTable novas;
+    TParametros p;
+    p.vTabela = &novas;
+    p.vFlagTab = m_def.flagLista;
+    p.vFiltro = QString::number(numero);
+    p.vRotina = objectName();
+    FuncTAB_GERAL::ConsultaParametros(p);
+    if (MemTable1->State() != MemTable::dsBrowse)
+        MemTable1->Cancel();
+    filtraNoDocumento(numero);
+    MemTable1->Cancel();
+    while (!MemTable1->IsEmpty())
+        MemTable1->Delete();
+    MemTable1->setFiltered(false);
+    const MemField chave = novas.FieldByName(m_def.chave);
+    for (novas.First(); !novas.Eof(); novas.Next()) {
+        if (chave.AsInteger() != numero)
+            continue;
+        MemTable1->Append();
+        MemTable1->CopyRecord(novas);
+        MemTable1->Post();
+    }
+}
+
+void TFormDocumento_Exclui::BotaoFecharSplitClick()
+{
+    if (!MemTable1->Active()) {
+        TModeloCadastro::BotaoFecharSplitClick();
+        return;
+    }
+    const int numero = numeroAtual();
+    if (MemTable1->Filtered()) {
+        try {
+            releDocumento(numero);
+        } catch (const KelvadroError &e) {
+            // The panel still closes; the rows keep what the list held.
+            DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        }
+    }
+    TModeloCadastro::BotaoFecharSplitClick();
+    MemTable1->Locate(m_def.chave, numero);
+}
+
+void TFormDocumento_Exclui::BotaoExcluiClick()
+{
+    try {
+        regraDono(m_def.msgDonoExclui);
+        TModeloCadastro::BotaoExcluiClick();
+        const int numero = numeroAtual();
+        if (DM->MyMessage(m_def.msgExcluiAntes + QString::number(numero) + m_def.msgExcluiDepois,
+                          QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
+            return;
+        FuncTAB_GERAL::ExcluiRegistro(numero, m_def.flag, objectName(), 0);
+        if (!m_def.excluiReleSempre) {
+            MemTable1->Delete();
+            if (!MemTable1->IsEmpty())
+                return;
+        }
+        BotaoFiltrarClick();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::BotaoImprimeClick()
+{
+    try {
+        TModeloCadastro::BotaoImprimeClick();
+        if (!MemTable1->Active() || MemTable1->Eof())
+            throw KelvadroError(QStringLiteral("Não há nota selecionada para ser impressa."));
+        abreImpressaoDocumento(m_def.flag, numeroAtual(), this);
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::BotaoConverteClick()
+{
+    if (!BotaoConverte->isEnabled() || BotaoConverte->isHidden())
+        return;
+    try {
+        if (m_def.quarto == DocumentoDef::Quarto::Devolucao)
+            devolve();
+        else
+            converte();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+}
+
+void TFormDocumento_Exclui::converte()
+{
+    if (!haItemSelecionado())
+        throw KelvadroError(QStringLiteral("Não há item selecionado para essa operação."));
+    const int numero = numeroAtual();
+    std::unique_ptr<TFormDocumento_Conver> tela(criaConversao());
+    if (!tela)
+        return;
+    tela->vNumero = QString::number(numero);
+    tela->DSaltera->setDataSet(MemTable1);
+    filtraNoDocumento(numero);
+    try {
+        tela->ShowModal();
+    } catch (const KelvadroError &e) {
+        mostraErro(e.message());
+    }
+    tela.reset();
+    // Whatever came of it, the list is read again (the filter and the edit end there).
+    if (MemTable1->State() != MemTable::dsBrowse)
+        MemTable1->Cancel();
+    BotaoFiltrarClick();
+}
+
+void TFormDocumento_Exclui::devolve()
+{
+    if (!haItemSelecionado())
+        throw KelvadroError(QStringLiteral("Não há item selecionado para ser devolvido."));
+    const QString material = MemTable1->FieldByName(QStringLiteral("T04_Material")).AsString();
+    if (DM->MyMessage(QStringLiteral("Confirma a devolução do item ") + material +
+                          QStringLiteral(" ?"),
+                      QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
+        return;
+    FuncTAB_GERAL::ExcluiRegistro(
+        numeroAtual(), proto::FlagDevolucao, objectName(),
+        MemTable1->FieldByName(QStringLiteral("T21_NumMaterial")).AsInteger());
+    BotaoFiltrarClick();
+}
+
+int TFormDocumento_Exclui::numeroAtual()
+{
+    return MemTable1->FieldByName(m_def.chave).AsInteger();
+}

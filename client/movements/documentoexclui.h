@@ -1,0 +1,53 @@
+#pragma once
+// The browse screen of a movement document: the documents of a period (and an optional
+// filter), insert and edit in the slide-in panel, delete, print and the kind's fourth action
+// (conversion or the return of a loaned item).
+#include "client/movements/documentoaltera.h"
+#include "client/movements/documentodef.h"
+#include "client/movements/documentoinclui.h"
+#include "client/templates/modelocadastro.h"
+
+#include <QDateEdit>
+
+class TFormDocumento_Conver;
+
+class TFormDocumento_Exclui : public TModeloCadastro {
+    Q_OBJECT
+public:
+    explicit TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent = nullptr);
+
+    const DocumentoDef &def() const { return m_def; }
+
+    QDateEdit *frData1;
+    QDateEdit *frData2;
+
+public slots:
+    void FormCreate() override;
+    void FormShow() override;
+    void BotaoFiltrarClick() override;
+    void BotaoIncluiClick() override;
+    void BotaoAlteraClick() override;
+    void BotaoExcluiClick() override;
+    void BotaoImprimeClick() override;
+    void BotaoFecharSplitClick() override;
+    void BotaoConverteClick() override;
+
+protected:
+    // The kind's own screens.
+    virtual TFormDocumento_Inclui *criaInclui() = 0;
+    virtual TFormDocumento_Altera *criaAltera() = 0;
+    // The conversion screen of orders and requisitions; null for the other kinds.
+    virtual TFormDocumento_Conver *criaConversao() { return nullptr; }
+
+private:
+    int numeroAtual();
+    // The owner rule: only the administrator or the user who saved the document last.
+    void regraDono(const QString &mensagem);
+    void filtraNoDocumento(int numero);
+    // The rows of one document read anew (all its rows on a list of one row per item).
+    void releDocumento(int numero);
+    void converte();
+    void devolve();
+
+    const DocumentoDef &m_def;
+};

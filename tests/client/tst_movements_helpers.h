@@ -1,0 +1,150 @@
+#pragma once
+// Shared by the movement document tests: registers and materials with balances written
+// straight to the real server, and the usual ways of driving a document screen.
+#include "tests/client/tst_registers_helpers.h"
+
+#include "client/data/kelvadroerror.h"
+#include "client/movements/documentoconver.h"
+#include "client/movements/documentoexclui.h"
+
+namespace movtest {
+
+using proto::Dataset;
+using proto::FieldType;
+using proto::Value;
+
+inline std::string grava(AppFixture &f, int flag, const Dataset &ds, const Dataset *ds2 = nullptr)
+{
+    proto::Params in{
+        {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
+    if (ds2)
+        in["Tabela2"] = proto::toJson(*ds2);
+    const std::string r =
+        f.server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
+    if (QString::fromStdString(r).toInt() <= 0)
+        qFatal("server refused: %s", r.c_str());
+    return r;
+}
+
+// One named row of a simple register (group, cost centre, supplier, employee).
+inline void registro(AppFixture &f, int flag, const char *chave, const char *nome,
+                     const std::string &valor)
+{
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField(chave, FieldType::Integer);
+    ds.addField(nome, FieldType::String, 40);
+    ds.rows.push_back({Value(), valor});
+    grava(f, flag, ds);
+}
+
+// The administrator logged in, two decimals, and the registers every document names
+// (group, supplier, cost centre and employee number 1).
+inline void prepara(AppFixture &f)
+{
+    DM->vNumUsuario = 1;
+    DM->vUsuario = QStringLiteral("ADMIN");
+    DM->vCasasDecQtd = 2;
+    DM->vCasasDecVal = 2;
+    registro(f, proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "FERRAGENS");
+    registro(f, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "ACME");
+    registro(f, proto::FlagCentrosCusto, "T07_NumCC", "T07_CentroCusto", "MANUTENCAO");
+    registro(f, proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "JOAO");
+}
+
+inline int material(AppFixture &f, const std::string &nome, double minimo)
+{
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("T04_NumMaterial", FieldType::Integer);
+    ds.addField("T04_Material", FieldType::String, 60);
+    ds.addField("T04_NumGrupo", FieldType::Integer);
+    ds.addField("T04_Unidade", FieldType::String, 5);
+    ds.addField("T04_EstqMinimo", FieldType::Float);
+    ds.rows.push_back({Value(), nome, 1, "PC", minimo});
+    return std::stoi(grava(f, proto::FlagMateriais, ds));
+}
+
+// An entry of one item saved by `usuario`; its number.
+inline int entrada(AppFixture &f, int material, double qtd, double valor, int usuario = 1)
+{
+    Dataset h;
+    h.tableName = "MemTable1";
+    h.addField("T12_NumEntrada", FieldType::Integer);
+    h.addField("T12_NumFornec", FieldType::Integer);
+    h.addField("T12_Data", FieldType::Date);
+    h.addField("T12_NF", FieldType::String, 10);
+    h.addField("T12_NumUsuario", FieldType::Integer);
+    h.rows.push_back({Value(), 1, proto::Date::today(), "NF", usuario});
+    Dataset i;
+    i.tableName = "MemTable2";
+    i.addField("T04_NumMaterial", FieldType::Integer);
+    i.addField("T13_Qtd", FieldType::Float);
+    i.addField("T13_Valor", FieldType::Float);
+    i.addField("T13_Total", FieldType::Float);
+    i.rows.push_back({Value(std::int64_t(material)), qtd, valor, qtd * valor});
+    return std::stoi(grava(f, proto::FlagEntradas, h, &i));
+}
+
+// A code-99 select on the server; its rows.
+inline Dataset sql(AppFixture &f, const std::string &select)
+{
+    proto::Params in{{"Flag", proto::FlagSQL},
+                     {"Filtro", select},
+                     {"Usuario", "1"},
+                     {"Rotina", "teste"},
+                     {"Desativados", true},
+                     {"Data1", Value(proto::Date::today())},
+                     {"Data2", Value(proto::Date::today())}};
+    const proto::Params out = f.server.call(proto::GroupGeral, proto::EvConsulta, in);
+    return proto::datasetFromJson(out.at("Tabela").toString());
+}
+
+inline double saldo(AppFixture &f, int material)
+{
+    return sql(f, "select T04_Saldo from T04_MATERI where T04_NumMaterial = " +
+                      std::to_string(material))
+        .rows.at(0)
+        .at(0)
+        .toDouble();
+}
+
+template <class T> std::unique_ptr<T> abre()
+{
+    auto t = std::make_unique<T>();
+    t->resize(1200, 900);
+    t->show();
+    return t;
+}
+
+// Leaves the material code for the quantity, as a user does before typing it.
+inline void saiDoCodigo(DocumentoCampos *c)
+{
+    c->saiDoCodigo();
+    c->frQtd->setFocus();
+}
+
+// Types a material, its quantity and (when it can be typed) its unit value, then "Adiciona".
+inline void adiciona(DocumentoCampos *c, int material, double qtd, double valor = -1)
+{
+    c->Frame_Material1->frCodBarras->setText(QString::number(material));
+    saiDoCodigo(c);
+    c->frQtd->setValue(qtd);
+    if (valor >= 0 && c->frValor && c->frValor->isEnabled())
+        c->frValor->setValue(valor);
+    QTest::mouseClick(c->BotaoAdicionaItem, Qt::LeftButton);
+}
+
+inline void escolhe(DBLookupCombo *combo, int chave)
+{
+    combo->setCurrentIndex(combo->findData(chave));
+}
+
+inline void filtraPeriodo(TFormDocumento_Exclui *tela, const QString &filtro = QString())
+{
+    tela->frData1->setDate(QDate::currentDate().addDays(-60));
+    tela->frData2->setDate(QDate::currentDate().addDays(31));
+    regtest::filtra(tela, filtro);
+}
+
+} // namespace movtest
