@@ -1,0 +1,213 @@
+// The entry screens against a real server process: an entry of 500 items typed through the
+// material strip (time per added item, at the start and at item 500, and the save end to end);
+// then the entry browse filtering a year of 20,000 entries (until the rows are shown).
+//
+//   bench_movements_entry [items] [entries]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include "client/data/tdm.h"
+#include "client/data/tdm2.h"
+#include "client/movements/tformt12_entr_exclui.h"
+#include "protocol/events.h"
+#include "protocol/tablecodes.h"
+#include "tests/client/tst_datahelpers.h"
+#include "tests/common/serverprocess.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool grava(ServerProcess &server, int flag, const proto::Dataset &ds)
+{
+    proto::Params in{
+        {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "bench"}};
+    const std::string r =
+        server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
+    if (QString::fromStdString(r).toInt() > 0)
+        return true;
+    std::fprintf(stderr, "server refused: %s\n", r.c_str());
+    return false;
+}
+
+bool registros(ServerProcess &server, int materials)
+{
+    proto::Dataset g;
+    g.tableName = "MemTable";
+    g.addField("T06_NumGrupo", proto::FieldType::Integer);
+    g.addField("T06_Grupo", proto::FieldType::String, 40);
+    g.rows.push_back({proto::Value(), "FERRAGENS"});
+    proto::Dataset f;
+    f.tableName = "MemTable";
+    f.addField("T08_NumFornec", proto::FieldType::Integer);
+    f.addField("T08_Fornecedor", proto::FieldType::String, 40);
+    f.rows.push_back({proto::Value(), "ACME"});
+    if (!grava(server, proto::FlagGrupos, g) || !grava(server, proto::FlagFornecedores, f))
+        return false;
+    for (int i = 1; i <= materials; ++i) {
+        proto::Dataset m;
+        m.tableName = "MemTable";
+        m.addField("T04_NumMaterial", proto::FieldType::Integer);
+        m.addField("T04_Material", proto::FieldType::String, 60);
+        m.addField("T04_NumGrupo", proto::FieldType::Integer);
+        m.addField("T04_Unidade", proto::FieldType::String, 5);
+        m.rows.push_back({proto::Value(), "MATERIAL " + std::to_string(i), std::int64_t(1), "PC"});
+        if (!grava(server, proto::FlagMateriais, m))
+            return false;
+    }
+    return true;
+}
+
+// A year of entry headers written straight into the database (the browse lists headers).
+bool entradasDoAno(const QString &dbPath, int entries)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 10000);
+    bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db,
+                                  "insert into T12_ENTRA1 (T12_NumEntrada, T12_NumFornec, "
+                                  "T12_Data, T12_NF, T12_NumUsuario) values (?, 1, ?, ?, 1)",
+                                  -1, &st, nullptr) == SQLITE_OK;
+    const QDate inicio = QDate::currentDate().addDays(-364);
+    for (int i = 1; ok && i <= entries; ++i) {
+        const QByteArray data =
+            inicio.addDays((i - 1) * 365 / entries).toString(Qt::ISODate).toUtf8();
+        const QByteArray nf = QByteArray::number(100000 + i);
+        sqlite3_bind_int(st, 1, 1000 + i);
+        sqlite3_bind_text(st, 2, data.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, nf.constData(), -1, SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    if (!ok)
+        std::fprintf(stderr, "seed: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+    const int entries = argc > 2 ? std::max(1, atoi(argv[2])) : 20000;
+    QTextStream out(stdout);
+
+    ServerProcess server;
+    if (!server.isRunning()) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    if (!registros(server, items))
+        return 1;
+    TempProgramFolder folder;
+    folder.pointAt(server.port());
+    ScriptedSink sink;
+    DataModules modulos;
+    DM->vNumUsuario = 1;
+    DM->vCasasDecQtd = 2;
+    DM->vCasasDecVal = 2;
+
+    int listed = 0;
+    std::vector<double> porItem;
+    double gravacao = 0, filtro = 0;
+    {
+        TFormT12_ENTR_Exclui tela;
+        tela.resize(1200, 900);
+        tela.show();
+        tela.BotaoInclui->click();
+        auto *ins = tela.PanelBox->findChild<TFormDocumento_Inclui *>();
+        DocumentoCampos *c = ins->campos;
+        c->combos[0]->setCurrentIndex(c->combos[0]->findData(1));
+        c->frNF->setText(QStringLiteral("BENCH"));
+        c->frNF->textEdited(c->frNF->text());
+        // Each item as a user keys it: the code, leaving it (the material is fetched), the
+        // quantity, the value, "Adiciona".
+        for (int i = 1; i <= items; ++i) {
+            QElapsedTimer t;
+            t.start();
+            c->Frame_Material1->frCodBarras->setText(QString::number(i));
+            c->saiDoCodigo();
+            c->frQtd->setValue(2);
+            c->frValor->setValue(1.5);
+            c->BotaoAdicionaItem->click();
+            QCoreApplication::processEvents();
+            porItem.push_back(ms(t));
+        }
+        if (c->MemTableDet->RecordCount() != items) {
+            std::fprintf(
+                stderr, "items: %d; %s\n", c->MemTableDet->RecordCount(),
+                qPrintable(sink.messages.isEmpty() ? QString() : sink.messages.last().text));
+            return 1;
+        }
+        QElapsedTimer t;
+        t.start();
+        ins->BotaoOK->click();
+        gravacao = ms(t);
+        if (sink.successes.size() != 1) {
+            std::fprintf(
+                stderr, "save failed: %s\n",
+                qPrintable(sink.messages.isEmpty() ? QString() : sink.messages.last().text));
+            return 1;
+        }
+    }
+    if (!entradasDoAno(server.dbPath(), entries))
+        return 1;
+    {
+        TFormT12_ENTR_Exclui tela;
+        tela.resize(1200, 900);
+        tela.show();
+        QCoreApplication::processEvents();
+        tela.frData1->setDate(QDate::currentDate().addDays(-364));
+        tela.frData2->setDate(QDate::currentDate());
+        QElapsedTimer t;
+        t.start();
+        tela.BotaoFiltrar->click();
+        QCoreApplication::processEvents();
+        tela.DBGrid1->repaint();
+        filtro = ms(t);
+        listed = tela.MemTable1->RecordCount();
+    }
+    const std::vector<double> inicio(porItem.begin(), porItem.begin() + std::min(items, 20));
+    const std::vector<double> fim(porItem.end() - std::min(items, 20), porItem.end());
+    out << "movements_entry: real ServerKelvadro1 process over HTTP\n";
+    out << "  add item, first 20   : median " << QString::number(mediana(inicio), 'f', 2)
+        << " ms\n";
+    out << "  add item, last 20    : median " << QString::number(mediana(fim), 'f', 2)
+        << " ms (item " << items << ": " << QString::number(porItem.back(), 'f', 2) << " ms)\n";
+    out << "  save of " << items << " items     : " << QString::number(gravacao, 'f', 1)
+        << " ms (OK to toast, new document ready)\n";
+    out << "  browse filter, year  : " << QString::number(filtro, 'f', 1) << " ms for " << listed
+        << " rows shown\n";
+    out.flush();
+    return 0;
+}
