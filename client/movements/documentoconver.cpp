@@ -316,10 +316,6 @@ void TFormDocumento_Conver::BotaoFecharClick()
 
 void TFormDocumento_Conver::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        BotaoFecharClick();
-        return;
-    }
-    if (!kteclas::enterComoTab(this, event))
+    if (!kteclas::trataTecla(this, event, [this] { BotaoFecharClick(); }))
         QDialog::keyPressEvent(event);
 }
