@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
-#include "client/data/tdm.h"
-#include "client/data/tdm2.h"
+#include "bench/client_tools.h"
 #include "client/movements/tformt12_entr_exclui.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
-#include "tests/client/tst_datahelpers.h"
 #include "tests/common/serverprocess.h"
 
 #include <sqlite3.h>
@@ -96,11 +95,6 @@ bool entradasDoAno(const QString &dbPath, int entries)
     return ok;
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -129,10 +123,9 @@ int main(int argc, char **argv)
     }
     if (!registros(server, items))
         return 1;
-    TempProgramFolder folder;
-    folder.pointAt(server.port());
-    ScriptedSink sink;
-    DataModules modulos;
+    QTemporaryDir folder;
+    benchclient::Client client(folder.path(), server.port());
+    const QStringList &shown = client.sink.shown;
     DM->vNumUsuario = 1;
     DM->vCasasDecQtd = 2;
     DM->vCasasDecVal = 2;
@@ -148,6 +141,7 @@ int main(int argc, char **argv)
         auto *ins = tela.PanelBox->findChild<TFormDocumento_Inclui *>();
         DocumentoCampos *c = ins->campos;
         c->combos[0]->setCurrentIndex(c->combos[0]->findData(1));
+        emit c->combos[0]->activated(c->combos[0]->currentIndex());
         c->frNF->setText(QStringLiteral("BENCH"));
         c->frNF->textEdited(c->frNF->text());
         // Each item as a user keys it: the code, leaving it (the material is fetched), the
@@ -161,22 +155,20 @@ int main(int argc, char **argv)
             c->frValor->setValue(1.5);
             c->BotaoAdicionaItem->click();
             QCoreApplication::processEvents();
-            porItem.push_back(ms(t));
+            porItem.push_back(benchclient::ms(t));
         }
         if (c->MemTableDet->RecordCount() != items) {
-            std::fprintf(
-                stderr, "items: %d; %s\n", c->MemTableDet->RecordCount(),
-                qPrintable(sink.messages.isEmpty() ? QString() : sink.messages.last().text));
+            std::fprintf(stderr, "items: %d; %s\n", c->MemTableDet->RecordCount(),
+                         qPrintable(shown.join('|')));
             return 1;
         }
         QElapsedTimer t;
         t.start();
         ins->BotaoOK->click();
-        gravacao = ms(t);
-        if (sink.successes.size() != 1) {
-            std::fprintf(
-                stderr, "save failed: %s\n",
-                qPrintable(sink.messages.isEmpty() ? QString() : sink.messages.last().text));
+        gravacao = benchclient::ms(t);
+        // A saved entry leaves a new empty document on the screen.
+        if (!shown.isEmpty() || c->MemTableDet->RecordCount() != 0) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(shown.join('|')));
             return 1;
         }
     }
@@ -194,7 +186,7 @@ int main(int argc, char **argv)
         tela.BotaoFiltrar->click();
         QCoreApplication::processEvents();
         tela.DBGrid1->repaint();
-        filtro = ms(t);
+        filtro = benchclient::ms(t);
         listed = tela.MemTable1->RecordCount();
     }
     const std::vector<double> inicio(porItem.begin(), porItem.begin() + std::min(items, 20));

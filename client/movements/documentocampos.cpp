@@ -154,7 +154,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
 
     // Enter and Tab follow the order of the screen.
     QList<QWidget *> ordem;
-    for (DBLookupCombo *c : std::as_const(combos))
+    for (DBLookupComboBox *c : std::as_const(combos))
         ordem << c;
     ordem << frData;
     if (frNF)
@@ -183,7 +183,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
 void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linha)
 {
     QWidget *painel = m_tela->Panel1;
-    auto *combo = new DBLookupCombo(p.combo, painel);
+    auto *combo = new DBLookupComboBox(p.combo, painel);
     combo->bind(m_cabecalho, p.campo);
     auto *reler = new QToolButton(painel);
     reler->setObjectName(p.botaoReler);

@@ -30,7 +30,7 @@ public:
     const DocumentoDef &def() const { return m_def; }
     bool altera() const { return m_altera; }
 
-    QList<DBLookupCombo *> combos;
+    QList<DBLookupComboBox *> combos;
     QList<QToolButton *> botoesReler;
     QDateEdit *frData = nullptr;
     DBEdit *frNF = nullptr;

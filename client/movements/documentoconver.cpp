@@ -67,7 +67,7 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
     form->addRow(def.rotuloNome, frNome);
     if (def.centroCusto) {
         const ParteDef &p = m_destino.partes.first();
-        frLookupCenCusto = new DBLookupCombo(p.combo, this);
+        frLookupCenCusto = new DBLookupComboBox(p.combo, this);
         frLookupCenCusto->setMaxVisibleItems(7);
         frLookupCenCusto->bind(m_dsCabecalho, p.campo);
         BotaoRefreshCenCusto = new QToolButton(this);

@@ -51,7 +51,7 @@ public:
 
     QLineEdit *frNumMaterial;
     QLineEdit *frNome;
-    DBLookupCombo *frLookupCenCusto = nullptr;
+    DBLookupComboBox *frLookupCenCusto = nullptr;
     QToolButton *BotaoRefreshCenCusto = nullptr;
     DBEdit *frObs1;
     DBEdit *frObs2;

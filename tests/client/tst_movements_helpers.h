@@ -135,9 +135,10 @@ inline void adiciona(DocumentoCampos *c, int material, double qtd, double valor 
     QTest::mouseClick(c->BotaoAdicionaItem, Qt::LeftButton);
 }
 
-inline void escolhe(DBLookupCombo *combo, int chave)
+inline void escolhe(DBLookupComboBox *combo, int chave)
 {
     combo->setCurrentIndex(combo->findData(chave));
+    emit combo->activated(combo->currentIndex());
 }
 
 inline void filtraPeriodo(TFormDocumento_Exclui *tela, const QString &filtro = QString())

@@ -4,6 +4,8 @@
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/movements/tformt10_pedi_exclui.h"
+#include "client/templates/modelorelatorio.h"
+#include "client/templates/reportpreview.h"
 #include "client/movements/tformt14_requ_exclui.h"
 #include "client/movements/tformt16_said_exclui.h"
 #include "client/movements/tformt18_perd_exclui.h"
@@ -19,6 +21,8 @@ class TestMovementsKinds : public QObject {
     int m_parafuso = 0; // balance 10, minimum 4
     int m_porca = 0;    // balance 100
     int m_arruela = 0;  // balance 50
+    QStringList m_impressos; // job names of the printouts previewed
+    int m_outroUsuario = 0;
 
     void avisoEstoqueMinimo(bool ligado)
     {
@@ -63,11 +67,24 @@ private slots:
         entrada(*f, m_parafuso, 10, 2.5);
         entrada(*f, m_porca, 100, 0.1234);
         entrada(*f, m_arruela, 50, 1);
+        m_outroUsuario = f->criaUsuario("MARIA", "SENHA");
+        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
+        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+            auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
+            m_impressos << (tela ? tela->vNomeTrabalho : QString());
+            // The printout was opened modally: it ends once its preview has been shown.
+            QTimer::singleShot(0, tela, [tela] { tela->close(); });
+        };
     }
-    void cleanupTestCase() { f.reset(); }
+    void cleanupTestCase()
+    {
+        TModeloRelatorio::ganchos() = {};
+        f.reset();
+    }
     void init()
     {
         f->clear();
+        m_impressos.clear();
         avisoEstoqueMinimo(false);
         DM->vUsarCustoMedio = false;
     }
@@ -220,7 +237,8 @@ private slots:
     {
         QFETCH(bool, requisicao);
         QFETCH(bool, sim);
-        DM->vNumUsuario = 2; // the requisition's user follows the exit; any user converts
+        // The requisition's user follows the exit; any user converts.
+        DM->vNumUsuario = m_outroUsuario;
         int numero = 0;
         if (requisicao)
             numero = gravaPeloInclui<TFormT14_REQU_Exclui>(
@@ -285,6 +303,8 @@ private slots:
         QCOMPARE(vistos, esperado);
         QCOMPARE(f->sink.successes,
                  sim ? QStringList{"Conversão realizada com sucesso."} : QStringList());
+        // The new document's printout opened before the screen closed.
+        QCOMPARE(m_impressos.size(), sim ? 1 : 0);
         QCOMPARE(saldo(*f, m_arruela), antes + (sim ? (requisicao ? -3 : 3) : 0));
         const std::string marca =
             requisicao ? "select T14_VirouSaida from T14_REQUI1 where T14_NumRequis = "
@@ -297,7 +317,7 @@ private slots:
                            : "select T12_NumUsuario, T13_Valor from T12_ENTRA1 join T13_ENTRA2 on "
                              "T13_NumEntrada = T12_NumEntrada where T12_NumPedido = ";
             const Dataset r = sql(*f, novo + std::to_string(numero));
-            QCOMPARE(r.rows.at(0).at(0).toInt(), requisicao ? 2 : 1);
+            QCOMPARE(r.rows.at(0).at(0).toInt(), requisicao ? m_outroUsuario : 1);
             // The order's unit value; the material's last cost for a requisition.
             QCOMPARE(r.rows.at(0).at(1).toDouble(), requisicao ? ultimoCusto : 4.5);
         }
