@@ -4,12 +4,12 @@
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/movements/tformt10_pedi_exclui.h"
-#include "client/templates/modelorelatorio.h"
-#include "client/templates/reportpreview.h"
 #include "client/movements/tformt14_requ_exclui.h"
 #include "client/movements/tformt16_said_exclui.h"
 #include "client/movements/tformt18_perd_exclui.h"
 #include "client/movements/tformt20_empr_exclui.h"
+#include "client/templates/modelorelatorio.h"
+#include "client/templates/reportpreview.h"
 
 using namespace movtest;
 using regtest::clica;
@@ -18,9 +18,9 @@ using regtest::hospedada;
 class TestMovementsKinds : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    int m_parafuso = 0; // balance 10, minimum 4
-    int m_porca = 0;    // balance 100
-    int m_arruela = 0;  // balance 50
+    int m_parafuso = 0;      // balance 10, minimum 4
+    int m_porca = 0;         // balance 100
+    int m_arruela = 0;       // balance 50
     QStringList m_impressos; // job names of the printouts previewed
     int m_outroUsuario = 0;
 
