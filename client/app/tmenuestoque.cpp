@@ -1,7 +1,13 @@
 #include "client/app/tmenuestoque.h"
 
 #include "client/app/tform000.h"
+#include "client/movements/tformt10_pedi_exclui.h"
+#include "client/movements/tformt12_entr_exclui.h"
 #include "client/movements/tformt12_entr_import.h"
+#include "client/movements/tformt14_requ_exclui.h"
+#include "client/movements/tformt16_said_exclui.h"
+#include "client/movements/tformt18_perd_exclui.h"
+#include "client/movements/tformt20_empr_exclui.h"
 
 #include <QToolButton>
 
@@ -36,32 +42,32 @@ void TMenuEstoque::abre(const QString &titulo, const std::function<QWidget *()> 
 
 void TMenuEstoque::catMenuItems_PedidosClick()
 {
-    abre(QStringLiteral("Pedidos"), nullptr);
+    abre(QStringLiteral("Pedidos"), [] { return new TFormT10_PEDI_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_EntradasClick()
 {
-    abre(QStringLiteral("Entradas"), nullptr);
+    abre(QStringLiteral("Entradas"), [] { return new TFormT12_ENTR_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_RequisicoesClick()
 {
-    abre(QStringLiteral("Requisições"), nullptr);
+    abre(QStringLiteral("Requisições"), [] { return new TFormT14_REQU_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_SaidasClick()
 {
-    abre(QStringLiteral("Saídas"), nullptr);
+    abre(QStringLiteral("Saídas"), [] { return new TFormT16_SAID_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_PerdasClick()
 {
-    abre(QStringLiteral("Perdas"), nullptr);
+    abre(QStringLiteral("Perdas"), [] { return new TFormT18_PERD_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_EmprestClick()
 {
-    abre(QStringLiteral("Empréstimos"), nullptr);
+    abre(QStringLiteral("Empréstimos"), [] { return new TFormT20_EMPR_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_ImportarXMLClick()

@@ -5,6 +5,7 @@
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
+#include "client/movements/documentoexclui.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/users/tformt01_usua_login2.h"
@@ -82,8 +83,8 @@ private slots:
                  QStringLiteral("Histórico das correções e implementações."));
     }
 
-    // Every movement button collapses the side menu; screens not in the program yet open
-    // no tab.
+    // Every movement button collapses the side menu and opens its screen in a tab of its
+    // title, once.
     void movementButtonsCollapseTheSideMenu()
     {
         TMenuEstoque estoque;
@@ -98,12 +99,16 @@ private slots:
             b->click(); // a compact menu stays compact
             QVERIFY(!janela->menuLateralAberto());
         }
-        // "Importar XML" opens its screen in a tab of that title, once.
-        QCOMPARE(abas->count(), n + 1);
-        QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QStringLiteral("Importar XML"));
-        auto *importa = abas->findChild<TFormT12_ENTR_Import *>();
-        QVERIFY(importa);
-        kjanela::fechaAba(importa);
+        const QStringList titulos{"Pedidos", "Entradas",    "Requisições", "Saídas",
+                                  "Perdas",  "Empréstimos", "Importar XML"};
+        QCOMPARE(abas->count(), n + int(titulos.size()));
+        for (int i = 0; i < titulos.size(); ++i)
+            QCOMPARE(abas->tabText(n + i).trimmed(), titulos[i]);
+        QCOMPARE(abas->widget(n + 1)->findChild<TFormDocumento_Exclui *>()->objectName(),
+                 QStringLiteral("FormT12_ENTR_Exclui"));
+        QVERIFY(abas->findChild<TFormT12_ENTR_Import *>());
+        while (abas->count() > n)
+            delete abas->widget(n);
         QCOMPARE(abas->count(), n);
         // The registers' buttons leave it as it was.
         TMenuCadastGeral cadastros;
