@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSpinBox>
 #include <QStyle>
@@ -127,6 +128,9 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
                                                                     : def.colunasItens);
     DBGrid2->setDataSource(DSdet);
     DBGrid2->setMinimumHeight(200);
+    // Every added item refits the columns: measuring the rows in view and a sample of the
+    // rest keeps an item quick on a document of hundreds of items.
+    DBGrid2->horizontalHeader()->setResizeContentsPrecision(100);
     grade->addWidget(DBGrid2, linha++, 0, 1, 3);
 
     // The notes (the template's name edit is the first line) and the total.
