@@ -19,21 +19,21 @@
 struct ConversaoDef {
     const DocumentoDef &(*origem)() = nullptr;
     const DocumentoDef &(*destino)() = nullptr;
-    QString nomeTela;     // "FormT10_PEDI_Conver"
-    QString titulo;       // caption
-    QString rotuloNumero; // "Pedido"
-    QString rotuloNome;   // "Fornecedor"
-    QString campoNome;    // name shown from the source row
-    QString pergunta;
-    QString campoOrigem;      // the new document's column that names the source
+    QString nomeTela{};     // "FormT10_PEDI_Conver"
+    QString titulo{};       // caption
+    QString rotuloNumero{}; // "Pedido"
+    QString rotuloNome{};   // "Fornecedor"
+    QString campoNome{};    // name shown from the source row
+    QString pergunta{};
+    QString campoOrigem{};    // the new document's column that names the source
     bool centroCusto = false; // the exit's cost centre is chosen here
     // Header fields of the new document taken from the source row (destination, source).
-    QList<QPair<QString, QString>> deOrigem;
+    QList<QPair<QString, QString>> deOrigem{};
     bool usuarioDaOrigem = false; // the new document keeps the source's user
-    QString origemMaterial;       // item fields of the source
-    QString origemQtd;
-    QString origemValor; // "" = the material's cost (average or last, as configured)
-    QList<TDBGrid::Coluna> colunas;
+    QString origemMaterial{};     // item fields of the source
+    QString origemQtd{};
+    QString origemValor{}; // "" = the material's cost (average or last, as configured)
+    QList<TDBGrid::Coluna> colunas{};
 };
 
 class TFormDocumento_Conver : public QDialog {

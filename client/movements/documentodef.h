@@ -47,32 +47,32 @@ struct DocumentoDef {
     // The field the browse focuses once an edit screen is shown.
     enum class FocoAltera { Data, Parte, Documento, Material };
 
-    int flag = 0;        // save and delete code
-    int flagLista = 0;   // browse list
-    int flagItens = 0;   // items of one document
-    QString prefixoTela; // "FormT12_ENTR": screens <prefix>_Exclui, _Inclui, _Altera
-    QString titulo;      // tab title: "Entradas"
-    QString chave;       // "T12_NumEntrada"
-    QString campoData;
-    QString campoUsuario;
-    QString campoObs1;
-    QString campoObs2;
-    QString campoDocumento; // "T12_NF"; "" when the kind has none
+    int flag = 0;          // save and delete code
+    int flagLista = 0;     // browse list
+    int flagItens = 0;     // items of one document
+    QString prefixoTela{}; // "FormT12_ENTR": screens <prefix>_Exclui, _Inclui, _Altera
+    QString titulo{};      // tab title: "Entradas"
+    QString chave{};       // "T12_NumEntrada"
+    QString campoData{};
+    QString campoUsuario{};
+    QString campoObs1{};
+    QString campoObs2{};
+    QString campoDocumento{}; // "T12_NF"; "" when the kind has none
     bool documentoObrigatorio = false;
-    QString campoOrigem;   // "T16_NumRequis": 0 on a direct document; "" when none
-    QString campoMaterial; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
-    QString campoQtd;
-    QString campoValor;           // "" when items carry no value
-    QString campoTotal;           // "" when the client keeps no total
-    QString campoDevolucao;       // loans: "T21_Devolucao"
-    QList<MemFieldDef> cabecalho; // header fields in order (the insert screen's table)
-    QList<MemFieldDef> itens;     // item fields in order
-    QList<ParteDef> partes;
+    QString campoOrigem{};   // "T16_NumRequis": 0 on a direct document; "" when none
+    QString campoMaterial{}; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
+    QString campoQtd{};
+    QString campoValor{};           // "" when items carry no value
+    QString campoTotal{};           // "" when the client keeps no total
+    QString campoDevolucao{};       // loans: "T21_Devolucao"
+    QList<MemFieldDef> cabecalho{}; // header fields in order (the insert screen's table)
+    QList<MemFieldDef> itens{};     // item fields in order
+    QList<ParteDef> partes{};
     bool motivoObrigatorio = false; // the first note line is required (losses)
     Data data = Data::Editavel;
     Valor valor = Valor::Nenhum;
     bool custoObrigatorio = false; // exits refuse a cost of 0 on the insert screen
-    QString mascaraValorEdit;      // frValor's own mask ("" = the configured value decimals)
+    QString mascaraValorEdit{};    // frValor's own mask ("" = the configured value decimals)
     int decimaisValorEdit = -1;
     bool checaSaldo = false; // balance check and minimum-stock warning
     bool regraDono = true;
@@ -83,37 +83,37 @@ struct DocumentoDef {
     Quarto quarto = Quarto::Nenhum;
     FocoDuplicado focoDuplicadoInclui = FocoDuplicado::Codigo;
     FocoDuplicado focoDuplicadoAltera = FocoDuplicado::Codigo;
-    QString prefixoAcao;  // "MOV_Entradas_": Inc, Alt, Exc, Con
-    QString acaoImprime;  // "Rel5_NotaEntrada"
-    QString acaoConverte; // "MOV_Pedidos_Conv"; "" when always enabled
-    QSize tamanho;        // the insert and edit screens
+    QString prefixoAcao{};  // "MOV_Entradas_": Inc, Alt, Exc, Con
+    QString acaoImprime{};  // "Rel5_NotaEntrada"
+    QString acaoConverte{}; // "MOV_Pedidos_Conv"; "" when always enabled
+    QSize tamanho{};        // the insert and edit screens
 
     // --- texts
-    QString rotuloFiltro;
-    QString rotuloData;
-    QString rotuloDocumento;
-    QString rotuloDocumentoAltera;
-    QString rotuloObs;
-    QString rotuloNumero; // beside the number on the edit screen: "Entrada"
-    QString dicaAdiciona;
-    QString dicaImprime;
-    QString dicaExclui; // "" keeps the template's
-    QString dicaConverte;
-    QString textoConverte; // caption of the fourth button ("" shows the picture only)
-    QString msgSemItens;
-    QString msgDuplicado;
-    QString msgExcluiItem;
-    QString msgExcluiAntes; // delete question: before + number + after
-    QString msgExcluiDepois;
+    QString rotuloFiltro{};
+    QString rotuloData{};
+    QString rotuloDocumento{};
+    QString rotuloDocumentoAltera{};
+    QString rotuloObs{};
+    QString rotuloNumero{}; // beside the number on the edit screen: "Entrada"
+    QString dicaAdiciona{};
+    QString dicaImprime{};
+    QString dicaExclui{}; // "" keeps the template's
+    QString dicaConverte{};
+    QString textoConverte{}; // caption of the fourth button ("" shows the picture only)
+    QString msgSemItens{};
+    QString msgDuplicado{};
+    QString msgExcluiItem{};
+    QString msgExcluiAntes{}; // delete question: before + number + after
+    QString msgExcluiDepois{};
     bool excluiReleSempre = false; // the list is read again after every deletion
-    QString msgDonoAltera;
-    QString msgDonoExclui;
-    QString msgEstoqueMinimo;
-    QList<TDBGrid::Coluna> colunasLista;
-    QList<TDBGrid::Coluna> colunasItens;
-    QList<TDBGrid::Coluna> colunasItensAltera; // "" = colunasItens
+    QString msgDonoAltera{};
+    QString msgDonoExclui{};
+    QString msgEstoqueMinimo{};
+    QList<TDBGrid::Coluna> colunasLista{};
+    QList<TDBGrid::Coluna> colunasItens{};
+    QList<TDBGrid::Coluna> colunasItensAltera{}; // "" = colunasItens
     // Columns of the list shown with the quantity mask after each read.
-    QStringList quantidadesLista;
+    QStringList quantidadesLista{};
 
     // The named check of the kind and its step variable.
     void (*valida)(MemTable *cabecalho, MemTable *itens) = nullptr;
