@@ -4,6 +4,8 @@
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/movements/tformt12_entr_exclui.h"
+#include "client/templates/modelorelatorio.h"
+#include "client/templates/reportpreview.h"
 
 using namespace movtest;
 using regtest::clica;
@@ -14,6 +16,7 @@ class TestMovementsEntry : public QObject {
     std::unique_ptr<AppFixture> f;
     int m_parafuso = 0;
     int m_porca = 0;
+    QStringList m_impressos; // job names of the printouts previewed
 
     // The insert screen of a new entry browse.
     TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
@@ -31,9 +34,24 @@ private slots:
         m_parafuso = material(*f, "PARAFUSO", 0);
         m_porca = material(*f, "PORCA", 0);
         entrada(*f, m_parafuso, 10, 2.5);
+        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
+        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+            auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
+            m_impressos << (tela ? tela->vNomeTrabalho : QString());
+            // The printout was opened modally: it ends once its preview has been shown.
+            QTimer::singleShot(0, tela, [tela] { tela->close(); });
+        };
     }
-    void cleanupTestCase() { f.reset(); }
-    void init() { f->clear(); }
+    void cleanupTestCase()
+    {
+        TModeloRelatorio::ganchos() = {};
+        f.reset();
+    }
+    void init()
+    {
+        f->clear();
+        m_impressos.clear();
+    }
 
     // The checks run in order and stop at the first; the focus goes to the failed field.
     void validation_data()
@@ -240,6 +258,23 @@ private slots:
                         "T12_NumEntrada = " +
                             std::to_string(numero))
                     .rows.empty());
+    }
+
+    // Print needs a selected row; it previews the printout of that entry at once.
+    void printButton()
+    {
+        const int numero = entrada(*f, m_porca, 1, 1);
+        auto tela = abre<TFormT12_ENTR_Exclui>();
+        clica(tela->BotaoImprime);
+        QCOMPARE(f->texts(), QStringList{"Não há nota selecionada para ser impressa."});
+        QVERIFY(m_impressos.isEmpty());
+        f->clear();
+        filtraPeriodo(tela.get(), QString::number(numero));
+        clica(tela->BotaoImprime);
+        QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
+        QCOMPARE(m_impressos.size(), 1);
+        QVERIFY2(m_impressos.first().contains(QString::number(numero)),
+                 qPrintable(m_impressos.first()));
     }
 
     // Another user may neither edit nor delete an entry saved last by someone else; the rule
