@@ -184,7 +184,8 @@ private slots:
         QCOMPARE(saldo(*f, m_porca), porca - 2);
     }
 
-    // One item of a loan goes back; the other stays out; deleting the loan returns the rest.
+    // One item of a loan goes back; the other stays out; an edit keeps the return; deleting
+    // the loan returns the rest.
     void loanReturnThenDelete()
     {
         const double porca = saldo(*f, m_porca);
@@ -208,6 +209,23 @@ private slots:
         QCOMPARE(saldo(*f, m_arruela), arruela - 2);
         QVERIFY(tela->MemTable1->Locate("T04_Material", "PORCA"));
         QVERIFY(!tela->MemTable1->FieldByName("T21_Devolucao").IsNull());
+
+        // An edit sends the item already back with its return date: it stays back.
+        f->clear();
+        clica(tela->BotaoAltera);
+        auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+        QVERIFY(alt);
+        clica(alt->BotaoOK);
+        QCOMPARE(f->sink.successes, QStringList{"Alteração realizada com sucesso."});
+        QCOMPARE(saldo(*f, m_porca), porca);
+        QVERIFY(!sql(*f, "select T21_Devolucao from T21_EMPRE2 where T21_Exclusao is null and "
+                         "T21_NumMaterial = " +
+                             std::to_string(m_porca) +
+                             " and T21_NumEmprest = " + std::to_string(numero))
+                     .rows.at(0)
+                     .at(0)
+                     .isNull());
+        clica(tela->BotaoFecharSplit);
 
         f->clear();
         f->sink.answers = {6};
