@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include "bench/client_tools.h"
+#include "client/data/functab_geral.h"
 #include "client/movements/tformt12_entr_exclui.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
@@ -172,6 +173,11 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // What the save stored: the items of entry 1 as its edit screen reads them.
+    const int armazenados =
+        int(FuncTAB_GERAL::ConsultaDataset(proto::FlagItensEntrada, QStringLiteral("1"),
+                                           QStringLiteral("bench"), false, QDate(), QDate())
+                .rows.size());
     if (!entradasDoAno(server.dbPath(), entries))
         return 1;
     {
@@ -197,7 +203,7 @@ int main(int argc, char **argv)
     out << "  add item, last 20    : median " << QString::number(mediana(fim), 'f', 2)
         << " ms (item " << items << ": " << QString::number(porItem.back(), 'f', 2) << " ms)\n";
     out << "  save of " << items << " items     : " << QString::number(gravacao, 'f', 1)
-        << " ms (OK to toast, new document ready)\n";
+        << " ms (OK to toast, new document ready; " << armazenados << " items stored)\n";
     out << "  browse filter, year  : " << QString::number(filtro, 'f', 1) << " ms for " << listed
         << " rows shown\n";
     out.flush();
