@@ -5,6 +5,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/templates/guardedstep.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -171,17 +172,10 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
         QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
     Frame_Material1->frCodBarrasOnExit = [this] { saiDoCodigo(); };
-    auto guarda = [this](void (DocumentoCampos::*passo)()) {
-        return [this, passo] {
-            try {
-                (this->*passo)();
-            } catch (const KelvadroError &e) {
-                DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
-            }
-        };
-    };
-    connect(BotaoAdicionaItem, &QPushButton::clicked, this, guarda(&DocumentoCampos::adicionaItem));
-    connect(BotaoExcluiItem, &QPushButton::clicked, this, guarda(&DocumentoCampos::excluiItem));
+    connect(BotaoAdicionaItem, &QPushButton::clicked, this,
+            [this] { guardado([this] { adicionaItem(); }); });
+    connect(BotaoExcluiItem, &QPushButton::clicked, this,
+            [this] { guardado([this] { excluiItem(); }); });
 }
 
 void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linha)
@@ -200,12 +194,14 @@ void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linh
     const int indice = int(combos.size());
     combos << combo;
     botoesReler << reler;
-    connect(reler, &QToolButton::clicked, this, [this, indice] {
-        try {
-            relerParte(indice);
-        } catch (const KelvadroError &e) {
-            DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
-        }
+    connect(reler, &QToolButton::clicked, this,
+            [this, indice] { guardado([this, indice] { relerParte(indice); }); });
+}
+
+void DocumentoCampos::guardado(const std::function<void()> &passo)
+{
+    kguarda::executa(passo, [this](const QString &texto) {
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
     });
 }
 

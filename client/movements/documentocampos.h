@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 class DocumentoCampos : public QObject {
     Q_OBJECT
@@ -65,6 +66,8 @@ public:
     void focaEtapa(int etapa);
 
 private:
+    // Runs a button's step; an error is shown over the screen.
+    void guardado(const std::function<void()> &passo);
     void montaParte(const ParteDef &p, QGridLayout *grade, int linha);
     void aplicaMascarasItens();
     void atualizaTotal();

@@ -7,6 +7,7 @@
 #include "client/data/tdm2.h"
 #include "client/movements/documentprintouts.h"
 #include "client/movements/validadocumento.h"
+#include "client/templates/guardedstep.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
 
@@ -80,12 +81,10 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
         linha->addWidget(BotaoRefreshCenCusto);
         form->addRow(p.rotulo, linha);
         connect(BotaoRefreshCenCusto, &QToolButton::clicked, this, [this] {
-            try {
+            guardado([] {
                 if (DM2)
                     DM2->RefreshCenCusto();
-            } catch (const KelvadroError &e) {
-                DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-            }
+            });
         });
     }
     const DocumentoDef &origem = def.origem();
@@ -131,8 +130,9 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
     barra->addWidget(BotaoFechar);
     raiz->addLayout(barra);
 
-    connect(BotaoOK, &QPushButton::clicked, this, [this] { BotaoOKClick(); });
-    connect(BotaoFechar, &QPushButton::clicked, this, [this] { BotaoFecharClick(); });
+    connect(BotaoOK, &QPushButton::clicked, this, [this] { guardado([this] { BotaoOKClick(); }); });
+    connect(BotaoFechar, &QPushButton::clicked, this,
+            [this] { guardado([this] { BotaoFecharClick(); }); });
 
     // The main window is dimmed behind the screen.
     m_escurecida = true;
@@ -307,6 +307,13 @@ void TFormDocumento_Conver::focaEtapa(int etapa)
         break;
     }
     DBGrid2->setFocus();
+}
+
+void TFormDocumento_Conver::guardado(const std::function<void()> &passo)
+{
+    kguarda::executa(passo, [this](const QString &texto) {
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    });
 }
 
 void TFormDocumento_Conver::BotaoFecharClick()

@@ -77,6 +77,8 @@ protected:
 
 private:
     void focaEtapa(int etapa);
+    // Runs a button's step; an error is shown over the screen.
+    void guardado(const std::function<void()> &passo);
     const ConversaoDef &m_def;
     const DocumentoDef &m_destino;
     TDataSource *m_dsCabecalho;
