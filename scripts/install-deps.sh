@@ -13,6 +13,10 @@ pkgs=(
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi
+# Looking at the running client on a virtual display (screenshots, key presses); only on request.
+if [ "${1:-}" = "--gui" ]; then
+  pkgs+=(xvfb xdotool imagemagick x11-utils)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
