@@ -15,7 +15,7 @@ SubMenu::SubMenu(const char *name, QWidget *parent) : QWidget(parent)
     SplitView->setStyleSheet(QStringLiteral(
         "#SplitView { background: white; }"
         "#SplitView QToolButton { background: white; color: black; border: none;"
-        " font-family: 'Segoe UI'; font-size: 15px; text-align: left; padding-left: 8px; }"
+        " font-family: 'Segoe UI'; font-size: 15px; padding: 0px; }"
         "#SplitView QToolButton:hover { background: rgb(20, 101, 190); color: white; }"
         "#SplitView QToolButton:disabled { color: gray; }"));
     outer->addWidget(SplitView);
