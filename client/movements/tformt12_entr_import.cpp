@@ -231,6 +231,8 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
          {QStringLiteral("T13_Total"), QStringLiteral("Total"), false}});
     DBGrid1->setModel(m_modelo);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The instruction in the first column's title must be read whole.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     g->addWidget(DBGrid1, 8, 0, 1, 5);
     g->setRowStretch(8, 1);
     g->setColumnStretch(4, 1);

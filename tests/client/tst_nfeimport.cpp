@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
@@ -209,6 +210,9 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QCOMPARE(tela.DBGrid1->model()->index(0, 2).data().toString(), "2,500");
     QCOMPARE(tela.DBGrid1->model()->index(1, 4).data().toString(), "1,00");
     QCOMPARE(tela.frTotalNota->text(), "26,31");
+    // The first column's title is an instruction: it is shown whole.
+    QHeaderView *cabecalho = tela.DBGrid1->horizontalHeader();
+    QVERIFY(cabecalho->sectionSize(0) >= cabecalho->sectionSizeHint(0));
 
     // A box ticked by hand leaves no supplier chosen.
     tela.CheckBox1->click();
