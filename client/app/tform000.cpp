@@ -212,7 +212,11 @@ void TForm000::criaMenuLateral()
         b->setObjectName(QLatin1String(e.name));
         b->setText(QString::fromUtf8(e.caption));
         b->setToolTip(QString::fromUtf8(e.hint));
-        b->setIcon(style()->standardIcon(e.picture));
+        // Some of the style's pictures come only in 16 pixels; all entries show 32.
+        QPixmap figura = style()->standardIcon(e.picture).pixmap(32, 32);
+        if (figura.width() < 32)
+            figura = figura.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        b->setIcon(QIcon(figura));
         b->setIconSize(QSize(32, 32));
         b->setFixedHeight(40);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
