@@ -25,7 +25,8 @@ TFormSIS_FERR_Histor::TFormSIS_FERR_Histor(QWidget *parent) : QDialog(parent)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
     Memo1->setFont(mono);
-    Memo1->setStyleSheet(QStringLiteral("color: blue;"));
+    // Blue text stays readable whatever the style's own background.
+    Memo1->setStyleSheet(QStringLiteral("color: blue; background-color: white;"));
     Memo1->setPlainText(textoHistorico());
     layout->addWidget(Memo1, 1);
     auto *bar = new QHBoxLayout;
