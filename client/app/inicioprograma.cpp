@@ -120,8 +120,7 @@ bool InicioPrograma::iniciaServidor()
     const QString host = QString::fromStdString(DM->clientConfig().host);
     if (portaResponde(host, porta, 300))
         return true; // a server already answers there
-    // The server keeps running after the client ends; a start that fails shows up later as a
-    // connection error of the login.
+    // The server keeps running after the client ends.
     QProcess servidor;
     servidor.setProgram(DM->vModuloServer);
     servidor.setArguments({QStringLiteral("--port"), QString::number(porta)});
@@ -129,6 +128,12 @@ bool InicioPrograma::iniciaServidor()
     servidor.setStandardOutputFile(QProcess::nullDevice());
     servidor.setStandardErrorFile(QProcess::nullDevice());
     m_servidorIniciado = servidor.startDetached();
+    if (!m_servidorIniciado) {
+        aviso(QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."),
+              QStringLiteral("Atenção"));
+        kencerra::EncerraPrograma();
+        return false;
+    }
     return true;
 }
 

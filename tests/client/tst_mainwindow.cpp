@@ -305,14 +305,33 @@ private slots:
         QVERIFY(!loginOpened);
     }
 
-    void missingServerProgramEnds()
+    void serverProgramThatCannotStartEnds_data()
     {
-        f->folder.write("[INDICE]\nHost=LocalHost\nPorta=1\nModuloServidor=/nao/existe\n");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("missing") << false
+                                 << QStringLiteral(
+                                        "O módulo do servidor não foi localizado para ser acessado.\r"
+                                        "Verifique a diretiva ModuloServidor no CONFIG1.INI");
+        QTest::newRow("not a program")
+            << true << QStringLiteral("Ocorreu um erro ao executar o módulo do servidor.");
+    }
+    void serverProgramThatCannotStartEnds()
+    {
+        QFETCH(bool, existe);
+        QFETCH(QString, mensagem);
+        QTemporaryDir dir;
+        const QString programa = dir.filePath(QStringLiteral("ServerKelvadro1"));
+        if (existe) { // a file without the right to run it
+            QFile s(programa);
+            QVERIFY(s.open(QIODevice::WriteOnly));
+            s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        f->folder.write("[INDICE]\nHost=LocalHost\nPorta=1\nModuloServidor=" + programa.toUtf8() +
+                        "\n");
         DM->ConfiguraAcessoServidor();
         TForm000 w;
-        QVERIFY(f->sink.plains.contains(
-            QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
-                           "Verifique a diretiva ModuloServidor no CONFIG1.INI")));
+        QVERIFY2(f->sink.plains.contains(mensagem), qPrintable(f->sink.plains.join('|')));
         QCOMPARE(f->encerramentos, 1);
     }
 
