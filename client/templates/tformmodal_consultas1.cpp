@@ -105,6 +105,8 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     Panel3->setAutoFillBackground(true);
     QPalette azul = Panel3->palette();
     azul.setColor(QPalette::Window, QColor(240, 251, 255));
+    // Dark styles write light captions; on this light bar they would vanish.
+    azul.setColor(QPalette::ButtonText, Qt::black);
     Panel3->setPalette(azul);
     auto *barra = new QHBoxLayout(Panel3);
     BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
@@ -121,6 +123,7 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     barra->addWidget(BotaoFechar);
     corpo->addWidget(LblPesq, 1);
     corpo->addWidget(DBGrid1, 1);
+    corpo->addStretch(); // keeps the bar at the bottom while the grid and the label are hidden
     corpo->addWidget(Panel3);
     raiz->addWidget(Panel2, 1);
 
