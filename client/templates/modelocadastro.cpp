@@ -70,7 +70,8 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
     filtro->addWidget(PanelFiltro0);
     PanelFiltro1 = new QWidget(Panel2);
     PanelFiltro1->setObjectName(QStringLiteral("PanelFiltro1"));
-    PanelFiltro1->setFixedWidth(336);
+    // At least as designed; wider when the filter's caption needs it, so it is read whole.
+    PanelFiltro1->setMinimumWidth(336);
     auto *f1 = new QVBoxLayout(PanelFiltro1);
     f1->setContentsMargins(0, 0, 0, 0);
     f1->setSpacing(1);

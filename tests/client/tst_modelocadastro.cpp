@@ -4,6 +4,7 @@
 #include "tests/client/tst_registers_helpers.h"
 
 #include "client/app/tform000.h"
+#include "client/registers/tformt04_mate_exclui.h"
 #include "client/registers/tformt06_grup_exclui.h"
 #include "client/registers/tformt08_forn_exclui.h"
 
@@ -68,6 +69,15 @@ private slots:
                  QStringLiteral("Não existem registros que atendam ao filtro solicitado."));
         QCOMPARE(tela->focusWidget(), tela->frFiltro);
         QVERIFY(mensagens().isEmpty());
+    }
+
+    // The materials' filter caption is longer than the designed filter panel.
+    void filterCaptionShownWhole()
+    {
+        auto tela = abre<TFormT04_MATE_Exclui>();
+        QCoreApplication::processEvents();
+        QVERIFY2(tela->Label1->width() >= tela->Label1->sizeHint().width(),
+                 qPrintable(tela->Label1->text()));
     }
 
     void nothingSelected_data()
