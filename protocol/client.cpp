@@ -53,6 +53,39 @@ Params decodeAny(std::string_view text)
     return out;
 }
 
+std::atomic<long> g_connectionsOpened{0};
+
+// What went wrong, in words the user can act on; `where` is "host:port".
+std::string transportCause(httplib::Error error, const std::string &where)
+{
+    switch (error) {
+    case httplib::Error::Connection:
+        return "o servidor não foi encontrado em " + where +
+               " (verifique se ele está em execução e o endereço e a porta no Config1.ini).";
+    case httplib::Error::ConnectionTimeout:
+        return "o servidor em " + where + " não atendeu dentro do tempo de espera.";
+    case httplib::Error::Read:
+        return "o servidor em " + where +
+               " não respondeu dentro do tempo de espera ou encerrou a conexão.";
+    case httplib::Error::Write:
+        return "a conexão com o servidor em " + where + " foi interrompida durante o envio.";
+    case httplib::Error::BindIPAddress:
+        return "não foi possível abrir uma conexão de rede para " + where + ".";
+    case httplib::Error::Canceled:
+        return "a chamada ao servidor em " + where + " foi cancelada.";
+    case httplib::Error::SSLConnection:
+    case httplib::Error::SSLLoadingCerts:
+    case httplib::Error::SSLServerVerification:
+        return "a conexão segura com o servidor em " + where + " foi recusada.";
+    case httplib::Error::Compression:
+    case httplib::Error::ExceedRedirectCount:
+    case httplib::Error::UnsupportedMultipartBoundaryChars:
+        return "resposta inválida do servidor em " + where + ".";
+    default:
+        return "erro de rede desconhecido ao falar com o servidor em " + where + ".";
+    }
+}
+
 void setTimeout(int ms, auto &&setter)
 {
     if (ms < 0)
@@ -81,6 +114,7 @@ Params Client::call(std::string_view group, std::string_view event, const Params
         m_http->set_basic_auth(std::string(ServerUser), std::string(ServerPassword));
         m_http->set_keep_alive(true);
         m_http->set_tcp_nodelay(true); // headers and body leave at once, not a delayed ACK later
+        m_http->set_socket_options([](socket_t) { ++g_connectionsOpened; });
         setTimeout(m_cfg.connectTimeoutMs,
                    [&](time_t s, time_t us) { m_http->set_connection_timeout(s, us); });
         setTimeout(m_cfg.readTimeoutMs,
@@ -101,21 +135,29 @@ Params Client::call(std::string_view group, std::string_view event, const Params
     m_lastUse = std::chrono::steady_clock::now();
     if (!res || res->status != 200)
         m_http.reset(); // a failed connection is not used again
+    const std::string where = m_cfg.host + ":" + std::to_string(m_cfg.port);
     if (!res)
-        throw TransportError(ErrorPrefix + httplib::to_string(res.error()) + " (" + m_cfg.host +
-                             ":" + std::to_string(m_cfg.port) + ").");
-    if (res->status == 401)
-        throw TransportError(ErrorPrefix + "acesso não autorizado (HTTP 401).");
+        throw TransportError(ErrorPrefix + transportCause(res.error(), where));
+    if (res->status == 401 || res->status == 403)
+        throw TransportError(ErrorPrefix + "acesso recusado pelo servidor em " + where + " (HTTP " +
+                             std::to_string(res->status) + ").");
     if (res->status != 200)
-        throw TransportError(ErrorPrefix + "HTTP " + std::to_string(res->status) + ".");
+        throw TransportError(ErrorPrefix + "o servidor em " + where + " recusou o pedido (HTTP " +
+                             std::to_string(res->status) + ").");
     try {
         const std::string payload = unframeReply(res->body);
         if (const EventDef *ev = findEvent(group, event))
             return decodeParams(payload, *ev, Direction::Out);
         return decodeAny(payload);
     } catch (const ProtocolError &e) {
-        throw TransportError(ErrorPrefix + "resposta inválida (" + e.what() + ").");
+        throw TransportError(ErrorPrefix + "resposta inválida do servidor em " + where + " (" +
+                             e.what() + ").");
     }
+}
+
+long Client::connectionsOpened()
+{
+    return g_connectionsOpened.load();
 }
 
 } // namespace proto

@@ -1,6 +1,7 @@
 #pragma once
 // Blocking HTTP client for the server events: POST, basic authentication, framed replies.
 #include "protocol/message.h"
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +23,7 @@ struct ClientConfig {
     int port = 7785;
     int readTimeoutMs = 1800000;
     int connectTimeoutMs = 10000;
+    bool operator==(const ClientConfig &) const = default;
 };
 
 // Keeps its connection open between calls made shortly one after another (one Client per
@@ -34,6 +36,8 @@ public:
     Client &operator=(const Client &) = delete;
     // Sends `in` to /<group>/<event>; returns the reply's out parameters. Throws TransportError.
     Params call(std::string_view group, std::string_view event, const Params &in);
+    // Connections opened by every Client of the process so far.
+    static long connectionsOpened();
 
 private:
     ClientConfig m_cfg;

@@ -161,7 +161,7 @@ void TstClient::failures_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("fragment"); // part of the message the user will read
     QTest::newRow("401") << "Refused"
-                         << "401";
+                         << "acesso recusado pelo servidor em 127.0.0.1:";
     QTest::newRow("500") << "Fails"
                          << "HTTP 500";
     QTest::newRow("404") << "Missing"
@@ -187,11 +187,27 @@ void TstClient::failures()
     }
 }
 
+// The user reads what failed in Portuguese, with the server's address, never the library's
+// own English words.
+static QString failureOf(const ClientConfig &c, std::string_view group, std::string_view event)
+{
+    try {
+        Client(c).call(group, event, {});
+    } catch (const TransportError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
 void TstClient::readTimeout()
 {
     ClientConfig c = config();
     c.readTimeoutMs = 200;
-    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call("X", "Slow", {}));
+    const QString msg = failureOf(c, "X", "Slow");
+    QCOMPARE(msg, QString::fromStdString("Falha de comunicação com o servidor: o servidor em " +
+                                         c.host + ":" + std::to_string(c.port) +
+                                         " não respondeu dentro do tempo de espera ou encerrou "
+                                         "a conexão."));
 }
 
 void TstClient::connectionRefused()
@@ -199,9 +215,16 @@ void TstClient::connectionRefused()
     ClientConfig c = config();
     c.port = closedPort();
     c.connectTimeoutMs = 2000;
-    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call(GroupGeral, EvConsulta, {}));
+    const QString where = QString::fromStdString(c.host + ":" + std::to_string(c.port));
+    QString msg = failureOf(c, GroupGeral, EvConsulta);
+    QVERIFY2(msg.startsWith("Falha de comunicação com o servidor: o servidor não foi encontrado "
+                            "em " +
+                            where + " (verifique"),
+             qPrintable(msg));
     c.host = "";
-    QVERIFY_THROWS_EXCEPTION(TransportError, Client(c).call(GroupGeral, EvConsulta, {}));
+    msg = failureOf(c, GroupGeral, EvConsulta);
+    QVERIFY2(msg.startsWith("Falha de comunicação com o servidor: "), qPrintable(msg));
+    QVERIFY2(!msg.contains("Connection"), qPrintable(msg));
 }
 
 void TstClient::oneClientPerThread()
@@ -234,9 +257,11 @@ void TstClient::connectionKeptBetweenCalls()
     // call the next one opens a new connection and works.
     Client client(config());
     auto port = [&] { return client.call("X", "Port", {}).at("Resposta").toString(); };
+    const long opened = Client::connectionsOpened();
     const std::string first = port();
     QCOMPARE(port(), first);
     QCOMPARE(port(), first);
+    QCOMPARE(Client::connectionsOpened() - opened, 1L);
     QVERIFY_THROWS_EXCEPTION(TransportError, client.call("X", "Fails", {}));
     const std::string after = port();
     QVERIFY(after != first);
