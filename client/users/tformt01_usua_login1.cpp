@@ -2,6 +2,7 @@
 
 #include "client/data/clientconfig.h"
 #include "client/data/funcsis_ferram.h"
+#include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "client/settings/tformclient_config.h"
 #include "client/templates/teclas.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,7 +116,7 @@ void TFormT01_USUA_Login1::showEvent(QShowEvent *event)
         return;
     m_exibido = true;
     // The show and activation steps open dialogs of their own: run them once this window is up.
-    QTimer::singleShot(0, this, [this] {
+    remote::singleShotWhenIdle(0, this, [this] {
         FormShow();
         if (isVisible())
             FormActivate();
@@ -208,7 +208,8 @@ void TFormT01_USUA_Login1::BotaoOKClick()
         DM->vNumUsuario = numero.toInt();
         DM->vUsuario = frNome->text();
         DM->vLogin = true;
-    } catch (const FuncTAB_USUARI::UsuarioRecusado &e) {
+    } catch (const KelvadroError &e) {
+        // A refused password and a server that could not be asked both spend a try.
         ++vTentativa;
         if (vTentativa < 3) {
             DM->MyMessage(e.message() + QStringLiteral("\rTentativa ") +
@@ -221,11 +222,6 @@ void TFormT01_USUA_Login1::BotaoOKClick()
                           QStringLiteral("OK"), TMsgDlgType::mtError, this);
             BotaoFimClick();
         }
-        return;
-    } catch (const KelvadroError &e) {
-        // The server could not be asked: not a wrong password, so no try is spent.
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        frNome->setFocus();
         return;
     }
     // The login stands even when the server's database update fails: that is shown only.

@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(f->encerramentos, 0);
     }
 
-    // A server that cannot be reached is no wrong password: the try is not spent.
-    void transportFailureIsNoTry()
+    // A server that cannot be reached spends a try too, and says why in Portuguese.
+    void transportFailureIsATry()
     {
         f->folder.pointAt(1); // nothing listens on port 1
         DM->ConfiguraAcessoServidor();
@@ -127,10 +127,17 @@ private slots:
         type(edit(dlg, "frSenha"), QStringLiteral("ADMIN"));
         for (int i = 0; i < 3; ++i)
             dlg.BotaoOKClick();
-        QCOMPARE(dlg.vTentativa, 0);
-        QCOMPARE(f->sink.messages.size(), 3);
-        QVERIFY(!f->texts().contains(kTerceira));
-        QCOMPARE(f->encerramentos, 0);
+        QCOMPARE(dlg.vTentativa, 3);
+        const QStringList texts = f->texts();
+        QCOMPARE(texts.size(), 3);
+        const QString causa =
+            QStringLiteral("Falha de comunicação com o servidor: o servidor não foi encontrado em "
+                           "127.0.0.1:1");
+        QVERIFY2(texts[0].startsWith(causa), qPrintable(texts[0]));
+        QVERIFY(texts[0].endsWith(QStringLiteral("\rTentativa 1 de 3")));
+        QVERIFY(texts[1].endsWith(QStringLiteral("\rTentativa 2 de 3")));
+        QCOMPARE(texts[2], kTerceira);
+        QCOMPARE(f->encerramentos, 1);
         QVERIFY(!DM->vLogin);
         f->folder.pointAt(f->server.port());
         DM->ConfiguraAcessoServidor();
