@@ -8,6 +8,7 @@
 #include "client/app/tform001.h"
 #include "client/data/formats.h"
 #include "client/data/funcsis_ferram.h"
+#include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/reports/tmenurelatorios1.h"
@@ -346,7 +347,7 @@ void TForm000::showEvent(QShowEvent *event)
     if (m_exibida)
         return;
     // The login and the first load open dialogs and need the window up: run them next.
-    QTimer::singleShot(0, this, [this] {
+    remote::singleShotWhenIdle(0, this, [this] {
         FormShow();
         FormActivate();
     });
@@ -428,6 +429,18 @@ void TForm000::Timer1Timer()
 
 void TForm000::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while a call waits (a save may still commit) is honoured after it.
+    if (remote::callInProgress()) {
+        event->ignore();
+        if (!m_fechamentoPendente) {
+            m_fechamentoPendente = true;
+            remote::whenIdle(this, [this] {
+                m_fechamentoPendente = false;
+                close();
+            });
+        }
+        return;
+    }
     event->accept();
     // Ends at once: the tabs' screens are not closed one by one and the load is not awaited.
     if (g_fimProcesso)

@@ -106,6 +106,7 @@ private:
     bool m_exibicaoConcluida = false;
     bool m_ativada = false;
     bool m_menuAberto = true;
+    bool m_fechamentoPendente = false;
 };
 
 extern TForm000 *Form000;

@@ -3,12 +3,18 @@
 #include "client/data/kelvadroerror.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <deque>
+#include <memory>
 
 namespace remote {
 
@@ -56,6 +62,54 @@ QString qs(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+// Main thread only.
+int g_callDepth = 0;
+struct Held {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+std::deque<Held> g_held;
+bool g_flushPosted = false;
+
+void flushHeld()
+{
+    g_flushPosted = false;
+    while (!g_held.empty() && g_callDepth == 0) {
+        Held h = std::move(g_held.front());
+        g_held.pop_front();
+        if (!h.context)
+            continue;
+        try {
+            h.fn();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Kelvadro:" << e.what();
+        } catch (...) {
+            qWarning() << "Kelvadro: falha inesperada após uma chamada ao servidor";
+        }
+    }
+}
+
+void postFlush()
+{
+    if (g_flushPosted || g_held.empty())
+        return;
+    g_flushPosted = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), flushHeld);
+}
+
+// One client per thread and configuration: the protocol client is not shared between threads,
+// and keeping it keeps its connection.
+proto::Client &threadClient(const proto::ClientConfig &cfg)
+{
+    thread_local std::unique_ptr<proto::Client> client;
+    thread_local proto::ClientConfig used;
+    if (!client || !(used == cfg)) {
+        client = std::make_unique<proto::Client>(cfg);
+        used = cfg;
+    }
+    return *client;
+}
 } // namespace
 
 bool onMainThread()
@@ -64,8 +118,30 @@ bool onMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+bool callInProgress()
+{
+    return g_callDepth > 0;
+}
+
+void whenIdle(QObject *context, std::function<void()> fn)
+{
+    if (g_callDepth == 0 && g_held.empty()) {
+        fn();
+        return;
+    }
+    g_held.push_back({context, std::move(fn)});
+    if (g_callDepth == 0)
+        postFlush();
+}
+
+void singleShotWhenIdle(int ms, QObject *context, std::function<void()> fn)
+{
+    QTimer::singleShot(ms, context, [context, fn = std::move(fn)] { whenIdle(context, fn); });
+}
+
 void waitOnWorker(const std::function<void()> &task)
 {
+    ++g_callDepth;
     QEventLoop loop;
     QFutureWatcher<void> watcher;
     QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
@@ -79,6 +155,8 @@ void waitOnWorker(const std::function<void()> &task)
     // dropped here rather than replayed once the call is over (a second save, say).
     QCoreApplication::processEvents();
     QCoreApplication::instance()->removeEventFilter(&swallow);
+    if (--g_callDepth == 0)
+        postFlush();
 }
 
 proto::Params call(const proto::ClientConfig &cfg, std::string_view group, std::string_view event,
@@ -86,8 +164,7 @@ proto::Params call(const proto::ClientConfig &cfg, std::string_view group, std::
 {
     return runWaiting([&]() -> proto::Params {
         try {
-            proto::Client client(cfg);
-            return client.call(group, event, in);
+            return threadClient(cfg).call(group, event, in);
         } catch (const proto::TransportError &e) {
             throw KelvadroError(qs(e.what())); // already says what failed, and where
         } catch (const proto::ProtocolError &e) {

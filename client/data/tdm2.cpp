@@ -2,6 +2,7 @@
 
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
+#include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "protocol/tablecodes.h"
 
@@ -81,11 +82,15 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, geracao, lista, shared, parte] {
-                    if (!self || geracao != self->m_geracao)
-                        return;
-                    lista->fromDataset(*shared);
-                    self->m_progresso += parte;
-                    emit self->progressoChanged(self->m_progresso);
+                    // A screen in the middle of a server call may be reading this list: the
+                    // swap waits for the call to end.
+                    remote::whenIdle(self.data(), [self, geracao, lista, shared, parte] {
+                        if (!self || geracao != self->m_geracao)
+                            return;
+                        lista->fromDataset(*shared);
+                        self->m_progresso += parte;
+                        emit self->progressoChanged(self->m_progresso);
+                    });
                 },
                 Qt::QueuedConnection);
         }
@@ -93,8 +98,10 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, geracao] {
-                    if (self)
-                        self->concluida(geracao);
+                    remote::whenIdle(self.data(), [self, geracao] {
+                        if (self)
+                            self->concluida(geracao);
+                    });
                 },
                 Qt::QueuedConnection);
         return {};

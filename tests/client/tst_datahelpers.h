@@ -82,7 +82,7 @@ public:
     {
         m_http.Post(".*", [this](const httplib::Request &req, httplib::Response &res) {
             Reply r;
-            std::function<void()> wait;
+            std::function<void(const Request &)> wait;
             {
                 std::lock_guard lock(m_mutex);
                 m_requests.push_back({req.path, req.body});
@@ -95,11 +95,14 @@ public:
                 wait = m_beforeReply;
             }
             if (wait)
-                wait();
+                wait(Request{req.path, req.body});
             res.status = r.status;
             if (r.status == 200)
                 res.set_content(proto::frameReply(r.payload), "application/octet-stream");
         });
+        // One request per connection: the clients keep theirs open between calls, and a stub
+        // that kept them would wait for each to time out when it stops.
+        m_http.set_keep_alive_max_count(1);
         m_port = m_http.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_http.listen_after_bind(); });
         // The socket is bound already; wait until the loop runs so stop() always finds it.
@@ -125,6 +128,10 @@ public:
     }
     // Runs on the server's thread before each reply.
     void setBeforeReply(std::function<void()> f)
+    {
+        setBeforeReplyTo(f ? [f](const Request &) { f(); } : std::function<void(const Request &)>());
+    }
+    void setBeforeReplyTo(std::function<void(const Request &)> f)
     {
         std::lock_guard lock(m_mutex);
         m_beforeReply = std::move(f);
@@ -160,8 +167,21 @@ private:
     std::vector<Request> m_requests;
     std::deque<Reply> m_replies;
     Reply m_default = resposta("OK");
-    std::function<void()> m_beforeReply;
+    std::function<void(const Request &)> m_beforeReply;
 };
+
+// An answer of the groups' list: "GRUPO 1".."GRUPO n", all active.
+inline proto::Dataset grupos(int rows)
+{
+    proto::Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("T06_NumGrupo", proto::FieldType::Integer);
+    ds.addField("T06_Grupo", proto::FieldType::String, 30);
+    ds.addField("T06_Desativado", proto::FieldType::Boolean);
+    for (int i = 1; i <= rows; ++i)
+        ds.rows.push_back({i, "GRUPO " + std::to_string(i), false});
+    return ds;
+}
 
 // A temporary program folder (the client's Config1.ini lives there) for one test.
 class TempProgramFolder {

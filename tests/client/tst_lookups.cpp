@@ -59,6 +59,7 @@ private slots:
     void cleanupTestCase();
     void mainPaths();
     void backgroundLoadReaches100();
+    void consecutiveCallsKeepTheirConnection();
     void failedLoadStaysBelow100();
     void refreshes();
     void rowCopiesAfterSave();
@@ -134,6 +135,7 @@ void TestLookups::backgroundLoadReaches100()
     QSignalSpy progress(DM2, &TDM2::progressoChanged);
     QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
     QSignalSpy started(DM2, &TDM2::carregamentoIniciado);
+    const long opened = proto::Client::connectionsOpened();
     DM2->CarregaTabelas();
     QCOMPARE(started.count(), 1);
     QVERIFY(!DM2->TabelasCarregadas());
@@ -150,6 +152,10 @@ void TestLookups::backgroundLoadReaches100()
     }
     QCOMPARE(last, 100);
     QCOMPARE(progress.count(), 11); // the 0 at the start and one step per list
+    // Each of the four loading threads keeps its connection for its queries.
+    const long loadConnections = proto::Client::connectionsOpened() - opened;
+    qInfo("connections opened for the look-up load (10 queries): %ld", loadConnections);
+    QVERIFY(loadConnections <= 4);
 
     // Active rows only in the insert lists, all rows in the edit lists, in name order.
     QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"), (QStringList{"ARRUELAS", "PARAFUSOS"}));
@@ -162,6 +168,18 @@ void TestLookups::backgroundLoadReaches100()
     QCOMPARE(column(DM->MemFuncio_Alt, "T22_Funcionario"), QStringList{"MARIA"});
     QCOMPARE(column(DM->MemUsuario_Inc, "T01_Usuario"), QStringList{"ADMIN"});
     QCOMPARE(column(DM->MemUsuario_Alt, "T01_Usuario"), (QStringList{"ADMIN", "ANTIGO"}));
+}
+
+void TestLookups::consecutiveCallsKeepTheirConnection()
+{
+    MemTable t;
+    const long opened = proto::Client::connectionsOpened();
+    for (int i = 0; i < 100; ++i)
+        ConsultaTabela(&t, proto::FlagGrupos, "PAR", "tst_lookups", true);
+    const long connections = proto::Client::connectionsOpened() - opened;
+    qInfo("connections opened for 100 consecutive calls: %ld", connections);
+    QVERIFY(connections <= 4);
+    QCOMPARE(t.RecordCount(), 1);
 }
 
 void TestLookups::failedLoadStaysBelow100()

@@ -21,18 +21,6 @@ using namespace FuncTAB_GERAL;
 
 namespace {
 
-proto::Dataset grupos(int rows)
-{
-    proto::Dataset ds;
-    ds.tableName = "MemTable";
-    ds.addField("T06_NumGrupo", proto::FieldType::Integer);
-    ds.addField("T06_Grupo", proto::FieldType::String, 30);
-    ds.addField("T06_Desativado", proto::FieldType::Boolean);
-    for (int i = 1; i <= rows; ++i)
-        ds.rows.push_back({i, "GRUPO " + std::to_string(i), false});
-    return ds;
-}
-
 proto::Params requestParams(const StubServer::Request &r)
 {
     // "/<group>/<event>"
