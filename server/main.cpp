@@ -4,10 +4,19 @@
 #include "server/programoptions.h"
 #include <csignal>
 #include <iostream>
+#include <pthread.h>
+#include <thread>
 
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM and SIGINT stop the server gracefully: blocked in every thread (the ones started
+    // later inherit the mask) and taken by one thread that asks the HTTP side to stop.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     srv::ProgramOptions opts = srv::parseOptions(argc, argv, srv::programFolder(argv[0]));
     if (opts.help) {
         std::cout << srv::usage();
@@ -37,10 +46,21 @@ int main(int argc, char **argv)
         return 1;
     }
     http.setServer(server.get());
+    std::thread signals([&http, stopSignals] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        http.stop();
+    });
     std::cout << "ServerKelvadro1 ouvindo na porta " << port << std::endl;
-    if (!http.listen()) {
+    // Returns once stopped, after the requests in progress were answered.
+    const bool served = http.listen();
+    pthread_kill(signals.native_handle(), SIGTERM); // ends the wait when no signal came
+    signals.join();
+    if (!served) {
         std::cerr << "ServerKelvadro1: o servidor HTTP parou com erro." << std::endl;
         return 1;
     }
+    server.reset(); // the database is closed before the program ends
+    std::cout << "ServerKelvadro1 encerrado." << std::endl;
     return 0;
 }

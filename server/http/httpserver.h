@@ -1,22 +1,43 @@
 #pragma once
 // The HTTP side of the server: basic authentication, JSON parameters in, framed replies out.
 // Nothing else in the server knows about HTTP.
+//
+// One thread accepts connections and does all their reading and writing; a request reaches
+// the worker threads only once its head and body have arrived whole. A connection that sends
+// slowly, or nothing, costs a socket and a few bytes, never a worker: the head must arrive
+// within a total deadline, the body within one scaled to its length.
 #include "server/dispatch.h"
-#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace srv {
+
+struct HttpLimits {
+    // Requests served at once (clients run several look-ups in parallel).
+    int workers = 64;
+    // From the first byte of a request to the end of its head.
+    std::chrono::milliseconds headDeadline{10000};
+    // A kept-alive connection waiting for its next request (clients reuse theirs for 2 s).
+    std::chrono::milliseconds idleDeadline{5000};
+    // The body: this much, plus the time its length takes at `bodyBytesPerSecond`.
+    std::chrono::milliseconds bodyDeadline{10000};
+    std::size_t bodyBytesPerSecond = std::size_t(1) << 20;
+    std::chrono::milliseconds writeDeadline{60000};
+    std::size_t maxHead = 16384;
+    std::size_t maxBody = std::size_t(256) << 20;
+    // Bodies being received and replies being sent, all connections together.
+    std::size_t maxInFlight = std::size_t(768) << 20;
+    std::size_t maxConnections = 900;
+    int keepAliveMax = 100;
+    // How long a stop waits for the requests in progress.
+    std::chrono::milliseconds stopGrace{60000};
+};
 
 class HttpServer {
 public:
-    // `threads`: requests served at once (clients run several look-ups in parallel and keep
-    // their connections alive).
-    explicit HttpServer(int threads = 64);
+    explicit HttpServer(HttpLimits limits = {});
     ~HttpServer();
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
@@ -25,16 +46,16 @@ public:
     // the address cannot be bound (e.g. the port is taken).
     int bind(const std::string &host, int port);
     // The dispatcher that answers the events; until it is set requests get 503.
-    void setServer(Server *server) { m_server = server; }
-    // Serves until stop(); false when it could not run.
+    void setServer(Server *server);
+    // Serves until stop(); then finishes the requests in progress (answering them) and
+    // returns. False when it could not run.
     bool listen();
+    // Any thread: stop taking requests.
     void stop();
 
 private:
-    std::unique_ptr<httplib::Server> m_http;
-    std::atomic<Server *> m_server{nullptr};
-    // The socket last prepared by the library: after a successful bind, the listening one.
-    std::atomic<int> m_listenFd{-1};
+    struct Impl;
+    std::unique_ptr<Impl> m;
 };
 
 } // namespace srv

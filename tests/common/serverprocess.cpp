@@ -53,6 +53,16 @@ void ServerProcess::kill9()
     m_proc.reset();
 }
 
+int ServerProcess::stop(int signal)
+{
+    if (!m_proc || m_proc->state() == QProcess::NotRunning)
+        return -1;
+    ::kill(pid_t(m_proc->processId()), signal);
+    if (!m_proc->waitForFinished(60000))
+        return -1;
+    return m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+}
+
 bool ServerProcess::restart()
 {
     kill9();

@@ -4,11 +4,10 @@
 #include "protocol/tablecodes.h"
 #include "tests/common/serverprocess.h"
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+
+#include "tests/server/rawsocket.h"
+#include <csignal>
 #include <thread>
-#include <unistd.h>
 
 using namespace proto;
 
@@ -21,24 +20,21 @@ struct RawReply {
 };
 
 // One HTTP/1.1 request on a plain socket, so the test controls every header.
+// `contentLength`: the header's text when it is not to be the body's size.
 RawReply rawRequest(int port, const std::string &method, const std::string &path,
-                    const std::string &authorization, const std::string &body)
+                    const std::string &authorization, const std::string &body,
+                    const std::string &contentLength = {})
 {
     RawReply reply;
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(quint16(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-        ::close(fd);
+    int fd = connectTo(port);
+    if (fd < 0)
         return reply;
-    }
     std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (!authorization.empty())
         req += "Authorization: " + authorization + "\r\n";
-    req += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    req += "Content-Type: application/json\r\nContent-Length: " +
+           (contentLength.empty() ? std::to_string(body.size()) : contentLength) + "\r\n\r\n" +
+           body;
     ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
     std::string all;
     char buf[65536];
@@ -93,7 +89,12 @@ private slots:
     void badBodyIsAnsweredInResposta();
     void eventsThroughTheClient();
     void parallelCalls();
+    void contentLengthIsCheckedAtOnce_data();
+    void contentLengthIsCheckedAtOnce();
+    void slowConnectionsDoNotStarveCalls();
     void dataSurvivesAKill();
+    void stopsGracefullyOnSignals_data();
+    void stopsGracefullyOnSignals();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
@@ -119,6 +120,12 @@ void TestHttp::account_data()
     QTest::newRow("not basic") << login << "Bearer abc";
     QTest::newRow("unknown path, none") << "/nada"
                                         << "";
+    // The right header with something after it is another header.
+    const QString good = QString::fromStdString(GoodAccount);
+    QTest::newRow("good, then NUL and bytes") << login << good + QChar(0) + "xyz";
+    QTest::newRow("good, then a tab and bytes") << login << good + "\tjunk";
+    QTest::newRow("good, then a character") << login << good + "A";
+    QTest::newRow("good in lower case") << login << good.toLower();
 }
 
 void TestHttp::account()
@@ -244,6 +251,82 @@ void TestHttp::parallelCalls()
     for (auto &th : pool)
         th.join();
     QCOMPARE(good.load(), Threads * 5);
+}
+
+// Refused from the head alone, before any body is waited for.
+void TestHttp::contentLengthIsCheckedAtOnce_data()
+{
+    QTest::addColumn<QString>("contentLength");
+    QTest::addColumn<int>("status");
+    QTest::newRow("beyond the limit") << "999999999999" << 413;
+    QTest::newRow("negative") << "-1" << 400;
+    QTest::newRow("not a number") << "abc" << 400;
+    QTest::newRow("with an exponent") << "1e3" << 400;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << 400;
+}
+
+void TestHttp::contentLengthIsCheckedAtOnce()
+{
+    QFETCH(QString, contentLength);
+    QFETCH(int, status);
+    RawReply r = rawRequest(m_server->port(), "POST", path(GroupUsuarios, EvValidaUsuario),
+                            GoodAccount, "", contentLength.toStdString());
+    QCOMPARE(r.status, status);
+}
+
+// Connections that send a byte and then nothing hold no worker: a call still gets through.
+void TestHttp::slowConnectionsDoNotStarveCalls()
+{
+    std::vector<int> slow;
+    for (int i = 0; i < 200; ++i) {
+        int fd = connectTo(m_server->port());
+        QVERIFY(fd >= 0);
+        ::send(fd, "P", 1, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    RawReply r = rawRequest(m_server->port(), "POST", path(GroupUsuarios, EvValidaUsuario),
+                            GoodAccount, R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
+    for (int fd : slow)
+        ::close(fd);
+    QCOMPARE(r.status, 200);
+    QVERIFY(unframeReply(r.body).find("\"1\"") != std::string::npos);
+}
+
+// A stop answers the request in progress, closes the database and exits with 0.
+void TestHttp::stopsGracefullyOnSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestHttp::stopsGracefullyOnSignals()
+{
+    QFETCH(int, signal);
+    ServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    std::string resposta = "not answered";
+    std::thread call([&] {
+        try {
+            auto out = server.call(GroupGeral, EvConsulta,
+                                   {{"Flag", FlagSQL},
+                                    {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT"
+                                               " x + 1 FROM c WHERE x < 3000000)"
+                                               " SELECT COUNT(*) AS n FROM c"}});
+            resposta = out["Resposta"].toString();
+        } catch (const std::exception &e) {
+            resposta = e.what();
+        }
+    });
+    QTest::qWait(300);
+    QCOMPARE(server.stop(signal), 0);
+    call.join();
+    QCOMPARE(QString::fromStdString(resposta), QString());
+    QVERIFY(server.restart());
+    QCOMPARE(server.call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
+                 ["Resposta"]
+                 .toString(),
+             std::string("1"));
 }
 
 void TestHttp::dataSurvivesAKill()

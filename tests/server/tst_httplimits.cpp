@@ -1,0 +1,128 @@
+// The HTTP side's limits with short deadlines, in-process: connections that send too slowly
+// are closed, bodies beyond what the server holds in flight are refused with a reason.
+#include "protocol/account.h"
+#include "server/http/httpserver.h"
+#include "tests/common/testserver.h"
+#include <QTest>
+
+#include "tests/server/rawsocket.h"
+#include <thread>
+
+using namespace proto;
+
+namespace {
+
+std::string authorization()
+{
+    return "Basic " + QByteArray::fromStdString(std::string(ServerUser) + ":" +
+                                                std::string(ServerPassword))
+                          .toBase64()
+                          .toStdString();
+}
+
+class Running {
+public:
+    explicit Running(srv::HttpLimits limits) : m_http(limits)
+    {
+        m_port = m_http.bind("127.0.0.1", 0);
+        m_http.setServer(&m_ts.server());
+        m_thread = std::thread([this] { m_http.listen(); });
+    }
+    ~Running()
+    {
+        m_http.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+
+private:
+    TestServer m_ts;
+    srv::HttpServer m_http;
+    int m_port = -1;
+    std::thread m_thread;
+};
+
+// True once the server has closed the connection (a read gives end of file or a reset).
+bool closedByServer(int fd)
+{
+    char c;
+    timeval shortWait{0, 20000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
+    ssize_t n = ::recv(fd, &c, 1, MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+} // namespace
+
+class TestHttpLimits : public QObject {
+    Q_OBJECT
+private slots:
+    void slowSendersAreClosed_data();
+    void slowSendersAreClosed();
+    void bodiesBeyondWhatIsInFlightAreRefused();
+};
+
+// One byte every 50 ms keeps no connection open past its deadline (here 300 ms), whether it
+// is still sending the head or the body.
+void TestHttpLimits::slowSendersAreClosed_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("head") << "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n";
+    QTest::newRow("body") << QString::fromStdString(
+        "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
+        authorization() + "\r\nContent-Length: 1000\r\n\r\n{");
+}
+
+void TestHttpLimits::slowSendersAreClosed()
+{
+    QFETCH(QString, start);
+    srv::HttpLimits limits;
+    limits.headDeadline = std::chrono::milliseconds(300);
+    limits.bodyDeadline = std::chrono::milliseconds(300);
+    Running server(limits);
+    int fd = connectTo(server.port());
+    QVERIFY(fd >= 0);
+    const std::string first = start.toStdString();
+    ::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+    bool closed = false;
+    // At most 200 bytes, 10 s: far beyond the deadline.
+    for (int i = 0; i < 200 && !closed; ++i) {
+        if (::send(fd, " ", 1, MSG_NOSIGNAL) != 1)
+            closed = true;
+        QTest::qWait(50);
+        closed = closed || closedByServer(fd);
+    }
+    ::close(fd);
+    QVERIFY(closed);
+}
+
+// What the server holds at once is bounded: a body that would exceed it is refused before it
+// is read, with a reason the client shows, and the server keeps answering.
+void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
+{
+    srv::HttpLimits limits;
+    limits.maxInFlight = 4096;
+    Running server(limits);
+    auto post = [&](const std::string &body) {
+        int fd = connectTo(server.port());
+        std::string req = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n"
+                          "Authorization: " +
+                          authorization() + "\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+        std::string all;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+            all.append(buf, std::size_t(n));
+        ::close(fd);
+        auto end = all.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : unframeReply(all.substr(end + 4));
+    };
+    std::string big = R"({"Usuario":")" + std::string(8000, 'A') + R"(","Senha":"X"})";
+    QVERIFY2(post(big).find("sem memória livre") != std::string::npos, "no refusal");
+    QVERIFY(post(R"({"Usuario":"ADMIN","Senha":"ADMIN"})").find("\"1\"") != std::string::npos);
+}
+
+QTEST_GUILESS_MAIN(TestHttpLimits)
+#include "tst_httplimits.moc"
