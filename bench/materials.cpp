@@ -15,6 +15,7 @@
 #include "client/registers/tformt04_mate_exclui.h"
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/reportrender.h"
+#include "client/templates/reportxlsx.h"
 #include "tests/common/serverprocess.h"
 
 #include "bench/seed_tools.h"
@@ -83,6 +84,8 @@ int main(int argc, char **argv)
     }
 
     // The list report of every active material: preview to its first page, and export.
+    // The list report of every active material, from its buttons: preview to the first page,
+    // then the export.
     Stats previa, planilha;
     int linhas = 0, paginas = 0;
     for (int run = 0; run < runs; ++run) {
@@ -115,6 +118,28 @@ int main(int argc, char **argv)
     out << "bench_materials: " << sizes.materials << " materials, " << sizes.entryItems
         << " entry items, " << runs << " runs; client peak memory "
         << QString::number(peakMb(), 'f', 0) << " MB\n";
+    out.flush();
+
+    // Where the time goes (after the memory figure: these hold a second report at once).
+    Stats consulta, montagem, gravacao;
+    for (int run = 0; run < runs; ++run) {
+        TFormT04_MATE_Relat1 screen;
+        screen.show();
+        QElapsedTimer t;
+        t.start();
+        if (!screen.Validacao())
+            return 1;
+        consulta.add(ms(t));
+        t.restart();
+        screen.preparaRelatorio();
+        montagem.add(ms(t));
+        t.restart();
+        report::exportXlsx(*DM->RelMemTable, dados.filePath(QStringLiteral("linhas.xlsx")));
+        gravacao.add(ms(t));
+    }
+    out << "  of which query into RelMemTable: " << consulta.text() << "\n";
+    out << "  of which layout                : " << montagem.text() << "\n";
+    out << "  of which xlsx writing          : " << gravacao.text() << "\n";
     out.flush();
     return 0;
 }
