@@ -77,9 +77,7 @@ void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QSt
 {
     requireTable(Tabela);
     const QDate hoje = QDate::currentDate();
-    const proto::Dataset ds =
-        ConsultaDataset(Flag, Filtro, Rotina, Desativados, hoje, hoje.addDays(1));
-    Tabela->fromDataset(ds);
+    Tabela->fromDataset(ConsultaDataset(Flag, Filtro, Rotina, Desativados, hoje, hoje.addDays(1)));
 }
 
 void ConsultaParametros(const TParametros &Parametros)

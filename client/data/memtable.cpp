@@ -1031,6 +1031,16 @@ proto::Dataset MemTable::toDataset(const QString &tableName) const
 
 void MemTable::fromDataset(const proto::Dataset &ds)
 {
+    load(ds, nullptr);
+}
+
+void MemTable::fromDataset(proto::Dataset &&ds)
+{
+    load(ds, &ds.rows);
+}
+
+void MemTable::load(const proto::Dataset &ds, std::vector<std::vector<proto::Value>> *release)
+{
     QVector<MemFieldDef> fields;
     fields.reserve(int(ds.fields.size()));
     for (const proto::Field &f : ds.fields)
@@ -1043,11 +1053,14 @@ void MemTable::fromDataset(const proto::Dataset &ds)
     }
     QVector<Row> rows;
     rows.reserve(int(ds.rows.size()));
-    for (const auto &r : ds.rows) {
+    for (std::size_t i = 0; i < ds.rows.size(); ++i) {
+        const auto &r = ds.rows[i];
         Row row(fields.size());
         for (int c = 0; c < fields.size() && c < int(r.size()); ++c)
             row[c] = fromProto(r[c], fields[c].type);
         rows.append(std::move(row));
+        if (release)
+            std::vector<proto::Value>().swap((*release)[i]);
     }
     beginChange();
     m_fields = std::move(fields);

@@ -146,6 +146,9 @@ public:
     proto::Dataset toDataset(const QString &tableName = QStringLiteral("MemTable")) const;
     // Rebuilds structure and rows from the answer; the table is open on its first row.
     void fromDataset(const proto::Dataset &ds);
+    // The same, giving up the answer's rows one by one as they are taken over, so that a large
+    // answer is not held twice.
+    void fromDataset(proto::Dataset &&ds);
 
     // --- direct access for models (view row, column), no cursor move
     QVariant valueAt(int viewRow, int column) const;
@@ -181,6 +184,7 @@ private:
     };
 
     [[noreturn]] void fail(const QString &what) const;
+    void load(const proto::Dataset &ds, std::vector<std::vector<proto::Value>> *release);
     void checkActive() const;
     void checkBrowseMode(); // posts a pending edit before the cursor moves
     void setState(TDataSetState s);

@@ -95,6 +95,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int r) override;
+    // A new query makes the last report stale: let it go before the rows arrive.
+    void descartaUltimoRelatorio() { m_ultimo.reset(); }
     // Hour-glass / default cursor.
     void cursorEspera();
     void cursorPadrao();

@@ -310,6 +310,7 @@ bool ReportScreen::Validacao()
             }
             cursorEspera();
             ppDBPipeline1 = nullptr;
+            descartaUltimoRelatorio();
             DM->RelMemTable->Close();
             DataSource1 = DM->RelMemTable;
             FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
