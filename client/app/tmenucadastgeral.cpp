@@ -1,6 +1,7 @@
 #include "client/app/tmenucadastgeral.h"
 
 #include "client/app/tform000.h"
+#include "client/registers/tformt04_mate_exclui.h"
 #include "client/registers/tformt06_grup_exclui.h"
 #include "client/registers/tformt07_cenc_exclui.h"
 #include "client/registers/tformt08_forn_exclui.h"
@@ -40,7 +41,8 @@ void TMenuCadastGeral::catMenuItems_GruposClick()
 
 void TMenuCadastGeral::catMenuItems_MateriaisClick()
 {
-    // The materials register ("Materiais") is wired here when it lands.
+    Form000->AbreForm([] { return new TFormT04_MATE_Exclui; }, nullptr,
+                      QStringLiteral("Materiais"));
 }
 
 void TMenuCadastGeral::catMenuItems_CentroCustoClick()

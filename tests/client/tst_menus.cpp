@@ -110,11 +110,11 @@ private slots:
         while (abas->count() > n)
             delete abas->widget(n);
         QCOMPARE(abas->count(), n);
-        // The registers' buttons leave it as it was.
+        // The registers' buttons leave it as it was (and open their tab).
         TMenuCadastGeral cadastros;
         cadastros.findChild<QToolButton *>(QStringLiteral("catMenuItems_Materiais"))->click();
         QVERIFY(!janela->menuLateralAberto());
-        QCOMPARE(abas->count(), n);
+        QCOMPARE(abas->count(), n + 1);
         janela->catMenuItemsMenuClick();
     }
 

@@ -3,8 +3,8 @@
 // supplier's required filter, the print button and the side menu's tabs.
 #include "tests/client/tst_registers_helpers.h"
 
-#include "client/app/tmenucadastgeral.h"
 #include "client/app/tform000.h"
+#include "client/app/tmenucadastgeral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/registers/functab_fornec.h"
 #include "client/registers/listreports.h"
@@ -416,6 +416,7 @@ private slots:
                 const char *titulo;
                 const char *tela;
             } casos[] = {{"catMenuItems_Grupos", "Grupos", "FormT06_GRUP_Exclui"},
+                         {"catMenuItems_Materiais", "Materiais", "FormT04_MATE_Exclui"},
                          {"catMenuItems_CentroCusto", "Centro de Custo", "FormT07_CENC_Exclui"},
                          {"catMenuItems_Fornecedores", "Fornecedores", "FormT08_FORN_Exclui"},
                          {"catMenuItems_Funcionarios", "Funcionários", "FormT22_FUNC_Exclui"}};
