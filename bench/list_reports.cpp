@@ -1,7 +1,8 @@
 // The entries by date and the exits by group over one year of the benchmark data set
 // (100,000 materials, 1,000,000 document items) on a real server process: the query into
 // RelMemTable, the layout, the first page shown, the .xlsx export, and each button end to end
-// as a user sees it. Prints the median times and the client's memory at the end.
+// as a user sees it (the preview button also until its first page is shown, the rest being
+// laid out while the preview is open). Prints the median times and the client's memory at the end.
 //
 //   bench_list_reports [database file] [runs]
 // The database file is generated first when it holds no data set (kept when named).
@@ -31,7 +32,7 @@ using namespace benchclient;
 namespace {
 
 struct Figures {
-    Stats query, layout, firstPage, exportOnly, previewButton, excelButton;
+    Stats query, layout, firstPage, exportOnly, previewShown, previewButton, excelButton;
     int rows = 0;
     int pages = 0;
 };
@@ -78,8 +79,11 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
         {
             // The buttons as a user presses them: each queries again.
             auto screen = screenOf(definicao);
-            TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
             QElapsedTimer t;
+            TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) {
+                showFirstPage(w);
+                f.previewShown.add(ms(t));
+            };
             t.start();
             screen->BotaoVisualiza->click();
             f.previewButton.add(ms(t));
@@ -107,6 +111,7 @@ void print(QTextStream &out, const char *name, const Figures &f)
     out << "  query into RelMemTable : " << f.query.text() << "\n";
     out << "  layout                 : " << f.layout.text() << "\n";
     out << "  first page shown       : " << f.firstPage.text() << "\n";
+    out << "  preview button, page 1 : " << f.previewShown.text() << "\n";
     out << "  preview button total   : " << f.previewButton.text() << "\n";
     out << "  xlsx export (rows only): " << f.exportOnly.text() << "\n";
     out << "  export button total    : " << f.excelButton.text() << "\n";

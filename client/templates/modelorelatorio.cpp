@@ -226,7 +226,7 @@ void TModeloRelatorio::ppReport1FooterBand1BeforePrint()
     ppRodape = valorConfig(QStringLiteral("T03_Rodape")).toString();
 }
 
-std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio()
+std::shared_ptr<report::LayoutRun> TModeloRelatorio::iniciaRelatorio()
 {
     const QVariant margem = valorConfig(QStringLiteral("T03_MargemSup"));
     bool ok = false;
@@ -247,10 +247,19 @@ std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
     contextoRelatorio(ctx);
-    const MemTable vazia;
-    const MemTable &dados = ppDBPipeline1 ? *ppDBPipeline1 : vazia;
-    m_ultimo =
-        std::make_shared<const report::ReportDocument>(report::layoutReport(ppReport1, dados, ctx));
+    if (ppDBPipeline1)
+        return std::make_shared<report::LayoutRun>(ppReport1, *ppDBPipeline1, ctx);
+    const MemTable vazia; // no rows: laid out at once, while it lives
+    auto run = std::make_shared<report::LayoutRun>(ppReport1, vazia, ctx);
+    run->finish();
+    return run;
+}
+
+std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio()
+{
+    auto run = iniciaRelatorio();
+    run->finish();
+    m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
     return m_ultimo;
 }
 
@@ -268,22 +277,30 @@ void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
 void TModeloRelatorio::BotaoVisualizaClick()
 {
     cursorPadrao();
-    auto doc = preparaRelatorio();
-    ReportPreviewWindow previa(
-        doc, ppRelator,
-        [this, doc] {
-            try {
-                imprime(*doc);
-            } catch (const KelvadroError &e) {
-                mostraErro(e.message(), this);
-            }
-        },
-        this);
-    AjustaJanelaPrevia(&previa);
-    if (ganchos().previa)
-        ganchos().previa(&previa);
-    else
-        previa.exec();
+    // The preview shows the first pages at once and lays the rest out while it is open.
+    auto run = iniciaRelatorio();
+    m_ultimo.reset();
+    {
+        ReportPreviewWindow previa(
+            run, ppRelator,
+            [this, run] {
+                try {
+                    run->finish();
+                    imprime(run->document());
+                } catch (const KelvadroError &e) {
+                    mostraErro(e.message(), this);
+                }
+            },
+            this);
+        AjustaJanelaPrevia(&previa);
+        if (ganchos().previa)
+            ganchos().previa(&previa);
+        else
+            previa.exec();
+    }
+    // Closed early: the rest is laid out now, while the rows are still the ones previewed.
+    run->finish();
+    m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
 }
 
 bool TModeloRelatorio::imprime(const report::ReportDocument &doc)

@@ -16,6 +16,7 @@ class QVBoxLayout;
 class ReportPreviewWindow;
 namespace report {
 struct ReportDocument;
+class LayoutRun;
 }
 
 class TModeloRelatorio : public QDialog {
@@ -81,6 +82,9 @@ public:
     };
     static Ganchos &ganchos();
 
+    // Runs the before-print handlers and starts laying the report out (the preview shows the
+    // first pages of the run at once).
+    std::shared_ptr<report::LayoutRun> iniciaRelatorio();
     // Runs the before-print handlers and lays the report out, as preview and print do.
     std::shared_ptr<const report::ReportDocument> preparaRelatorio();
     // The report of the last preview, print or preparaRelatorio.

@@ -9,14 +9,30 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// Rows laid out between two looks at the window's events (a few milliseconds).
+constexpr int LayoutSliceRows = 2000;
+} // namespace
 
 ReportPagesView::ReportPagesView(std::shared_ptr<const report::ReportDocument> doc, QWidget *parent)
     : QWidget(parent), m_doc(std::move(doc))
 {
     setObjectName(QStringLiteral("ReportPages"));
     setAutoFillBackground(false);
+    m_shown = m_doc->pageCount();
     updateSize();
+}
+
+void ReportPagesView::setShownPages(int pages)
+{
+    if (pages == m_shown)
+        return;
+    m_shown = pages;
+    updateSize();
+    update();
 }
 
 void ReportPagesView::setZoom(double zoom)
@@ -41,13 +57,13 @@ int ReportPagesView::pageAt(int y) const
 {
     const int step = pageSizePixels().height() + pageGap();
     return std::clamp(step > 0 ? (y - pageGap() / 2) / step : 0, 0,
-                      std::max(0, m_doc->pageCount() - 1));
+                      std::max(0, m_shown - 1));
 }
 
 void ReportPagesView::updateSize()
 {
     const QSize p = pageSizePixels();
-    const int n = std::max(1, m_doc->pageCount());
+    const int n = std::max(1, m_shown);
     setFixedSize(p.width() + 2 * pageGap(), n * (p.height() + pageGap()) + pageGap());
 }
 
@@ -58,7 +74,7 @@ void ReportPagesView::paintEvent(QPaintEvent *event)
     const QSize p = pageSizePixels();
     const int first = pageAt(event->rect().top());
     const int last = pageAt(event->rect().bottom());
-    for (int i = first; i <= last && i < m_doc->pageCount(); ++i) {
+    for (int i = first; i <= last && i < m_shown; ++i) {
         const QRect area(pageGap(), pageTop(i), p.width(), p.height());
         if (!area.intersects(event->rect()))
             continue;
@@ -77,8 +93,58 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const report::ReportDoc
                                          QWidget *parent)
     : QDialog(parent), m_doc(std::move(doc)), m_print(std::move(print))
 {
-    setObjectName(QStringLiteral("ppPreviewForm"));
     setWindowTitle(title);
+    build();
+}
+
+ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<report::LayoutRun> run,
+                                         const QString &title, std::function<void()> print,
+                                         QWidget *parent)
+    : QDialog(parent), m_run(std::move(run)), m_doc(m_run, &m_run->document()),
+      m_print(std::move(print))
+{
+    setWindowTitle(title);
+    build();
+    // Page 1 (or the whole of a short report) is there before the window shows.
+    while (!m_run->finished() && m_run->readyPages() == 0)
+        m_run->advance(LayoutSliceRows);
+    m_view->setShownPages(m_run->readyPages());
+    updatePageLabel();
+    if (!m_run->finished())
+        QTimer::singleShot(0, this, [this] { continueLayout(); });
+}
+
+void ReportPreviewWindow::continueLayout()
+{
+    try {
+        m_run->advance(LayoutSliceRows);
+    } catch (const std::exception &) {
+        // The run keeps its failure; whoever needs the whole report gets it from finish().
+        return;
+    }
+    m_view->setShownPages(m_run->readyPages());
+    updatePageLabel();
+    if (!m_run->finished())
+        QTimer::singleShot(0, this, [this] { continueLayout(); });
+}
+
+void ReportPreviewWindow::finishLayout() const
+{
+    if (!m_run || m_run->finished())
+        return;
+    m_run->finish();
+    m_view->setShownPages(m_run->readyPages());
+}
+
+const report::ReportDocument &ReportPreviewWindow::document() const
+{
+    finishLayout();
+    return *m_doc;
+}
+
+void ReportPreviewWindow::build()
+{
+    setObjectName(QStringLiteral("ppPreviewForm"));
     // System menu and maximise only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -132,10 +198,16 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const report::ReportDoc
     layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
 
-    connect(printButton, &QPushButton::clicked, this, [this] { m_print(); });
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        finishLayout();
+        m_print();
+    });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(firstButton, &QToolButton::clicked, this, [this] { goToPage(0); });
-    connect(lastButton, &QToolButton::clicked, this, [this] { goToPage(m_doc->pageCount() - 1); });
+    connect(lastButton, &QToolButton::clicked, this, [this] {
+        finishLayout();
+        goToPage(m_doc->pageCount() - 1);
+    });
     connect(priorButton, &QToolButton::clicked, this,
             [this] { goToPage(m_view->pageAt(m_scroll->verticalScrollBar()->value()) - 1); });
     connect(nextButton, &QToolButton::clicked, this,
@@ -149,7 +221,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const report::ReportDoc
 
 void ReportPreviewWindow::goToPage(int page)
 {
-    page = std::clamp(page, 0, std::max(0, m_doc->pageCount() - 1));
+    page = std::clamp(page, 0, std::max(0, m_view->shownPages() - 1));
     m_scroll->verticalScrollBar()->setValue(m_view->pageTop(page) - m_view->pageGap());
     updatePageLabel();
 }
@@ -157,7 +229,7 @@ void ReportPreviewWindow::goToPage(int page)
 void ReportPreviewWindow::updatePageLabel()
 {
     const int page = m_view->pageAt(m_scroll->verticalScrollBar()->value() + m_view->pageGap());
-    m_page->setText(QStringLiteral("Página %1 de %2").arg(page + 1).arg(m_doc->pageCount()));
+    m_page->setText(QStringLiteral("Página %1 de %2").arg(page + 1).arg(m_view->shownPages()));
 }
 
 void ReportPreviewWindow::applyZoom(int index)

@@ -29,6 +29,9 @@ public:
     int pageTop(int page) const;
     // Pages painted so far (each paint of a page counts).
     int pagesPainted() const { return m_painted; }
+    // Pages shown: the document's, or fewer while it is still being laid out.
+    int shownPages() const { return m_shown; }
+    void setShownPages(int pages);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +41,7 @@ private:
     std::shared_ptr<const report::ReportDocument> m_doc;
     double m_zoom = 1.0;
     int m_painted = 0;
+    int m_shown = 0;
 };
 
 class ReportPreviewWindow : public QDialog {
@@ -46,16 +50,26 @@ public:
     // `print`: what the print button does (the button is hidden when it is empty).
     ReportPreviewWindow(std::shared_ptr<const report::ReportDocument> doc, const QString &title,
                         std::function<void()> print, QWidget *parent = nullptr);
+    // A report still being laid out: its first pages show at once, the rest is laid out in
+    // slices while the window is open.
+    ReportPreviewWindow(std::shared_ptr<report::LayoutRun> run, const QString &title,
+                        std::function<void()> print, QWidget *parent = nullptr);
 
     ReportPagesView *pagesView() const { return m_view; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QLabel *pageLabel() const { return m_page; }
-    const report::ReportDocument &document() const { return *m_doc; }
+    // The whole report (what is still to lay out is laid out first).
+    const report::ReportDocument &document() const;
     void goToPage(int page);
 
 private:
+    void build();
+    // The next slice of a report being laid out.
+    void continueLayout();
+    void finishLayout() const;
     void updatePageLabel();
     void applyZoom(int index);
+    std::shared_ptr<report::LayoutRun> m_run;
     std::shared_ptr<const report::ReportDocument> m_doc;
     std::function<void()> m_print;
     ReportPagesView *m_view;

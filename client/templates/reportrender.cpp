@@ -11,6 +11,7 @@
 #include <QPen>
 #include <QTransform>
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace report {
@@ -87,6 +88,8 @@ struct Band {
     QVector<int> columns; // per item: the column index, -1 for none
 };
 
+} // namespace
+
 class Layouter {
 public:
     Layouter(const ReportLayout &layout, const MemTable &table, const ReportContext &ctx)
@@ -105,36 +108,50 @@ public:
         findBreaks();
     }
 
-    ReportDocument run()
+    // Lays out rows up to `untilRow` (exclusive), then the summary once every row is placed.
+    // True when the whole report is laid out.
+    bool layRows(int untilRow)
     {
-        newPage(0);
+        if (m_done)
+            return true;
+        if (m_doc.pages.isEmpty()) {
+            newPage(0);
+            m_groupFirst.assign(m_layout.groups.size(), 0);
+            m_groupCount.assign(m_layout.groups.size(), 0);
+        }
         const int levels = int(m_layout.groups.size());
-        QVector<int> groupFirst(levels, 0);
-        QVector<int> groupCount(levels, 0);
-        for (int r = 0; r < m_rows; ++r) {
+        for (const int end = std::min(untilRow, m_rows); m_next < end; ++m_next) {
+            const int r = m_next;
             for (int g = 0; g < levels; ++g) {
                 if (!m_starts[g][r])
                     continue;
-                groupFirst[g] = r;
+                m_groupFirst[g] = r;
                 const ReportGroup &grp = m_layout.groups[g];
-                if (grp.newPage && groupCount[g] > 0)
+                if (grp.newPage && m_groupCount[g] > 0)
                     newPage(r);
                 else if (grp.keepTogether)
                     // Past ensure()'s tolerance, a partial height decides as the whole would.
                     ensure(measureGroup(g, r, m_ends[g][r], pageBottom() - m_y + 1e-3), r);
-                ++groupCount[g];
+                ++m_groupCount[g];
                 placeEnsured(measure(m_groupHeaders[g], r, r, m_ends[g][r]), r);
             }
             placeEnsured(measure(m_detail, r, r, r), r);
             for (int g = levels - 1; g >= 0; --g) {
                 if (m_ends[g][r] == r)
-                    placeEnsured(measure(m_groupFooters[g], r, groupFirst[g], r), r + 1);
+                    placeEnsured(measure(m_groupFooters[g], r, m_groupFirst[g], r), r + 1);
             }
         }
+        if (m_next < m_rows)
+            return false;
         if (!m_summary.band->isEmpty())
             placeEnsured(measure(m_summary, m_rows - 1, 0, m_rows - 1), m_rows);
-        return std::move(m_doc);
+        m_done = true;
+        return true;
     }
+
+    bool done() const { return m_done; }
+    int nextRow() const { return m_next; }
+    ReportDocument &document() { return m_doc; }
 
 private:
     int columnOf(const QString &name) const
@@ -359,7 +376,7 @@ private:
 
     const ReportLayout &m_layout;
     const MemTable &m_table;
-    const ReportContext &m_ctx;
+    const ReportContext m_ctx;
     const int m_rows;
     ReportDocument m_doc;
     double m_top = DefaultMarginTopMm;
@@ -373,7 +390,13 @@ private:
     QVector<int> m_groupKeys;
     std::vector<std::vector<bool>> m_starts;
     std::vector<std::vector<int>> m_ends;
+    std::vector<int> m_groupFirst;
+    std::vector<int> m_groupCount;
+    int m_next = 0; // the next row to lay out
+    bool m_done = false;
 };
+
+namespace {
 
 QFont fontFor(const TextOp &op, double zoom)
 {
@@ -398,7 +421,54 @@ QFont fontFor(const TextOp &op, double zoom)
 ReportDocument layoutReport(const ReportLayout &layout, const MemTable &table,
                             const ReportContext &ctx)
 {
-    return Layouter(layout, table, ctx).run();
+    Layouter l(layout, table, ctx);
+    l.layRows(std::numeric_limits<int>::max());
+    return std::move(l.document());
+}
+
+LayoutRun::LayoutRun(const ReportLayout &layout, const MemTable &table, const ReportContext &ctx)
+    : m_layout(layout)
+{
+    m_layouter = std::make_unique<Layouter>(m_layout, table, ctx);
+}
+
+LayoutRun::~LayoutRun() = default;
+
+bool LayoutRun::advance(int rows)
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (m_layouter->done())
+        return true;
+    try {
+        const qint64 until = qint64(m_layouter->nextRow()) + std::max(1, rows);
+        return m_layouter->layRows(int(std::min<qint64>(until, std::numeric_limits<int>::max())));
+    } catch (...) {
+        // A row half placed cannot be laid out again; the failure stays what finish() reports.
+        m_failure = std::current_exception();
+        throw;
+    }
+}
+
+void LayoutRun::finish()
+{
+    advance(std::numeric_limits<int>::max());
+}
+
+bool LayoutRun::finished() const
+{
+    return m_layouter->done();
+}
+
+int LayoutRun::readyPages() const
+{
+    const int n = m_layouter->document().pageCount();
+    return m_layouter->done() ? n : std::max(0, n - 1);
+}
+
+const ReportDocument &LayoutRun::document() const
+{
+    return m_layouter->document();
 }
 
 QString ReportDocument::pageText(int index) const

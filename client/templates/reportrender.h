@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <exception>
+#include <memory>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -46,6 +48,34 @@ struct ReportDocument {
 // KelvadroError. The table's cursor is not moved.
 ReportDocument layoutReport(const ReportLayout &layout, const MemTable &table,
                             const ReportContext &ctx);
+
+class Layouter;
+
+// A report laid out a slice of rows at a time, so that a preview shows its first pages while
+// the rest is still being laid out. `table` must outlive the run and stay unchanged until it
+// is finished; the layout and the context are copied.
+class LayoutRun {
+public:
+    LayoutRun(const ReportLayout &layout, const MemTable &table, const ReportContext &ctx);
+    ~LayoutRun();
+    LayoutRun(const LayoutRun &) = delete;
+    LayoutRun &operator=(const LayoutRun &) = delete;
+
+    // Lays out up to `rows` more rows; true once the whole report is laid out. A failure is
+    // thrown again by every later call.
+    bool advance(int rows);
+    void finish();
+    bool finished() const;
+    // Pages that no later row changes any more (every page once finished).
+    int readyPages() const;
+    // The pages so far; the last one may still grow until the run is finished.
+    const ReportDocument &document() const;
+
+private:
+    ReportLayout m_layout;
+    std::unique_ptr<Layouter> m_layouter;
+    std::exception_ptr m_failure;
+};
 
 // Paints one page with the paper's top-left corner at the device's origin; `zoom` 1 is true
 // size on that device.

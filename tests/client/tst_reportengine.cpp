@@ -319,6 +319,20 @@ void TestReportEngine::groupsKeepTogetherAndLongGroupsFlow()
             QVERIFY(op.rectMm.bottom() <= PageHeightMm - MarginBottomMm - FooterBandMm + 1e-6);
         }
     }
+
+    // Laid out a few rows at a time (as the preview does), the same pages result; a page
+    // counted ready is never changed by a later slice.
+    LayoutRun run(l, t, context(0));
+    QVector<QString> ready;
+    while (!run.advance(7)) {
+        for (int p = 0; p < ready.size(); ++p)
+            QCOMPARE(run.document().pageText(p), ready[p]);
+        while (ready.size() < run.readyPages())
+            ready << run.document().pageText(int(ready.size()));
+    }
+    QCOMPARE(run.readyPages(), doc.pageCount());
+    for (int p = 0; p < doc.pageCount(); ++p)
+        QCOMPARE(run.document().pageText(p), doc.pageText(p));
 }
 
 void TestReportEngine::memoStretchesTheRow()
