@@ -105,9 +105,9 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     Panel3->setAutoFillBackground(true);
     QPalette azul = Panel3->palette();
     azul.setColor(QPalette::Window, QColor(240, 251, 255));
-    // Dark styles write light captions; on this light bar they would vanish.
-    azul.setColor(QPalette::ButtonText, Qt::black);
     Panel3->setPalette(azul);
+    // Dark styles write light captions; on this light bar they would vanish.
+    Panel3->setStyleSheet(QStringLiteral("QPushButton { color: black; }"));
     auto *barra = new QHBoxLayout(Panel3);
     BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), Panel3);
