@@ -154,7 +154,9 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     area->addWidget(nota);
     PanelFoto = new QGroupBox(QStringLiteral("Foto"), parent);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-    PanelFoto->setStyleSheet(QStringLiteral("#PanelFoto { background-color: #ffffc0; }"));
+    // The caption dark on the yellow panel whatever the style.
+    PanelFoto->setStyleSheet(
+        QStringLiteral("#PanelFoto { background-color: #ffffc0; color: black; }"));
     PanelFoto->setFixedSize(220, 240);
     auto *p = new QVBoxLayout(PanelFoto);
     foto = new FotoMaterial(nomeFoto, PanelFoto);
