@@ -10,6 +10,7 @@
 #include "client/data/tdm.h"
 #include "client/users/encerraprograma.h"
 #include "protocol/tablecodes.h"
+#include "protocol/version.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -93,7 +94,7 @@ bool InicioPrograma::cria()
 
     QLocale::setDefault(formats::brLocale());
 
-    DM->vVersao = QStringLiteral("1.2.2");
+    DM->vVersao = QString::fromLatin1(proto::version());
     DM->vDataVersao = QStringLiteral("Março/2024");
     DM->vCabecalho = QStringLiteral("Kelvadro ") + DM->vVersao;
 

@@ -1,4 +1,5 @@
 #include "server/tables/sqlquery.h"
+#include "protocol/version.h"
 
 #include "protocol/tablecodes.h"
 #include "server/tables/families.h"
@@ -30,7 +31,7 @@ proto::Dataset querySql(Session &s, const QueryArgs &args)
     if (isSobre(args.filtro)) {
         proto::Dataset ds;
         ds.fields.push_back({"Versao", proto::FieldType::String, 0});
-        ds.rows.push_back({proto::Value(kServerVersion)});
+        ds.rows.push_back({proto::Value(proto::version())});
         return ds;
     }
     return s.db.queryReadOnly(args.filtro, args.sqlTimeoutMs, args.observer);

@@ -1,4 +1,5 @@
 // Table code 99: client SELECT texts run read-only, in the strict engine's dialect, typed.
+#include "protocol/version.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -394,7 +395,7 @@ private slots:
         QCOMPARE(QString::fromStdString(ds.fields[0].name), QString("Versao"));
         QCOMPARE(ds.fields[0].type, FieldType::String);
         QCOMPARE(ds.rows.size(), std::size_t(1));
-        QVERIFY(text(ds.rows[0][0]).startsWith("ServerKelvadro1 "));
+        QCOMPARE(text(ds.rows[0][0]), QString::fromLatin1(proto::version()));
     }
 
     void codeNinetyNineRunsTheSelect()

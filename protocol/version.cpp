@@ -1,0 +1,10 @@
+#include "protocol/version.h"
+
+namespace proto {
+
+const char *version()
+{
+    return KELVADRO_VERSION;
+}
+
+} // namespace proto
