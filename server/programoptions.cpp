@@ -1,52 +1,18 @@
 #include "server/programoptions.h"
 #include "protocol/account.h"
-#include "server/textparsing.h"
-#include <algorithm>
-#include <cctype>
+#include "protocol/inifile.h"
 #include <climits>
-#include <fstream>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace srv {
 
-namespace {
-
-bool sameText(const std::string &a, const std::string &b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
-           });
-}
-
-} // namespace
-
 std::string iniValue(const std::string &path, const std::string &section, const std::string &key)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    proto::IniFile ini;
+    if (ini.load(path) != proto::IniFile::Load::Ok)
         return {};
-    std::string line;
-    bool inSection = false;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0)
-            line.erase(0, 3);
-        first = false;
-        line = trimmedWhitespace(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
-            continue;
-        if (line.front() == '[') {
-            auto close = line.find(']');
-            inSection = close != std::string::npos &&
-                        sameText(trimmedWhitespace(line.substr(1, close - 1)), section);
-            continue;
-        }
-        auto eq = line.find('=');
-        if (inSection && eq != std::string::npos &&
-            sameText(trimmedWhitespace(line.substr(0, eq)), key))
-            return trimmedWhitespace(line.substr(eq + 1));
-    }
-    return {};
+    return ini.value(section, key).value_or(std::string());
 }
 
 std::string programFolder(const char *argv0)

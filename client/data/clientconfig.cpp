@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace clientconfig {
 
@@ -14,28 +15,19 @@ namespace {
 QMutex g_folderMutex;
 QString g_folder;
 
-bool isSection(const QString &line, QString *name = nullptr)
+QString textOf(const std::string &bytes)
 {
-    const QString t = line.trimmed();
-    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
-        return false;
-    if (name)
-        *name = t.mid(1, t.size() - 2).trimmed();
-    return true;
+    return proto::isValidUtf8(bytes) ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+                                     : QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-bool keyOf(const QString &line, QString *key, QString *value = nullptr)
+std::string bytesOf(const QString &text, bool utf8)
 {
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
-        return false;
-    const int eq = int(line.indexOf(QLatin1Char('=')));
-    if (eq <= 0)
-        return false;
-    *key = line.left(eq).trimmed();
-    if (value)
-        *value = line.mid(eq + 1).trimmed();
-    return true;
+    // A Latin-1 file stays Latin-1 as long as the text fits in it.
+    const bool latin1 =
+        !utf8 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 256; });
+    const QByteArray b = latin1 ? text.toLatin1() : text.toUtf8();
+    return b.toStdString();
 }
 
 // Whole decimal number, as the file's integer keys are read.
@@ -79,94 +71,52 @@ QString configPath()
     return programFolder() + QLatin1String(FileName);
 }
 
-bool IniFile::load(const QString &path)
+bool IniFile::load(const QString &path, bool *unreadable)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = f.readAll();
-    // A file saved by a Windows editor may start with a byte-order mark: keep it aside.
-    m_bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (m_bom)
-        bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes);
-    m_eol = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    m_lines = text.split(QLatin1Char('\n'));
-    for (QString &l : m_lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
-    return true;
+    const proto::IniFile::Load r = m_ini.load(QFile::encodeName(path).toStdString());
+    if (unreadable)
+        *unreadable = r == proto::IniFile::Load::Unreadable;
+    return r == proto::IniFile::Load::Ok;
 }
 
 QString IniFile::value(const QString &section, const QString &key, bool *found) const
 {
-    bool inSection = false;
-    for (const QString &line : m_lines) {
-        QString name, k, v;
-        if (isSection(line, &name)) {
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-        } else if (inSection && keyOf(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            if (found)
-                *found = true;
-            return v;
-        }
-    }
+    const auto v = m_ini.value(section.toStdString(), key.toStdString());
     if (found)
-        *found = false;
-    return {};
+        *found = v.has_value();
+    return v ? textOf(*v) : QString();
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const QString newLine = key + QLatin1Char('=') + value;
-    bool inSection = false;
-    int lastInSection = -1;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        QString name, k;
-        if (isSection(m_lines[i], &name)) {
-            if (inSection)
-                break;
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            if (inSection)
-                lastInSection = i;
-        } else if (inSection) {
-            if (keyOf(m_lines[i], &k) && k.compare(key, Qt::CaseInsensitive) == 0) {
-                m_lines[i] = k + QLatin1Char('=') + value;
-                return;
-            }
-            if (!m_lines[i].trimmed().isEmpty())
-                lastInSection = i;
-        }
-    }
-    if (lastInSection >= 0) {
-        m_lines.insert(lastInSection + 1, newLine);
-    } else {
-        m_lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        m_lines.append(newLine);
-    }
+    const bool utf8 = m_ini.isUtf8();
+    m_ini.setValue(bytesOf(section, utf8), bytesOf(key, utf8), bytesOf(value, utf8));
 }
 
 QByteArray IniFile::toBytes() const
 {
-    QString text;
-    for (const QString &l : m_lines)
-        text += l + m_eol;
-    return (m_bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+    return QByteArray::fromStdString(m_ini.bytes());
 }
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes()) < 0 || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar o arquivo %1.\r%2")
-                         .arg(QDir::toNativeSeparators(path), f.errorString());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (m_ini.save(QFile::encodeName(path).toStdString(), &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("Não foi possível gravar o arquivo %1.\r%2")
+                     .arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
+    return false;
 }
+
+namespace {
+QString unreadableText(const QString &path)
+{
+    return QStringLiteral("O arquivo %1 existe, mas não pôde ser lido: ele não será substituído. "
+                          "Verifique as permissões do arquivo.")
+        .arg(QDir::toNativeSeparators(path));
+}
+} // namespace
 
 Settings read()
 {
@@ -179,7 +129,8 @@ Settings read()
     const QString sec = QLatin1String(Section);
 
     IniFile ini;
-    if (ini.load(path)) {
+    bool unreadable = false;
+    if (ini.load(path, &unreadable)) {
         s.loaded = true;
         // An absent string key reads as empty and overrides the default.
         s.host = ini.value(sec, QStringLiteral("Host"));
@@ -189,6 +140,10 @@ Settings read()
         s.dicaSenha = toInt(ini.value(sec, QStringLiteral("MostraDicaSenha")), &n) ? n != 0 : true;
         s.skin = toInt(ini.value(sec, QStringLiteral("Skin")), &n) ? n : 1;
         s.foto = ini.value(sec, QStringLiteral("Foto"));
+        s.cliente = ini.value(sec, QStringLiteral("Cliente"));
+    } else if (unreadable) {
+        s.error = unreadableText(path);
+        return s;
     } else {
         ini.setValue(sec, QStringLiteral("Host"), s.host);
         ini.setValue(sec, QStringLiteral("ModuloServidor"), s.moduloServer);
@@ -221,7 +176,12 @@ bool writeValues(const QList<QPair<QString, QString>> &values, QString *error)
 {
     const QString path = configPath();
     IniFile ini;
-    ini.load(path);
+    bool unreadable = false;
+    if (!ini.load(path, &unreadable) && unreadable) {
+        if (error)
+            *error = unreadableText(path);
+        return false;
+    }
     for (const auto &kv : values)
         ini.setValue(QLatin1String(Section), kv.first, kv.second);
     return ini.save(path, error);

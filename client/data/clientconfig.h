@@ -1,6 +1,12 @@
 #pragma once
-// Config1.ini beside the program: section "INDICE", read again on every query. Our own tiny
-// INI reader and writer keep the key order and unknown keys byte for byte.
+// Config1.ini beside the program: section "INDICE", read again on every query. The key order
+// and every line the program does not write keep their bytes; a file that exists but cannot
+// be read is never replaced.
+#ifndef Q_MOC_RUN
+#include "protocol/inifile.h"
+#endif
+
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,11 +24,13 @@ QString programFolder();
 void setProgramFolder(const QString &folder); // empty restores the default
 QString configPath();
 
-// A standard INI text: "[Section]" lines and "key=value" lines; sections and keys are found
-// whatever their letter case; every other line is kept as it was.
+// Config1.ini through the shared byte-preserving reader and writer (protocol/inifile.h): the
+// values as text (UTF-8 when the bytes are UTF-8, else Latin-1), written back in the file's
+// own encoding.
 class IniFile {
 public:
-    bool load(const QString &path); // false when the file does not exist or cannot be read
+    // false when the file does not exist or cannot be read; `unreadable` tells the two apart.
+    bool load(const QString &path, bool *unreadable = nullptr);
     QString value(const QString &section, const QString &key, bool *found = nullptr) const;
     // Replaces the key in place, or adds it at the end of its section (the section at the end).
     void setValue(const QString &section, const QString &key, const QString &value);
@@ -30,9 +38,7 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
-    QStringList m_lines;
-    QString m_eol = QStringLiteral("\n");
-    bool m_bom = false;
+    proto::IniFile m_ini;
 };
 
 // What TDM::ConfiguraAcessoServidor takes from the file.
@@ -42,6 +48,7 @@ struct Settings {
     QString porta;
     QString moduloServer;
     QString foto;
+    QString cliente; // the organisation's name ("Cliente"); the program never writes it
     bool dicaSenha = true;
     int skin = 1;
     // The port the HTTP client uses: the number in `porta`, else 7785 with `error` set.

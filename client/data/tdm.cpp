@@ -51,6 +51,7 @@ void TDM::ConfiguraAcessoServidor()
     vPasta = s.pasta;
     vHost = s.host;
     vModuloServer = s.moduloServer;
+    vCliente = s.cliente;
     if (s.loaded)
         vFoto = s.foto; // a file created now leaves it as it was: no logo in this run
     m_client = proto::ClientConfig{};

@@ -17,6 +17,8 @@ private slots:
     void writingKeepsUnknownKeysAndOrder();
     void unwritableFolderKeepsDefaults();
     void deletedFileIsRecreated();
+    void latin1LinesKeepTheirBytes();
+    void unreadableFileIsNeverReplaced();
 };
 
 void TestConfig::firstRunCreatesTheFile()
@@ -168,6 +170,39 @@ void TestConfig::deletedFileIsRecreated()
     QVERIFY(s.created);
     QCOMPARE(s.host, QString("localhost"));
     QVERIFY(dir.read().startsWith("[INDICE]\nHost=localhost\n"));
+}
+
+// A file saved by a Latin-1 editor: the lines the program does not write keep their bytes, the
+// values read as text, and the organisation's name is read but never written.
+void TestConfig::latin1LinesKeepTheirBytes()
+{
+    TempProgramFolder dir;
+    dir.write("; Configura\xE7\xE3o\r\n[INDICE]\r\nCliente=Associa\xE7\xE3o S\xE3o Jos\xE9\r\n"
+              "Foto=ma\xE7\xE3.jpg\r\nHost=a\r\n");
+    ScriptedSink sink;
+    TDM dm;
+    QCOMPARE(dm.vCliente, QString("Associação São José"));
+    QCOMPARE(dm.vFoto, QString("maçã.jpg"));
+    QVERIFY(clientconfig::writeValues({{"Host", "SERVIDOR"}, {"Skin", "2"}}));
+    QCOMPARE(dir.read(),
+             QByteArray("; Configura\xE7\xE3o\r\n[INDICE]\r\nCliente=Associa\xE7\xE3o S\xE3o "
+                        "Jos\xE9\r\nFoto=ma\xE7\xE3.jpg\r\nHost=SERVIDOR\r\nSkin=2\r\n"));
+}
+
+// Config1.ini exists but cannot be read (here: a folder of that name): it is reported and
+// neither the start-up nor a later save replaces it.
+void TestConfig::unreadableFileIsNeverReplaced()
+{
+    TempProgramFolder dir;
+    QVERIFY(QDir().mkpath(dir.configFile()));
+    const clientconfig::Settings s = clientconfig::read();
+    QVERIFY(!s.loaded);
+    QVERIFY(!s.created);
+    QVERIFY2(s.error.contains("não pôde ser lido"), qPrintable(s.error));
+    QString error;
+    QVERIFY(!clientconfig::writeValues({{"Skin", "2"}}, &error));
+    QVERIFY(error.contains("não será substituído"));
+    QVERIFY(QFileInfo(dir.configFile()).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestConfig)
