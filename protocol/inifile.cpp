@@ -1,4 +1,5 @@
 #include "protocol/inifile.h"
+#include "protocol/jsontext.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,22 +24,6 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && isSpace(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 bool sectionOf(std::string_view line, std::string_view *name)
@@ -152,8 +137,8 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     for (const Line &l : m_lines) {
         std::string_view name, k, v;
         if (sectionOf(l.text, &name))
-            inSection = sameText(name, section);
-        else if (inSection && keyOf(l.text, &k, &v) && sameText(k, key))
+            inSection = json::equalsNoCase(name, section);
+        else if (inSection && keyOf(l.text, &k, &v) && json::equalsNoCase(k, key))
             return std::string(v);
     }
     return std::nullopt;
@@ -168,11 +153,11 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
         if (sectionOf(m_lines[i].text, &name)) {
             if (inSection)
                 break;
-            inSection = sameText(name, section);
+            inSection = json::equalsNoCase(name, section);
             if (inSection)
                 lastInSection = int(i);
         } else if (inSection) {
-            if (keyOf(m_lines[i].text, &k, &v) && sameText(k, key)) {
+            if (keyOf(m_lines[i].text, &k, &v) && json::equalsNoCase(k, key)) {
                 m_lines[i].text = std::string(k) + "=" + std::string(value);
                 return;
             }
