@@ -1,10 +1,13 @@
 // Saves per second of a 10-item entry through the real server with 1, 4 and 16 clients,
 // against the same save run in-process through the dispatcher (same SQLite durability).
-// Usage: bench_save [saves per configuration]
+// Prints saves per second and the p50/p99 of one save's time.
+// Usage: bench_save [saves per configuration] [server program]
 #include "bench/seed_tools.h"
 #include "protocol/message.h"
 #include "server/dispatch.h"
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -43,17 +46,29 @@ proto::Params entryParams(std::mt19937 &rng)
             {"Rotina", "bench"}};
 }
 
-// `clients` threads share `total` saves; returns saves per second.
-double run(int clients, int total, const std::function<proto::Params(const proto::Params &)> &call)
+struct Figures {
+    double perSecond, p50Ms, p99Ms;
+};
+
+// `clients` threads share `total` saves.
+Figures run(int clients, int total, const std::function<proto::Params(const proto::Params &)> &call)
 {
     std::atomic<int> next{0}, failed{0};
+    std::mutex timesMutex;
+    std::vector<double> times;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&, c] {
             std::mt19937 rng(c + 1);
             while (next++ < total) {
-                auto out = call(entryParams(rng));
+                auto params = entryParams(rng);
+                const auto started = std::chrono::steady_clock::now();
+                auto out = call(params);
+                {
+                    std::lock_guard lock(timesMutex);
+                    times.push_back(seed::seconds(started) * 1000);
+                }
                 std::string r = out["Resposta"].toString();
                 if (r.empty() || r.find_first_not_of("0123456789") != std::string::npos) {
                     if (failed++ == 0)
@@ -66,7 +81,9 @@ double run(int clients, int total, const std::function<proto::Params(const proto
     double s = seed::seconds(t0);
     if (failed)
         std::fprintf(stderr, "%d saves failed\n", failed.load());
-    return total / s;
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) { return times[std::size_t(q * double(times.size() - 1))]; };
+    return {total / s, at(0.5), at(0.99)};
 }
 
 std::string freshDatabase(const std::string &dir, const char *name)
@@ -89,7 +106,7 @@ int main(int argc, char **argv)
 
     const std::string httpDb = freshDatabase(dir, "http.fdb");
     const std::string localDb = freshDatabase(dir, "inproc.fdb");
-    seed::ServerRun server(seed::serverBeside(argv[0]), httpDb);
+    seed::ServerRun server(argc > 2 ? argv[2] : seed::serverBeside(argv[0]), httpDb);
     if (server.port() <= 0) {
         std::fprintf(stderr, "the server did not start\n");
         return 1;
@@ -97,18 +114,20 @@ int main(int argc, char **argv)
     srv::Server local(srv::ServerOptions{localDb});
 
     std::printf("10-item entry saves per second (%d saves per run)\n", total);
-    std::printf("%8s %12s %12s %8s\n", "clients", "http/s", "inproc/s", "ratio");
+    std::printf("%8s %10s %9s %9s %10s %9s %9s\n", "clients", "http/s", "p50 ms", "p99 ms",
+                "inproc/s", "p50 ms", "p99 ms");
     for (int clients : {1, 4, 16}) {
-        double http = run(clients, total, [&](const proto::Params &p) {
+        Figures http = run(clients, total, [&](const proto::Params &p) {
             thread_local std::unique_ptr<proto::Client> c;
             if (!c)
                 c = std::make_unique<proto::Client>(server.config());
             return c->call(proto::GroupGeral, proto::EvGrava, p);
         });
-        double inproc = run(clients, total, [&](const proto::Params &p) {
+        Figures inproc = run(clients, total, [&](const proto::Params &p) {
             return local.handle(proto::GroupGeral, proto::EvGrava, p);
         });
-        std::printf("%8d %12.1f %12.1f %8.2f\n", clients, http, inproc, inproc / http);
+        std::printf("%8d %10.1f %9.1f %9.1f %10.1f %9.1f %9.1f\n", clients, http.perSecond,
+                    http.p50Ms, http.p99Ms, inproc.perSecond, inproc.p50Ms, inproc.p99Ms);
     }
     std::filesystem::remove_all(dir);
     return 0;

@@ -148,6 +148,22 @@ Server::Server(ServerOptions opts) : m_opts(std::move(opts)), m_id(nextServerId+
 
 Server::~Server() = default;
 
+Server::WriteQueue::Turn::Turn(WriteQueue &q) : m_q(q)
+{
+    std::unique_lock lock(q.m_mutex);
+    const std::uint64_t ticket = q.m_nextTicket++;
+    q.m_turnChanged.wait(lock, [&] { return q.m_serving == ticket; });
+}
+
+Server::WriteQueue::Turn::~Turn()
+{
+    {
+        std::lock_guard lock(m_q.m_mutex);
+        ++m_q.m_serving;
+    }
+    m_q.m_turnChanged.notify_all();
+}
+
 void Server::prepareDatabase(Connection &c)
 {
     std::lock_guard lock(m_schemaMutex);
@@ -303,6 +319,7 @@ Params Server::grava(const Params &in)
     }
     Connection &c = connectionForThisThread();
     Session s{c};
+    WriteQueue::Turn turn(m_writes);
     Transaction t(c);
     std::string numero = h->save(s, a);
     t.commit();
@@ -324,6 +341,7 @@ Params Server::exclui(const Params &in)
     a.rotina = text(in, "Rotina");
     Connection &c = connectionForThisThread();
     Session s{c};
+    WriteQueue::Turn turn(m_writes);
     Transaction t(c);
     h->remove(s, a);
     t.commit();
@@ -342,6 +360,7 @@ Params Server::novaSenha(const Params &in)
     long long num = number(in, "NumUsuario");
     Connection &c = connectionForThisThread();
     Session s{c};
+    WriteQueue::Turn turn(m_writes);
     Transaction t(c);
     srv::novaSenha(s, num, text(in, "Senha1"), text(in, "Senha2"));
     t.commit();

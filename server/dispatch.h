@@ -3,6 +3,7 @@
 // and calls Server::handle; tests call it in-process.
 #include "protocol/message.h"
 #include "server/storage/database.h"
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -112,6 +113,29 @@ private:
     std::mutex m_connMutex;
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::mutex m_schemaMutex;
+    // Saves and deletions take their turn here, first come first served, instead of waiting
+    // for each other in the database's busy handler (which sleeps and polls); reads do not
+    // queue.
+    class WriteQueue {
+    public:
+        class Turn {
+        public:
+            explicit Turn(WriteQueue &q);
+            ~Turn();
+            Turn(const Turn &) = delete;
+            Turn &operator=(const Turn &) = delete;
+
+        private:
+            WriteQueue &m_q;
+        };
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_turnChanged;
+        std::uint64_t m_nextTicket = 0;
+        std::uint64_t m_serving = 0;
+    };
+    WriteQueue m_writes;
 };
 
 } // namespace srv
