@@ -4,32 +4,15 @@
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
 #include "protocol/events.h"
+#include "tests/server/rawsocket.h"
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-int connectTo(int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<unsigned short>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // 40 logins; prints p50, p99 and max in ms and how many got no answer within 5 s.
 void measure(const char *what, const proto::ClientConfig &cfg)
