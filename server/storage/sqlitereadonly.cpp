@@ -6,6 +6,7 @@
 #include "server/storage/sqlrewrite.h"
 
 #include <chrono>
+#include <semaphore>
 #include <set>
 #include <string>
 
@@ -15,7 +16,18 @@ namespace {
 
 constexpr const char *kTimeout = "Tempo limite da consulta excedido.";
 constexpr const char *kTooLarge = "O resultado da consulta é grande demais.";
-constexpr std::size_t kMaxResultBytes = std::size_t(1) << 30;
+constexpr const char *kValueTooLarge =
+    "A consulta produz um valor grande demais (mais de 64 MB num só campo).";
+constexpr const char *kBusy =
+    "O servidor está ocupado com outras consultas. Tente de novo em instantes.";
+// What client texts may hold at once: a few queries, each within a bounded result, and no
+// single value (one function call's output) larger than a photo or a long text would need.
+// A call that cannot make a large value also cannot run long inside one step, out of reach
+// of the time limit.
+constexpr std::size_t kMaxResultBytes = std::size_t(256) << 20;
+constexpr int kMaxValueBytes = 64 << 20;
+constexpr int kQueriesAtOnce = 4;
+std::counting_semaphore<kQueriesAtOnce> queriesRunning(kQueriesAtOnce);
 
 // The functions report and look-up texts use (after the rewrite of CAST, EXTRACT and the
 // like), and LIKE/GLOB behind their operators. Nothing that makes values of any size out of
@@ -89,9 +101,11 @@ public:
         m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         sqlite3_set_authorizer(m_db, readOnlyAuthorizer, &m_denial);
         sqlite3_progress_handler(m_db, 1000, progressDeadline, &m_deadline);
+        m_length = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     }
     ~Guard()
     {
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_length);
         sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
         sqlite3_finalize(m_st);
@@ -111,6 +125,20 @@ public:
 private:
     sqlite3 *m_db;
     std::chrono::steady_clock::time_point m_deadline;
+    int m_length = 0;
+};
+
+// A turn among the client texts running at once; waits up to the query's own time limit.
+class QueryTurn {
+public:
+    explicit QueryTurn(int timeoutMs)
+    {
+        if (!queriesRunning.try_acquire_for(std::chrono::milliseconds(timeoutMs)))
+            throw Refusal(kBusy);
+    }
+    ~QueryTurn() { queriesRunning.release(); }
+    QueryTurn(const QueryTurn &) = delete;
+    QueryTurn &operator=(const QueryTurn &) = delete;
 };
 
 } // namespace
@@ -129,6 +157,7 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     // Types are read from the text as the client wrote it (CAST ... AS DATE and the like).
     const sql::SelectHints hints = hintsFor(text);
 
+    QueryTurn turn(timeoutMs > 0 ? timeoutMs : 1);
     Guard guard(m_db, timeoutMs > 0 ? timeoutMs : 1);
     const char *tail = nullptr;
     int rc =
@@ -146,6 +175,8 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     } catch (const SqliteError &e) {
         if ((e.code & 0xff) == SQLITE_INTERRUPT)
             throw Refusal(kTimeout);
+        if ((e.code & 0xff) == SQLITE_TOOBIG)
+            throw Refusal(kValueTooLarge);
         if ((e.code & 0xff) == SQLITE_AUTH || guard.m_denial.denied)
             throw Refusal(guard.refusal());
         throw Refusal(std::string("Erro na instrução SQL: ") + e.what());

@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(ds.rows[0][0], Value(200000));
     }
 
+    // One function call making a value of 100 MB out of a short text is stopped at once.
+    void oneHugeValueIsRefused()
+    {
+        const std::string text = "SELECT length(replace(replace(replace(replace(replace("
+                                 "'" + std::string(1000, 'a') + "', 'a', 'aaaaaaaaaa'),"
+                                 " 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'),"
+                                 " 'a', 'aaaaaaaaaa')) AS n";
+        try {
+            m_c->queryReadOnly(text, 60000);
+            QFAIL("the value was made");
+        } catch (const Refusal &r) {
+            QVERIFY2(QString::fromUtf8(r.what()).contains("grande demais"), r.what());
+        }
+        // The bound belonged to that query only.
+        QCOMPARE(m_c->scalar("SELECT length(zeroblob(100000000))"), Value(100000000));
+    }
+
     void dialect_data()
     {
         QTest::addColumn<QString>("sql");
