@@ -6,6 +6,7 @@
 #include "client/registers/tformt07_cenc_exclui.h"
 #include "client/registers/tformt08_forn_exclui.h"
 #include "client/registers/tformt22_func_exclui.h"
+#include "client/users/tformt01_usua_exclui.h"
 #include "client/users/tformt01_usua_login2.h"
 
 #include <QToolButton>
@@ -65,9 +66,9 @@ void TMenuCadastGeral::catMenuItems_UsuariosClick()
         dlg.exec();
         pode = dlg.vPodeProsseguir;
     }
-    if (!pode)
-        return;
-    // The users register ("Usuários") opens here.
+    if (pode)
+        Form000->AbreForm([] { return new TFormT01_USUA_Exclui; }, nullptr,
+                          QStringLiteral("Usuários"));
 }
 
 void TMenuCadastGeral::catMenuItems_FuncionariosClick()

@@ -70,6 +70,7 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
     if (!BotaoAltera->isEnabled())
         return;
     try {
+        checaAlteracao();
         TModeloCadastro::BotaoAlteraClick();
         const int chave = chaveAtual();
         TFormRegistro_Altera *tela = criaAltera();
@@ -80,7 +81,11 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
         MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(chave));
         MemTable1->setFiltered(true);
         MemTable1->Edit();
+        preparaAltera(tela);
     } catch (const KelvadroError &e) {
+        // An edit that could not be prepared does not stay open half-way.
+        if (splitAberto())
+            BotaoFecharSplitClick();
         mostraErro(e.message());
     }
 }
@@ -108,11 +113,19 @@ void TFormRegistro_Exclui::BotaoExcluiClick()
 {
     try {
         TModeloCadastro::BotaoExcluiClick();
+        checaExclusao();
         if (DM->MyMessage(QStringLiteral("Confirma a exclusão ?"), QStringLiteral("YesNo"),
                           TMsgDlgType::mtConfirmation, this) != 6)
             return;
-        FuncTAB_GERAL::ExcluiRegistro(chaveAtual(), m_def.flag, objectName(), 0);
+        const int chave = chaveAtual();
+        FuncTAB_GERAL::ExcluiRegistro(chave, m_def.flag, objectName(), 0);
         MemTable1->Delete();
+        // Insert screens and report filters stop offering it.
+        for (MemTable *TDM::*lista : {m_def.listaInc, m_def.listaAlt}) {
+            MemTable *t = lista ? DM->*lista : nullptr;
+            if (t && t->Active() && t->Locate(m_def.chave, chave))
+                t->Delete();
+        }
         if (MemTable1->IsEmpty())
             BotaoFiltrarClick();
     } catch (const KelvadroError &e) {

@@ -27,6 +27,12 @@ protected:
     // The register's own insert and edit screens.
     virtual TFormRegistro_Inclui *criaInclui() = 0;
     virtual TFormRegistro_Altera *criaAltera() = 0;
+    // A register's own refusals, before the edit / after the nothing-selected rule of a
+    // deletion; they throw KelvadroError to refuse.
+    virtual void checaAlteracao() {}
+    virtual void checaExclusao() {}
+    // The edit screen is bound to the row being edited.
+    virtual void preparaAltera(TFormRegistro_Altera *) {}
 
 private:
     int chaveAtual();

@@ -10,7 +10,7 @@ public:
     explicit TFormRegistro_Inclui(const RegistroDef &def, QWidget *parent = nullptr);
 
     // Reopens the table empty with one new row (flag left null) and focuses the name.
-    void NovoRegistro();
+    virtual void NovoRegistro();
 
 public slots:
     void BotaoOKClick() override;

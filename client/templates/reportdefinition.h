@@ -98,6 +98,7 @@ struct ReportDefinition {
     bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field
     // Table code 99 runs the composed SELECT; a register's own code runs with an empty filter.
     int flag = 99;
+    bool incluiDesativados = false; // a register's own code: deactivated rows listed too
     QVector<SqlPiece> sql;
     QString naoEncontrado;
     ReportLayout layout;

@@ -163,6 +163,31 @@ ReportDefinition definicaoT04_MATE_Relat1()
     return d;
 }
 
+ReportDefinition definicaoT01_USUA_Relat1()
+{
+    ReportDefinition d;
+    d.classe = QStringLiteral("TFormT01_USUA_Relat1");
+    d.flag = proto::FlagUsuarios;
+    d.incluiDesativados = true;
+    d.caption = QStringLiteral("Relatório dos Usuários");
+    d.texto = QStringLiteral("Listagem dos usuários");
+    d.titulo = QStringLiteral("Relação dos Usuários");
+    d.naoEncontrado = QStringLiteral("Usuários não encontrados.");
+    d.layout.pageHeader.items << label(QStringLiteral("Nome do Usuário"), 0).at(0)
+                              << label(QStringLiteral("Sem Acesso"), 22).at(0)
+                              << label(QStringLiteral("-------------------- ----------"), 0).at(1);
+    d.layout.detail.items << field(QStringLiteral("T01_Usuario"), 0, 20).setStretch()
+                          << computed(
+                                 [](const RowView &r) {
+                                     return r.value(QStringLiteral("T01_Desativado")).toBool()
+                                                ? QStringLiteral("\u2713")
+                                                : QString();
+                                 },
+                                 26, 2);
+    d.layout.summary = resumoContagem();
+    return d;
+}
+
 } // namespace report
 
 void registraListasCadastro(QMap<QString, ReportFactory> &fabricas)
@@ -177,4 +202,6 @@ void registraListasCadastro(QMap<QString, ReportFactory> &fabricas)
                     [](QWidget *p) { return new TFormT22_FUNC_Relat1(p); });
     fabricas.insert(QStringLiteral("TFormT04_MATE_Relat1"),
                     [](QWidget *p) { return new TFormT04_MATE_Relat1(p); });
+    fabricas.insert(QStringLiteral("TFormT01_USUA_Relat1"),
+                    [](QWidget *p) { return new TFormT01_USUA_Relat1(p); });
 }

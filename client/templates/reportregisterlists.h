@@ -11,7 +11,16 @@ ReportDefinition definicaoT07_CENC_Relat1();
 ReportDefinition definicaoT08_FORN_Relat1();
 ReportDefinition definicaoT22_FUNC_Relat1();
 ReportDefinition definicaoT04_MATE_Relat1();
+ReportDefinition definicaoT01_USUA_Relat1();
 } // namespace report
+
+class TFormT01_USUA_Relat1 : public ReportScreen {
+    Q_OBJECT
+public:
+    explicit TFormT01_USUA_Relat1(QWidget *parent = nullptr)
+        : ReportScreen(report::definicaoT01_USUA_Relat1(), parent)
+    {}
+};
 
 class TFormT06_GRUP_Relat1 : public ReportScreen {
     Q_OBJECT

@@ -314,7 +314,8 @@ bool ReportScreen::Validacao()
             DM->RelMemTable->Close();
             DataSource1 = DM->RelMemTable;
             FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
-                                          m_def.flag == 99 ? sql : QString(), rotina(), false);
+                                          m_def.flag == 99 ? sql : QString(), rotina(),
+                                          m_def.incluiDesativados);
             if (DM->RelMemTable->IsEmpty())
                 throw KelvadroError(m_def.naoEncontrado);
             passosProprios();

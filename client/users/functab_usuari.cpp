@@ -6,6 +6,18 @@
 
 namespace FuncTAB_USUARI {
 
+int vEtapa = 0;
+
+void ValidaCadastroUsuario(MemTable *DataSet)
+{
+    vEtapa = 1;
+    if (DataSet->FieldByName(QStringLiteral("T01_Usuario")).AsString().trimmed().isEmpty())
+        throw KelvadroError(QStringLiteral("É necessário informar o nome do usuário."));
+    vEtapa = 2;
+    if (DataSet->FieldByName(QStringLiteral("T01_Senha")).AsString().trimmed().isEmpty())
+        throw KelvadroError(QStringLiteral("É necessário informar a senha do usuário."));
+}
+
 QString AutenticaUsuario(const QString &Usuario, const QString &Senha)
 {
     proto::Params in;

@@ -11,6 +11,7 @@
 #include "client/users/tformt01_usua_login2.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
@@ -118,19 +119,41 @@ private slots:
         janela->catMenuItemsMenuClick();
     }
 
+    // The users register opens only when the administrator confirmation grants access.
+    void usersNeedTheAdministrator_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("recusada") << "" << false;
+        QTest::newRow("concedida") << "ADMIN" << true;
+    }
     void usersNeedTheAdministrator()
     {
+        QFETCH(QString, senha);
+        QFETCH(bool, abre);
         TMenuCadastGeral cadastros;
         QTabWidget *abas = janela->AdvPageControl1;
         const int n = abas->count();
         bool perguntou = false;
         quandoModal([&](QWidget *w) {
-            perguntou = qobject_cast<TFormT01_USUA_Login2 *>(w) != nullptr;
-            static_cast<QDialog *>(w)->reject();
+            auto *dlg = qobject_cast<TFormT01_USUA_Login2 *>(w);
+            perguntou = dlg != nullptr;
+            if (dlg && !senha.isEmpty()) {
+                dlg->frUsuario->setText(QStringLiteral("ADMIN"));
+                dlg->frSenha->setText(senha);
+                dlg->BotaoOKClick();
+            } else {
+                static_cast<QDialog *>(w)->reject();
+            }
         });
         cadastros.findChild<QToolButton *>(QStringLiteral("catMenuItems_Usuarios"))->click();
         QVERIFY(perguntou);
-        QCOMPARE(abas->count(), n);
+        QCOMPARE(abas->count(), abre ? n + 1 : n);
+        if (abre) {
+            QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QStringLiteral("Usuários"));
+            QVERIFY(abas->currentWidget()->findChild<QWidget *>("FormT01_USUA_Exclui"));
+            delete abas->currentWidget();
+        }
     }
 
     void passwordButtonFollowsItsAction()

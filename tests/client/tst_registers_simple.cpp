@@ -345,6 +345,37 @@ private slots:
         QVERIFY(tela->MemTable1->FieldByName(d.desativado).AsBoolean());
     }
 
+    // A deleted row leaves both cached lists: insert screens and report filters stop
+    // offering it.
+    void deletionLeavesCachedLists_data()
+    {
+        QTest::addColumn<int>("membro");
+        addMembers();
+    }
+    void deletionLeavesCachedLists()
+    {
+        QFETCH(int, membro);
+        const RegistroDef &d = defDe(membro);
+        const QString nome = QStringLiteral("EXCLUIDO%1").arg(membro);
+        const int chave = grava(d, 0, nome);
+        MemTable *inc = DM->*d.listaInc;
+        MemTable *alt = DM->*d.listaAlt;
+        // The lists as the background load leaves them.
+        for (MemTable *t : {inc, alt}) {
+            t->Close();
+            FuncTAB_GERAL::ConsultaTabela(t, d.flag, QString(), QStringLiteral("teste"), true);
+            QVERIFY(t->Locate(d.chave, chave));
+        }
+        auto tela = browse(membro);
+        filtra(tela.get(), nome);
+        f->sink.answers = {6};
+        clica(tela->BotaoExclui);
+        QVERIFY2(f->texts() == QStringList{QStringLiteral("Confirma a exclusão ?")},
+                 qPrintable(f->texts().join('|')));
+        QVERIFY(!inc->Locate(d.chave, chave));
+        QVERIFY(!alt->Locate(d.chave, chave));
+    }
+
     void supplierFilterRequired_data()
     {
         QTest::addColumn<QString>("filtro");

@@ -1,0 +1,17 @@
+#pragma once
+// Users: the insert screen, hosted by the users' browse screen.
+#include "client/registers/registroinclui.h"
+
+class TFormT01_USUA_Inclui : public TFormRegistro_Inclui {
+    Q_OBJECT
+public:
+    explicit TFormT01_USUA_Inclui(QWidget *parent = nullptr);
+
+    DBEdit *frSenha;
+    DBCheckBox *frDesativado;
+
+    void NovoRegistro() override;
+
+protected:
+    void focaErro() override;
+};
