@@ -1,7 +1,7 @@
 #include "client/app/inicioprograma.h"
 
 #include "client/app/messagedialog.h"
-#include "client/app/styles.h"
+#include "client/settings/styles.h"
 #include "client/app/widgetmessagesink.h"
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"

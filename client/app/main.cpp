@@ -1,5 +1,5 @@
 // Kelvadro: the stock-control client.
-#include "client/app/styles.h"
+#include "client/settings/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"

@@ -6,6 +6,9 @@
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
 #include "client/app/tform001.h"
+#include "client/settings/tformsis_ferr_atuali.h"
+#include "client/settings/tformsis_ferr_sobre1.h"
+#include "client/settings/tformt03_conf_altera.h"
 #include "client/data/formats.h"
 #include "client/data/funcsis_ferram.h"
 #include "client/data/remotecall.h"
@@ -606,7 +609,8 @@ void TForm000::catMenuItemsAjudaClick()
 
 void TForm000::catMenuItemsSobreClick()
 {
-    // The about window arrives with the tools screens.
+    TFormSIS_FERR_Sobre1 dlg(this);
+    dlg.exec();
 }
 
 void TForm000::catMenuItemsSairClick()
@@ -629,14 +633,18 @@ void TForm000::FER_ConfiguraExecute()
         dlg.exec();
         pode = dlg.vPodeProsseguir;
     }
-    if (!pode)
+    if (!pode) {
         DM->MyMessage(QStringLiteral("Somente o usuário administrador pode acessar a configuração "
                                      "do sistema."),
                       QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
-    // Granted: the system configuration screen arrives with the settings screens.
+        return;
+    }
+    TFormT03_CONF_Altera dlg(this);
+    dlg.exec();
 }
 
 void TForm000::FER_AtualizaExecute()
 {
-    // The update window arrives with the tools screens.
+    TFormSIS_FERR_Atuali dlg(this);
+    dlg.exec();
 }

@@ -184,8 +184,19 @@ private slots:
         entry->click();
         QCOMPARE(ran.size(), 0);
         atualiza->setEnabled(true);
+        // It runs: the update window opens, and is closed here.
+        QString aberta;
+        QTimer fecha;
+        connect(&fecha, &QTimer::timeout, [&] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                aberta = m->windowTitle();
+                static_cast<QDialog *>(m)->reject();
+            }
+        });
+        fecha.start(10);
         entry->click();
         QCOMPARE(ran.size(), 1);
+        QCOMPARE(aberta, QStringLiteral("Atualização do Software"));
     }
 
     // Keys that reach the main window: Enter and Down move on, Up moves back; a combo box takes

@@ -2,7 +2,7 @@
 // applied when the main window is created.
 #include "tests/client/tst_apphelpers.h"
 
-#include "client/app/styles.h"
+#include "client/settings/styles.h"
 #include "client/app/tform000.h"
 
 #include <QApplication>

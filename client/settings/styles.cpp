@@ -1,4 +1,4 @@
-#include "client/app/styles.h"
+#include "client/settings/styles.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,0 +1,174 @@
+#include "client/settings/atualizacao.h"
+
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/users/encerraprograma.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+#include <httplib.h>
+
+#include <filesystem>
+
+namespace katualizacao {
+
+namespace {
+
+const char kEnderecoPadrao[] = "https://atualizacao.kelvadro.com.br/kelvadro1/versao.txt";
+
+std::function<void()> &reinicio()
+{
+    static std::function<void()> r;
+    return r;
+}
+
+bool remoto(const QString &endereco)
+{
+    return endereco.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           endereco.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+QByteArray busca(const QString &endereco)
+{
+    if (endereco.trimmed().isEmpty())
+        throw KelvadroError(QStringLiteral("Endereço de atualização não informado."));
+    if (remoto(endereco)) {
+        const QUrl url(endereco);
+        const QString base = url.scheme() + QStringLiteral("://") + url.authority();
+        httplib::Client cliente(base.toStdString());
+        cliente.set_connection_timeout(10);
+        cliente.set_read_timeout(60);
+        cliente.set_follow_location(true);
+        const QString caminho = url.path(QUrl::FullyEncoded) +
+                                (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
+        auto resposta = cliente.Get(caminho.isEmpty() ? "/" : caminho.toStdString());
+        if (!resposta || resposta->status != 200)
+            throw KelvadroError(QStringLiteral("Não foi possível obter ") + endereco);
+        return QByteArray::fromStdString(resposta->body);
+    }
+    const QString local = endereco.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                              ? QUrl(endereco).toLocalFile()
+                              : endereco;
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly))
+        throw KelvadroError(QStringLiteral("Não foi possível obter ") + endereco);
+    return f.readAll();
+}
+
+// The folder of an address, with its trailing separator.
+QString pastaDe(const QString &endereco)
+{
+    const int corte = int(endereco.lastIndexOf(QLatin1Char('/')));
+    return corte < 0 ? QString() : endereco.left(corte + 1);
+}
+
+} // namespace
+
+QString endereco()
+{
+    if (qEnvironmentVariableIsSet(VariavelEndereco))
+        return qEnvironmentVariable(VariavelEndereco);
+    return QLatin1String(kEnderecoPadrao);
+}
+
+Versao leVersao(const QString &endereco)
+{
+    Versao v;
+    const QString texto = QString::fromUtf8(busca(endereco));
+    for (const QString &linha : texto.split(QLatin1Char('\n'))) {
+        const int igual = int(linha.indexOf(QLatin1Char('=')));
+        if (igual <= 0)
+            continue;
+        const QString chave = linha.left(igual).trimmed();
+        const QString valor = linha.mid(igual + 1).trimmed();
+        if (chave.compare(QLatin1String("Versao"), Qt::CaseInsensitive) == 0)
+            v.numero = valor.toInt();
+        else if (chave.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
+            v.data = valor;
+        else if (chave.compare(QLatin1String("Pacote"), Qt::CaseInsensitive) == 0)
+            v.pacote = valor;
+        else if (chave.compare(QLatin1String("Arquivos"), Qt::CaseInsensitive) == 0)
+            v.arquivos = valor.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    if (v.numero <= 0)
+        throw KelvadroError(QStringLiteral("Arquivo de versão inválido: ") + endereco);
+    if (v.pacote.isEmpty())
+        v.pacote = pastaDe(endereco);
+    else if (!remoto(v.pacote) && !v.pacote.startsWith(QLatin1String("file:")) &&
+             QFileInfo(v.pacote).isRelative())
+        v.pacote = pastaDe(endereco) + v.pacote;
+    if (!v.pacote.isEmpty() && !v.pacote.endsWith(QLatin1Char('/')))
+        v.pacote += QLatin1Char('/');
+    for (QString &a : v.arquivos)
+        a = a.trimmed();
+    return v;
+}
+
+bool existeAtualizacao()
+{
+    try {
+        return leVersao(endereco()).numero > VersaoPrograma;
+    } catch (const KelvadroError &) {
+        return false;
+    }
+}
+
+void instala(const Versao &v)
+{
+    const QString pasta = DM->vPasta;
+    if (!QFileInfo(pasta).isWritable())
+        throw KelvadroError(QStringLiteral("Não há permissão para gravar na pasta do programa ") +
+                            pasta);
+    QDir trabalho(pasta + QStringLiteral(".atualizacao"));
+    struct Limpa {
+        QDir &d;
+        ~Limpa() { d.removeRecursively(); }
+    } limpa{trabalho};
+    trabalho.removeRecursively();
+    if (!QDir().mkpath(trabalho.path()))
+        throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + trabalho.path());
+    for (const QString &nome : v.arquivos) {
+        if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) ||
+            nome == QLatin1String("..") || nome == QLatin1String("."))
+            throw KelvadroError(QStringLiteral("Nome de arquivo inválido na atualização: ") + nome);
+        QFile f(trabalho.filePath(nome));
+        if (!f.open(QIODevice::WriteOnly) || f.write(busca(v.pacote + nome)) < 0 || !f.flush())
+            throw KelvadroError(QStringLiteral("Não foi possível gravar ") + f.fileName());
+    }
+    for (const QString &nome : v.arquivos) {
+        const QString alvo = pasta + nome;
+        const QString novo = trabalho.filePath(nome);
+        QFile::Permissions permissoes = QFile::permissions(novo);
+        if (QFileInfo::exists(alvo))
+            permissoes |= QFile::permissions(alvo);
+        QFile::setPermissions(novo, permissoes);
+        // Replaces the file in one step, also a program that is running.
+        std::error_code erro;
+        std::filesystem::rename(novo.toStdString(), alvo.toStdString(), erro);
+        if (erro)
+            throw KelvadroError(QStringLiteral("Não foi possível substituir ") + alvo +
+                                QStringLiteral(": ") + QString::fromStdString(erro.message()));
+    }
+}
+
+void setReinicio(std::function<void()> r)
+{
+    reinicio() = std::move(r);
+}
+
+void reinicia()
+{
+    if (reinicio()) {
+        reinicio()();
+        return;
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            QCoreApplication::arguments().mid(1));
+    kencerra::EncerraPrograma();
+}
+
+} // namespace katualizacao

@@ -1,0 +1,44 @@
+#pragma once
+// The client's own update: a small version-info file published at an address built into the
+// program (an organisation may serve its own: environment variable KELVADRO_ATUALIZACAO),
+// the files of the newer version fetched into the program folder and put in place.
+//
+// The version-info file is "key=value" lines:
+//   Versao=19                    the version number, compared with VersaoPrograma
+//   Data=15/05/2024              its date
+//   Pacote=<address>             where its files are (relative: beside the info file)
+//   Arquivos=Kelvadro;ServerKelvadro1   the files to replace, separated by ';'
+// Addresses are http(s) URLs, file:// URLs or local paths.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace katualizacao {
+
+inline constexpr int VersaoPrograma = 18;
+inline constexpr char VariavelEndereco[] = "KELVADRO_ATUALIZACAO";
+
+// The environment variable when it is set (even empty: no address), else the built-in one.
+QString endereco();
+
+struct Versao {
+    int numero = 0;
+    QString data;
+    QString pacote; // resolved address of the files' folder
+    QStringList arquivos;
+};
+
+// Reads the version-info file; raises KelvadroError when it cannot be reached or read.
+Versao leVersao(const QString &endereco);
+// The silent check: whether a newer version is published (any failure: no).
+bool existeAtualizacao();
+// Fetches every file of `v` into a working folder inside the program folder and then puts
+// them in place of the program's files. Nothing is replaced unless every file arrived; the
+// working folder is removed in any case. Raises KelvadroError.
+void instala(const Versao &v);
+
+// Starts the program again and ends this run (tests replace it; null restores it).
+void setReinicio(std::function<void()> reinicio);
+void reinicia();
+
+} // namespace katualizacao

@@ -1,0 +1,260 @@
+// The system configuration, the update window and the about window against a real server.
+#include "tests/client/tst_apphelpers.h"
+
+#include "client/data/clientconfig.h"
+#include "client/data/formats.h"
+#include "client/settings/atualizacao.h"
+#include "client/settings/styles.h"
+#include "client/settings/tformsis_ferr_atuali.h"
+#include "client/settings/tformsis_ferr_sobre1.h"
+#include "client/settings/tformt03_conf_altera.h"
+#include "client/templates/reportregisterlists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+
+namespace {
+
+const QString kErroGravacao =
+    QStringLiteral("Ocorreu um erro na gravação dos dados. Tente novamente.");
+
+// A port nobody listens on.
+int portaMorta()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+void gravaImagem(const QString &path, Qt::GlobalColor cor)
+{
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(cor);
+    QVERIFY(img.save(path, "JPG"));
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AppFixture> f;
+
+    void apontaServidor(int porta)
+    {
+        f->folder.pointAt(porta);
+        DM->ConfiguraAcessoServidor();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        f = std::make_unique<AppFixture>();
+        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        gravaImagem(f->folder.path() + "foto1.jpg", Qt::blue);
+    }
+    void init()
+    {
+        apontaServidor(f->server.port());
+        f->clear();
+        DM->vNumUsuario = 1;
+    }
+    void cleanupTestCase()
+    {
+        qunsetenv(katualizacao::VariavelEndereco);
+        katualizacao::setReinicio(nullptr);
+        f.reset();
+    }
+
+    // A save reaches the server and what reads it: the next report's footer and margin, the
+    // masks set from now on, the style; Config1.ini gets "Skin" and "Foto" only when it exists.
+    void saveTakesEffect_data()
+    {
+        QTest::addColumn<bool>("comIni");
+        QTest::newRow("com Config1.ini") << true;
+        QTest::newRow("sem Config1.ini") << false;
+    }
+    void saveTakesEffect()
+    {
+        QFETCH(bool, comIni);
+        TFormT03_CONF_Altera dlg;
+        dlg.FormShow();
+        QVERIFY(dlg.configuracaoLida());
+        QCOMPARE(dlg.frArquivo->text(), QStringLiteral("foto1.jpg")); // none configured
+        QVERIFY(!dlg.Image1->pixmap().isNull());
+        dlg.frRodape->setText(comIni ? "RODAPE UM" : "RODAPE DOIS");
+        dlg.frMargem->setValue(25);
+        dlg.frDecimaisVal->setValue(3);
+        dlg.frDecimaisQtd->setValue(1);
+        dlg.ComboBox1->setCurrentIndex(0);
+        if (!comIni)
+            QFile::remove(f->folder.configFile());
+        dlg.BotaoOK->click();
+        QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
+        QCOMPARE(f->sink.successes, QStringList{"Alteração realizada com sucesso."});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(DM->vCasasDecVal, 3);
+        QCOMPARE(DM->vCasasDecQtd, 1);
+        QCOMPARE(formats::displayMask(DM->vCasasDecVal), formats::displayMask(3));
+        QCOMPARE(kstyles::currentStyle(), kstyles::styleNameAt(0));
+        QCOMPARE(QFileInfo::exists(f->folder.configFile()), comIni);
+        if (comIni) {
+            const QByteArray ini = f->folder.read();
+            QVERIFY(ini.contains("Skin=0"));
+            QVERIFY(ini.contains("Foto=foto1.jpg"));
+        }
+        apontaServidor(f->server.port()); // the queries read the file again
+
+        TFormT01_USUA_Relat1 relatorio;
+        QVERIFY(relatorio.Validacao());
+        relatorio.preparaRelatorio();
+        QCOMPARE(relatorio.ppRodape, QString(comIni ? "RODAPE UM" : "RODAPE DOIS"));
+        QCOMPARE(relatorio.vMargemSup, 25.0);
+        // Stored on the server: a fresh dialog shows it.
+        DM->MemConfig->Close();
+        TFormT03_CONF_Altera outro;
+        outro.FormShow();
+        QCOMPARE(outro.frRodape->text(), QString(comIni ? "RODAPE UM" : "RODAPE DOIS"));
+        QCOMPARE(outro.frDecimaisVal->value(), 3);
+    }
+
+    // The row cannot be read: its error, and OK cannot overwrite it with the designed values.
+    void unreadableRowIsNotOverwritten()
+    {
+        DM->MemConfig->Close();
+        apontaServidor(portaMorta());
+        TFormT03_CONF_Altera dlg;
+        dlg.FormShow();
+        QCOMPARE(f->texts().size(), 1);
+        QVERIFY(!dlg.configuracaoLida());
+        QVERIFY(!dlg.BotaoOK->isEnabled());
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts().size(), 1);
+        QVERIFY(f->sink.successes.isEmpty());
+    }
+
+    // A failed save: the one message, the dialog open, and the values in use still the stored
+    // ones.
+    void failedSaveKeepsStoredValues()
+    {
+        TFormT03_CONF_Altera dlg;
+        dlg.FormShow();
+        const QString rodape = dlg.frRodape->text();
+        const int casas = DM->vCasasDecVal;
+        dlg.frRodape->setText("NUNCA GRAVADO");
+        dlg.frDecimaisVal->setValue(casas == 4 ? 5 : 4);
+        apontaServidor(portaMorta());
+        dlg.BotaoOKClick();
+        QCOMPARE(f->texts(), QStringList{kErroGravacao});
+        QCOMPARE(dlg.result(), 0);
+        QCOMPARE(DM->MemConfig->FieldByName("T03_Rodape").AsString(), rodape);
+        QCOMPARE(DM->vCasasDecVal, casas);
+    }
+
+    // A picture from another folder is copied in; one whose name is taken asks first, and the
+    // file that stays is the one shown.
+    void logoCopiedAskingBeforeOverwrite()
+    {
+        QTemporaryDir fora;
+        const QString nova = fora.filePath("logo.jpg");
+        gravaImagem(nova, Qt::red);
+        TFormT03_CONF_Altera dlg;
+        dlg.FormShow();
+        f->clear();
+        dlg.frArquivoAfterDialog(nova);
+        QVERIFY(f->texts().isEmpty());
+        QCOMPARE(dlg.frArquivo->text(), QStringLiteral("logo.jpg"));
+        QVERIFY(QFileInfo::exists(f->folder.path() + "logo.jpg"));
+
+        gravaImagem(nova, Qt::green);
+        f->sink.answers = {7}; // keep the file that is there
+        dlg.frArquivoAfterDialog(nova);
+        QCOMPARE(f->texts().size(), 1);
+        QVERIFY(f->sink.messages.first().yesNo);
+        QImage naPasta(f->folder.path() + "logo.jpg");
+        QVERIFY(qRed(naPasta.pixel(5, 5)) > 200);
+        f->clear();
+        f->sink.answers = {6};
+        dlg.frArquivoAfterDialog(nova);
+        QVERIFY(qGreen(QImage(f->folder.path() + "logo.jpg").pixel(5, 5)) > 200);
+    }
+
+    // The update check's three outcomes; a newer version is installed, the server asked to
+    // update itself and the client started again.
+    void updateOutcomes_data()
+    {
+        QTest::addColumn<QString>("conteudo"); // "-": no file at the address; "": no address
+        QTest::addColumn<QString>("mensagem");
+        const QString erro = QStringLiteral(
+            "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na conexão com "
+            "a internet.");
+        QTest::newRow("sem endereço") << "" << erro;
+        QTest::newRow("endereço ilegível") << "-" << erro;
+        QTest::newRow("arquivo sem versão") << "Data=01/01/2025\n" << erro;
+        QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n"
+                                      << "Não existe atualização disponível no momento.";
+        QTest::newRow("nova versão") << "Versao=19\nData=01/05/2024\nPacote=pacote\n"
+                                        "Arquivos=novo.bin\n"
+                                     << "";
+    }
+    void updateOutcomes()
+    {
+        QFETCH(QString, conteudo);
+        QFETCH(QString, mensagem);
+        QTemporaryDir publicado;
+        const QString info = publicado.filePath("versao.txt");
+        if (conteudo.isEmpty()) {
+            qputenv(katualizacao::VariavelEndereco, QByteArray());
+        } else {
+            qputenv(katualizacao::VariavelEndereco, info.toUtf8());
+            if (conteudo != "-") {
+                QFile fi(info);
+                QVERIFY(fi.open(QIODevice::WriteOnly));
+                fi.write(conteudo.toUtf8());
+            }
+        }
+        QDir(publicado.path()).mkdir("pacote");
+        QFile pacote(publicado.filePath("pacote/novo.bin"));
+        QVERIFY(pacote.open(QIODevice::WriteOnly));
+        pacote.write("nova versao");
+        pacote.close();
+        int reinicios = 0;
+        katualizacao::setReinicio([&] { ++reinicios; });
+
+        QCOMPARE(katualizacao::existeAtualizacao(), mensagem.isEmpty());
+        QVERIFY(f->texts().isEmpty()); // the silent check says nothing
+        TFormSIS_FERR_Atuali dlg;
+        dlg.BotaoOKClick();
+        if (mensagem.isEmpty()) {
+            QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
+            QCOMPARE(reinicios, 1);
+            QFile instalado(f->folder.path() + "novo.bin");
+            QVERIFY(instalado.open(QIODevice::ReadOnly));
+            QCOMPARE(instalado.readAll(), QByteArray("nova versao"));
+            QVERIFY(!QFileInfo::exists(f->folder.path() + ".atualizacao"));
+        } else {
+            QCOMPARE(f->texts(), QStringList{mensagem});
+            QCOMPARE(reinicios, 0);
+        }
+    }
+
+    void aboutShowsBothVersions()
+    {
+        DM->vCabecalho = QStringLiteral("Kelvadro 1.2.2");
+        DM->vDataVersao = QStringLiteral("Março/2024");
+        TFormSIS_FERR_Sobre1 sobre;
+        QCOMPARE(sobre.frTitulo->text(), QStringLiteral("Kelvadro 1.2.2 - Março/2024"));
+        QVERIFY2(sobre.frServidor->text().startsWith("Versão do Servidor: "),
+                 qPrintable(sobre.frServidor->text()));
+        QVERIFY(sobre.frServidor->text().size() > QStringLiteral("Versão do Servidor: ").size());
+        QVERIFY(f->texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
