@@ -247,6 +247,8 @@ std::shared_ptr<report::LayoutRun> TModeloRelatorio::iniciaRelatorio()
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
     contextoRelatorio(ctx);
+    if (paginasProprias())
+        return std::make_shared<report::LayoutRun>(montaRelatorio(ctx));
     if (ppDBPipeline1)
         return std::make_shared<report::LayoutRun>(ppReport1, *ppDBPipeline1, ctx);
     const MemTable vazia; // no rows: laid out at once, while it lives
@@ -261,6 +263,14 @@ std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio
     run->finish();
     m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
     return m_ultimo;
+}
+
+report::ReportDocument TModeloRelatorio::montaRelatorio(const report::ReportContext &ctx)
+{
+    const MemTable vazia;
+    report::LayoutRun run(ppReport1, ppDBPipeline1 ? *ppDBPipeline1 : vazia, ctx);
+    run.finish();
+    return run.document();
 }
 
 void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)

@@ -85,6 +85,11 @@ public:
     // Runs the before-print handlers and starts laying the report out (the preview shows the
     // first pages of the run at once).
     std::shared_ptr<report::LayoutRun> iniciaRelatorio();
+    // Lays out the report's pages for a context; screens that are not bands over rows (label
+    // sheets, charts) draw their own pages.
+    virtual report::ReportDocument montaRelatorio(const report::ReportContext &ctx);
+    // True where montaRelatorio draws the pages itself.
+    virtual bool paginasProprias() const { return false; }
     // Runs the before-print handlers and lays the report out, as preview and print do.
     std::shared_ptr<const report::ReportDocument> preparaRelatorio();
     // The report of the last preview, print or preparaRelatorio.

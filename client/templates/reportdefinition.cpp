@@ -60,6 +60,13 @@ SqlPiece sqlMarcado(const QString &controle, const QString &texto)
     return p;
 }
 
+SqlPiece sqlPrefixo(const QString &controle, const QString &prefixo, const QString &sufixo)
+{
+    SqlPiece p = sqlDigitado(controle, prefixo, sufixo);
+    p.curinga = QStringLiteral("%");
+    return p;
+}
+
 QString sqlDate(const QDate &d)
 {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
@@ -99,7 +106,9 @@ QString composeSql(const ReportDefinition &def, const Selecao &sel)
         case SqlPiece::Kind::Digitado: {
             const QString text = sel.textos.value(p.controle);
             if (!text.trimmed().isEmpty())
-                sql += p.prefixo + sqlQuote(text) + p.sufixo;
+                sql += p.prefixo +
+                       sqlQuote(p.curinga.isEmpty() ? text : text.trimmed() + p.curinga) +
+                       p.sufixo;
             break;
         }
         case SqlPiece::Kind::Marcado:

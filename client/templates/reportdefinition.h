@@ -59,6 +59,8 @@ struct SqlPiece {
     Lista lista = Lista::Grupo;
     QString controle;
     int dias = 0;
+    // Digitado: non-empty makes the trimmed text followed by it a pattern (a prefix match).
+    QString curinga;
 };
 
 SqlPiece sqlTexto(const QString &text);
@@ -72,6 +74,9 @@ SqlPiece sqlMaterial(const QString &prefixo = QStringLiteral(" and T04_NumMateri
 SqlPiece sqlDigitado(const QString &controle, const QString &prefixo,
                      const QString &sufixo = QStringLiteral("\r"));
 SqlPiece sqlMarcado(const QString &controle, const QString &texto);
+// The trimmed text followed by "%", quoted: the rows whose column begins with it.
+SqlPiece sqlPrefixo(const QString &controle, const QString &prefixo,
+                    const QString &sufixo = QStringLiteral("\r"));
 
 // The selection as the controls stand.
 struct Selecao {
@@ -96,6 +101,7 @@ struct ReportDefinition {
     // The material entry strip, with its box caption; empty: the screen has none.
     QString caixaMaterial;
     bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field
+    QString msgMaterialObrigatorio; // non-empty: the strip's code is required, this its message
     // Table code 99 runs the composed SELECT; a register's own code runs with an empty filter.
     int flag = 99;
     bool incluiDesativados = false; // a register's own code: deactivated rows listed too

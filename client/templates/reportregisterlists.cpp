@@ -6,9 +6,6 @@
 
 namespace report {
 
-namespace {
-
-// The summary of every register list: between two rules, the count of records.
 ReportBand resumoContagem()
 {
     ReportBand b;
@@ -16,6 +13,8 @@ ReportBand resumoContagem()
             << count(20, 8).setAlign(Align::Left).at(1) << rule(0, 0, 2);
     return b;
 }
+
+namespace {
 
 // Groups, cost centres and employees: one name per line under a heading and 39 hyphens.
 ReportDefinition listaSimples(const QString &classe, int flag, const QString &caption,

@@ -6,6 +6,8 @@
 #include <QMap>
 
 namespace report {
+// The summary of every list: between two rules, "Total de registros:" and the count.
+ReportBand resumoContagem();
 ReportDefinition definicaoT06_GRUP_Relat1();
 ReportDefinition definicaoT07_CENC_Relat1();
 ReportDefinition definicaoT08_FORN_Relat1();

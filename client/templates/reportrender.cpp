@@ -432,10 +432,16 @@ LayoutRun::LayoutRun(const ReportLayout &layout, const MemTable &table, const Re
     m_layouter = std::make_unique<Layouter>(m_layout, table, ctx);
 }
 
+LayoutRun::LayoutRun(ReportDocument pronto)
+    : m_pronto(std::make_unique<ReportDocument>(std::move(pronto)))
+{}
+
 LayoutRun::~LayoutRun() = default;
 
 bool LayoutRun::advance(int rows)
 {
+    if (m_pronto)
+        return true;
     if (m_failure)
         std::rethrow_exception(m_failure);
     if (m_layouter->done())
@@ -457,18 +463,20 @@ void LayoutRun::finish()
 
 bool LayoutRun::finished() const
 {
-    return m_layouter->done();
+    return m_pronto || m_layouter->done();
 }
 
 int LayoutRun::readyPages() const
 {
+    if (m_pronto)
+        return m_pronto->pageCount();
     const int n = m_layouter->document().pageCount();
     return m_layouter->done() ? n : std::max(0, n - 1);
 }
 
 const ReportDocument &LayoutRun::document() const
 {
-    return m_layouter->document();
+    return m_pronto ? *m_pronto : m_layouter->document();
 }
 
 QString ReportDocument::pageText(int index) const
@@ -509,6 +517,20 @@ void paintPage(QPainter &painter, const ReportDocument &doc, int index, double z
         painter.setPen(pen);
         painter.drawLine(QPointF(l.lineMm.x1() * kx, l.lineMm.y1() * ky),
                          QPointF(l.lineMm.x2() * kx, l.lineMm.y2() * ky));
+    }
+    for (const ImageOp &im : page.images) {
+        const QRectF r(im.rectMm.left() * kx, im.rectMm.top() * ky, im.rectMm.width() * kx,
+                       im.rectMm.height() * ky);
+        painter.drawImage(r, im.image);
+    }
+    if (!page.boxes.isEmpty()) {
+        // Bars keep sharp edges: a reader measures their widths.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const BoxOp &b : page.boxes)
+            painter.fillRect(QRectF(b.rectMm.left() * kx, b.rectMm.top() * ky,
+                                    b.rectMm.width() * kx, b.rectMm.height() * ky),
+                             Qt::black);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     painter.setPen(Qt::black);
     // A fixed-pitch text is squeezed or widened to the nominal pitch (0.6 em) on which the

@@ -4,6 +4,7 @@
 // and keeps painting cheap (a page is painted only when shown).
 #include "client/templates/reportlayout.h"
 
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -31,9 +32,22 @@ struct LineOp {
     float weightPt = 0.75f;
 };
 
+// A filled black rectangle (the bars of a bar code).
+struct BoxOp {
+    QRectF rectMm;
+};
+
+// A picture scaled into its rectangle (a chart).
+struct ImageOp {
+    QRectF rectMm;
+    QImage image;
+};
+
 struct Page {
     QVector<TextOp> texts;
     QVector<LineOp> lines;
+    QVector<BoxOp> boxes;
+    QVector<ImageOp> images;
 };
 
 struct ReportDocument {
@@ -57,6 +71,8 @@ class Layouter;
 class LayoutRun {
 public:
     LayoutRun(const ReportLayout &layout, const MemTable &table, const ReportContext &ctx);
+    // Pages drawn beforehand (label sheets, charts): finished from the start.
+    explicit LayoutRun(ReportDocument pronto);
     ~LayoutRun();
     LayoutRun(const LayoutRun &) = delete;
     LayoutRun &operator=(const LayoutRun &) = delete;
@@ -75,6 +91,7 @@ private:
     ReportLayout m_layout;
     std::unique_ptr<Layouter> m_layouter;
     std::exception_ptr m_failure;
+    std::unique_ptr<ReportDocument> m_pronto;
 };
 
 // Paints one page with the paper's top-left corner at the device's origin; `zoom` 1 is true

@@ -308,6 +308,8 @@ bool ReportScreen::Validacao()
                 if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
                     throw KelvadroError(item.msgObrigatorio);
             }
+            if (!m_def.msgMaterialObrigatorio.isEmpty() && sel.material.isEmpty())
+                throw KelvadroError(m_def.msgMaterialObrigatorio);
             cursorEspera();
             ppDBPipeline1 = nullptr;
             descartaUltimoRelatorio();

@@ -35,7 +35,8 @@ public:
 
     // The selection as the controls stand, and the query text it gives.
     report::Selecao selecao() const;
-    QString SqlTexto() const;
+    // A screen whose query depends on more than the definition's pieces composes it itself.
+    virtual QString SqlTexto() const;
 
     void FormShow() override;
     virtual bool Validacao();

@@ -15,7 +15,8 @@
 
 class AppFixture {
 public:
-    AppFixture()
+    // On a fresh database, or on the one at `dbPath` (a fixture built beforehand).
+    explicit AppFixture(const QString &dbPath = {}) : server(dbPath)
     {
         folder.pointAt(server.port());
         DM = new TDM;
