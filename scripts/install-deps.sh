@@ -7,7 +7,7 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n libqt6svg6 qt6-l10n-tools
   libzint-dev libxlsxwriter-dev libjpeg-dev
-  poppler-utils python3 python3-openpyxl fonts-dejavu-core
+  poppler-utils python3 python3-openpyxl fonts-dejavu-core zbar-tools
 )
 # The fuzz targets want clang and its sanitizer runtime; only on request.
 if [ "${1:-}" = "--fuzz" ]; then
