@@ -85,6 +85,13 @@ public:
     // Raises KelvadroError when the folder cannot be created.
     void CriaNovaPasta(const QString &pPasta);
 
+    // --- movement costs (tdm_calculacustomov.cpp)
+    // MEM_Custo of every row of a movement listing (Operacao, Qtd, Data, NumMaterial, Valor):
+    // an entry, or a row of zero quantity, keeps Valor; any other row takes the material's
+    // average cost up to its date, asked once per (material, date). The cursor ends on the
+    // first row. Returns the number of cost requests sent.
+    int CalculaCustoMov(MemTable *pMemTable);
+
 private:
     proto::ClientConfig m_client;
 };
