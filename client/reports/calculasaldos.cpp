@@ -1,0 +1,52 @@
+#include "client/reports/calculasaldos.h"
+
+#include "client/data/kelvadroerror.h"
+
+#include <algorithm>
+
+namespace FuncTAB_MATERI {
+
+namespace {
+
+int coluna(const proto::Dataset &ds, const char *name)
+{
+    const int c = ds.fieldIndex(name);
+    if (c < 0)
+        throw KelvadroError(
+            QStringLiteral("A coluna %1 não veio na consulta.").arg(QLatin1String(name)));
+    return c;
+}
+
+double numero(const proto::Value &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+} // namespace
+
+void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos)
+{
+    // Worked on the rows as one block: a listing of every material is large, and deleting
+    // rows one by one from the table would cost a pass over the table each.
+    proto::Dataset ds = pMemTable->toDataset(pMemTable->objectName());
+    const auto e = std::size_t(coluna(ds, "MEM_Entradas"));
+    const auto s = std::size_t(coluna(ds, "MEM_Saidas"));
+    const auto saldo = std::size_t(coluna(ds, "MEM_Saldo"));
+    const auto custo = std::size_t(coluna(ds, "MEM_CustoMed"));
+    const auto total = std::size_t(coluna(ds, "MEM_Total"));
+    if (!pIncluiTodos) {
+        ds.rows.erase(std::remove_if(ds.rows.begin(), ds.rows.end(),
+                                     [&](const std::vector<proto::Value> &r) {
+                                         return numero(r[e]) + numero(r[s]) <= 0;
+                                     }),
+                      ds.rows.end());
+    }
+    for (auto &r : ds.rows) {
+        const double q = numero(r[e]) + numero(r[s]);
+        r[saldo] = q;
+        r[total] = q * numero(r[custo]);
+    }
+    pMemTable->fromDataset(ds);
+}
+
+} // namespace FuncTAB_MATERI

@@ -1,0 +1,13 @@
+#pragma once
+// The balance of each inventory row from its gathered movements.
+#include "client/data/memtable.h"
+
+namespace FuncTAB_MATERI {
+
+// For a table with MEM_Entradas, MEM_Saidas, MEM_Saldo, MEM_CustoMed and MEM_Total: without
+// pIncluiTodos first drops the rows whose entries plus exits are zero or less; then
+// MEM_Saldo := MEM_Entradas + MEM_Saidas and MEM_Total := MEM_Saldo x MEM_CustoMed in every
+// row. A null counts as 0. The cursor ends on the first row.
+void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos);
+
+} // namespace FuncTAB_MATERI

@@ -1,0 +1,281 @@
+#include "client/reports/chartscreen.h"
+
+#include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
+#include "client/data/tdm.h"
+#include "client/reports/reportpieces.h"
+#include "client/templates/guardedstep.h"
+#include "client/templates/reportrender.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+QString rotuloMes(int mes)
+{
+    static const char *const nomes[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                        "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    return mes >= 1 && mes <= 12 ? QLatin1String(nomes[mes - 1]) : QString();
+}
+
+QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, int primeiroMes,
+                                  int ultimoMes, bool arredonda)
+{
+    const int cAno = rows.FindFieldIndex(QStringLiteral("MEM_Ano"));
+    const int cMes = rows.FindFieldIndex(QStringLiteral("MEM_Mes"));
+    const int cSoma = rows.FindFieldIndex(coluna);
+    if (cMes < 0 || cSoma < 0)
+        throw KelvadroError(QStringLiteral("A consulta do gráfico não devolveu suas colunas."));
+    // The rows taken in year and month order: a month answered out of order still gets its
+    // own sum rather than a zero.
+    struct Linha {
+        int ano, mes;
+        double soma;
+    };
+    QVector<Linha> linhas;
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        const QVariant soma = rows.valueAt(r, cSoma);
+        linhas.append({cAno >= 0 ? rows.valueAt(r, cAno).toInt() : 0, rows.valueAt(r, cMes).toInt(),
+                       soma.isValid() && !soma.isNull() ? soma.toDouble() : 0.0});
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) {
+        return a.ano != b.ano ? a.ano < b.ano : a.mes < b.mes;
+    });
+    QVector<double> out;
+    int i = 0;
+    for (int mes = primeiroMes; mes <= ultimoMes; ++mes) {
+        while (i < linhas.size() && linhas[i].mes < mes)
+            ++i;
+        double v = 0;
+        if (i < linhas.size() && linhas[i].mes == mes)
+            v = linhas[i++].soma;
+        // Half to the even neighbour, as the rounding of the program's numbers does.
+        out.append(arredonda ? std::nearbyint(v) : v);
+    }
+    return out;
+}
+
+} // namespace report
+
+GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
+    : TModeloRelatorio(parent), m_def(std::move(def))
+{
+    setObjectName(m_def.classe.mid(1));
+    setWindowTitle(m_def.caption);
+    BotaoVisualiza->setToolTip(QStringLiteral("Visualiza o gráfico na tela."));
+    BotaoImprime->setToolTip(QStringLiteral("Envia o gráfico para a impressora."));
+    BotaoExcel->setVisible(false);
+    BotaoExcel->setEnabled(false);
+
+    QVBoxLayout *area = layoutSelecao();
+    auto *box = new QGroupBox(QStringLiteral(" Informe o Período "), areaSelecao());
+    auto *row = new QHBoxLayout(box);
+    frMes = new QSpinBox(box);
+    frMes->setObjectName(QStringLiteral("frMes"));
+    frMes->setRange(1, 2);
+    frMes->setValue(1);
+    frAno = new QSpinBox(box);
+    frAno->setObjectName(QStringLiteral("frAno"));
+    frAno->setRange(2010, 2499);
+    row->addWidget(new QLabel(QStringLiteral("Semestre"), box));
+    row->addWidget(frMes);
+    row->addWidget(new QLabel(QStringLiteral("Ano"), box));
+    row->addWidget(frAno);
+    row->addStretch(1);
+    area->addWidget(box);
+    if (m_def.escolheValor) {
+        const report::DuasOpcoes o =
+            report::duasOpcoes(areaSelecao(), QStringLiteral(" Selecione a origem dos dados "),
+                               QStringLiteral("RadioGroup1"), QStringLiteral("RadioQuantidade"),
+                               QStringLiteral("Pela quantidade"), QStringLiteral("RadioValor"),
+                               QStringLiteral("Pelo valor"));
+        RadioQuantidade = o.primeira;
+        RadioValor = o.segunda;
+        m_origem = o.grupo;
+        area->addWidget(o.caixa);
+    }
+    area->addStretch(1);
+}
+
+void GraficoScreen::FormShow()
+{
+    TModeloRelatorio::FormShow();
+    frAno->setValue(QDate::currentDate().year());
+    frMes->setFocus();
+}
+
+bool GraficoScreen::peloValor() const
+{
+    return m_origem && m_origem->checkedId() == 1;
+}
+
+void GraficoScreen::PreencheSerie(int serie, int primeiroMes, int ultimoMes)
+{
+    m_valores[serie] = report::valoresDoSemestre(*DM->RelMemTable, m_def.coluna, primeiroMes,
+                                                 ultimoMes, m_def.arredonda);
+}
+
+bool GraficoScreen::GeraGrafico()
+{
+    if (frAno->value() == 0)
+        frAno->setValue(QDate::currentDate().year());
+    const int ano = frAno->value();
+    const bool segundo = frMes->value() == 2;
+    const QDate inicio(ano, segundo ? 7 : 1, 1);
+    const QDate fim(ano, segundo ? 12 : 6, segundo ? 31 : 30);
+    const int primeiro = segundo ? 7 : 1;
+    bool pronto = false;
+    kguarda::executa(
+        [&] {
+            cursorEspera();
+            ppDBPipeline1 = nullptr;
+            DM->RelMemTable->Close();
+            m_valores = QVector<QVector<double>>(m_def.series.size());
+            m_rotulos.clear();
+            for (int m = primeiro; m < primeiro + 6; ++m)
+                m_rotulos << report::rotuloMes(m);
+            for (int s = 0; s < m_def.series.size(); ++s) {
+                FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
+                                              m_def.series[s].sql(inicio, fim, peloValor()),
+                                              objectName(), false);
+                if (!m_def.naoEncontrado.isEmpty() && DM->RelMemTable->IsEmpty())
+                    throw KelvadroError(m_def.naoEncontrado);
+                PreencheSerie(s, primeiro, primeiro + 5);
+            }
+            // The chart is drawn once, on one page: the pipeline only has to hold a row.
+            ppDBPipeline1 = m_def.naoEncontrado.isEmpty() ? DM->MemConfig : DM->RelMemTable;
+            pronto = true;
+        },
+        [this](const QString &texto) {
+            cursorPadrao();
+            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+        });
+    if (!pronto)
+        BotaoVisualiza->setFocus();
+    return pronto;
+}
+
+void GraficoScreen::BotaoVisualizaClick()
+{
+    if (GeraGrafico())
+        TModeloRelatorio::BotaoVisualizaClick();
+}
+
+void GraficoScreen::BotaoImprimeClick()
+{
+    if (GeraGrafico())
+        TModeloRelatorio::BotaoImprimeClick();
+}
+
+void GraficoScreen::BotaoExcelClick()
+{}
+
+void GraficoScreen::ppReport1HeaderBand1BeforePrint()
+{
+    ppRelator = m_def.titulo(frMes->value(), frAno->text(), peloValor());
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+}
+
+QChart *GraficoScreen::criaGrafico() const
+{
+    auto *chart = new QChart;
+    chart->setBackgroundBrush(Qt::white);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto *eixoX = new QBarCategoryAxis;
+    eixoX->append(m_rotulos);
+    auto *eixoY = new QValueAxis;
+    eixoY->setLabelFormat(QStringLiteral("%.0f"));
+    QPen grade(Qt::gray);
+    grade.setStyle(Qt::DotLine);
+    eixoY->setGridLinePen(grade);
+    eixoX->setGridLineVisible(false);
+    chart->addAxis(eixoX, Qt::AlignBottom);
+    chart->addAxis(eixoY, Qt::AlignLeft);
+    double maximo = 0;
+    if (m_def.linha) {
+        for (int s = 0; s < m_valores.size(); ++s) {
+            auto *serie = new QLineSeries;
+            serie->setName(m_def.series[s].nome);
+            serie->setColor(m_def.series[s].cor);
+            for (int i = 0; i < m_valores[s].size(); ++i) {
+                serie->append(i, m_valores[s][i]);
+                maximo = std::max(maximo, m_valores[s][i]);
+            }
+            chart->addSeries(serie);
+            // The line's points stand over the month categories.
+            auto *eixoLinha = new QValueAxis;
+            eixoLinha->setRange(-0.5, m_valores[s].size() - 0.5);
+            eixoLinha->setVisible(false);
+            chart->addAxis(eixoLinha, Qt::AlignTop);
+            serie->attachAxis(eixoLinha);
+            serie->attachAxis(eixoY);
+        }
+    } else {
+        auto *barras = new QBarSeries;
+        for (int s = 0; s < m_valores.size(); ++s) {
+            auto *set = new QBarSet(m_def.series[s].nome);
+            set->setColor(m_def.series[s].cor);
+            for (double v : m_valores[s]) {
+                set->append(v);
+                maximo = std::max(maximo, v);
+            }
+            barras->append(set);
+        }
+        chart->addSeries(barras);
+        barras->attachAxis(eixoX);
+        barras->attachAxis(eixoY);
+    }
+    eixoY->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    eixoY->applyNiceNumbers();
+    chart->legend()->setVisible(m_def.legenda);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+report::ReportDocument GraficoScreen::montaRelatorio(const report::ReportContext &ctx)
+{
+    report::ReportDocument doc = TModeloRelatorio::montaRelatorio(ctx);
+    // One page: the chart fills the detail band under the header.
+    doc.pages.resize(1);
+    constexpr double dpi = 200.0;
+    const QSize px(qRound(report::GraficoLarguraMm / 25.4 * dpi),
+                   qRound(report::GraficoAlturaMm / 25.4 * dpi));
+    QImage image(px, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QGraphicsScene cena;
+        QChart *chart = criaGrafico();
+        cena.addItem(chart);
+        // Laid out at screen size, then scaled onto the picture.
+        const QSizeF tela(report::GraficoLarguraMm * 4, report::GraficoAlturaMm * 4);
+        chart->setGeometry(QRectF(QPointF(0, 0), tela));
+        cena.setSceneRect(QRectF(QPointF(0, 0), tela));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        cena.render(&p, QRectF(QPointF(0, 0), QSizeF(px)), cena.sceneRect());
+    }
+    const double topo = ctx.topMarginMm + report::HeaderBandMm;
+    doc.pages[0].images.append(
+        {QRectF(report::MarginLeftMm, topo, report::GraficoLarguraMm, report::GraficoAlturaMm),
+         image});
+    return doc;
+}

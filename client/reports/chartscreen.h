@@ -1,0 +1,84 @@
+#pragma once
+// A chart of monthly sums over one half-year drawn into the report page: one query per
+// series, six points each. The three chart screens are this screen with their definitions.
+#include "client/templates/modelorelatorio.h"
+
+#include <QColor>
+#include <QDate>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QButtonGroup;
+class QChart;
+class QRadioButton;
+class QSpinBox;
+
+namespace report {
+
+struct SerieDef {
+    QString nome; // legend name ("" for none)
+    QColor cor;
+    // The monthly-sum query for the half-year's first and last day, and the losses choice.
+    std::function<QString(const QDate &inicio, const QDate &fim, bool peloValor)> sql;
+};
+
+struct GraficoDef {
+    QString classe;
+    QString caption;
+    bool linha = false;        // a line series, else bars
+    bool arredonda = false;    // sums rounded to whole numbers (half to even)
+    bool legenda = false;      // legend below the chart
+    bool escolheValor = false; // the losses screen: by quantity or by value
+    QString coluna;            // the sum's column: MEM_Tot or MEM_Qtd
+    QString naoEncontrado;     // empty: an empty half-year draws zeros
+    QVector<SerieDef> series;
+    // The title for semester, year and the losses choice.
+    std::function<QString(int semestre, const QString &ano, bool peloValor)> titulo;
+};
+
+// Chart area in the detail band.
+constexpr double GraficoLarguraMm = 185.0;
+constexpr double GraficoAlturaMm = 136.0;
+
+// "Jan" .. "Dez".
+QString rotuloMes(int mes);
+// The six values of a half-year from rows of MEM_Ano, MEM_Mes and the sum column, whatever
+// their order; a month without a row is 0.
+QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, int primeiroMes,
+                                  int ultimoMes, bool arredonda);
+
+} // namespace report
+
+class GraficoScreen : public TModeloRelatorio {
+    Q_OBJECT
+public:
+    explicit GraficoScreen(report::GraficoDef def, QWidget *parent = nullptr);
+
+    QSpinBox *frMes; // the semester
+    QSpinBox *frAno;
+    QRadioButton *RadioQuantidade = nullptr; // losses only
+    QRadioButton *RadioValor = nullptr;
+
+    // Checks the selection, queries each series and fills it; false after showing why.
+    bool GeraGrafico();
+    // The filled series: one row of six values per series.
+    const QVector<QVector<double>> &valores() const { return m_valores; }
+    QStringList rotulos() const { return m_rotulos; }
+
+    void FormShow() override;
+    void BotaoVisualizaClick() override;
+    void BotaoImprimeClick() override;
+    void BotaoExcelClick() override;
+    void ppReport1HeaderBand1BeforePrint() override;
+    report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
+
+private:
+    void PreencheSerie(int serie, int primeiroMes, int ultimoMes);
+    bool peloValor() const;
+    QChart *criaGrafico() const;
+    report::GraficoDef m_def;
+    QButtonGroup *m_origem = nullptr;
+    QVector<QVector<double>> m_valores;
+    QStringList m_rotulos;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Bar-code labels on an A4 sheet of 5 x 13 adhesive labels: the user gathers labels from
+// ranges of material numbers, chooses where printing starts on a used sheet, and previews
+// or prints. Labels fill each column top to bottom, then the next column.
+#include "client/templates/modelorelatorio.h"
+
+class QSpinBox;
+class TDBGrid;
+class TDataSource;
+
+namespace report {
+struct ReportDocument;
+// The sheet: paper, its own top margin, the label's size and the places on a sheet.
+constexpr double EtiquetaMargemSupMm = 10.0;
+constexpr double EtiquetaLarguraMm = 40.0;
+constexpr double EtiquetaAlturaMm = 21.2;
+constexpr int EtiquetaColunas = 5;
+constexpr int EtiquetaLinhas = 13;
+} // namespace report
+
+class TFormT04_MATE_CodBar : public TModeloRelatorio {
+    Q_OBJECT
+public:
+    explicit TFormT04_MATE_CodBar(QWidget *parent = nullptr);
+
+    QSpinBox *frInicial;
+    QSpinBox *frFinal;
+    QSpinBox *frQtd;
+    QPushButton *BotaoAdicionaItem;
+    QSpinBox *frLinha;
+    QSpinBox *frColuna;
+    TDBGrid *DBGrid1;
+    // The labels: MEM_NumMaterial (six digits) and MEM_Material; a blank row is an empty place.
+    MemTable *MemTable2;
+
+    void FormShow() override;
+    void BotaoAdicionaItemClick();
+    bool Validacao();
+    void BotaoVisualizaClick() override;
+    void BotaoImprimeClick() override;
+    void BotaoExcelClick() override;
+    report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
+
+private:
+    // Blank places ahead of the first label for the chosen row and column.
+    void PosicionaEtiquetaInicial();
+    TDataSource *m_fonte;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The analysis screens against the real server program on the small stock history of the
+// report texts (built in-process, then served by the program from the same database file),
+// with the configuration row loaded, two decimals, and the preview caught as page texts.
+#include <QtTest>
+
+#include "client/reports/reportpieces.h"
+#include "client/templates/reportpreview.h"
+#include "client/templates/reportscreen.h"
+#include "tests/client/tst_apphelpers.h"
+#include "tests/server/reportsql_fixture.h"
+
+#include <memory>
+
+class AnalysesFixture {
+public:
+    AnalysesFixture()
+    {
+        fx.build(ts);
+        app = std::make_unique<AppFixture>(QString::fromStdString(ts.dbPath()));
+        registraRelatoriosAnalises();
+        DM->vCasasDecQtd = 2;
+        DM->vCasasDecVal = 2;
+        DM->vNumUsuario = 1;
+        DM->vUsuario = QStringLiteral("ADMIN");
+        MemTable *c = DM->MemConfig;
+        c->AddField(QStringLiteral("T03_Rodape"), FieldType::String, 60);
+        c->AddField(QStringLiteral("T03_MargemSup"), FieldType::Integer);
+        c->Open();
+        c->Append();
+        c->FieldByName(QStringLiteral("T03_MargemSup")).setAsInteger(12);
+        c->Post();
+        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
+        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+            QString all;
+            for (int p = 0; p < w->document().pageCount(); ++p)
+                all += w->document().pageText(p) + QLatin1Char('\n');
+            previews << all;
+            titles << w->windowTitle();
+            documents << w->document();
+        };
+    }
+    ~AnalysesFixture() { TModeloRelatorio::ganchos() = {}; }
+
+    void clear()
+    {
+        app->clear();
+        previews.clear();
+        titles.clear();
+        documents.clear();
+    }
+    // The line of the last preview that holds `needle` ("" when none).
+    QString lineWith(const QString &needle) const
+    {
+        const QStringList lines = previews.value(previews.size() - 1).split(QLatin1Char('\n'));
+        for (const QString &l : lines) {
+            if (l.simplified().contains(needle))
+                return l.simplified();
+        }
+        return {};
+    }
+
+    TestServer ts;
+    reportsql::ReportFixture fx;
+    std::unique_ptr<AppFixture> app;
+    QStringList previews;
+    QStringList titles;
+    QList<report::ReportDocument> documents;
+};
