@@ -6,6 +6,7 @@
 #include "client/reports/exitlists.h"
 #include "client/reports/losslists.h"
 #include "client/reports/orderlists.h"
+#include "client/reports/reportpieces.h"
 #include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/reportscreen.h"
@@ -209,6 +210,7 @@ QFrame *criaPainel(QWidget *pai, const report::PainelMenuDef &p, int indice)
 
 TMenuRelatorios1::TMenuRelatorios1(QWidget *parent) : QWidget(parent)
 {
+    registraRelatoriosAnalises();
     setObjectName(QStringLiteral("MenuRelatorios1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -85,8 +85,7 @@ private slots:
                  QStringLiteral("Saídas"));
     }
 
-    // Caption and state mirror the action; a button whose screen is not in the program yet
-    // stays disabled.
+    // Caption and state mirror the action.
     void captionsAndRights_data()
     {
         QTest::addColumn<QString>("botao");
@@ -101,10 +100,9 @@ private slots:
         QTest::newRow("pedidos") << "SpeedButton21" << "Relação das Notas de Pedido" << true;
         QTest::newRow("grupos") << "SpeedButton11" << "Relação dos Grupos" << true;
         QTest::newRow("nota de pedido") << "SpeedButton01" << "Nota de Pedido" << true;
-        QTest::newRow("estoque mínimo (sem tela)")
-            << "SpeedButton61" << "Materiais com Estoque Mínimo" << false;
-        QTest::newRow("gráfico (sem tela)")
-            << "SpeedButton93" << "Perdas do Semestre" << false;
+        QTest::newRow("estoque mínimo")
+            << "SpeedButton61" << "Materiais com Estoque Mínimo" << true;
+        QTest::newRow("gráfico") << "SpeedButton93" << "Perdas do Semestre" << true;
     }
     void captionsAndRights()
     {
@@ -133,6 +131,18 @@ private slots:
             << "Relação dos Empréstimos por Funcionário";
         QTest::newRow("fornecedores") << "SpeedButton13" << "FormT08_FORN_Relat1"
                                       << "Relatório dos Fornecedores";
+        QTest::newRow("ficha") << "SpeedButton16" << "FormT04_MATE_Ficha1" << "Ficha do Material";
+        QTest::newRow("etiquetas") << "SpeedButton17" << "FormT04_MATE_CodBar"
+                                   << "Etiqueta com Código de Barras";
+        QTest::newRow("log") << "SpeedButton19" << "FormT98_LOGS_Relat1"
+                             << "Relatório do Registro de Logs (Inclusões, Alterações e "
+                                "Exclusões)";
+        QTest::newRow("inventário") << "SpeedButton66" << "FormT04_MATE_InvMat"
+                                    << "Relatório de Inventário por Material";
+        QTest::newRow("movimentação por grupo") << "SpeedButton69" << "FormT04_MATE_MovGrp"
+                                                << "Movimentação do Material por Grupo";
+        QTest::newRow("gráfico de perdas")
+            << "SpeedButton93" << "FormT18_PERD_Grafic" << "Gráfico das Perdas";
     }
     void buttonOpensItsReportModally()
     {
