@@ -72,6 +72,7 @@ public:
     void BotaoExcelClick() override;
     void ppReport1HeaderBand1BeforePrint() override;
     report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
+    bool paginasProprias() const override { return true; }
 
 private:
     void PreencheSerie(int serie, int primeiroMes, int ultimoMes);

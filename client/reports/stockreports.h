@@ -45,6 +45,7 @@ public:
     QString SqlTexto() const override;
     void ppReport1HeaderBand1BeforePrint() override;
     report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
+    bool paginasProprias() const override { return true; }
 
 protected:
     void passosProprios() override;

@@ -40,6 +40,7 @@ public:
     void BotaoImprimeClick() override;
     void BotaoExcelClick() override;
     report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
+    bool paginasProprias() const override { return true; }
 
 private:
     // Blank places ahead of the first label for the chosen row and column.
