@@ -388,10 +388,14 @@ struct HttpServer::Impl {
             return refuse(c, 503);
         c.state = Conn::State::Working;
         unwatch(c);
+        // The answer that ends a connection says so: a client that reuses it would otherwise
+        // write its next request into a closed socket.
+        const bool keepAlive =
+            c.head.keepAlive && c.served + 1 < limits.keepAliveMax && !stopping;
         {
             std::lock_guard lock(jobMutex);
-            jobs.push_back(Job{c.id, std::move(group), std::move(event), std::move(body),
-                               c.head.keepAlive});
+            jobs.push_back(
+                Job{c.id, std::move(group), std::move(event), std::move(body), keepAlive});
         }
         jobReady.notify_one();
     }

@@ -89,6 +89,7 @@ private slots:
     void badBodyIsAnsweredInResposta();
     void eventsThroughTheClient();
     void parallelCalls();
+    void manyCallsOnOneConnection();
     void contentLengthIsCheckedAtOnce_data();
     void contentLengthIsCheckedAtOnce();
     void slowConnectionsDoNotStarveCalls();
@@ -189,6 +190,27 @@ void TestHttp::badBodyIsAnsweredInResposta()
     std::string payload = unframeReply(r.body);
     QVERIFY2(payload.find("\"Resposta\"") != std::string::npos, payload.c_str());
     QVERIFY2(payload.find("\"Resposta\":\"\"") == std::string::npos, payload.c_str());
+}
+
+// One client keeps its connection between calls; the server ends a connection after a number
+// of answers, and every call must still be answered.
+void TestHttp::manyCallsOnOneConnection()
+{
+    ClientConfig cfg;
+    cfg.host = "127.0.0.1";
+    cfg.port = m_server->port();
+    Client client(cfg);
+    for (int i = 0; i < 250; ++i) {
+        auto sobre = client.call(GroupGeral, EvConsulta,
+                                 {{"Flag", FlagSQL},
+                                  {"Filtro", "SOBRE"},
+                                  {"Desativados", false},
+                                  {"Data1", Date::today()},
+                                  {"Data2", Date::today()},
+                                  {"Rotina", "Teste"},
+                                  {"Usuario", "ADMIN"}});
+        QCOMPARE(sobre["Resposta"].toString(), std::string());
+    }
 }
 
 void TestHttp::eventsThroughTheClient()
