@@ -1,18 +1,72 @@
 #!/usr/bin/env bash
-# Builds everything once and runs every test in parallel; then the server tests again
-# under the address and undefined-behaviour sanitizers. Fails when any test fails.
+# Builds everything once and runs every test in parallel; then every test again under the
+# address and undefined-behaviour sanitizers, the concurrency tests under the thread
+# sanitizer, and the request fuzzer for a minute. Fails when any stage fails; prints the
+# time each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/install-deps.sh
 jobs=$(nproc)
+timings=()
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVADRO_WERROR=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "=== stage: $name"
+  "$@"
+  timings+=("$(printf '%-10s %4d s' "$name" $((SECONDS - start)))")
+  echo "=== stage: $name took $((SECONDS - start)) s"
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVADRO_SANITIZE=ON \
-      -DKELVADRO_CLIENT=OFF -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
-cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 900 -L 'server|protocol'
+deps() {
+  scripts/install-deps.sh --fuzz
+}
+
+plain() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVADRO_WERROR=ON
+  cmake --build build -j"$jobs"
+  ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+}
+
+# Third-party leaks only (Qt, fontconfig); never our own code.
+asan() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVADRO_SANITIZE=ON \
+        -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+  cmake --build build-asan -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 900
+}
+
+# Only what the tests with threads need: the server under many clients, the client's
+# background look-up loads.
+tsan_tests=(server_tst_reliability client_tst_lookups)
+tsan() {
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVADRO_TSAN=ON \
+        -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+  cmake --build build-tsan -j"$jobs" --target ServerKelvadro1 "${tsan_tests[@]}"
+  local re
+  re="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$root/scripts/tsan.supp" \
+    ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 900 -R "$re"
+}
+
+fuzz() {
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKELVADRO_FUZZ=ON -DKELVADRO_CLIENT=OFF -DKELVADRO_TESTS=OFF -DKELVADRO_BENCH=OFF \
+        -DKELVADRO_WERROR=ON
+  cmake --build build-fuzz -j"$jobs" --target fuzz_request
+  local corpus
+  corpus=$(mktemp -d)
+  # A finding leaves its crash-* file in the build folder to replay.
+  (cd build-fuzz && bin/fuzz_request -max_total_time=60 -max_len=8192 "$corpus" "$root/fuzz/seeds")
+  rm -rf "$corpus"
+}
+
+stage deps deps
+stage plain plain
+stage asan asan
+stage tsan tsan
+stage fuzz fuzz
+printf '%s\n' "=== stage times" "${timings[@]}"
