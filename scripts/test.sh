@@ -28,13 +28,11 @@ plain() {
   ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
 }
 
-# Third-party leaks only (Qt, fontconfig); never our own code.
 asan() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVADRO_SANITIZE=ON \
         -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 \
-  LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 900
 }
