@@ -46,7 +46,8 @@ tsan() {
   cmake --build build-tsan -j"$jobs" --target ServerKelvadro1 "${tsan_tests[@]}"
   local re
   re="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$root/scripts/tsan.supp" \
+  # The tests start server processes from threaded programs; the child only execs.
+  TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:second_deadlock_stack=1 \
     ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 900 -R "$re"
 }
 
