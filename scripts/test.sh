@@ -39,7 +39,7 @@ asan() {
 
 # Only what the tests with threads need: the server under many clients, the client's
 # background look-up loads.
-tsan_tests=(server_tst_reliability client_tst_lookups)
+tsan_tests=(server_tst_reliability client_tst_lookups client_tst_lookups_material)
 tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVADRO_TSAN=ON \
         -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
