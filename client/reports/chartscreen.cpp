@@ -30,6 +30,13 @@
 
 namespace report {
 
+Semestre periodoDoSemestre(int semestre, int ano)
+{
+    const bool segundo = semestre == 2;
+    return {QDate(ano, segundo ? 7 : 1, 1), QDate(ano, segundo ? 12 : 6, segundo ? 31 : 30),
+            segundo ? 7 : 1};
+}
+
 QString rotuloMes(int mes)
 {
     static const char *const nomes[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
@@ -138,11 +145,10 @@ bool GraficoScreen::GeraGrafico()
 {
     if (frAno->value() == 0)
         frAno->setValue(QDate::currentDate().year());
-    const int ano = frAno->value();
-    const bool segundo = frMes->value() == 2;
-    const QDate inicio(ano, segundo ? 7 : 1, 1);
-    const QDate fim(ano, segundo ? 12 : 6, segundo ? 31 : 30);
-    const int primeiro = segundo ? 7 : 1;
+    const report::Semestre periodo = report::periodoDoSemestre(frMes->value(), frAno->value());
+    const QDate &inicio = periodo.inicio;
+    const QDate &fim = periodo.fim;
+    const int primeiro = periodo.primeiroMes;
     bool pronto = false;
     kguarda::executa(
         [&] {

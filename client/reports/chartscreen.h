@@ -41,6 +41,14 @@ struct GraficoDef {
 constexpr double GraficoLarguraMm = 185.0;
 constexpr double GraficoAlturaMm = 136.0;
 
+// A half-year: 1 is January to June, 2 July to December.
+struct Semestre {
+    QDate inicio;
+    QDate fim;
+    int primeiroMes;
+};
+Semestre periodoDoSemestre(int semestre, int ano);
+
 // "Jan" .. "Dez".
 QString rotuloMes(int mes);
 // The six values of a half-year from rows of MEM_Ano, MEM_Mes and the sum column, whatever

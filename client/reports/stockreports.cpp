@@ -157,6 +157,15 @@ ReportDefinition definicaoT04_MATE_InvMat()
     return d;
 }
 
+QString sqlInventarioMateriais(bool incluiTodos, bool porGrupo)
+{
+    QString sql = composeSql(definicaoT04_MATE_InvMat(), Selecao());
+    if (!incluiTodos)
+        sql += QStringLiteral(" and not T04_Desativado \r");
+    return sql + (porGrupo ? QStringLiteral(" Order by T06_Grupo, T04_Material ")
+                           : QStringLiteral(" Order by T04_Material "));
+}
+
 QString sqlInventarioEntradas(const QDate &data)
 {
     const QString dia = sqlDate(data);
@@ -296,11 +305,7 @@ void TFormT04_MATE_InvMat::FormShow()
 
 QString TFormT04_MATE_InvMat::SqlTexto() const
 {
-    QString sql = ReportScreen::SqlTexto();
-    if (!CheckBox4->isChecked())
-        sql += QStringLiteral(" and not T04_Desativado \r");
-    return sql + (CheckBox5->isChecked() ? QStringLiteral(" Order by T06_Grupo, T04_Material ")
-                                         : QStringLiteral(" Order by T04_Material "));
+    return report::sqlInventarioMateriais(CheckBox4->isChecked(), CheckBox5->isChecked());
 }
 
 QWidget *TFormT04_MATE_InvMat::focoAposFalha() const

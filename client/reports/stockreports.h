@@ -10,6 +10,9 @@ class QButtonGroup;
 namespace report {
 ReportDefinition definicaoT04_MATE_Custo1();
 ReportDefinition definicaoT04_MATE_InvMat();
+// The inventory's list of materials: without incluiTodos only the active ones; by group or
+// by name.
+QString sqlInventarioMateriais(bool incluiTodos, bool porGrupo);
 // The two step queries of the inventory for a date.
 QString sqlInventarioEntradas(const QDate &data);
 QString sqlInventarioSaidas(const QDate &data);

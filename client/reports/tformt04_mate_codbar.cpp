@@ -31,6 +31,18 @@ QSpinBox *spin(QWidget *parent, const char *name, int max)
 
 } // namespace
 
+QString report::sqlEtiquetas(int inicial, int ultimo)
+{
+    // In material-number order: the sheet is read by number.
+    return QStringLiteral("Select T04_Material, T04_NumMaterial \r"
+                          "From T04_MATERI          \r"
+                          "Where not T04_Desativado \r"
+                          " and T04_Exclusao is Null\r"
+                          " and T04_NumMaterial >=  ") +
+           QString::number(inicial) + QStringLiteral("\r and T04_NumMaterial <=  ") +
+           QString::number(ultimo) + QStringLiteral("\r Order by T04_NumMaterial");
+}
+
 TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(parent)
 {
     setObjectName(QStringLiteral("FormT04_MATE_CodBar"));
@@ -101,15 +113,7 @@ void TFormT04_MATE_CodBar::FormShow()
 
 void TFormT04_MATE_CodBar::BotaoAdicionaItemClick()
 {
-    // In material-number order: the sheet is read by number.
-    const QString sql =
-        QStringLiteral("Select T04_Material, T04_NumMaterial \r"
-                       "From T04_MATERI          \r"
-                       "Where not T04_Desativado \r"
-                       " and T04_Exclusao is Null\r"
-                       " and T04_NumMaterial >=  ") +
-        QString::number(frInicial->value()) + QStringLiteral("\r and T04_NumMaterial <=  ") +
-        QString::number(frFinal->value()) + QStringLiteral("\r Order by T04_NumMaterial");
+    const QString sql = report::sqlEtiquetas(frInicial->value(), frFinal->value());
     try {
         cursorEspera();
         DM->RelMemTable->Close();

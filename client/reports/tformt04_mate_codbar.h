@@ -16,6 +16,8 @@ constexpr double EtiquetaLarguraMm = 40.0;
 constexpr double EtiquetaAlturaMm = 21.2;
 constexpr int EtiquetaColunas = 5;
 constexpr int EtiquetaLinhas = 13;
+// The active materials numbered from inicial to ultimo, in number order.
+QString sqlEtiquetas(int inicial, int ultimo);
 } // namespace report
 
 class TFormT04_MATE_CodBar : public TModeloRelatorio {

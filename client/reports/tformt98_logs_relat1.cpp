@@ -28,7 +28,10 @@ ReportDefinition definicaoT98_LOGS_Relat1()
           << sqlData1(QStringLiteral("  and T98_Data      >= "))
           // The column holds a moment: the final day counts up to its end.
           << sqlData2(QStringLiteral("  and T98_Data      <= "), QStringLiteral("\r"), 1)
-          << sqlLookup(Lista::Usuario, QStringLiteral(" and T98_NumUsuario = "));
+          << sqlLookup(Lista::Usuario, QStringLiteral(" and T98_NumUsuario = "))
+          // The table combo's label, when one is chosen.
+          << sqlDigitado(QStringLiteral("ComboBoxTabela"), QStringLiteral(" and T98_Tabela     = "))
+          << sqlTexto(QStringLiteral(" Order by T01_Usuario, T98_Tabela, T98_Data"));
     d.naoEncontrado = QStringLiteral("Registro de logs não encontrados.");
     ReportGroup g;
     g.field = QStringLiteral("T01_Usuario");
@@ -77,11 +80,9 @@ TFormT98_LOGS_Relat1::TFormT98_LOGS_Relat1(QWidget *parent)
 
 QString TFormT98_LOGS_Relat1::SqlTexto() const
 {
-    QString sql = ReportScreen::SqlTexto();
-    if (!ComboBoxTabela->currentText().isEmpty())
-        sql += QStringLiteral(" and T98_Tabela     = ") +
-               report::sqlQuote(ComboBoxTabela->currentText()) + QLatin1Char('\r');
-    return sql + QStringLiteral(" Order by T01_Usuario, T98_Tabela, T98_Data");
+    report::Selecao sel = selecao();
+    sel.textos.insert(ComboBoxTabela->objectName(), ComboBoxTabela->currentText());
+    return report::composeSql(definicao(), sel);
 }
 
 void TFormT98_LOGS_Relat1::ComboBoxTabelaKeyDown(int key)
