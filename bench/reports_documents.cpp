@@ -2,10 +2,13 @@
 // movements by group) on the generated data set, against the same SELECTs run in-process.
 // Usage: bench_reports <database file> (generated first when it holds no data set)
 #include "bench/seed_tools.h"
+#include "client/reports/materialanalyses.h"
+#include "client/reports/movementreports.h"
+#include "client/reports/stockreports.h"
 #include "protocol/account.h"
 #include "protocol/message.h"
 #include "server/storage/sqlrewrite.h"
-#include "tests/server/reportsql_texts.h"
+#include "tests/server/reportsql_selecao.h"
 #include <algorithm>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -60,15 +63,24 @@ int main(int argc, char **argv)
     const std::string dbPath = argv[1];
     seed::generate(dbPath);
 
-    using namespace reportsql;
+    // The texts as the client's screens compose them.
+    using reportsql::Selecao;
+    using reportsql::texto;
+    const QDate junho(2026, 6, 30);
     const std::vector<Report> reports = {
-        {"stock cost (all groups)", {custoEstoque("")}},
+        {"stock cost (all groups)", {texto(report::definicaoT04_MATE_Custo1, Selecao())}},
         {"inventory at 2026-06-30",
-         {inventarioBase(false, false), inventarioEntradas("2026-06-30"),
-          inventarioSaidas("2026-06-30")}},
-        {"material card (all)", {fichaMaterial("")}},
-        {"material card (one)", {fichaMaterial("4711")}},
-        {"movements by group (1 year)", {movimentacaoGrupo("2026-01-01", "2026-12-31", "7")}},
+         {report::sqlInventarioMateriais(false, false).toStdString(),
+          report::sqlInventarioEntradas(junho).toStdString(),
+          report::sqlInventarioSaidas(junho).toStdString()}},
+        {"material card (all)", {texto(report::definicaoT04_MATE_Ficha1, Selecao())}},
+        {"material card (one)",
+         {texto(report::definicaoT04_MATE_Ficha1, Selecao().material(4711))}},
+        {"movements by group (1 year)",
+         {texto(report::definicaoT04_MATE_MovGrp,
+                Selecao()
+                    .periodo(QDate(2026, 1, 1), QDate(2026, 12, 31))
+                    .chave(report::Lista::Grupo, 7))}},
     };
 
     sqlite3 *raw = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The report texts of the tests come from the client's own report definitions: a selection
 // as a screen's controls would hold it, composed by the client's composer.
+#include "client/reports/chartscreen.h"
 #include "client/templates/reportdefinition.h"
 
 #include <cstdint>
@@ -47,9 +48,24 @@ inline Selecao marco()
     return Selecao().periodo(QDate(2026, 3, 1), QDate(2026, 3, 31));
 }
 
+// The log screen's default period: the last 90 days up to today.
+inline Selecao ultimos90()
+{
+    const QDate hoje = QDate::currentDate();
+    return Selecao().periodo(hoje.addDays(-90), hoje);
+}
+
 inline std::string texto(report::ReportDefinition (*definicao)(), const Selecao &sel)
 {
     return report::composeSql(definicao(), sel.s).toStdString();
+}
+
+// The query of one series of a chart for a half-year, as the chart screen sends it.
+inline std::string grafico(report::GraficoDef (*definicao)(), int serie, int semestre, int ano,
+                           bool peloValor = false)
+{
+    const report::Semestre p = report::periodoDoSemestre(semestre, ano);
+    return definicao().series[serie].sql(p.inicio, p.fim, peloValor).toStdString();
 }
 
 } // namespace reportsql

@@ -1,16 +1,21 @@
 // Every SQL text the report screens compose runs through code 99 on a small stock history,
 // and returns the columns (names in select-list order, types) and the rows the report
-// expects: counts, key values, sums, balances and average costs. The texts of the screens
-// built on the client's report definitions and printouts are composed by the client's own
-// composers for a fixed selection.
+// expects: counts, key values, sums, balances and average costs. Every text is the one the
+// client's own composer writes for a fixed selection, never a copy kept here.
 #include "client/movements/notadocumentodef.h"
-#include "tests/server/reportsql_fixture.h"
 #include "client/reports/entrylists.h"
 #include "client/reports/exitlists.h"
 #include "client/reports/losslists.h"
+#include "client/reports/materialanalyses.h"
+#include "client/reports/monthlycharts.h"
+#include "client/reports/movementreports.h"
 #include "client/reports/orderlists.h"
+#include "client/reports/stockreports.h"
+#include "client/reports/tformt04_mate_codbar.h"
+#include "client/reports/tformt98_logs_relat1.h"
+#include "client/templates/reportregisterlists.h"
+#include "tests/server/reportsql_fixture.h"
 #include "tests/server/reportsql_selecao.h"
-#include "tests/server/reportsql_texts.h"
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -227,9 +232,8 @@ void TestReportSql::runsEveryText()
 
 std::vector<Case> TestReportSql::cases() const
 {
-    const std::string d1 = "2026-03-01", d2 = "2026-03-31";
-    const auto id = [](std::int64_t v) { return std::to_string(v); };
     const proto::Date today = proto::Date::today();
+    const QDate hoje = QDate::currentDate();
 
     const Cols materiais{"T04_Material", "T04_NumMaterial", "T04_Unidade",
                          "T04_UltCusto", "T04_Saldo",       "T04_Local",
@@ -302,15 +306,13 @@ std::vector<Case> TestReportSql::cases() const
     const Cols logs{"T98_NumUsuario", "T98_Chave", "T98_Descricao",
                     "T98_Tabela",     "T98_Data",  "T01_Usuario"};
     const Types logTypes{{"T98_NumUsuario", I}, {"T98_Chave", I}, {"T98_Data", DT}};
-    const std::string logD1 = today.addDays(-90).toIso();
-    const std::string logD2 = today.addDays(1).toIso();
 
     std::vector<Case> c;
 
     // Materials register list.
     c.push_back({"Relação dos Materiais",
                  "todos os grupos",
-                 materiaisRelat1(""),
+                 texto(report::definicaoT04_MATE_Relat1, Selecao()),
                  materiais,
                  materiaisTypes,
                  4,
@@ -331,7 +333,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo grupo"});
     c.push_back({"Relação dos Materiais",
                  "grupo LIMPEZA",
-                 materiaisRelat1(id(f.gLimp)),
+                 texto(report::definicaoT04_MATE_Relat1, Selecao().chave(Lista::Grupo, f.gLimp)),
                  materiais,
                  materiaisTypes,
                  1,
@@ -820,7 +822,7 @@ std::vector<Case> TestReportSql::cases() const
                      "T04_Saldo",    "T04_Obs1",        "T04_Obs2",     "T06_Grupo"};
     Case card{"Ficha do Material",
               "todos",
-              fichaMaterial(""),
+              texto(report::definicaoT04_MATE_Ficha1, Selecao()),
               ficha,
               {{"T04_Entradas", F}, {"T04_Saidas", F}, {"T04_Saldo", F}},
               4,
@@ -838,7 +840,7 @@ std::vector<Case> TestReportSql::cases() const
     card.lastColumn = "T04_CustoMedio";
     c.push_back(card);
     card.variant = "material MARTELO";
-    card.sql = fichaMaterial(id(f.mMartelo));
+    card.sql = texto(report::definicaoT04_MATE_Ficha1, Selecao().material(f.mMartelo));
     card.rows = 1;
     card.cells = {{0, "T04_NumMaterial", n(f.mMartelo)}, {0, "T04_Emprest", 1.0}};
     card.order = "fixa";
@@ -847,7 +849,7 @@ std::vector<Case> TestReportSql::cases() const
                       "T06_Grupo",    "T04_EstqMinimo",  "T04_Saldo",   "T04_Local"};
     c.push_back({"Materiais com Estoque Mínimo",
                  "todos os grupos",
-                 estoqueMinimo(""),
+                 texto(report::definicaoT04_MATE_EtqMin, Selecao()),
                  minimo,
                  {{"T04_EstqMinimo", F}, {"T04_Saldo", F}},
                  2,
@@ -859,7 +861,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome"});
     c.push_back({"Materiais com Estoque Mínimo",
                  "grupo LIMPEZA (só desativado abaixo)",
-                 estoqueMinimo(id(f.gLimp)),
+                 texto(report::definicaoT04_MATE_EtqMin, Selecao().chave(Lista::Grupo, f.gLimp)),
                  minimo,
                  {},
                  0});
@@ -868,7 +870,7 @@ std::vector<Case> TestReportSql::cases() const
                         "T06_Grupo",    "T04_EstqMinimo",  "T04_EstqIdeal"};
     c.push_back({"Sugestão de Compra",
                  "todos os grupos",
-                 sugestaoCompra(""),
+                 texto(report::definicaoT04_MATE_Sugest, Selecao()),
                  sugestao,
                  {{"T04_Saldo", F}, {"T04_EstqIdeal", F}},
                  3,
@@ -881,7 +883,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome"});
     c.push_back({"Sugestão de Compra",
                  "grupo LIMPEZA",
-                 sugestaoCompra(id(f.gLimp)),
+                 texto(report::definicaoT04_MATE_Sugest, Selecao().chave(Lista::Grupo, f.gLimp)),
                  sugestao,
                  {},
                  1,
@@ -890,7 +892,7 @@ std::vector<Case> TestReportSql::cases() const
                        "T04_CodBarra", "T06_Grupo",       "T04_Saldo"};
     c.push_back({"Materiais Sem Estoque",
                  "todos os grupos",
-                 semEstoque(""),
+                 texto(report::definicaoT04_MATE_SemEtq, Selecao()),
                  semEstq,
                  {{"T04_Saldo", F}},
                  1,
@@ -898,11 +900,15 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome"});
-    c.push_back(
-        {"Materiais Sem Estoque", "grupo FERRAMENTAS", semEstoque(id(f.gFerr)), semEstq, {}, 0});
+    c.push_back({"Materiais Sem Estoque",
+                 "grupo FERRAMENTAS",
+                 texto(report::definicaoT04_MATE_SemEtq, Selecao().chave(Lista::Grupo, f.gFerr)),
+                 semEstq,
+                 {},
+                 0});
     c.push_back({"Materiais por Local",
                  "todos os locais",
-                 materiaisPorLocal(""),
+                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "")),
                  materiais,
                  materiaisTypes,
                  4,
@@ -916,27 +922,28 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo local"});
     c.push_back({"Materiais por Local",
                  "prefixo ' A1 '",
-                 materiaisPorLocal(" A1 "),
+                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", " A1 ")),
                  materiais,
                  materiaisTypes,
                  2,
                  {{0, "T04_Material", "MARTELO"}, {1, "T04_Material", "CHAVE DE FENDA"}}});
     c.push_back({"Materiais por Local",
                  "prefixo com aspa",
-                 materiaisPorLocal("C'3"),
+                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "C'3")),
                  materiais,
                  materiaisTypes,
                  1,
                  {{0, "T04_Material", "PAPEL A4"}}});
     // The prefix keeps its letter case, as the report's users type locations.
-    c.push_back({"Materiais por Local", "prefixo em minúsculas", materiaisPorLocal("a1"), materiais,
-                 materiaisTypes, 0});
+    c.push_back({"Materiais por Local", "prefixo em minúsculas",
+                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "a1")),
+                 materiais, materiaisTypes, 0});
 
     // Movements of one material and of one group.
     c.push_back(
         {"Movimentação do Material",
          "MARTELO",
-         movimentacaoMaterial(d1, d2, id(f.mMartelo)),
+         texto(report::definicaoT04_MATE_MovMat, marco().material(f.mMartelo)),
          movMat,
          movTypes,
          6,
@@ -953,7 +960,7 @@ std::vector<Case> TestReportSql::cases() const
          "empates: mesmo material, data e operação (ordem do servidor)"});
     c.push_back({"Movimentação do Material",
                  "CHAVE DE FENDA (empréstimo devolvido)",
-                 movimentacaoMaterial(d1, d2, id(f.mChave)),
+                 texto(report::definicaoT04_MATE_MovMat, marco().material(f.mChave)),
                  movMat,
                  movTypes,
                  3,
@@ -963,7 +970,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: mesmo material, data e operação (ordem do servidor)"});
     c.push_back({"Movimentação do Material por Grupo",
                  "FERRAMENTAS",
-                 movimentacaoGrupo(d1, d2, id(f.gFerr)),
+                 texto(report::definicaoT04_MATE_MovGrp, marco().chave(Lista::Grupo, f.gFerr)),
                  movGrp,
                  movTypes,
                  9,
@@ -976,7 +983,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
     c.push_back({"Movimentação do Material por Grupo",
                  "LIMPEZA (material desativado)",
-                 movimentacaoGrupo(d1, d2, id(f.gLimp)),
+                 texto(report::definicaoT04_MATE_MovGrp, marco().chave(Lista::Grupo, f.gLimp)),
                  movGrp,
                  movTypes,
                  6,
@@ -997,7 +1004,7 @@ std::vector<Case> TestReportSql::cases() const
         {"qSaldo", F}, {"T04_Total", F}, {"T04_CustoMedio", F}, {"T04_UltCusto", F}};
     c.push_back({"Custo Total do Estoque",
                  "todos os grupos",
-                 custoEstoque(""),
+                 texto(report::definicaoT04_MATE_Custo1, Selecao()),
                  custo,
                  custoTypes,
                  3,
@@ -1017,14 +1024,14 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo grupo"});
     c.push_back({"Custo Total do Estoque",
                  "grupo FERRAMENTAS",
-                 custoEstoque(id(f.gFerr)),
+                 texto(report::definicaoT04_MATE_Custo1, Selecao().chave(Lista::Grupo, f.gFerr)),
                  custo,
                  custoTypes,
                  2,
                  {{1, "T04_UltCusto", 7.0}}});
     c.push_back({"Inventário por Material",
                  "base: ativos com estoque",
-                 inventarioBase(false, false),
+                 report::sqlInventarioMateriais(false, false).toStdString(),
                  inventario,
                  inventarioTypes,
                  4,
@@ -1036,7 +1043,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome"});
     c.push_back({"Inventário por Material",
                  "base: todos, por grupo",
-                 inventarioBase(true, true),
+                 report::sqlInventarioMateriais(true, true).toStdString(),
                  inventario,
                  inventarioTypes,
                  5,
@@ -1048,7 +1055,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo grupo"});
     c.push_back({"Inventário por Material",
                  "entradas até 31/03",
-                 inventarioEntradas(d2),
+                 report::sqlInventarioEntradas(QDate(2026, 3, 31)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd", "MEM_Custo"},
                  {{"T04_NumMaterial", I}, {"MEM_Qtd", F}, {"MEM_Custo", F}},
                  5,
@@ -1066,7 +1073,7 @@ std::vector<Case> TestReportSql::cases() const
                  "sem ORDER BY: ordem do servidor"});
     c.push_back({"Inventário por Material",
                  "entradas até 30/03",
-                 inventarioEntradas("2026-03-30"),
+                 report::sqlInventarioEntradas(QDate(2026, 3, 30)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd", "MEM_Custo"},
                  {},
                  5,
@@ -1079,7 +1086,7 @@ std::vector<Case> TestReportSql::cases() const
     // Exits and losses of the screwdriver are both -1: the union keeps the two equal rows.
     c.push_back({"Inventário por Material",
                  "saídas e perdas até 31/03",
-                 inventarioSaidas(d2),
+                 report::sqlInventarioSaidas(QDate(2026, 3, 31)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd"},
                  {{"T04_NumMaterial", I}, {"MEM_Qtd", F}},
                  6,
@@ -1094,17 +1101,15 @@ std::vector<Case> TestReportSql::cases() const
     const std::int64_t last = std::max({f.mMartelo, f.mChave, f.mDeterg, f.mVassoura, f.mPapel});
     c.push_back({"Etiqueta com Código de Barras",
                  "todos os números",
-                 etiquetas(id(first), id(last)),
+                 report::sqlEtiquetas(int(first), int(last)).toStdString(),
                  etiqueta,
                  {{"T04_NumMaterial", I}},
                  4,
                  {},
-                 {{"T04_NumMaterial", n(f.mPapel), "T04_Material", "PAPEL A4"}},
-                 {},
-                 "sem ORDER BY: ordem do servidor"});
+                 {{"T04_NumMaterial", n(f.mPapel), "T04_Material", "PAPEL A4"}}});
     c.push_back({"Etiqueta com Código de Barras",
                  "inicial acima da final",
-                 etiquetas(id(last), id(first)),
+                 report::sqlEtiquetas(int(last), int(first)).toStdString(),
                  etiqueta,
                  {},
                  0});
@@ -1112,7 +1117,7 @@ std::vector<Case> TestReportSql::cases() const
     // Monthly charts, first half of 2026.
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "entradas",
-                 graficoEntradas(1, 2026),
+                 grafico(report::definicaoT04_MATE_Grafic, 0, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  2,
@@ -1126,21 +1131,21 @@ std::vector<Case> TestReportSql::cases() const
                  "GROUP BY sem ORDER BY: o servidor ordena pelos agrupamentos"});
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "saídas",
-                 graficoSaidas(1, 2026),
+                 grafico(report::definicaoT04_MATE_Grafic, 1, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Mes", n(3)}, {0, "MEM_Tot", 32.45}}});
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "perdas",
-                 graficoPerdas(1, 2026),
+                 grafico(report::definicaoT04_MATE_Grafic, 2, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Tot", 11.5}}});
     c.push_back({"Gráfico do Custo das Compras",
                  "1º semestre",
-                 graficoCompras(1, 2026),
+                 grafico(report::definicaoT12_ENTR_Grafic, 0, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  2,
@@ -1150,50 +1155,54 @@ std::vector<Case> TestReportSql::cases() const
                  "GROUP BY sem ORDER BY: o servidor ordena pelos agrupamentos"});
     c.push_back({"Gráfico do Custo das Compras",
                  "2º semestre",
-                 graficoCompras(2, 2026),
+                 grafico(report::definicaoT12_ENTR_Grafic, 0, 2, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  {},
                  0});
     c.push_back({"Gráfico das Perdas",
                  "pela quantidade",
-                 graficoPerdasQtd(1, 2026, false),
+                 grafico(report::definicaoT18_PERD_Grafic, 0, 1, 2026, false),
                  {"MEM_Qtd", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Qtd", 4.0}, {0, "MEM_Mes", n(3)}}});
     c.push_back({"Gráfico das Perdas",
                  "pelo valor",
-                 graficoPerdasQtd(1, 2026, true),
+                 grafico(report::definicaoT18_PERD_Grafic, 0, 1, 2026, true),
                  {"MEM_Qtd", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Qtd", 11.5}}});
 
     // Change log.
-    c.push_back({"Relatório do Registro de Logs",
-                 "MARIA, todas as tabelas",
-                 reportsql::logs(logD1, logD2, id(f.maria), ""),
-                 logs,
-                 logTypes,
-                 2,
-                 {{0, "T98_Tabela", "Empréstimo"},
-                  {0, "T98_Chave", n(f.em2)},
-                  {0, "T01_Usuario", "MARIA"},
-                  {1, "T98_Tabela", "Saída"},
-                  {1, "T98_Chave", n(f.s1)}},
-                 {},
-                 {},
-                 "empates: mesma tabela no mesmo segundo"});
-    c.push_back({"Relatório do Registro de Logs",
-                 "MARIA, tabela Saída",
-                 reportsql::logs(logD1, logD2, id(f.maria), "Saída"),
-                 logs,
-                 logTypes,
-                 1,
-                 {{0, "T98_Chave", n(f.s1)}}});
+    c.push_back(
+        {"Relatório do Registro de Logs",
+         "MARIA, todas as tabelas",
+         texto(report::definicaoT98_LOGS_Relat1, ultimos90().chave(Lista::Usuario, f.maria)),
+         logs,
+         logTypes,
+         2,
+         {{0, "T98_Tabela", "Empréstimo"},
+          {0, "T98_Chave", n(f.em2)},
+          {0, "T01_Usuario", "MARIA"},
+          {1, "T98_Tabela", "Saída"},
+          {1, "T98_Chave", n(f.s1)}},
+         {},
+         {},
+         "empates: mesma tabela no mesmo segundo"});
+    c.push_back(
+        {"Relatório do Registro de Logs",
+         "MARIA, tabela Saída",
+         texto(report::definicaoT98_LOGS_Relat1,
+               ultimos90().chave(Lista::Usuario, f.maria).digitado("ComboBoxTabela", "Saída")),
+         logs,
+         logTypes,
+         1,
+         {{0, "T98_Chave", n(f.s1)}}});
     c.push_back({"Relatório do Registro de Logs",
                  "ADMIN, tabela Perda",
-                 reportsql::logs(logD1, logD2, "1", "Perda"),
+                 texto(report::definicaoT98_LOGS_Relat1,
+                       ultimos90().chave(Lista::Usuario, 1).digitado("ComboBoxTabela", "Perda")),
                  logs,
                  logTypes,
                  4,
@@ -1201,37 +1210,45 @@ std::vector<Case> TestReportSql::cases() const
                  {{"T98_Chave", n(f.l3), "T98_Tabela", "Perda"}},
                  {},
                  "empates: mesma tabela no mesmo segundo"});
-    c.push_back({"Relatório do Registro de Logs",
-                 "rótulo com aspa",
-                 reportsql::logs(logD1, logD2, id(f.maria), "D'água"),
-                 logs,
-                 {},
-                 0});
+    c.push_back(
+        {"Relatório do Registro de Logs",
+         "rótulo com aspa",
+         texto(report::definicaoT98_LOGS_Relat1,
+               ultimos90().chave(Lista::Usuario, f.maria).digitado("ComboBoxTabela", "D'água")),
+         logs,
+         {},
+         0});
     c.push_back({"Relatório do Registro de Logs",
                  "JOAO, nada no período",
-                 reportsql::logs(logD1, logD2, id(f.joao), ""),
+                 texto(report::definicaoT98_LOGS_Relat1, ultimos90().chave(Lista::Usuario, f.joao)),
                  logs,
                  {},
                  0});
     // February: from its first moment up to and including the first moment of 1 March.
-    c.push_back({"Relatório do Registro de Logs",
-                 "limites do período (JOAO, fevereiro)",
-                 reportsql::logs("2026-02-01", "2026-03-01", id(f.joao), "Grupo"),
-                 logs,
-                 logTypes,
-                 3,
-                 {{0, "T98_Chave", n(2)},
-                  {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
-                  {1, "T98_Chave", n(3)},
-                  {2, "T98_Chave", n(4)},
-                  {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
     c.push_back(
         {"Relatório do Registro de Logs",
-         "período passado",
-         reportsql::logs(today.addDays(-200).toIso(), today.addDays(-99).toIso(), id(f.maria), ""),
+         "limites do período (JOAO, fevereiro)",
+         texto(report::definicaoT98_LOGS_Relat1, Selecao()
+                                                     .periodo(QDate(2026, 2, 1), QDate(2026, 2, 28))
+                                                     .chave(Lista::Usuario, f.joao)
+                                                     .digitado("ComboBoxTabela", "Grupo")),
          logs,
-         {},
-         0});
+         logTypes,
+         3,
+         {{0, "T98_Chave", n(2)},
+          {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
+          {1, "T98_Chave", n(3)},
+          {2, "T98_Chave", n(4)},
+          {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
+    c.push_back({"Relatório do Registro de Logs",
+                 "período passado",
+                 texto(report::definicaoT98_LOGS_Relat1,
+                       Selecao()
+                           .periodo(hoje.addDays(-200), hoje.addDays(-100))
+                           .chave(Lista::Usuario, f.maria)),
+                 logs,
+                 {},
+                 0});
     return c;
 }
 
