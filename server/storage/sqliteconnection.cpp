@@ -2,6 +2,7 @@
 
 #include "server/storage/datetext.h"
 #include "server/storage/sqllexer.h"
+#include "server/storage/textcollation.h"
 
 namespace srv {
 
@@ -113,6 +114,7 @@ SqliteConnection::SqliteConnection(const std::string &path)
     // Writers queue behind each other instead of failing with "database is locked".
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
+        registerTextCollation(m_db);
         execSimple("PRAGMA journal_mode=WAL");
         // WAL with synchronous=FULL syncs the log on every commit: a save that was answered
         // survives a killed server process and a power cut alike. Saves are entered by
@@ -170,8 +172,9 @@ SqliteConnection::Lease SqliteConnection::prepare(const std::string &sql, bool w
     }
     sqlite3_stmt *st = nullptr;
     const char *tail = nullptr;
-    int rc = sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                &tail);
+    const std::string text = inTextOrder(sql);
+    int rc = sqlite3_prepare_v3(m_db, text.c_str(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                &st, &tail);
     if (rc != SQLITE_OK)
         throwSqlite(m_db, rc, sql);
     if (!st)

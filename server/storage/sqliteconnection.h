@@ -85,7 +85,11 @@ private:
 
     std::optional<sql::ColumnType> columnType(std::string_view name);
     void refreshColumnTypes();
+    // Reads the column types again when the schema has changed.
+    void followSchema();
     sql::SelectHints hintsFor(std::string_view sql);
+    // The text with its ORDER BY and GROUP BY terms in the users' text order.
+    std::string inTextOrder(std::string_view sql);
 
     sqlite3 *m_db = nullptr;
     std::unordered_map<std::string, Cached> m_cache;

@@ -156,12 +156,12 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
         throw Refusal(select.error);
     // Types are read from the text as the client wrote it (CAST ... AS DATE and the like).
     const sql::SelectHints hints = hintsFor(text);
+    const std::string ordered = inTextOrder(select.sql);
 
     QueryTurn turn(timeoutMs > 0 ? timeoutMs : 1);
     Guard guard(m_db, timeoutMs > 0 ? timeoutMs : 1);
     const char *tail = nullptr;
-    int rc =
-        sqlite3_prepare_v3(m_db, select.sql.c_str(), int(select.sql.size()), 0, &guard.m_st, &tail);
+    int rc = sqlite3_prepare_v3(m_db, ordered.c_str(), int(ordered.size()), 0, &guard.m_st, &tail);
     if (rc == SQLITE_AUTH || guard.m_denial.denied)
         throw Refusal(guard.refusal());
     if (rc != SQLITE_OK)

@@ -1,5 +1,7 @@
 // Schema upkeep and the column types that type expression results.
 #include "server/storage/sqliteconnection.h"
+#include "server/storage/sqlrewrite.h"
+#include "server/storage/textcollation.h"
 
 #include "server/storage/sqllexer.h"
 
@@ -121,7 +123,7 @@ std::optional<sql::ColumnType> SqliteConnection::columnType(std::string_view nam
     return it == m_columnTypes.end() ? std::nullopt : it->second;
 }
 
-sql::SelectHints SqliteConnection::hintsFor(std::string_view text)
+void SqliteConnection::followSchema()
 {
     proto::Value v = scalar("PRAGMA schema_version");
     long long version = v.is<std::int64_t>() ? v.get<std::int64_t>() : -1;
@@ -129,7 +131,27 @@ sql::SelectHints SqliteConnection::hintsFor(std::string_view text)
         refreshColumnTypes();
         m_schemaVersion = version;
     }
+}
+
+sql::SelectHints SqliteConnection::hintsFor(std::string_view text)
+{
+    followSchema();
     return sql::selectTypeHints(text, [this](std::string_view n) { return columnType(n); });
+}
+
+std::string SqliteConnection::inTextOrder(std::string_view text)
+{
+    // Most statements order nothing: they are passed on without being read through.
+    static constexpr std::string_view words[] = {"order", "ORDER", "Order", "group", "GROUP",
+                                                 "Group"};
+    bool orders = false;
+    for (std::string_view w : words)
+        orders = orders || text.find(w) != std::string_view::npos;
+    if (!orders)
+        return std::string(text);
+    followSchema();
+    return sql::collateTextTerms(text, kTextCollation,
+                                 [this](std::string_view n) { return columnType(n); });
 }
 
 } // namespace srv

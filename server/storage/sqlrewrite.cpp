@@ -2,6 +2,8 @@
 
 #include "server/storage/sqllexer.h"
 
+#include <algorithm>
+
 namespace srv::sql {
 
 namespace {
@@ -374,7 +376,130 @@ private:
     std::string m_out;
 };
 
+// Finds the terms of ORDER BY and GROUP BY lists that want the text collation.
+class TermCollator {
+public:
+    TermCollator(const std::vector<Token> &t, const ColumnLookup &lookup) : m_t(t), m_lookup(lookup)
+    {}
+
+    // Token indexes after which the collation goes, for the range [b, e) and what it nests.
+    void mark(std::size_t b, std::size_t e, std::vector<std::size_t> &after) const
+    {
+        for (std::size_t i = b; i < e; ++i) {
+            const Token &tk = m_t[i];
+            if (tk.kind == Tok::LParen) {
+                const std::size_t close = matchingParen(m_t, i, e);
+                mark(i + 1, close, after);
+                i = close;
+                continue;
+            }
+            if (!tk.is("order") && !tk.is("group"))
+                continue;
+            const std::size_t by = nextMeaningful(m_t, i + 1, e);
+            if (by < e && m_t[by].is("by"))
+                markList(by + 1, e, after);
+        }
+    }
+
+private:
+    static bool endsList(const Token &t)
+    {
+        return t.kind == Tok::Semicolon ||
+               (t.kind == Tok::Word &&
+                (t.is("having") || t.is("window") || t.is("order") || t.is("limit") ||
+                 t.is("offset") || t.is("union") || t.is("intersect") || t.is("except") ||
+                 t.is("rows") || t.is("range") || t.is("groups")));
+    }
+
+    void markList(std::size_t b, std::size_t e, std::vector<std::size_t> &after) const
+    {
+        std::size_t termBegin = b;
+        for (std::size_t i = b;; ++i) {
+            if (i < e && m_t[i].kind == Tok::LParen) {
+                i = matchingParen(m_t, i, e);
+                if (i < e)
+                    continue;
+            }
+            if (i >= e || m_t[i].kind == Tok::Comma || endsList(m_t[i])) {
+                markTerm(termBegin, std::min(i, e), after);
+                if (i >= e || m_t[i].kind != Tok::Comma)
+                    return;
+                termBegin = i + 1;
+            }
+        }
+    }
+
+    void markTerm(std::size_t b, std::size_t e, std::vector<std::size_t> &after) const
+    {
+        std::vector<std::size_t> core; // meaningful depth-0 tokens of the expression
+        for (std::size_t i = b; i < e; ++i) {
+            if (m_t[i].trivia())
+                continue;
+            if (m_t[i].is("collate"))
+                return;
+            core.push_back(i);
+            if (m_t[i].kind == Tok::LParen)
+                i = matchingParen(m_t, i, e);
+        }
+        if (core.size() >= 2 && m_t[core[core.size() - 2]].is("nulls") &&
+            (m_t[core.back()].is("first") || m_t[core.back()].is("last")))
+            core.resize(core.size() - 2);
+        if (!core.empty() && (m_t[core.back()].is("asc") || m_t[core.back()].is("desc")))
+            core.pop_back();
+        if (core.empty() || notText(core))
+            return;
+        std::size_t last = core.back();
+        if (m_t[last].kind == Tok::LParen)
+            last = matchingParen(m_t, last, e);
+        after.push_back(last);
+    }
+
+    // A plain column (qualified or not) whose declared type is not text.
+    bool notText(const std::vector<std::size_t> &core) const
+    {
+        for (std::size_t k = 0; k < core.size(); ++k) {
+            const Tok want = k % 2 ? Tok::Dot : Tok::Word;
+            const Tok kind = m_t[core[k]].kind;
+            if (kind != want && !(want == Tok::Word && kind == Tok::Quoted))
+                return false;
+        }
+        if (core.size() % 2 == 0)
+            return false;
+        std::string_view name = m_t[core.back()].text;
+        if (m_t[core.back()].kind == Tok::Quoted && name.size() >= 2)
+            name = name.substr(1, name.size() - 2);
+        const auto type = m_lookup(name);
+        return type && type->type != proto::FieldType::String;
+    }
+
+    const std::vector<Token> &m_t;
+    const ColumnLookup &m_lookup;
+};
+
 } // namespace
+
+std::string collateTextTerms(std::string_view sql, std::string_view collation,
+                             const ColumnLookup &lookup)
+{
+    const std::vector<Token> t = tokenize(sql);
+    std::vector<std::size_t> after;
+    TermCollator(t, lookup).mark(0, t.size(), after);
+    if (after.empty())
+        return std::string(sql);
+    std::sort(after.begin(), after.end());
+    std::string out;
+    out.reserve(sql.size() + after.size() * (collation.size() + 9));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        out += t[i].text;
+        if (next < after.size() && after[next] == i) {
+            out += " COLLATE ";
+            out += collation;
+            ++next;
+        }
+    }
+    return out;
+}
 
 ClientSelect rewriteClientSelect(std::string_view text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // SELECT texts composed by the client in the strict engine's dialect, made runnable on SQLite.
 // Pure text work (no database), so the rules can be checked one by one.
+#include "server/storage/sqltypehints.h"
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,12 @@ struct ClientSelect {
 // engine gives it ("EXTRACT", "CAST", ...). A single SELECT with GROUP BY and no ORDER BY
 // gets an ORDER BY on its grouping expressions, so grouped rows come in ascending order.
 ClientSelect rewriteClientSelect(std::string_view text);
+
+// Appends "COLLATE `collation`" to the terms of every ORDER BY and GROUP BY in the text
+// (sub-selects, window and aggregate orders included), so that texts sort and group by the
+// language's rules. Terms that already name a collation are left alone, and so are columns
+// `lookup` knows as not text (numbers and dates keep their indexes' order).
+std::string collateTextTerms(std::string_view sql, std::string_view collation,
+                             const ColumnLookup &lookup);
 
 } // namespace srv::sql

@@ -316,21 +316,21 @@ private slots:
 
     void groupedRowsAscend()
     {
-        // Without ORDER BY the grouped rows follow the grouping column upwards (SQLite alone
-        // would walk the descending index).
+        // Without ORDER BY the grouped rows follow the grouping column upwards, in text order
+        // (SQLite alone would walk the descending index).
         proto::Dataset ds = m_c->queryReadOnly(
             "select T92_Nome, count(*) as n from T92_MOV group by T92_Nome", 5000);
-        QCOMPARE(column(ds, 0), QString("ABC|Zeta|abc|bcd"));
+        QCOMPARE(column(ds, 0), QString("abc|ABC|bcd|Zeta"));
         QCOMPARE(ds.fields[1].type, FieldType::Integer);
         // An ORDER BY of the client's own is kept.
         ds = m_c->queryReadOnly(
             "select T92_Nome from T92_MOV group by T92_Nome order by T92_Nome desc", 5000);
-        QCOMPARE(column(ds, 0), QString("bcd|abc|Zeta|ABC"));
+        QCOMPARE(column(ds, 0), QString("Zeta|bcd|ABC|abc"));
         // A sub-select's GROUP BY does not order the outer rows.
         ds = m_c->queryReadOnly("select n from (select T92_Nome as n from T92_MOV group by"
                                 " T92_Nome) order by n desc",
                                 5000);
-        QCOMPARE(column(ds, 0), QString("bcd|abc|Zeta|ABC"));
+        QCOMPARE(column(ds, 0), QString("Zeta|bcd|ABC|abc"));
     }
 
     void rewriteRules_data()
@@ -361,6 +361,40 @@ private slots:
         sql::ClientSelect r = sql::rewriteClientSelect(in.toStdString());
         QVERIFY(r.error.empty());
         QCOMPARE(QString::fromStdString(r.sql), out);
+    }
+
+    void collationRules_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("text, number and date columns")
+            << "select * from T92_MOV order by T92_Nome desc, m.T92_Qtd, T92_Data"
+            << "select * from T92_MOV order by T92_Nome COLLATE X desc, m.T92_Qtd, T92_Data";
+        QTest::newRow("expressions, positions, nulls")
+            << "select a from t group by upper(a), 2 order by 1 nulls last limit 3"
+            << "select a from t group by upper(a) COLLATE X, 2 COLLATE X order by 1 COLLATE X "
+               "nulls last limit 3";
+        QTest::newRow("a collation of the text's own")
+            << "select a from t order by a collate nocase" << "select a from t order by a collate nocase";
+        QTest::newRow("sub-select and window")
+            << "select (select max(b) from u group by b), row_number() over (order by a) from t"
+            << "select (select max(b) from u group by b COLLATE X), row_number() over (order by a "
+               "COLLATE X) from t";
+        QTest::newRow("nothing ordered") << "select T92_Nome from T92_MOV"
+                                         << "select T92_Nome from T92_MOV";
+    }
+    void collationRules()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        const auto types = [](std::string_view name) -> std::optional<sql::ColumnType> {
+            const TableDef t = movTable();
+            for (const ColumnDef &c : t.columns)
+                if (c.name == name)
+                    return sql::typeFromDecl(c.declType);
+            return std::nullopt;
+        };
+        QCOMPARE(QString::fromStdString(sql::collateTextTerms(in.toStdString(), "X", types)), out);
     }
 
     void likeIsCaseSensitive()
