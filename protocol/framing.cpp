@@ -2,11 +2,11 @@
 // followed by the payload.
 #include "protocol/jsontext.h"
 #include "protocol/message.h"
+#include "protocol/workpool.h"
 
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -179,22 +179,10 @@ std::string frameSerial(std::string_view header, std::string_view payload)
     return out;
 }
 
-// Runs fn(0) .. fn(n - 1) at once, fn(0) on this thread; without threads, one after another.
+// Runs fn(0) .. fn(n - 1) at once on the shared pool's threads and this one.
 void runParallel(std::size_t n, const std::function<void(std::size_t)> &fn)
 {
-    std::vector<std::thread> threads;
-    threads.reserve(n);
-    std::size_t spawned = 1;
-    try {
-        for (; spawned < n; ++spawned)
-            threads.emplace_back(fn, spawned);
-    } catch (const std::system_error &) {
-    }
-    fn(0);
-    for (std::size_t i = spawned; i < n; ++i)
-        fn(i);
-    for (auto &t : threads)
-        t.join();
+    WorkPool::shared().runParallel(n, fn);
 }
 
 // The zlib stream of slices that have run, in order.

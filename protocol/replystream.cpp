@@ -5,11 +5,11 @@
 #include "protocol/replystream.h"
 #include "protocol/jsontext.h"
 #include "protocol/message.h"
+#include "protocol/workpool.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <zlib.h>
 
 namespace proto {
@@ -64,51 +64,56 @@ private:
 
 } // namespace
 
+// Rows are written by a task on the shared pool that runs while rows are waiting and ends
+// when there are none; finish() writes what no task has taken yet on the caller's thread.
 struct QueryReplyStream::State {
     std::vector<Field> fields;
     std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable idle;
     std::deque<std::pair<const std::vector<Value> *, std::size_t>> queue;
     bool finishing = false;
-    bool failed = false; // written by the thread only; read after it is joined
+    bool writing = false;  // a thread is writing rows
+    bool posted = false;   // a task is on its way to write them
+    bool failed = false;   // written only by whoever is writing
     bool first = true;
     RawDeflate rows;
-    std::thread thread;
+    std::string text;
 
-    void run()
+    void write(std::pair<const std::vector<Value> *, std::size_t> next)
     {
-        std::string text;
-        for (;;) {
-            std::pair<const std::vector<Value> *, std::size_t> next;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return finishing || !queue.empty(); });
-                if (queue.empty())
-                    break;
-                next = queue.front();
-                queue.pop_front();
-            }
-            if (failed)
-                continue;
-            try {
-                text.clear();
-                json::appendDatasetStringRows(text, fields, next.first, next.second, first);
-                first = false;
-                failed = !rows.feed(text, Z_NO_FLUSH);
-            } catch (...) { // a cell that cannot be written: the caller writes the reply anew
-                failed = true;
-            }
-        }
-        if (!failed) {
+        if (failed)
+            return;
+        try {
             text.clear();
-            json::appendDatasetStringTail(text);
-            text += '}';
-            failed = !rows.feed(text, Z_FINISH);
+            json::appendDatasetStringRows(text, fields, next.first, next.second, first);
+            first = false;
+            failed = !rows.feed(text, Z_NO_FLUSH);
+        } catch (...) { // a cell that cannot be written: the caller writes the reply anew
+            failed = true;
         }
+    }
+
+    // Writes waiting rows until there are none (or finish() took over).
+    void drain()
+    {
+        std::unique_lock lock(mutex);
+        if (!posted)
+            return; // finish() came first and writes them itself
+        posted = false;
+        writing = true;
+        while (!queue.empty() && !finishing) {
+            auto next = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            write(next);
+            lock.lock();
+        }
+        writing = false;
+        idle.notify_all();
     }
 };
 
-QueryReplyStream::QueryReplyStream(std::vector<Field> fields) : m(std::make_unique<State>())
+QueryReplyStream::QueryReplyStream(std::vector<Field> fields) : m(std::make_shared<State>())
 {
     m->fields = std::move(fields);
 }
@@ -125,29 +130,31 @@ void QueryReplyStream::add(const std::vector<Value> *rows, std::size_t count)
         if (m->finishing)
             return;
         m->queue.emplace_back(rows, count);
-    }
-    if (!m->thread.joinable()) {
-        try {
-            m->thread = std::thread([s = m.get()] { s->run(); });
-        } catch (const std::system_error &) {
-            std::lock_guard lock(m->mutex);
-            m->failed = true; // no thread: nothing is written, the caller writes the reply
-            m->queue.clear();
+        if (m->writing || m->posted)
             return;
-        }
+        m->posted = true;
     }
-    m->wake.notify_one();
+    WorkPool::shared().post([s = m] { s->drain(); });
 }
 
 void QueryReplyStream::finish()
 {
-    {
-        std::lock_guard lock(m->mutex);
-        m->finishing = true;
+    std::unique_lock lock(m->mutex);
+    if (m->finishing)
+        return;
+    m->finishing = true;
+    m->posted = false; // a task not yet started finds nothing to do
+    m->idle.wait(lock, [&] { return !m->writing; });
+    lock.unlock();
+    for (const auto &next : m->queue)
+        m->write(next);
+    m->queue.clear();
+    if (!m->failed) {
+        std::string tail;
+        json::appendDatasetStringTail(tail);
+        tail += '}';
+        m->failed = !m->rows.feed(tail, Z_FINISH);
     }
-    m->wake.notify_one();
-    if (m->thread.joinable())
-        m->thread.join();
 }
 
 bool QueryReplyStream::frame(const Dataset &ds, std::string &out, std::string_view resposta)

@@ -1,6 +1,6 @@
 #pragma once
-// The reply of a large query, written and compressed on a second thread while the query is
-// still reading its rows; the result is the frame frameQueryReply would give.
+// The reply of a large query, written and compressed on the shared work pool while the query
+// is still reading its rows; the result is the frame frameQueryReply would give.
 #include "protocol/dataset.h"
 #include <memory>
 #include <string>
@@ -12,7 +12,7 @@ namespace proto {
 class QueryReplyStream {
 public:
     explicit QueryReplyStream(std::vector<Field> fields);
-    ~QueryReplyStream(); // waits for its thread
+    ~QueryReplyStream(); // waits for the rows being written
     QueryReplyStream(const QueryReplyStream &) = delete;
     QueryReplyStream &operator=(const QueryReplyStream &) = delete;
 
@@ -27,7 +27,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> m;
+    std::shared_ptr<State> m; // shared with the task writing rows
 };
 
 } // namespace proto

@@ -1,12 +1,11 @@
 #include "server/dispatch.h"
 #include "protocol/replystream.h"
+#include "protocol/workpool.h"
 #include "server/tables/families.h"
 #include "server/tables/users.h"
 #include "server/textparsing.h"
 #include <atomic>
 #include <iostream>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 namespace srv {
@@ -117,6 +116,8 @@ public:
             m_stream->finish();
         m_usable = asHandedOver && m_stream;
     }
+    // Rows enough to be written while the query ran were read.
+    bool started() const { return m_stream != nullptr; }
     bool frame(const proto::Dataset &ds, std::string &out)
     {
         return m_usable && m_stream->frame(ds, out);
@@ -238,19 +239,26 @@ std::string Server::framedReply(std::string_view group, std::string_view event,
         if (group != proto::GroupGeral || event != proto::EvConsulta)
             return proto::frameReply(proto::encodeParams(handle(group, event, in)));
         std::string body;
-        StreamedReply streamed;
-        auto write = [&](proto::Dataset &&ds) {
-            if (!streamed.frame(ds, body)) {
-                body = proto::frameQueryReply(std::move(ds)); // frees the rows on its threads
-                return;
-            }
-            // Freeing a large result takes a while: it is done after the reply has left.
-            try {
-                std::thread([rows = std::move(ds.rows)] {}).detach();
-            } catch (const std::system_error &) {
-            }
-        };
-        if (auto failure = runConsulta(in, write, &streamed))
+        std::optional<Params> failure;
+        bool manyRows = false;
+        {
+            StreamedReply streamed;
+            auto write = [&](proto::Dataset &&ds) {
+                if (!streamed.frame(ds, body)) {
+                    body = proto::frameQueryReply(std::move(ds)); // frees the rows on its threads
+                    return;
+                }
+                // Freeing a large result takes a while: it is done beside the reply.
+                proto::WorkPool::shared().freeLater(std::move(ds.rows));
+            };
+            failure = runConsulta(in, write, &streamed);
+            manyRows = streamed.started();
+        }
+        // What a large result left on the heap (answered or refused as too large) goes back
+        // to the system.
+        if (manyRows)
+            proto::WorkPool::shared().giveBackMemory();
+        if (failure)
             return proto::frameReply(proto::encodeParams(*failure));
         return body;
     } catch (...) {

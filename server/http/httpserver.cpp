@@ -1,6 +1,7 @@
 #include "server/http/httpserver.h"
 #include "protocol/account.h"
 #include "protocol/jsontext.h"
+#include "protocol/workpool.h"
 #include "server/http/requesthead.h"
 
 #include <arpa/inet.h>
@@ -28,6 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using http::RequestHead;
+
+// Requests and answers of this size or more give their memory back once they are done.
+constexpr std::size_t LargeBytes = std::size_t(1) << 20;
 
 // The header the client library sends for the account, compared byte for byte.
 const std::string &expectedAuthorization()
@@ -277,7 +281,10 @@ struct HttpServer::Impl {
             close(c);
             return;
         }
+        const bool large = c.out.size() >= LargeBytes;
         std::string().swap(c.out);
+        if (large)
+            proto::WorkPool::shared().giveBackMemory();
         release(c);
         ++c.served;
         if (!c.keepAlive || c.served >= limits.keepAliveMax || stopping) {
@@ -366,6 +373,9 @@ struct HttpServer::Impl {
                               framedResposta("O servidor está sem memória livre para este "
                                              "pedido agora. Tente de novo em instantes."));
             c.in.erase(0, c.head.length);
+            // Room for the whole body at once (counted against maxInFlight just below), so that
+            // it is not copied over and over while it grows.
+            c.in.reserve(std::size_t(c.head.contentLength));
             c.reserved = std::size_t(c.head.contentLength);
             inFlight += c.reserved;
             c.state = Conn::State::Body;
@@ -377,8 +387,17 @@ struct HttpServer::Impl {
         if (c.state != Conn::State::Body || c.in.size() < c.head.contentLength)
             return;
 
-        std::string body = c.in.substr(0, std::size_t(c.head.contentLength));
-        c.in.erase(0, std::size_t(c.head.contentLength));
+        // The body is handed over, not copied: a large one is not held twice, nor kept by
+        // the connection afterwards.
+        std::string body;
+        if (c.in.size() == c.head.contentLength) {
+            body = std::move(c.in);
+            c.in = std::string();
+        } else {
+            body = c.in.substr(0, std::size_t(c.head.contentLength));
+            c.in.erase(0, std::size_t(c.head.contentLength));
+            c.in.shrink_to_fit();
+        }
         std::string group, event;
         if (c.head.method != "POST" && c.head.method != "GET")
             return refuse(c, 405);
@@ -403,6 +422,7 @@ struct HttpServer::Impl {
     void work()
     {
         for (;;) {
+            bool freedLarge = false;
             Job job;
             {
                 std::unique_lock lock(jobMutex);
@@ -414,7 +434,12 @@ struct HttpServer::Impl {
             }
             int status = 200;
             std::string body = answerEvent(*server.load(), job.group, job.event, job.body, status);
+            if (job.body.size() >= LargeBytes || body.size() >= LargeBytes)
+                freedLarge = true;
             std::string().swap(job.body);
+            // What a large request or answer left on the heap goes back to the system.
+            if (freedLarge)
+                proto::WorkPool::shared().giveBackMemory();
             Done d{job.conn, response(status, body, job.keepAlive), job.keepAlive};
             {
                 std::lock_guard lock(doneMutex);

@@ -203,7 +203,11 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
         ~Finish() { (*this)(false); }
     } finish{observer};
 
-    const std::size_t rowBytes = sizeof(std::vector<Value>) + std::size_t(n) * sizeof(Value);
+    // What the rows take in memory, allocator's headers included (a text of more than 15
+    // bytes, and a blob, lives in an allocation of its own).
+    constexpr std::size_t Header = 16;
+    const std::size_t rowBytes =
+        sizeof(std::vector<Value>) + Header + std::size_t(n) * sizeof(Value);
     std::size_t bytes = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -263,14 +267,14 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
                         s.mismatch = true;
                     } else if (t == FieldType::Blob) {
                         row.emplace_back(proto::Blob{std::string(text)});
-                        bytes += text.size();
+                        bytes += text.size() + Header;
                         break;
                     } else if (t != FieldType::String) {
                         s.mismatch = true;
                     }
                 }
                 if (text.size() > 15)
-                    bytes += text.size();
+                    bytes += text.size() + Header;
                 row.emplace_back(text);
                 break;
             }
@@ -280,7 +284,7 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
                 s.anyBlob = true;
                 if (s.known && t != FieldType::Blob)
                     s.mismatch = true;
-                bytes += len;
+                bytes += len + Header;
                 row.emplace_back(proto::Blob{std::string(p ? p : "", len)});
                 break;
             }

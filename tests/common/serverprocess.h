@@ -25,6 +25,8 @@ public:
 
     std::string host() const { return "127.0.0.1"; }
     int port() const { return m_port; }
+    // The running program's process id, 0 when it is not running.
+    qint64 processId() const { return m_proc ? m_proc->processId() : 0; }
     QString dbPath() const { return m_dbPath; }
     proto::ClientConfig clientConfig() const;
     // One event through proto::Client (throws proto::TransportError).

@@ -1,0 +1,150 @@
+#include "protocol/workpool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <malloc.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace proto {
+
+struct WorkPool::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> queue;
+    bool quit = false;
+    std::vector<std::thread> threads;
+    std::atomic<bool> trimWaiting{false};
+
+    void run()
+    {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return quit || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                fn = std::move(queue.front());
+                queue.pop_front();
+            }
+            try {
+                fn();
+            } catch (...) {
+            }
+        }
+    }
+};
+
+WorkPool &WorkPool::shared()
+{
+    // Never destroyed: work posted at exit may still be running in the pool's threads.
+    static WorkPool *pool = new WorkPool(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    return *pool;
+}
+
+WorkPool::WorkPool(std::size_t threads) : m(std::make_unique<State>())
+{
+    for (std::size_t i = 0; i < threads; ++i) {
+        try {
+            m->threads.emplace_back([s = m.get()] { s->run(); });
+        } catch (const std::system_error &) {
+            break; // fewer threads; with none, post() runs the work itself
+        }
+    }
+}
+
+WorkPool::~WorkPool()
+{
+    {
+        std::lock_guard lock(m->mutex);
+        m->quit = true;
+    }
+    m->wake.notify_all();
+    for (auto &t : m->threads)
+        t.join();
+}
+
+std::size_t WorkPool::threads() const
+{
+    return m->threads.size();
+}
+
+void WorkPool::post(std::function<void()> fn)
+{
+    if (m->threads.empty()) {
+        try {
+            fn();
+        } catch (...) {
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(m->mutex);
+        m->queue.push_back(std::move(fn));
+    }
+    m->wake.notify_one();
+}
+
+void WorkPool::runParallel(std::size_t n, const std::function<void(std::size_t)> &fn)
+{
+    // Parts are claimed one by one; a helper that starts after all are claimed does nothing
+    // (and never touches `fn`, which is gone by then).
+    struct Run {
+        const std::function<void(std::size_t)> *fn;
+        std::size_t n;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable allDone;
+        std::size_t done = 0;
+
+        std::exception_ptr error;
+
+        void work()
+        {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+                std::exception_ptr failed;
+                try {
+                    (*fn)(i);
+                } catch (...) {
+                    failed = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                if (failed && !error)
+                    error = failed;
+                if (++done == n)
+                    allDone.notify_all();
+            }
+        }
+    };
+    if (n == 0)
+        return;
+    auto run = std::make_shared<Run>();
+    run->fn = &fn;
+    run->n = n;
+    const std::size_t helpers = std::min(n, threads() + 1) - 1;
+    for (std::size_t i = 0; i < helpers; ++i)
+        post([run] { run->work(); });
+    run->work();
+    std::unique_lock lock(run->mutex);
+    run->allDone.wait(lock, [&] { return run->done == n; });
+    if (run->error)
+        std::rethrow_exception(run->error);
+}
+
+void WorkPool::giveBackMemory()
+{
+    if (m->trimWaiting.exchange(true))
+        return;
+    post([s = m.get()] {
+        s->trimWaiting = false;
+        malloc_trim(0);
+    });
+}
+
+} // namespace proto

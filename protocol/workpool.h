@@ -1,0 +1,46 @@
+#pragma once
+// A fixed set of threads for the work around large replies: compressing their parts and
+// freeing large answers and requests after they are sent. Requests never start threads of
+// their own, however many large replies are made at once.
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace proto {
+
+class WorkPool {
+public:
+    // The process's pool, started on first use.
+    static WorkPool &shared();
+    explicit WorkPool(std::size_t threads);
+    ~WorkPool(); // runs what was posted, then joins
+    WorkPool(const WorkPool &) = delete;
+    WorkPool &operator=(const WorkPool &) = delete;
+
+    std::size_t threads() const;
+    // Runs `fn` later on one of the threads; the caller does not wait. Exceptions are dropped.
+    void post(std::function<void()> fn);
+    // Runs fn(0) .. fn(n - 1) and returns when all have run: the pool's free threads take
+    // some, the calling thread takes the rest (so a busy pool only makes it slower). The first
+    // exception of a part is thrown here once all have run.
+    void runParallel(std::size_t n, const std::function<void(std::size_t)> &fn);
+
+    // Frees `big` on the pool and then gives the freed memory back to the system.
+    template <class T> void freeLater(T big)
+    {
+        auto owned = std::make_shared<T>(std::move(big));
+        post([this, owned]() mutable {
+            owned.reset();
+            giveBackMemory();
+        });
+    }
+    // Asks for free heap memory to be returned to the system, on the pool; a request made
+    // while one is waiting joins it.
+    void giveBackMemory();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+} // namespace proto

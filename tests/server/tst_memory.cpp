@@ -1,0 +1,58 @@
+// The server program gives memory back after a large answer: its resident size returns near
+// where it was instead of staying at the answer's peak.
+#include "tests/common/serverprocess.h"
+#include "tests/common/testserver.h"
+#include <QFile>
+#include <QTest>
+
+using namespace proto;
+
+namespace {
+
+long residentMb(qint64 pid)
+{
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+} // namespace
+
+class TestMemory : public QObject {
+    Q_OBJECT
+private slots:
+    void largeAnswersGiveMemoryBack();
+};
+
+void TestMemory::largeAnswersGiveMemoryBack()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' allocators keep freed memory on purpose");
+#endif
+    ServerProcess sp;
+    QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+    const long before = residentMb(sp.processId());
+    QVERIFY(before > 0);
+    // A result of a few hundred MB in memory, written and compressed into its answer.
+    auto out = sp.call(GroupGeral, EvConsulta,
+                       {{"Flag", FlagSQL},
+                        {"Filtro", "with recursive c(x) as (select 1 union all select x + 1 from c"
+                                   " where x < 1200000) select x, 'MATERIAL DE CONSUMO ' || x"
+                                   " from c"},
+                        {"Usuario", "ADMIN"}});
+    QVERIFY2(out["Resposta"].toString().empty(), out["Resposta"].toString().c_str());
+    // Given back on the server's own threads, shortly after the answer.
+    long after = residentMb(sp.processId());
+    for (int i = 0; i < 100 && after > before + 64; ++i) {
+        QTest::qWait(100);
+        after = residentMb(sp.processId());
+    }
+    QVERIFY2(after <= before + 64, qPrintable(QString("%1 MB before, %2 MB after").arg(before).arg(after)));
+}
+
+QTEST_GUILESS_MAIN(TestMemory)
+#include "tst_memory.moc"
