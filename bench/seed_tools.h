@@ -261,6 +261,7 @@ public:
             std::fclose(m_out);
     }
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     proto::ClientConfig config() const
     {
         proto::ClientConfig c;
