@@ -11,13 +11,8 @@ SubMenu::SubMenu(const char *name, QWidget *parent) : QWidget(parent)
     SplitView = new QWidget(this);
     SplitView->setObjectName(QStringLiteral("SplitView"));
     SplitView->setFixedWidth(148);
+    // Colours and font come from the style in force, as for the main window's side menu.
     SplitView->setAttribute(Qt::WA_StyledBackground);
-    SplitView->setStyleSheet(QStringLiteral(
-        "#SplitView { background: white; }"
-        "#SplitView QToolButton { background: white; color: black; border: none;"
-        " font-family: 'Segoe UI'; font-size: 15px; padding: 0px; }"
-        "#SplitView QToolButton:hover { background: rgb(20, 101, 190); color: white; }"
-        "#SplitView QToolButton:disabled { color: gray; }"));
     outer->addWidget(SplitView);
     auto *column = new QVBoxLayout(SplitView);
     column->setContentsMargins(0, 0, 0, 0);

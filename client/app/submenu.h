@@ -1,6 +1,6 @@
 #pragma once
-// What the three side sub-menus share: a white column of 40-pixel caption buttons, no
-// pictures, filling the main window's sub-menu panel.
+// What the three side sub-menus share: a column of 40-pixel caption buttons in the side
+// menu's colours, no pictures, filling the main window's sub-menu panel.
 #include <QWidget>
 
 class QToolButton;

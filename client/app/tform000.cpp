@@ -176,11 +176,9 @@ void TForm000::criaMenuLateral()
     SplitView->setObjectName(QStringLiteral("SplitView"));
     SplitView->setFixedWidth(kMenuAberto);
     SplitView->setAttribute(Qt::WA_StyledBackground);
-    SplitView->setStyleSheet(QStringLiteral(
-        "#SplitView { background: white; }"
-        "#SplitView QToolButton { background: white; color: black; border: none;"
-        " font-family: 'Segoe UI'; font-size: 15px; text-align: left; padding-left: 4px; }"
-        "#SplitView QToolButton:hover { background: rgb(20, 101, 190); color: white; }"));
+    // Colours and font come from the style in force, as for the sub-menus.
+    SplitView->setStyleSheet(
+        QStringLiteral("QToolButton { text-align: left; padding-left: 4px; }"));
     auto *layout = new QVBoxLayout(SplitView);
     layout->setContentsMargins(0, 0, 0, 0);
     catMenuItems = new QWidget(SplitView);
@@ -190,25 +188,25 @@ void TForm000::criaMenuLateral()
     buttons->setSpacing(0);
 
     static const MenuEntry entries[] = {
-        {"catMenuItemsMenu", " ", "Abre/Fecha Menu", QStyle::SP_ToolBarHorizontalExtensionButton,
+        {"catMenuItemsMenu", " ", "Abre/Fecha Menu", QStyle::SP_ArrowRight,
          &TForm000::catMenuItemsMenuClick},
         {"catMenuItemsCadastros", "Cadastros", "Cadastros Gerais", QStyle::SP_FileDialogListView,
          &TForm000::catMenuItemsCadastrosClick},
-        {"catMenuItemsEstoque", "Estoque", "Movimentação do Estoque", QStyle::SP_DriveHDIcon,
+        {"catMenuItemsEstoque", "Estoque", "Movimentação do Estoque", QStyle::SP_DirIcon,
          &TForm000::catMenuItemsEstoqueClick},
         {"catMenuItemsRelatorios", "Relatórios", "Relatórios e Gráficos",
          QStyle::SP_FileDialogContentsView, &TForm000::catMenuItemsRelatoriosClick},
         {"catMenuItemsFerramentas", "Diversos", "Altera Senha e Histórico de Correções",
          QStyle::SP_FileDialogDetailedView, &TForm000::catMenuItemsFerramentasClick},
         {"catMenuItemsConfiguracao", "Configuração", "Configuração do Sistema",
-         QStyle::SP_ComputerIcon, nullptr},
+         QStyle::SP_FileDialogInfoView, nullptr},
         {"catMenuItemsAtualizacao", "Atualização",
          "Atualiza para a revisão mais recente do Kelvadro 1", QStyle::SP_BrowserReload, nullptr},
         {"catMenuItemsAjuda", "Ajuda", "Ajuda", QStyle::SP_DialogHelpButton,
          &TForm000::catMenuItemsAjudaClick},
         {"catMenuItemsSobre", "Sobre...", "Informações Sobre o Programa",
          QStyle::SP_MessageBoxInformation, &TForm000::catMenuItemsSobreClick},
-        {"catMenuItemsSair", "Sair", "Sair do Programa", QStyle::SP_DialogCloseButton,
+        {"catMenuItemsSair", "Sair", "Sair do Programa", QStyle::SP_DialogCancelButton,
          &TForm000::catMenuItemsSairClick},
     };
     for (const MenuEntry &e : entries) {
@@ -216,7 +214,8 @@ void TForm000::criaMenuLateral()
         b->setObjectName(QLatin1String(e.name));
         b->setText(QString::fromUtf8(e.caption));
         b->setToolTip(QString::fromUtf8(e.hint));
-        // Some of the style's pictures come only in 16 pixels; all entries show 32.
+        // Pictures drawn for 32 pixels; one that a platform theme gives only smaller is
+        // brought to 32 too, so every entry shows the same size.
         QPixmap figura = style()->standardIcon(e.picture).pixmap(32, 32);
         if (figura.width() < 32)
             figura = figura.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -243,10 +242,9 @@ void TForm000::criaPaginas()
     AdvPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: 30px; }"));
     AdvTabSheet1 = new QWidget;
     AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
+    // White in the plain look: the style's background for lists and edits.
     AdvTabSheet1->setAutoFillBackground(true);
-    QPalette white = AdvTabSheet1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    AdvTabSheet1->setPalette(white);
+    AdvTabSheet1->setBackgroundRole(QPalette::Base);
     auto *layout = new QVBoxLayout(AdvTabSheet1);
     auto *logo = new LogoLabel(AdvTabSheet1);
     Image1 = logo;
@@ -262,7 +260,7 @@ void TForm000::criaPaginas()
     lf.setPixelSize(12);
     lf.setItalic(true);
     LblProgressBar->setFont(lf);
-    LblProgressBar->setStyleSheet(QStringLiteral("color: black;"));
+    LblProgressBar->setForegroundRole(QPalette::Text);
     layout->addWidget(LblProgressBar);
     ProgressBar1 = new QProgressBar(AdvTabSheet1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

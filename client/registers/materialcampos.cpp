@@ -5,6 +5,7 @@
 #include "client/data/tdm2.h"
 #include "client/registers/functab_fotos1.h"
 #include "client/templates/guardedstep.h"
+#include "client/settings/styles.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -154,9 +155,7 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     area->addWidget(nota);
     PanelFoto = new QGroupBox(QStringLiteral("Foto"), parent);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-    // The caption dark on the yellow panel whatever the style.
-    PanelFoto->setStyleSheet(
-        QStringLiteral("#PanelFoto { background-color: #ffffc0; color: black; }"));
+    kstyles::setArea(PanelFoto, kstyles::Area::PainelFoto); // light yellow
     PanelFoto->setFixedSize(220, 240);
     auto *p = new QVBoxLayout(PanelFoto);
     foto = new FotoMaterial(nomeFoto, PanelFoto);

@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kstyles {
 
@@ -12,9 +17,8 @@ namespace {
 struct StyleDef {
     const char *name;
     // Empty colours keep Fusion's own palette (the plain "Windows" look).
-    const char *window = "", *windowText = "", *base = "", *alternateBase = "", *text = "",
-               *button = "", *buttonText = "", *highlight = "", *highlightedText = "",
-               *toolTip = "";
+    const char *window = "", *windowText = "", *base = "", *text = "", *button = "",
+               *buttonText = "", *highlight = "", *highlightedText = "", *toolTip = "";
     const char *accent = ""; // buttons' border, selected tab, status bar
 };
 
@@ -24,7 +28,6 @@ const StyleDef kStyles[] = {
      .window = "#2b2b2b",
      .windowText = "#f0e6c8",
      .base = "#1f1f1f",
-     .alternateBase = "#333333",
      .text = "#f5edd6",
      .button = "#3a3528",
      .buttonText = "#f3d37a",
@@ -36,7 +39,6 @@ const StyleDef kStyles[] = {
      .window = "#14202b",
      .windowText = "#d8f3f8",
      .base = "#0d161e",
-     .alternateBase = "#1a2a36",
      .text = "#e0f7fa",
      .button = "#1d3040",
      .buttonText = "#bff4ff",
@@ -48,11 +50,10 @@ const StyleDef kStyles[] = {
      .window = "#e8f1f8",
      .windowText = "#1b3347",
      .base = "#ffffff",
-     .alternateBase = "#f0f6fb",
      .text = "#102a3c",
      .button = "#d4e5f2",
      .buttonText = "#1b3347",
-     .highlight = "#5b9bd5",
+     .highlight = "#2e6da4",
      .highlightedText = "#ffffff",
      .toolTip = "#f7fbff",
      .accent = "#7fb2dd"},
@@ -60,7 +61,6 @@ const StyleDef kStyles[] = {
      .window = "#ece9d8",
      .windowText = "#000000",
      .base = "#ffffff",
-     .alternateBase = "#f6f4ea",
      .text = "#000000",
      .button = "#dfe6f5",
      .buttonText = "#000000",
@@ -72,11 +72,10 @@ const StyleDef kStyles[] = {
      .window = "#e3e3e6",
      .windowText = "#202020",
      .base = "#fbfbfb",
-     .alternateBase = "#efeff1",
      .text = "#202020",
      .button = "#d0d0d5",
      .buttonText = "#202020",
-     .highlight = "#8c8c96",
+     .highlight = "#5f5f6b",
      .highlightedText = "#ffffff",
      .toolTip = "#f4f4f6",
      .accent = "#9a9aa3"},
@@ -84,7 +83,6 @@ const StyleDef kStyles[] = {
      .window = "#5a6470",
      .windowText = "#f2f4f6",
      .base = "#eef1f4",
-     .alternateBase = "#dfe4e9",
      .text = "#1d242b",
      .button = "#6c7784",
      .buttonText = "#ffffff",
@@ -96,15 +94,50 @@ const StyleDef kStyles[] = {
      .window = "#1e1e1e",
      .windowText = "#e6e6e6",
      .base = "#121212",
-     .alternateBase = "#262626",
      .text = "#f0f0f0",
      .button = "#2d2d2d",
      .buttonText = "#ffffff",
-     .highlight = "#2979ff",
+     .highlight = "#1565c0",
      .highlightedText = "#ffffff",
      .toolTip = "#2d2d2d",
      .accent = "#2979ff"},
-    {.name = "Windows"},
+    // Fusion's own palette; the selection in the side menu's hot colour.
+    {.name = "Windows", .highlight = "#1465be", .highlightedText = "#ffffff"},
+};
+
+// The colours the screens were designed with, on a white background.
+const QColor kListra(220, 230, 220);      // stripe of every grid
+const QColor kBarraConsulta(240, 251, 255); // button bar of the look-up dialogs
+const QColor kPainelFoto(255, 255, 192);  // photo panel of the materials
+const QColor kTextoAzul(0, 0, 255);       // notices and the history text
+
+const char *areaName(Area area)
+{
+    switch (area) {
+    case Area::BarraConsulta:
+        return "barraConsulta";
+    case Area::PainelFoto:
+        return "painelFoto";
+    case Area::Aviso:
+        return "aviso";
+    case Area::MemoAzul:
+        return "memoAzul";
+    }
+    return "";
+}
+
+// Fusion, with a close picture that reads on dark buttons as well as on light ones (Fusion's
+// own is a black cross).
+class KelvadroStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (pixmap == SP_DialogCloseButton)
+            pixmap = SP_DialogCancelButton;
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
 };
 
 const StyleDef *find(const QString &name)
@@ -116,35 +149,91 @@ const StyleDef *find(const QString &name)
     return nullptr;
 }
 
-QPalette paletteOf(const StyleDef &s, QStyle *fusion)
+bool isDark(const QColor &c)
 {
-    if (!*s.window)
-        return fusion->standardPalette();
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(s.window));
-    p.setColor(QPalette::WindowText, QColor(s.windowText));
-    p.setColor(QPalette::Base, QColor(s.base));
-    p.setColor(QPalette::AlternateBase, QColor(s.alternateBase));
-    p.setColor(QPalette::Text, QColor(s.text));
-    p.setColor(QPalette::Button, QColor(s.button));
-    p.setColor(QPalette::ButtonText, QColor(s.buttonText));
-    p.setColor(QPalette::Highlight, QColor(s.highlight));
-    p.setColor(QPalette::HighlightedText, QColor(s.highlightedText));
-    p.setColor(QPalette::ToolTipBase, QColor(s.toolTip));
-    p.setColor(QPalette::ToolTipText, QColor(s.windowText));
-    p.setColor(QPalette::PlaceholderText, QColor(s.windowText).darker(140));
-    p.setColor(QPalette::Link, QColor(s.accent));
-    // Half way between text and background reads as disabled on light and dark styles alike.
-    const QColor fg(s.windowText), bg(s.window);
-    const QColor disabled((fg.red() + bg.red()) / 2, (fg.green() + bg.green()) / 2,
-                          (fg.blue() + bg.blue()) / 2);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
-    p.setColor(QPalette::Disabled, QPalette::Text, disabled);
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    return c.lightness() < 128;
+}
+
+QColor mix(const QColor &a, const QColor &b, double share)
+{
+    const auto channel = [share](int x, int y) { return qRound(x + (y - x) * share); };
+    return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
+                  channel(a.blue(), b.blue()));
+}
+
+// A light colour a screen was designed with, shown over `background`: as designed on a light
+// background; on a dark one a faint shade of it, so no light patch stands in a dark window.
+QColor tint(const QColor &designed, const QColor &background)
+{
+    return isDark(background) ? mix(background, designed, 0.14) : designed;
+}
+
+// A text colour a screen was designed with, brought towards white or black until it reads
+// on `background`.
+QColor readable(const QColor &designed, const QColor &background)
+{
+    const QColor goal = isDark(background) ? QColor(Qt::white) : QColor(Qt::black);
+    QColor c = designed;
+    for (double share = 0.1; contrast(c, background) < MinContrast && share <= 1.0; share += 0.1)
+        c = mix(designed, goal, share);
+    return c;
+}
+
+QPalette paletteOf(const StyleDef &s, QStyle *style)
+{
+    QPalette p = style->standardPalette();
+    const auto set = [&p](QPalette::ColorRole role, const char *colour) {
+        if (*colour)
+            p.setColor(role, QColor(colour));
+    };
+    set(QPalette::Window, s.window);
+    set(QPalette::WindowText, s.windowText);
+    set(QPalette::Base, s.base);
+    set(QPalette::Text, s.text);
+    set(QPalette::Button, s.button);
+    set(QPalette::ButtonText, s.buttonText);
+    set(QPalette::Highlight, s.highlight);
+    set(QPalette::HighlightedText, s.highlightedText);
+    set(QPalette::ToolTipBase, s.toolTip);
+    set(QPalette::ToolTipText, s.windowText);
+    set(QPalette::Link, s.accent);
+    // The grids' stripe is the designed one, toned for the style's background.
+    p.setColor(QPalette::AlternateBase, tint(kListra, p.color(QPalette::Base)));
+    if (*s.window) {
+        p.setColor(QPalette::PlaceholderText, QColor(s.windowText).darker(140));
+        // Half way between text and background reads as disabled on light and dark styles.
+        const QColor disabled = mix(QColor(s.windowText), QColor(s.window), 0.5);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
+        p.setColor(QPalette::Disabled, QPalette::Text, disabled);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
+    }
     return p;
 }
 
-QString sheetOf(const StyleDef &s)
+// What every style shares, in the style's colours: the side menu and the sub-menus (white in
+// the plain look, with the selection's colour when the mouse is over an entry) and the areas
+// screens were designed with.
+QString commonSheet(const QPalette &p)
+{
+    const QColor base = p.color(QPalette::Base), window = p.color(QPalette::Window);
+    return QStringLiteral("#SplitView { background: %1; }"
+                          "#SplitView QToolButton { background: %1; color: %2; border: none;"
+                          " border-radius: 0px; font-family: 'Segoe UI'; font-size: 15px;"
+                          " padding: 0px; }"
+                          "#SplitView QToolButton:hover { background: %3; color: %4; }"
+                          "#SplitView QToolButton:disabled { color: %5; }"
+                          "*[area=\"barraConsulta\"] { background: %6; }"
+                          "*[area=\"painelFoto\"] { background: %7; color: %2; }"
+                          "*[area=\"aviso\"] { color: %8; font-weight: bold; }"
+                          "*[area=\"memoAzul\"] { background: %1; color: %9; }")
+        .arg(base.name(), p.color(QPalette::Text).name(), p.color(QPalette::Highlight).name(),
+             p.color(QPalette::HighlightedText).name(),
+             p.color(QPalette::Disabled, QPalette::Text).name(),
+             tint(kBarraConsulta, window).name(), tint(kPainelFoto, base).name(),
+             readable(kTextoAzul, window).name(), readable(kTextoAzul, base).name());
+}
+
+QString accentSheet(const StyleDef &s)
 {
     if (!*s.accent)
         return {};
@@ -185,10 +274,11 @@ bool applyStyle(const QString &name)
     QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     if (!fusion)
         return false;
-    const QPalette palette = paletteOf(*def, fusion);
-    QApplication::setStyle(fusion); // the application owns it from here
+    auto *style = new KelvadroStyle(fusion); // owns fusion
+    const QPalette palette = paletteOf(*def, style);
+    QApplication::setStyle(style); // the application owns it from here
     QApplication::setPalette(palette);
-    qApp->setStyleSheet(sheetOf(*def));
+    qApp->setStyleSheet(accentSheet(*def) + commonSheet(palette));
     g_current = name;
     return true;
 }
@@ -196,6 +286,25 @@ bool applyStyle(const QString &name)
 QString currentStyle()
 {
     return g_current;
+}
+
+void setArea(QWidget *w, Area area)
+{
+    w->setProperty("area", QLatin1String(areaName(area)));
+    w->setAttribute(Qt::WA_StyledBackground);
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace kstyles

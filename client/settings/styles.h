@@ -1,7 +1,12 @@
 #pragma once
 // The visual styles the user picks by name: a palette and a small style sheet over Fusion.
+// Every screen takes its colours from the style in force, so the side menu, the sub-menus,
+// the grids and the dialogs look alike in each of them.
+#include <QColor>
 #include <QString>
 #include <QStringList>
+
+class QWidget;
 
 namespace kstyles {
 
@@ -14,5 +19,21 @@ QString styleNameAt(int position);
 bool applyStyle(const QString &name);
 // The name of the style applied last ("" before the first).
 QString currentStyle();
+
+// Areas that screens were designed with a colour of their own. The style shows each one in
+// its own colours: as designed on light styles, toned into the background on dark ones.
+enum class Area {
+    BarraConsulta, // the light-blue button bar of the look-up dialogs
+    PainelFoto,    // the light-yellow photo panel of the materials
+    Aviso,         // a bold blue notice ("Não existem registros ...")
+    MemoAzul,      // a read-only text in blue (the history)
+};
+// Marks `w` as `area`; call before the widget is shown.
+void setArea(QWidget *w, Area area);
+
+// The contrast ratio of two colours, 1 (none) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b);
+// Text and pictures of a style never fall below this contrast with their background.
+inline constexpr double MinContrast = 4.5;
 
 } // namespace kstyles

@@ -1,6 +1,7 @@
 #include "client/settings/tformsis_ferr_histor.h"
 
 #include "client/data/tdm.h"
+#include "client/settings/styles.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -25,8 +26,7 @@ TFormSIS_FERR_Histor::TFormSIS_FERR_Histor(QWidget *parent) : QDialog(parent)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
     Memo1->setFont(mono);
-    // Blue text stays readable whatever the style's own background.
-    Memo1->setStyleSheet(QStringLiteral("color: blue; background-color: white;"));
+    kstyles::setArea(Memo1, kstyles::Area::MemoAzul);
     Memo1->setPlainText(textoHistorico());
     layout->addWidget(Memo1, 1);
     auto *bar = new QHBoxLayout;

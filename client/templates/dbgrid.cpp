@@ -1,27 +1,6 @@
 #include "client/templates/dbgrid.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
-
-namespace {
-
-const QColor kListra(220, 230, 220);
-
-// The stripe is light whatever the visual style: its rows keep dark text.
-class ListraDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.row() % 2 == 1)
-            option->palette.setColor(QPalette::Text, Qt::black);
-    }
-};
-
-} // namespace
 
 TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
 {
@@ -29,12 +8,7 @@ TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAlternatingRowColors(true);
-    QPalette p = palette();
-    p.setColor(QPalette::AlternateBase, kListra);
-    setPalette(p);
-    setStyleSheet(QStringLiteral("QTableView { alternate-background-color: rgb(220, 230, 220); }"));
-    setItemDelegate(new ListraDelegate(this));
+    setAlternatingRowColors(true); // the style's stripe, readable under its text
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);

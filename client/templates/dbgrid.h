@@ -1,6 +1,7 @@
 #pragma once
-// The read-only data grid of the browse screens: whole-row selection, striped rows, titles
-// that act as buttons, and the table's cursor kept in step with the selected row.
+// The read-only data grid of the browse screens: whole-row selection, striped rows (in the
+// style's stripe colour), titles that act as buttons, and the table's cursor kept in step with
+// the selected row.
 #include "client/data/memtablemodel.h"
 #include "client/templates/datasource.h"
 

@@ -7,6 +7,7 @@
 #include "client/templates/tablenavigation.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
+#include "client/settings/styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
                          PanelConsulta);
     LblPesq->setObjectName(QStringLiteral("LblPesq"));
     LblPesq->setAlignment(Qt::AlignCenter);
-    LblPesq->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    kstyles::setArea(LblPesq, kstyles::Area::Aviso); // bold blue
     LblPesq->hide();
     consulta->addWidget(LblPesq, 1);
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), PanelConsulta);

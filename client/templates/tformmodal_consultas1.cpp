@@ -8,6 +8,7 @@
 #include "client/templates/tablenavigation.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
+#include "client/settings/styles.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -102,12 +103,7 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     Panel3 = painel(QStringLiteral("Panel3"), Panel2);
     Panel3->setFixedHeight(52);
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3->setAutoFillBackground(true);
-    QPalette azul = Panel3->palette();
-    azul.setColor(QPalette::Window, QColor(240, 251, 255));
-    Panel3->setPalette(azul);
-    // Dark styles write light captions; on this light bar they would vanish.
-    Panel3->setStyleSheet(QStringLiteral("QPushButton { color: black; }"));
+    kstyles::setArea(Panel3, kstyles::Area::BarraConsulta); // light blue
     auto *barra = new QHBoxLayout(Panel3);
     BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), Panel3);

@@ -1,13 +1,60 @@
-// The visual styles: names and positions, each one visibly its own, and the configured one
-// applied when the main window is created.
+// The visual styles: names and positions, each one visibly its own, the configured one
+// applied when the main window is created, and each one consistent across the screens:
+// readable texts, the side menus, grids and dialogs in its colours, pictures of one size.
 #include "tests/client/tst_apphelpers.h"
 
 #include "client/settings/styles.h"
 #include "client/app/tform000.h"
+#include "client/app/tmenucadastgeral.h"
+#include "client/registers/tformt08_forn_exclui.h"
+#include "client/settings/tformsis_ferr_histor.h"
+#include "client/templates/dbgrid.h"
+#include "client/templates/tformt04_mate_consul.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QPalette>
 #include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+void addStyles()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &name : kstyles::styleNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+QColor pixel(QWidget *w, const QPoint &at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
+
+// A main window without a server behind it: only its creation runs.
+struct MainWindowFixture {
+    TempProgramFolder folder;
+    QTemporaryDir lockDir;
+    ScriptedSink sink;
+    std::unique_ptr<TForm000> w;
+    MainWindowFixture()
+    {
+        TForm000::setArquivoTrava(lockDir.filePath(QStringLiteral("trava.lock")));
+        folder.write("[INDICE]\nHost=127.0.0.1\nPorta=1\n");
+        DM = new TDM;
+        w = std::make_unique<TForm000>();
+    }
+    ~MainWindowFixture()
+    {
+        w.reset();
+        delete DM;
+        DM = nullptr;
+        TForm000::setArquivoTrava(QString());
+    }
+};
+
+} // namespace
 
 class TestStyles : public QObject {
     Q_OBJECT
@@ -49,6 +96,108 @@ private slots:
         QVERIFY(!kstyles::applyStyle(QString()));
         QCOMPARE(kstyles::currentStyle(), QStringLiteral("Luna"));
         QCOMPARE(QApplication::palette().color(QPalette::Window), window);
+    }
+
+    // Every text reads on its background: the selected row, the rows and their stripe, the
+    // windows and the buttons.
+    void textsReadable_data() { addStyles(); }
+    void textsReadable()
+    {
+        QFETCH(QString, style);
+        QVERIFY(kstyles::applyStyle(style));
+        const QPalette p = QApplication::palette();
+        const struct {
+            QPalette::ColorRole background, text;
+            const char *what;
+        } pairs[] = {{QPalette::Highlight, QPalette::HighlightedText, "selected row"},
+                     {QPalette::Base, QPalette::Text, "row"},
+                     {QPalette::AlternateBase, QPalette::Text, "stripe"},
+                     {QPalette::Window, QPalette::WindowText, "window"},
+                     {QPalette::Button, QPalette::ButtonText, "button"}};
+        for (const auto &pair : pairs) {
+            const QColor bg = p.color(pair.background), fg = p.color(pair.text);
+            QVERIFY2(kstyles::contrast(bg, fg) >= kstyles::MinContrast,
+                     qPrintable(QStringLiteral("%1: %2 on %3")
+                                    .arg(QLatin1String(pair.what), fg.name(), bg.name())));
+        }
+    }
+
+    // A grid paints the style's selection, rows and stripe, with no colour of its own.
+    void gridShowsTheStyle_data() { addStyles(); }
+    void gridShowsTheStyle()
+    {
+        QFETCH(QString, style);
+        QVERIFY(kstyles::applyStyle(style));
+        MemTable table;
+        table.AddField(QStringLiteral("Nome"), FieldType::String, 20);
+        table.Open();
+        for (const char *nome : {"A", "B", "C"}) {
+            table.Append();
+            table.FieldByName(QStringLiteral("Nome")).setAsString(QLatin1String(nome));
+            table.Post();
+        }
+        table.First();
+        TDataSource source(QStringLiteral("DS"));
+        source.setDataSet(&table);
+        TDBGrid grid(QStringLiteral("DBGrid1"));
+        grid.setColunas({{.campo = QStringLiteral("Nome"), .titulo = QStringLiteral("Nome")}});
+        grid.setDataSource(&source);
+        grid.resize(300, 200);
+        grid.show();
+        const QImage image = grid.viewport()->grab().toImage();
+        const auto rowColour = [&](int row) {
+            return image.pixelColor(1, grid.rowViewportPosition(row) + 2);
+        };
+        const QPalette p = QApplication::palette();
+        QCOMPARE(rowColour(0), p.color(QPalette::Highlight));
+        QCOMPARE(rowColour(1), p.color(QPalette::AlternateBase));
+        QCOMPARE(rowColour(2), p.color(QPalette::Base));
+    }
+
+    // The side menu and the sub-menus share the style's background for lists.
+    void sideMenusFollowTheStyle_data() { addStyles(); }
+    void sideMenusFollowTheStyle()
+    {
+        QFETCH(QString, style);
+        MainWindowFixture main;
+        QVERIFY(kstyles::applyStyle(style));
+        main.w->centralWidget()->layout()->activate();
+        TMenuCadastGeral submenu;
+        submenu.resize(150, 668);
+        submenu.layout()->activate();
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        for (QWidget *menu : {main.w->SplitView, submenu.SplitView}) {
+            // Below the last entry.
+            const QPoint corner(menu->width() - 2, menu->height() - 2);
+            QCOMPARE(pixel(menu, corner), base);
+        }
+    }
+
+    // The side menu's pictures are all 32 pixels; every button of the screens and dialogs
+    // shows its picture in one size.
+    void picturesOfOneSize_data() { addStyles(); }
+    void picturesOfOneSize()
+    {
+        QFETCH(QString, style);
+        MainWindowFixture main;
+        QVERIFY(kstyles::applyStyle(style));
+        const auto entries = main.w->catMenuItems->findChildren<QToolButton *>();
+        QCOMPARE(entries.size(), 10);
+        for (QToolButton *b : entries) {
+            QCOMPARE(b->iconSize(), QSize(32, 32));
+            QCOMPARE(b->icon().pixmap(32, 32).size(), QSize(32, 32));
+        }
+        TFormT08_FORN_Exclui browse;
+        TFormT04_MATE_Consul lookup;
+        TFormSIS_FERR_Histor history;
+        QSet<int> sizes;
+        for (QWidget *screen : std::initializer_list<QWidget *>{&browse, &lookup, &history}) {
+            for (QAbstractButton *b : screen->findChildren<QAbstractButton *>()) {
+                if (!b->icon().isNull())
+                    sizes << b->iconSize().width();
+            }
+        }
+        QCOMPARE(sizes, QSet<int>{QApplication::style()->pixelMetric(QStyle::PM_ButtonIconSize)});
     }
 
     // "Skin" picks by position when the main window is created; outside the list the start-up
