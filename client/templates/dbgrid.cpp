@@ -1,6 +1,9 @@
 #include "client/templates/dbgrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
+
+#include <algorithm>
 
 TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
 {
@@ -14,6 +17,7 @@ TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClick);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::limitaLargura);
 }
 
 void TDBGrid::setColunas(const QList<Coluna> &colunas)
@@ -24,6 +28,8 @@ void TDBGrid::setColunas(const QList<Coluna> &colunas)
         for (const Coluna &c : colunas)
             cols.append({c.campo, c.titulo, false});
         m_model->setColumns(cols);
+        // A column that fills the grid leaves no spare width for the last one.
+        horizontalHeader()->setStretchLastSection(colunaQuePreenche() < 0);
         ajustaColunas();
     }
 }
@@ -78,10 +84,60 @@ void TDBGrid::ajustaColunas()
     if (!m_model)
         return;
     for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
-        resizeColumnToContents(i);
-        if (m_colunas[i].larguraMaxima > 0 && columnWidth(i) > m_colunas[i].larguraMaxima)
-            setColumnWidth(i, m_colunas[i].larguraMaxima);
+        const Coluna &c = m_colunas[i];
+        if (c.largura > 0)
+            setColumnWidth(i, c.largura);
+        else
+            resizeColumnToContents(i); // kept within its limit by limitaLargura
     }
+    const int f = colunaQuePreenche();
+    m_larguraMinima = f < 0 ? 0 : columnWidth(f);
+    preencheLargura();
+}
+
+int TDBGrid::colunaQuePreenche() const
+{
+    if (!m_model)
+        return -1;
+    for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
+        if (m_colunas[i].preenche)
+            return i;
+    }
+    return -1;
+}
+
+void TDBGrid::preencheLargura()
+{
+    const int f = colunaQuePreenche();
+    if (f < 0)
+        return;
+    int outras = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        if (i != f && !isColumnHidden(i))
+            outras += columnWidth(i);
+    }
+    // Never narrower than designed (or than its contents), never past its limit.
+    setColumnWidth(f, std::max(m_larguraMinima, viewport()->width() - outras));
+}
+
+void TDBGrid::limitaLargura(int column, int, int newSize)
+{
+    if (column < 0 || column >= m_colunas.size())
+        return;
+    const int maxima = m_colunas[column].larguraMaxima;
+    const bool estica = horizontalHeader()->stretchLastSection() &&
+                        column == horizontalHeader()->count() - 1;
+    if (maxima > 0 && newSize > maxima && !estica)
+        setColumnWidth(column, maxima);
+}
+
+bool TDBGrid::viewportEvent(QEvent *event)
+{
+    const bool handled = QTableView::viewportEvent(event);
+    // The grid, or its room beside a scroll bar that came or went, changed width.
+    if (event->type() == QEvent::Resize)
+        preencheLargura();
+    return handled;
 }
 
 void TDBGrid::seguirCursor(int row)

@@ -1,7 +1,7 @@
 #pragma once
 // The read-only data grid of the browse screens: whole-row selection, striped rows (in the
-// style's stripe colour), titles that act as buttons, and the table's cursor kept in step with
-// the selected row.
+// style's stripe colour), titles that act as buttons, columns as wide as their screen gives
+// them, and the table's cursor kept in step with the selected row.
 #include "client/data/memtablemodel.h"
 #include "client/templates/datasource.h"
 
@@ -14,7 +14,9 @@ public:
     struct Coluna {
         QString campo;
         QString titulo;
-        int larguraMaxima = 0; // 0: no limit
+        int largura = 0;       // pixels; 0: as wide as its contents
+        int larguraMaxima = 0; // never wider, also when the user drags it (0: no limit)
+        bool preenche = false; // takes the width the other columns leave, within its limits
     };
 
     explicit TDBGrid(const QString &name, QWidget *parent = nullptr);
@@ -29,12 +31,19 @@ public:
 signals:
     void titleClick(int column);
 
+protected:
+    bool viewportEvent(QEvent *event) override;
+
 private:
     void ligaTabela(MemTable *table);
     void ajustaColunas();
+    void preencheLargura();
+    int colunaQuePreenche() const;
+    void limitaLargura(int column, int oldSize, int newSize);
     void seguirCursor(int row);
 
     QPointer<TDataSource> m_source;
     MemTableModel *m_model = nullptr;
     QList<Coluna> m_colunas;
+    int m_larguraMinima = 0; // of the column that fills the grid
 };

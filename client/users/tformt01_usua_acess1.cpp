@@ -60,9 +60,9 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setColunas({{kCheck, QString(), 0},
-                         {kCategoria, QStringLiteral("Categoria"), 0},
-                         {kOpcao, QStringLiteral("Opção"), 0}});
+    DBGrid1->setColunas({{.campo = kCheck, .titulo = QString(), .largura = 40},
+                         {.campo = kCategoria, .titulo = QStringLiteral("Categoria"), .largura = 200},
+                         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .preenche = true}});
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 

@@ -400,6 +400,19 @@ private slots:
         QCOMPARE(tela->MemTable1->FieldByName("T04_Saldo").DisplayText(), QStringLiteral("0,000"));
         QCOMPARE(tela->DBGrid1->memModel()->headerData(4, Qt::Horizontal).toString(),
                  QStringLiteral("Grupo"));
+        // The columns as designed; the name takes the room left, 280 to 1000 pixels; the group
+        // may be dragged up to 300.
+        TDBGrid *grid = tela->DBGrid1;
+        QCOMPARE(grid->columnWidth(1), 62);
+        QCOMPARE(grid->columnWidth(2), 135);
+        QCOMPARE(grid->columnWidth(3), 115);
+        QCOMPARE(grid->columnWidth(4), 240);
+        QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - 62 - 135 - 115 - 240);
+        tela->resize(2000, 750);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->columnWidth(0), 1000);
+        grid->horizontalHeader()->resizeSection(4, 500);
+        QCOMPARE(grid->columnWidth(4), 300);
         filtra(tela.get(), QStringLiteral("NADA ASSIM"));
         QVERIFY(tela->LblPesq->isVisible());
     }

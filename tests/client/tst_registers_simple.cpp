@@ -394,6 +394,40 @@ private slots:
         QCOMPARE(tela->focusWidget(), tela->frFiltro);
     }
 
+    // The supplier list: the name takes the room the others leave, the telephone as wide as
+    // its text up to 150 pixels, the e-mail 100; a wider screen widens only the name.
+    void supplierGridWidths_data()
+    {
+        QTest::addColumn<QString>("telefone");
+        QTest::addColumn<bool>("longo");
+        QTest::newRow("telefone curto") << "3456-7890" << false;
+        QTest::newRow("telefone longo") << "WWWWWWWWWWWWWWWWWWWW" << true;
+    }
+    void supplierGridWidths()
+    {
+        QFETCH(QString, telefone);
+        QFETCH(bool, longo);
+        const QString nome = QStringLiteral("LARGURAS %1").arg(telefone.size());
+        grava(kregistros::fornecedores(), 0, nome, false,
+              {{QStringLiteral("T08_Telefone1"), telefone},
+               {QStringLiteral("T08_Email"), QStringLiteral("compras.setor@fornecedor.com.br")}});
+        auto tela = browse(2);
+        filtra(tela.get(), nome);
+        TDBGrid *grid = tela->DBGrid1;
+        QVERIFY(grid->isVisible());
+        for (int largura : {1000, 1300}) {
+            tela->resize(largura, 700);
+            QCoreApplication::processEvents();
+            const int fone = grid->columnWidth(1);
+            QCOMPARE(grid->columnWidth(2), 100);
+            if (longo)
+                QCOMPARE(fone, 150);
+            else
+                QVERIFY2(fone < 150, qPrintable(QString::number(fone)));
+            QCOMPARE(grid->columnWidth(0) + fone + 100, grid->viewport()->width());
+        }
+    }
+
     // An empty filter lists every row of the other three, deactivated ones too.
     void emptyFilterListsAll()
     {
