@@ -10,10 +10,9 @@ TForm001::TForm001(QWidget *mainWindow)
 {
     setObjectName(QStringLiteral("Form001"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The button face of the style in force, also after the style changed.
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, palette().color(QPalette::Button));
-    setPalette(p);
+    setBackgroundRole(QPalette::Button);
     setWindowOpacity(228.0 / 255.0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "client/settings/styles.h"
 #include "client/app/tform000.h"
+#include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"
 #include "client/registers/tformt08_forn_exclui.h"
 #include "client/settings/tformsis_ferr_histor.h"
@@ -154,22 +155,33 @@ private slots:
         QCOMPARE(rowColour(2), p.color(QPalette::Base));
     }
 
-    // The side menu and the sub-menus share the style's background for lists.
-    void sideMenusFollowTheStyle_data() { addStyles(); }
-    void sideMenusFollowTheStyle()
+    // The side menu, the sub-menus and the home tab share the style's background for lists,
+    // the dimming layer behind dialogs its button face; also when the style changes while
+    // they stand.
+    void screensFollowTheStyle_data() { addStyles(); }
+    void screensFollowTheStyle()
     {
         QFETCH(QString, style);
         MainWindowFixture main;
+        TMenuCadastGeral submenu;
+        TForm001 overlay(main.w.get());
         QVERIFY(kstyles::applyStyle(style));
         main.w->centralWidget()->layout()->activate();
-        TMenuCadastGeral submenu;
         submenu.resize(150, 668);
         submenu.layout()->activate();
-        const QColor base = QApplication::palette().color(QPalette::Base);
-        for (QWidget *menu : {main.w->SplitView, submenu.SplitView}) {
-            // Below the last entry.
-            const QPoint corner(menu->width() - 2, menu->height() - 2);
-            QCOMPARE(pixel(menu, corner), base);
+        overlay.resize(100, 100);
+        const QPalette p = QApplication::palette();
+        const struct {
+            QWidget *widget;
+            QPalette::ColorRole role;
+        } areas[] = {{main.w->SplitView, QPalette::Base},
+                     {submenu.SplitView, QPalette::Base},
+                     {main.w->AdvTabSheet1, QPalette::Base},
+                     {&overlay, QPalette::Button}};
+        for (const auto &area : areas) {
+            // Below the side menus' last entry, right of the home tab's picture.
+            const QPoint corner(area.widget->width() - 2, area.widget->height() - 2);
+            QCOMPARE(pixel(area.widget, corner), p.color(area.role));
         }
     }
 
