@@ -51,6 +51,7 @@ QLabel *nota(const QString &text, QWidget *parent)
     QFont f = l->font();
     f.setItalic(true);
     l->setFont(f);
+    l->setWordWrap(true); // beside the picture the box leaves less than a line's width
     return l;
 }
 
