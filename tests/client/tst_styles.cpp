@@ -1,6 +1,7 @@
 // The visual styles: names and positions, each one visibly its own, the configured one
 // applied when the main window is created, and each one consistent across the screens:
-// readable texts, the side menus, grids and dialogs in its colours, pictures of one size.
+// readable texts, the side menus, grids and dialogs in its colours, pictures of one size;
+// and the caption with the organisation's name.
 #include "tests/client/tst_apphelpers.h"
 
 #include "client/settings/styles.h"
@@ -11,6 +12,7 @@
 #include "client/settings/tformsis_ferr_histor.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/tformt04_mate_consul.h"
+#include "protocol/version.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,10 +41,10 @@ struct MainWindowFixture {
     QTemporaryDir lockDir;
     ScriptedSink sink;
     std::unique_ptr<TForm000> w;
-    MainWindowFixture()
+    explicit MainWindowFixture(const QByteArray &extraIni = {})
     {
         TForm000::setArquivoTrava(lockDir.filePath(QStringLiteral("trava.lock")));
-        folder.write("[INDICE]\nHost=127.0.0.1\nPorta=1\n");
+        folder.write("[INDICE]\nHost=127.0.0.1\nPorta=1\n" + extraIni);
         DM = new TDM;
         w = std::make_unique<TForm000>();
     }
@@ -210,6 +212,25 @@ private slots:
             }
         }
         QCOMPARE(sizes, QSet<int>{QApplication::style()->pixelMetric(QStyle::PM_ButtonIconSize)});
+    }
+
+    // The caption names the organisation of the optional "Cliente" key, in the same form
+    // without it.
+    void captionNamesTheOrganisation_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("caption");
+        const QString version = QString::fromLatin1(proto::version());
+        QTest::newRow("com Cliente") << QByteArray("Cliente=Almoxarifado Central\n")
+                                     << "Kelvadro " + version + " [Almoxarifado Central] ";
+        QTest::newRow("sem Cliente") << QByteArray() << "Kelvadro " + version + " [] ";
+    }
+    void captionNamesTheOrganisation()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, caption);
+        MainWindowFixture main(ini);
+        QCOMPARE(main.w->windowTitle(), caption);
     }
 
     // "Skin" picks by position when the main window is created; outside the list the start-up
