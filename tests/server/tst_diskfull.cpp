@@ -1,0 +1,97 @@
+// A disk that fills up and gets space back: saves are refused with the reason while it is
+// full and succeed again afterwards, with the same server process. The server is held to a
+// file size limit (which fails writes the way a full file system does) instead of a small
+// file system, so the test needs no mount.
+#include "tests/common/serverprocess.h"
+#include "tests/common/testserver.h"
+#include <QTest>
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+
+using namespace proto;
+
+namespace {
+
+std::string saveGroup(ServerProcess &sp, const std::string &name)
+{
+    return sp
+        .call(GroupGeral, EvGrava,
+              {{"Flag", FlagGrupos},
+               {"Tabela", toJson(oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", name}}))},
+               {"Usuario", "1"},
+               {"Rotina", "Teste"}})["Resposta"]
+        .toString();
+}
+
+bool isNumber(const std::string &s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool setFileSizeLimit(qint64 pid, rlim_t bytes)
+{
+    rlimit now{};
+    if (prlimit(pid_t(pid), RLIMIT_FSIZE, nullptr, &now) != 0)
+        return false;
+    rlimit want{std::min(bytes, now.rlim_max), now.rlim_max};
+    return prlimit(pid_t(pid), RLIMIT_FSIZE, &want, nullptr) == 0;
+}
+
+} // namespace
+
+class TestDiskFull : public QObject {
+    Q_OBJECT
+
+private slots:
+    void savesResumeWhenSpaceComesBack();
+};
+
+void TestDiskFull::savesResumeWhenSpaceComesBack()
+{
+    // Past the limit a write fails instead of ending the process (inherited by the server).
+    std::signal(SIGXFSZ, SIG_IGN);
+    ServerProcess sp;
+    QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+    QVERIFY(isNumber(saveGroup(sp, "ANTES")));
+
+    // No file may grow past its present size, and a little more.
+    qint64 largest = 0;
+    for (const char *suffix : {"", "-wal", "-shm"})
+        largest = std::max(largest, QFileInfo(sp.dbPath() + suffix).size());
+    QVERIFY(setFileSizeLimit(sp.processId(), rlim_t(largest + 65536)));
+
+    std::vector<std::string> saved;
+    std::string refusal;
+    for (int i = 0; i < 2000 && refusal.empty(); ++i) {
+        const std::string name = "CHEIO " + std::to_string(i) + std::string(18, 'X');
+        const std::string r = saveGroup(sp, name);
+        if (isNumber(r))
+            saved.push_back(name);
+        else
+            refusal = r;
+    }
+    QVERIFY2(refusal.find("disco do servidor está cheio") != std::string::npos, refusal.c_str());
+    // Still full: still refused, and the server is still there.
+    QVERIFY(!isNumber(saveGroup(sp, "AINDA CHEIO")));
+
+    QVERIFY(setFileSizeLimit(sp.processId(), RLIM_INFINITY));
+    for (int i = 0; i < 5; ++i) {
+        const std::string r = saveGroup(sp, "DEPOIS " + std::to_string(i));
+        QVERIFY2(isNumber(r), r.c_str());
+    }
+    // Whatever was answered as saved is there; nothing of the refused saves is.
+    auto list = sp.call(GroupGeral, EvConsulta,
+                        {{"Flag", FlagGrupos}, {"Filtro", ""}, {"Desativados", true}});
+    const Dataset ds = datasetFromJson(list["Tabela"].toString());
+    std::set<std::string> names;
+    for (std::size_t r = 0; r < ds.rows.size(); ++r)
+        names.insert(ds.value(r, "T06_Grupo").toString());
+    for (const std::string &n : saved)
+        QVERIFY2(names.count(n), n.c_str());
+    QVERIFY(!names.count("AINDA CHEIO"));
+    QCOMPARE(names.size(), saved.size() + 1 + 5);
+}
+
+QTEST_GUILESS_MAIN(TestDiskFull)
+#include "tst_diskfull.moc"
