@@ -48,5 +48,12 @@ int main(int argc, char **argv)
     std::printf("%zu rows: unsorted %.0f ms, sorted by bytes %.0f ms, in Portuguese order %.0f ms"
                 " (sort %.0f ms against %.0f ms)\n",
                 rows, none, bytes, portuguese, portuguese - none, bytes - none);
+    // The materials list: by bytes its index gives the order, in Portuguese order it is sorted.
+    const std::string list = "select T04_NumMaterial, T04_Material from T04_MATERI order by ";
+    const double indexed =
+        medianMs(*c, list + "T04_Material collate binary, T04_NumMaterial", rows);
+    const double sorted = medianMs(*c, list + "T04_Material, T04_NumMaterial", rows);
+    std::printf("materials list, %zu rows: by bytes %.0f ms, in Portuguese order %.0f ms\n", rows,
+                indexed, sorted);
     return 0;
 }
