@@ -159,7 +159,12 @@ struct HttpServer::Impl {
         bool keepAlive;
     };
 
-    explicit Impl(HttpLimits l) : limits(l) {}
+    // The wake-up descriptor exists before any thread may call stop(), even one that runs
+    // while listen() is starting.
+    explicit Impl(HttpLimits l)
+        : limits(l), epollFd(epoll_create1(EPOLL_CLOEXEC)),
+          wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {}
 
     HttpLimits limits;
     std::atomic<Server *> server{nullptr};
@@ -489,8 +494,6 @@ struct HttpServer::Impl {
 
     bool run()
     {
-        epollFd = epoll_create1(EPOLL_CLOEXEC);
-        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (epollFd < 0 || wakeFd < 0 || listenFd < 0)
             return false;
         epoll_event ev{};
