@@ -28,7 +28,8 @@ QLabel *texto(const QString &t, QWidget *parent, const char *familia, int px, co
 
 QLabel *link(const QString &alvo, const QString &t, QWidget *parent)
 {
-    auto *l = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(alvo, t), parent);
+    auto *l = new QLabel(
+        QStringLiteral("<a href=\"%1\" style=\"color: #0000a0;\">%2</a>").arg(alvo, t), parent);
     l->setOpenExternalLinks(true);
     return l;
 }
@@ -46,8 +47,10 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
     moldura->setContentsMargins(0, 0, 0, 0);
     auto *painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("Panel1"));
+    // A card of its own colours: on silver, dark texts and links in every style.
     painel->setStyleSheet(
-        QStringLiteral("#Panel1 { background: silver; border: 3px solid red; }"));
+        QStringLiteral("#Panel1 { background: silver; border: 3px solid red; }"
+                       "#Panel1 QLabel, #Panel1 QPushButton { color: black; }"));
     moldura->addWidget(painel);
     auto *colunas = new QHBoxLayout(painel);
 
