@@ -238,8 +238,11 @@ QString accentSheet(const StyleDef &s)
     if (!*s.accent)
         return {};
     const bool round = QLatin1String(s.name) == QLatin1String("TabletDark");
+    // Tool buttons are mostly small picture buttons of a fixed size: a wide padding would
+    // squeeze their picture below its size.
     return QStringLiteral("QPushButton, QToolButton { border: 1px solid %1; border-radius: %2px;"
                           " padding: %3px 8px; }"
+                          "QToolButton { padding: 1px; }"
                           "QPushButton:hover, QToolButton:hover { border-color: %4; }"
                           "QTabBar::tab:selected { border-bottom: 3px solid %1; }"
                           "QStatusBar { border-top: 2px solid %1; }"

@@ -12,6 +12,7 @@
 #include "client/settings/tformsis_ferr_histor.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/tformt04_mate_consul.h"
+#include "client/users/tformt01_usua_login1.h"
 #include "protocol/version.h"
 
 #include <QAbstractButton>
@@ -212,6 +213,13 @@ private slots:
             }
         }
         QCOMPARE(sizes, QSet<int>{QApplication::style()->pixelMetric(QStyle::PM_ButtonIconSize)});
+        // The login's small picture buttons have room for their picture.
+        TFormT01_USUA_Login1 login;
+        for (QToolButton *b : {login.PngSpeedButton1, login.BotaoConfig}) {
+            const QSize need = b->sizeHint();
+            QVERIFY2(b->width() >= need.width() && b->height() >= need.height(),
+                     qPrintable(b->objectName()));
+        }
     }
 
     // The caption names the organisation of the optional "Cliente" key, in the same form
