@@ -91,6 +91,8 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
             return m_table->valueAt(index.row(), f).toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
+        if (const Qt::Alignment a = m_columns.value(index.column()).alignment; a != Qt::Alignment())
+            return int(a | Qt::AlignVCenter);
         if (type == FieldType::Integer || type == FieldType::Float)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);

@@ -13,6 +13,7 @@ public:
         QString field;
         QString title;
         bool editable = false;
+        Qt::Alignment alignment = {}; // horizontal; none: numbers right, the rest left
     };
 
     explicit MemTableModel(MemTable *table, QObject *parent = nullptr);

@@ -50,6 +50,11 @@ TConsultaDef consulta(const char *nome, const QString &titulo, const QString &ro
     c.desativados = desativados;
     c.aparaFiltro = apara;
     c.colunas = std::move(colunas);
+    // Every document look-up shows its date centred.
+    for (TDBGrid::Coluna &coluna : c.colunas) {
+        if (coluna.campo.endsWith(QLatin1String("_Data")))
+            coluna.alinhamento = Qt::AlignCenter;
+    }
     return c;
 }
 

@@ -26,7 +26,7 @@ void TDBGrid::setColunas(const QList<Coluna> &colunas)
     if (m_model) {
         QList<MemTableModel::Column> cols;
         for (const Coluna &c : colunas)
-            cols.append({c.campo, c.titulo, false});
+            cols.append({c.campo, c.titulo, false, c.alinhamento});
         m_model->setColumns(cols);
         // A column that fills the grid leaves no spare width for the last one.
         horizontalHeader()->setStretchLastSection(colunaQuePreenche() < 0);

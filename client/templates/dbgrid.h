@@ -17,6 +17,7 @@ public:
         int largura = 0;       // pixels; 0: as wide as its contents
         int larguraMaxima = 0; // never wider, also when the user drags it (0: no limit)
         bool preenche = false; // takes the width the other columns leave, within its limits
+        Qt::Alignment alinhamento = {}; // none: numbers right, the rest left
     };
 
     explicit TDBGrid(const QString &name, QWidget *parent = nullptr);

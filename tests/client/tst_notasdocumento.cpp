@@ -369,6 +369,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     QStringList vistos;
     QStringList colunas;
     QString dialogo;
+    int alinhamentoData = 0;
     TFormModal_Consultas1::setModalRunner([&](TFormModal_Consultas1 &d) {
         dialogo = d.objectName();
         d.frFiltro->setText(filtro);
@@ -378,6 +379,8 @@ void TestNotasDocumento::lookupPicksTheNumber()
             colunas << m->headerData(c, Qt::Horizontal).toString();
         for (int r = 0; m && r < m->rowCount(); ++r)
             vistos << m->index(r, 2).data().toString();
+        if (m && m->rowCount() > 0)
+            alinhamentoData = m->index(0, 1).data(Qt::TextAlignmentRole).toInt();
         d.BotaoOK->click();
     });
     tela.frNumNota->setFocus();
@@ -385,6 +388,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     TFormModal_Consultas1::setModalRunner(nullptr);
     QCOMPARE(dialogo, notaDocumento(flag)->consulta.nome);
     QCOMPARE(colunas, titulos);
+    QCOMPARE(alinhamentoData & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter)); // the date
     vistos.sort();
     QCOMPARE(vistos, terceira);
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
