@@ -22,6 +22,11 @@ ReportDefinition itens(const QString &classe, const QString &caption, const QStr
                        const QString &selectFrom, int juncoes)
 {
     ReportDefinition d = comPeriodo(classe, caption, titulo, NaoEncontradas);
+    // Every item list selects these first; `selectFrom` names the rest and the tables.
+    const QString select = QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
+                                          "       T16_NumCC      , T16_Obs1 , \r"
+                                          "       T07_CentroCusto, T16_Obs2 , \r"
+                                          "       T04_Material   , T16_NF   , \r");
     QString where = QStringLiteral("Where T16_Exclusao  is Null        \r"
                                    "  and T17_Exclusao  is Null        \r"
                                    "  and T16_NumSaida    = T17_NumSaida    \r"
@@ -33,7 +38,7 @@ ReportDefinition itens(const QString &classe, const QString &caption, const QStr
     where += QStringLiteral("  and T17_NumMaterial = T04_NumMaterial \r");
     if (juncoes & ComGrupo)
         where += QStringLiteral("  and T04_NumGrupo    = T06_NumGrupo    \r");
-    d.sql << sqlTexto(selectFrom + where);
+    d.sql << sqlTexto(select + selectFrom + where);
     periodo(d, QStringLiteral("T16_Data"));
     return d;
 }
@@ -43,11 +48,7 @@ ReportDefinition porGrupo(const QString &classe, const QString &caption, const Q
                           bool funcionario)
 {
     return itens(classe, caption, titulo,
-                 QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                "       T16_NumCC      , T16_Obs1 , \r"
-                                "       T07_CentroCusto, T16_Obs2 , \r"
-                                "       T04_Material   , T16_NF   , \r"
-                                "       T04_Local      , T17_Qtd  , \r"
+                 QStringLiteral("       T04_Local      , T17_Qtd  , \r"
                                 "       T17_Valor      , T17_Total, \r"
                                 "       T04_NumMaterial, T06_Grupo, \r") +
                      (funcionario ? QStringLiteral("       T22_Funcionario             \r"
@@ -111,11 +112,7 @@ ReportDefinition definicaoT16_SAID_Datas1()
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Datas1"),
                                QStringLiteral("Relação das Saídas por Data"),
                                QStringLiteral("Relação das Saídas por Data de "),
-                               QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                              "       T16_NumCC      , T16_Obs1 , \r"
-                                              "       T07_CentroCusto, T16_Obs2 , \r"
-                                              "       T04_Material   , T16_NF   , \r"
-                                              "       T17_Valor      , T17_Qtd  , \r"
+                               QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
                                               "       T04_NumMaterial, T17_Total, \r"
                                               "       T01_Usuario    , T04_NCM    \r"
                                               "From  T16_SAIDA1, T17_SAIDA2,      \r"
@@ -139,11 +136,7 @@ ReportDefinition definicaoT16_SAID_Numero()
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Numero"),
                                QStringLiteral("Relação das Saídas por No. Saída"),
                                QStringLiteral("Relação das Saídas por No. Saída de "),
-                               QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                              "       T16_NumCC      , T16_Obs1 , \r"
-                                              "       T07_CentroCusto, T16_Obs2 , \r"
-                                              "       T04_Material   , T16_NF   , \r"
-                                              "       T17_Total      , T17_Qtd  , \r"
+                               QStringLiteral("       T17_Total      , T17_Qtd  , \r"
                                               "       T04_NumMaterial, T17_Valor  \r"
                                               "From  T16_SAIDA1, T17_SAIDA2,      \r"
                                               "      T04_MATERI, T07_CENCUS       \r"),
@@ -165,11 +158,7 @@ ReportDefinition definicaoT16_SAID_CCusto()
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_CCusto"),
                                QStringLiteral("Relação das Saídas por Centro de Custo"),
                                QStringLiteral("Relação das Saídas por Centro de Custo de "),
-                               QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                              "       T16_NumCC      , T16_Obs1 , \r"
-                                              "       T07_CentroCusto, T16_Obs2 , \r"
-                                              "       T04_Material   , T16_NF   , \r"
-                                              "       T17_Valor      , T17_Qtd  , \r"
+                               QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
                                               "       T04_NumMaterial, T17_Total, \r"
                                               "       T01_Usuario                 \r"
                                               "From  T16_SAIDA1, T17_SAIDA2,      \r"
@@ -197,11 +186,7 @@ ReportDefinition definicaoT16_SAID_Mater1()
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Mater1"),
                                QStringLiteral("Relação das Saídas por Material"),
                                QStringLiteral("Relação das Saídas por Material de "),
-                               QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                              "       T16_NumCC      , T16_Obs1 , \r"
-                                              "       T07_CentroCusto, T16_Obs2 , \r"
-                                              "       T04_Material   , T16_NF   , \r"
-                                              "       T04_Local      , T17_Qtd  , \r"
+                               QStringLiteral("       T04_Local      , T17_Qtd  , \r"
                                               "       T04_NumMaterial, T17_Total, \r"
                                               "       T01_Usuario    , T17_Valor, \r"
                                               "       T04_NCM                     \r"
@@ -230,11 +215,7 @@ ReportDefinition definicaoT16_SAID_Notas1()
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Notas1"),
                                QStringLiteral("Relação por Doc. de Saída"),
                                QStringLiteral("Relação por Documento de Saída de "),
-                               QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                              "       T16_NumCC      , T16_Obs1 , \r"
-                                              "       T07_CentroCusto, T16_Obs2 , \r"
-                                              "       T04_Material   , T16_NF   , \r"
-                                              "       T17_Valor      , T17_Qtd  , \r"
+                               QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
                                               "       T04_NumMaterial, T17_Total  \r"
                                               "From  T16_SAIDA1, T17_SAIDA2,      \r"
                                               "      T04_MATERI, T07_CENCUS       \r"),
