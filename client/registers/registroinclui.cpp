@@ -38,13 +38,18 @@ void TFormRegistro_Inclui::BotaoOKClick()
             DM2->IncluiRegistro(MemTable1, DM->*m_def.listaInc, DM->*m_def.listaAlt);
         NovoRegistro();
     } catch (const KelvadroError &e) {
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        try {
-            MemTable1->Edit();
-        } catch (const KelvadroError &) {
-        }
-        focaErro();
+        recusa(e);
     }
+}
+
+void TFormRegistro_Inclui::recusa(const KelvadroError &e)
+{
+    DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    try {
+        MemTable1->Edit();
+    } catch (const KelvadroError &) {
+    }
+    focaErro();
 }
 
 void TFormRegistro_Inclui::focaErro()

@@ -4,6 +4,8 @@
 #include "client/registers/registrodef.h"
 #include "client/templates/modelo_inclui.h"
 
+class KelvadroError;
+
 class TFormRegistro_Inclui : public TModelo_Inclui {
     Q_OBJECT
 public:
@@ -18,5 +20,8 @@ public slots:
 protected:
     // After a failed check or save: the field to correct.
     virtual void focaErro();
+    // A refused check or save: the message, the typed row kept for the next try, the field
+    // to correct.
+    void recusa(const KelvadroError &e);
     const RegistroDef &m_def;
 };

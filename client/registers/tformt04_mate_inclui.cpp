@@ -71,12 +71,7 @@ void TFormT04_MATE_Inclui::BotaoOKClick()
                       QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
         NovoRegistro();
     } catch (const KelvadroError &e) {
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        try {
-            MemTable1->Edit();
-        } catch (const KelvadroError &) {
-        }
-        focaErro();
+        recusa(e);
     }
 }
 
