@@ -7,6 +7,7 @@
 #include "client/data/tdm2.h"
 #include "client/movements/documentprintouts.h"
 #include "client/movements/validadocumento.h"
+#include "client/templates/barraokfechar.h"
 #include "client/templates/guardedstep.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
@@ -115,20 +116,7 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
     DBGrid2->setMinimumSize(560, 220);
     raiz->addWidget(DBGrid2, 1);
 
-    auto *barra = new QHBoxLayout;
-    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("OK"), this);
-    BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
-    BotaoOK->setToolTip(QStringLiteral("Grava informações no banco de dados."));
-    BotaoOK->setAutoDefault(false);
-    BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("Fechar"), this);
-    BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
-    BotaoFechar->setAutoDefault(false);
-    barra->addWidget(BotaoOK);
-    barra->addStretch();
-    barra->addWidget(BotaoFechar);
-    raiz->addLayout(barra);
+    raiz->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
 
     connect(BotaoOK, &QPushButton::clicked, this, [this] { guardado([this] { BotaoOKClick(); }); });
     connect(BotaoFechar, &QPushButton::clicked, this,

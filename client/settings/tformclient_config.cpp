@@ -2,6 +2,7 @@
 
 #include "client/data/clientconfig.h"
 #include "client/data/tdm.h"
+#include "client/templates/barraokfechar.h"
 #include "client/templates/teclas.h"
 #include "client/users/uppercaseedit.h"
 #include "protocol/account.h"
@@ -91,20 +92,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     layout->addWidget(GroupBox1);
 
     layout->addStretch();
-    auto *bar = new QHBoxLayout;
-    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("OK"), this);
-    BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
-    BotaoOK->setToolTip(QStringLiteral("Grava informações no banco de dados."));
-    BotaoOK->setAutoDefault(false);
-    BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("Fechar"), this);
-    BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
-    BotaoFechar->setAutoDefault(false);
-    bar->addWidget(BotaoOK);
-    bar->addStretch();
-    bar->addWidget(BotaoFechar);
-    layout->addLayout(bar);
+    layout->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
     connect(BotaoOK, &QPushButton::clicked, this, &TFormClient_Config::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &QDialog::reject);
 

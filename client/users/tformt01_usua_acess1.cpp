@@ -6,6 +6,7 @@
 #include "client/data/tdm.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/janelaprincipal.h"
+#include "client/templates/barraokfechar.h"
 #include "protocol/tablecodes.h"
 
 #include <QAction>
@@ -66,21 +67,10 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 
-    auto *base = new QHBoxLayout;
-    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("OK"), this);
-    BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
-    BotaoOK->setToolTip(QStringLiteral("Grava informações no banco de dados."));
-    BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                  QStringLiteral("Fechar"), this);
-    BotaoFechar->setObjectName(QStringLiteral("BotaoFechar"));
+    layout->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
     BotaoFechar->setToolTip(QStringLiteral("Fechar"));
-    for (QPushButton *b : {BotaoMarcar, BotaoDesmarcar, BotaoOK, BotaoFechar})
+    for (QPushButton *b : {BotaoMarcar, BotaoDesmarcar})
         b->setAutoDefault(false);
-    base->addWidget(BotaoOK);
-    base->addStretch();
-    base->addWidget(BotaoFechar);
-    layout->addLayout(base);
 
     connect(BotaoMarcar, &QPushButton::clicked, this, &TFormT01_USUA_Acess1::BotaoMarcarClick);
     connect(BotaoDesmarcar, &QPushButton::clicked, this,
