@@ -523,23 +523,23 @@ Reader::Number Reader::readNumber()
         while (digit(i))
             ++i;
     }
-    if (i < n && m_text[i] == '.') {
-        ++i;
+    // A fraction or an exponent has one digit at least.
+    auto digits = [&] {
         if (!digit(i))
             fail("número inválido");
         while (digit(i))
             ++i;
         num.integral = false;
+    };
+    if (i < n && m_text[i] == '.') {
+        ++i;
+        digits();
     }
     if (i < n && (m_text[i] == 'e' || m_text[i] == 'E')) {
         ++i;
         if (i < n && (m_text[i] == '+' || m_text[i] == '-'))
             ++i;
-        if (!digit(i))
-            fail("número inválido");
-        while (digit(i))
-            ++i;
-        num.integral = false;
+        digits();
     }
     m_pos = i;
     num.text = m_text.substr(start, i - start);
