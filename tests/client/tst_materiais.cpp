@@ -130,23 +130,14 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, etapa);
         MemTable t;
-        for (const MemFieldDef &d : kregistros::materiais().campos)
-            t.AddField(d.name, d.type, d.size);
-        t.Open();
-        t.Append();
+        linhaNova(t, kregistros::materiais());
         t.FieldByName("T04_Material").setAsString(nome);
         t.FieldByName("T04_NumGrupo").setValue(grupo);
         t.FieldByName("T04_EstqMinimo").setAsFloat(minimo);
         t.FieldByName("T04_EstqIdeal").setAsFloat(ideal);
         t.FieldByName("T04_UltCusto").setValue(custo);
         t.Post();
-        QString obtida;
-        try {
-            FuncTAB_MATERI::ValidaMaterial(&t);
-        } catch (const KelvadroError &e) {
-            obtida = e.message();
-        }
-        QCOMPARE(obtida, mensagem);
+        QCOMPARE(recusa([&] { FuncTAB_MATERI::ValidaMaterial(&t); }), mensagem);
         QCOMPARE(FuncTAB_MATERI::vEtapa, etapa);
     }
 

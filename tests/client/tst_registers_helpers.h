@@ -4,6 +4,7 @@
 #include "tests/client/tst_apphelpers.h"
 
 #include "client/data/functab_geral.h"
+#include "client/data/kelvadroerror.h"
 #include "client/registers/registroexclui.h"
 
 #include <QHeaderView>
@@ -11,15 +12,32 @@
 
 namespace regtest {
 
+// Opens `t` with the register's columns and one new row being typed.
+inline void linhaNova(MemTable &t, const RegistroDef &def)
+{
+    for (const MemFieldDef &f : def.campos)
+        t.AddField(f.name, f.type, f.size);
+    t.Open();
+    t.Append();
+}
+
+// The message `passo` refuses with; empty when it passes.
+template <class F> QString recusa(F passo)
+{
+    try {
+        passo();
+    } catch (const KelvadroError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
 // Saves one row of a register (key 0: a new row) with the given columns; its number.
 inline int grava(const RegistroDef &def, int chave, const QString &nome, bool desativado = false,
                  const QList<QPair<QString, QString>> &outros = {})
 {
     MemTable t;
-    for (const MemFieldDef &f : def.campos)
-        t.AddField(f.name, f.type, f.size);
-    t.Open();
-    t.Append();
+    linhaNova(t, def);
     if (chave > 0)
         t.FieldByName(def.chave).setAsInteger(chave);
     t.FieldByName(def.nome).setAsString(nome);

@@ -140,21 +140,12 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, etapa);
         MemTable t;
-        for (const MemFieldDef &d : kregistros::fornecedores().campos)
-            t.AddField(d.name, d.type, d.size);
-        t.Open();
-        t.Append();
+        linhaNova(t, kregistros::fornecedores());
         t.FieldByName("T08_Fornecedor").setAsString(nome);
         t.FieldByName("T08_CNPJ").setAsString(cnpj);
         t.FieldByName("T08_Email").setAsString(email);
         t.Post();
-        QString obtida;
-        try {
-            FuncTAB_FORNEC::ValidaFornecedor(&t);
-        } catch (const KelvadroError &e) {
-            obtida = e.message();
-        }
-        QCOMPARE(obtida, mensagem);
+        QCOMPARE(recusa([&] { FuncTAB_FORNEC::ValidaFornecedor(&t); }), mensagem);
         QCOMPARE(FuncTAB_FORNEC::vEtapa, etapa);
     }
 
