@@ -49,6 +49,22 @@ public:
         return t;
     }
 
+    // Saves a table (and its items) straight through the server as the administrator; the
+    // number the server gave. A refusal ends the test run: the data every test builds on.
+    int grava(int flag, const proto::Dataset &ds, const proto::Dataset *itens = nullptr)
+    {
+        proto::Params in{
+            {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
+        if (itens)
+            in["Tabela2"] = proto::toJson(*itens);
+        const std::string r =
+            server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
+        const int n = QString::fromStdString(r).toInt();
+        if (n <= 0)
+            qFatal("server refused: %s", r.c_str());
+        return n;
+    }
+
     // A new active user; its number.
     int criaUsuario(const std::string &nome, const std::string &senha)
     {
@@ -59,7 +75,7 @@ public:
         ds.addField("T01_Senha", proto::FieldType::String, 20);
         ds.addField("T01_Desativado", proto::FieldType::Boolean);
         ds.rows.push_back({0, nome, senha, false});
-        return QString::fromStdString(grava(proto::FlagUsuarios, ds)).toInt();
+        return grava(proto::FlagUsuarios, ds);
     }
     // Denies these captions to the user.
     void negaOpcoes(int usuario, const QStringList &captions)
@@ -78,16 +94,4 @@ public:
     TempProgramFolder folder;
     ScriptedSink sink;
     int encerramentos = 0;
-
-private:
-    std::string grava(int flag, const proto::Dataset &ds)
-    {
-        proto::Params in{
-            {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
-        const proto::Params out = server.call(proto::GroupGeral, proto::EvGrava, in);
-        const std::string r = out.at("Resposta").toString();
-        if (QString::fromStdString(r).toInt() <= 0)
-            qFatal("server refused: %s", r.c_str());
-        return r;
-    }
 };

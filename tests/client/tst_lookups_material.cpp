@@ -1,7 +1,7 @@
 // The material entry strip and the material look-up dialog against a real server: the fetch
 // by number and by bar code, unknown and deactivated codes, F3 with a pick, the look-up's
 // filter, picks and close without a pick.
-#include "tests/client/tst_apphelpers.h"
+#include "tests/client/tst_movements_helpers.h"
 
 #include "client/templates/tformt04_mate_consul.h"
 #include "client/templates/tframe_material.h"
@@ -101,26 +101,11 @@ private slots:
     void lookupSort();
 
 private:
-    std::string grava(int flag, const Dataset &ds, const Dataset *ds2 = nullptr);
     long long material(const std::string &nome, const std::string &codBarra,
                        const std::string &local, double minimo, bool desativado);
-    void entrada(long long material, double qtd, double valor, proto::Date data);
 
     std::unique_ptr<AppFixture> fx;
 };
-
-std::string TestLookupsMaterial::grava(int flag, const Dataset &ds, const Dataset *ds2)
-{
-    proto::Params in{
-        {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
-    if (ds2)
-        in["Tabela2"] = proto::toJson(*ds2);
-    const std::string r =
-        fx->server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
-    if (QString::fromStdString(r).toInt() <= 0)
-        qFatal("server refused: %s", r.c_str());
-    return r;
-}
 
 long long TestLookupsMaterial::material(const std::string &nome, const std::string &codBarra,
                                         const std::string &local, double minimo, bool desativado)
@@ -136,52 +121,23 @@ long long TestLookupsMaterial::material(const std::string &nome, const std::stri
     ds.addField("T04_EstqMinimo", FieldType::Float);
     ds.addField("T04_Desativado", FieldType::Boolean);
     ds.rows.push_back({Value(), nome, 1, "PC", codBarra, local, minimo, desativado});
-    return std::stoll(grava(proto::FlagMateriais, ds));
-}
-
-void TestLookupsMaterial::entrada(long long material, double qtd, double valor, proto::Date data)
-{
-    Dataset h;
-    h.tableName = "MemTable1";
-    h.addField("T12_NumEntrada", FieldType::Integer);
-    h.addField("T12_NumFornec", FieldType::Integer);
-    h.addField("T12_Data", FieldType::Date);
-    h.addField("T12_NF", FieldType::String, 20);
-    h.addField("T12_NumUsuario", FieldType::Integer);
-    h.rows.push_back({Value(), 1, data, "NF1", 1});
-    Dataset i;
-    i.tableName = "MemTable2";
-    i.addField("T04_NumMaterial", FieldType::Integer);
-    i.addField("T04_Material", FieldType::String, 60);
-    i.addField("T13_Qtd", FieldType::Float);
-    i.addField("T13_Valor", FieldType::Float);
-    i.rows.push_back({Value(std::int64_t(material)), "M", qtd, valor});
-    grava(proto::FlagEntradas, h, &i);
+    return fx->grava(proto::FlagMateriais, ds);
 }
 
 void TestLookupsMaterial::initTestCase()
 {
     fx = std::make_unique<AppFixture>();
     QVERIFY2(fx->server.isRunning(), qPrintable(fx->server.errorString()));
-    Dataset g;
-    g.tableName = "MemTable";
-    g.addField("T06_NumGrupo", FieldType::Integer);
-    g.addField("T06_Grupo", FieldType::String, 40);
-    g.rows.push_back({Value(), "FERRAGENS"});
-    grava(proto::FlagGrupos, g);
-    Dataset f; // the entries below name supplier 1
-    f.tableName = "MemTable";
-    f.addField("T08_NumFornec", FieldType::Integer);
-    f.addField("T08_Fornecedor", FieldType::String, 40);
-    f.rows.push_back({Value(), "ACME"});
-    grava(proto::FlagFornecedores, f);
+    movtest::registro(*fx, proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "FERRAGENS");
+    // The entries below name supplier 1.
+    movtest::registro(*fx, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "ACME");
 
     // 1: two entries, the later one dearer: balance 16, last cost 5, average 50 / 16.
     QCOMPARE(material("PARAFUSO SEXTAVADO", "7891234567895", "A-01", 5, false), 1LL);
     QCOMPARE(material("PORCA SEXTAVADA", "555", "B-02", 2.5, false), 2LL);
     QCOMPARE(material("PARAFUSO VELHO", "7890000000001", "C-03", 1, true), 3LL);
-    entrada(1, 10, 2.0, proto::Date::today().addDays(-1));
-    entrada(1, 6, 5.0, proto::Date::today());
+    movtest::entrada(*fx, 1, 10, 2.0, 1, proto::Date::today().addDays(-1));
+    movtest::entrada(*fx, 1, 6, 5.0);
 }
 
 void TestLookupsMaterial::cleanupTestCase()

@@ -13,19 +13,6 @@ using proto::Dataset;
 using proto::FieldType;
 using proto::Value;
 
-inline std::string grava(AppFixture &f, int flag, const Dataset &ds, const Dataset *ds2 = nullptr)
-{
-    proto::Params in{
-        {"Flag", flag}, {"Tabela", proto::toJson(ds)}, {"Usuario", "1"}, {"Rotina", "teste"}};
-    if (ds2)
-        in["Tabela2"] = proto::toJson(*ds2);
-    const std::string r =
-        f.server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
-    if (QString::fromStdString(r).toInt() <= 0)
-        qFatal("server refused: %s", r.c_str());
-    return r;
-}
-
 // One named row of a simple register (group, cost centre, supplier, employee).
 inline void registro(AppFixture &f, int flag, const char *chave, const char *nome,
                      const std::string &valor)
@@ -35,7 +22,7 @@ inline void registro(AppFixture &f, int flag, const char *chave, const char *nom
     ds.addField(chave, FieldType::Integer);
     ds.addField(nome, FieldType::String, 40);
     ds.rows.push_back({Value(), valor});
-    grava(f, flag, ds);
+    f.grava(flag, ds);
 }
 
 // The administrator logged in, two decimals, and the registers every document names
@@ -62,11 +49,12 @@ inline int material(AppFixture &f, const std::string &nome, double minimo)
     ds.addField("T04_Unidade", FieldType::String, 5);
     ds.addField("T04_EstqMinimo", FieldType::Float);
     ds.rows.push_back({Value(), nome, 1, "PC", minimo});
-    return std::stoi(grava(f, proto::FlagMateriais, ds));
+    return f.grava(proto::FlagMateriais, ds);
 }
 
-// An entry of one item saved by `usuario`; its number.
-inline int entrada(AppFixture &f, int material, double qtd, double valor, int usuario = 1)
+// An entry of one item saved by `usuario` on `data`; its number.
+inline int entrada(AppFixture &f, int material, double qtd, double valor, int usuario = 1,
+                   proto::Date data = proto::Date::today())
 {
     Dataset h;
     h.tableName = "MemTable1";
@@ -75,7 +63,7 @@ inline int entrada(AppFixture &f, int material, double qtd, double valor, int us
     h.addField("T12_Data", FieldType::Date);
     h.addField("T12_NF", FieldType::String, 10);
     h.addField("T12_NumUsuario", FieldType::Integer);
-    h.rows.push_back({Value(), 1, proto::Date::today(), "NF", usuario});
+    h.rows.push_back({Value(), 1, data, "NF", usuario});
     Dataset i;
     i.tableName = "MemTable2";
     i.addField("T04_NumMaterial", FieldType::Integer);
@@ -83,7 +71,7 @@ inline int entrada(AppFixture &f, int material, double qtd, double valor, int us
     i.addField("T13_Valor", FieldType::Float);
     i.addField("T13_Total", FieldType::Float);
     i.rows.push_back({Value(std::int64_t(material)), qtd, valor, qtd * valor});
-    return std::stoi(grava(f, proto::FlagEntradas, h, &i));
+    return f.grava(proto::FlagEntradas, h, &i);
 }
 
 // A code-99 select on the server; its rows.

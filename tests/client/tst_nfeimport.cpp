@@ -49,26 +49,10 @@ private slots:
     void registersTheIssuer();
 
 private:
-    int grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens = nullptr);
     std::unique_ptr<AppFixture> m_app;
     int m_fornecedor = 0;
     int m_material = 0;
 };
-
-int TestNfeImport::grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens)
-{
-    proto::Params in{{"Flag", flag},
-                     {"Tabela", proto::toJson(tabela)},
-                     {"Tabela2", itens ? proto::toJson(*itens) : std::string()},
-                     {"Usuario", "1"},
-                     {"Rotina", "teste"}};
-    const std::string r =
-        m_app->server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
-    const int n = QString::fromStdString(r).toInt();
-    if (n <= 0)
-        qFatal("server refused: %s", r.c_str());
-    return n;
-}
 
 void TestNfeImport::initTestCase()
 {
@@ -81,20 +65,21 @@ void TestNfeImport::initTestCase()
     DM->vCasasDecQtd = 3;
     DM->vCasasDecVal = 2;
     using namespace proto;
-    grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
-    grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "OUTRO"}}));
-    m_fornecedor = grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()},
-                                                   {"T08_Fornecedor", "FERRAGENS OESTE"},
-                                                   {"T08_CNPJ", "11222333000181"}}));
+    m_app->grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
+    m_app->grava(FlagFornecedores,
+                 oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "OUTRO"}}));
+    m_fornecedor = m_app->grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()},
+                                                          {"T08_Fornecedor", "FERRAGENS OESTE"},
+                                                          {"T08_CNPJ", "11222333000181"}}));
     Dataset fotos;
     fotos.addField("T05_NumMaterial", FieldType::Integer);
     fotos.addField("T05_Foto1", FieldType::Blob);
-    m_material = grava(FlagMateriais,
-                       oneRow({{"T04_NumMaterial", Value()},
-                               {"T04_Material", "PARAFUSO"},
-                               {"T04_NumGrupo", std::int64_t(1)},
-                               {"T04_Unidade", "CX"}}),
-                       &fotos);
+    m_material = m_app->grava(FlagMateriais,
+                              oneRow({{"T04_NumMaterial", Value()},
+                                      {"T04_Material", "PARAFUSO"},
+                                      {"T04_NumGrupo", std::int64_t(1)},
+                                      {"T04_Unidade", "CX"}}),
+                              &fotos);
 }
 
 void TestNfeImport::cleanupTestCase()

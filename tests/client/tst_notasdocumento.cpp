@@ -70,8 +70,6 @@ private slots:
     void lookupPicksTheNumber();
 
 private:
-    int grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens = nullptr);
-
     std::unique_ptr<AppFixture> m_app;
     QTemporaryDir m_dir;
     QList<std::shared_ptr<const report::ReportDocument>> m_docs;
@@ -79,21 +77,6 @@ private:
     QMap<int, int> m_numero; // table code -> the document printed
     int m_pedidoConvertido = 0;
 };
-
-int TestNotasDocumento::grava(int flag, const proto::Dataset &tabela, const proto::Dataset *itens)
-{
-    proto::Params in{{"Flag", flag},
-                     {"Tabela", proto::toJson(tabela)},
-                     {"Tabela2", itens ? proto::toJson(*itens) : std::string()},
-                     {"Usuario", "1"},
-                     {"Rotina", "teste"}};
-    const std::string r =
-        m_app->server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
-    const int n = QString::fromStdString(r).toInt();
-    if (n <= 0)
-        qFatal("server refused: %s", r.c_str());
-    return n;
-}
 
 void TestNotasDocumento::initTestCase()
 {
@@ -103,28 +86,30 @@ void TestNotasDocumento::initTestCase()
     DM->vCasasDecVal = 2;
     using namespace proto;
     const Date hoje = Date::today();
-    grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
-    grava(FlagFornecedores, oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "ACME LTDA"}}));
-    grava(FlagCentrosCusto, oneRow({{"T07_NumCC", Value()}, {"T07_CentroCusto", "OFICINA"}}));
-    grava(FlagFuncionarios,
-          oneRow({{"T22_NumFunc", Value()}, {"T22_Funcionario", "JOAO DA SILVA"}}));
+    m_app->grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));
+    m_app->grava(FlagFornecedores,
+                 oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "ACME LTDA"}}));
+    m_app->grava(FlagCentrosCusto,
+                 oneRow({{"T07_NumCC", Value()}, {"T07_CentroCusto", "OFICINA"}}));
+    m_app->grava(FlagFuncionarios,
+                 oneRow({{"T22_NumFunc", Value()}, {"T22_Funcionario", "JOAO DA SILVA"}}));
     Dataset fotos;
     fotos.addField("T05_NumMaterial", FieldType::Integer);
     fotos.addField("T05_Foto1", FieldType::Blob);
-    const std::int64_t martelo = grava(FlagMateriais,
-                                       oneRow({{"T04_NumMaterial", Value()},
-                                               {"T04_Material", "MARTELO"},
-                                               {"T04_NumGrupo", std::int64_t(1)},
-                                               {"T04_Unidade", "PC"},
-                                               {"T04_NCM", "8205.20.00"}}),
-                                       &fotos);
-    const std::int64_t parafuso = grava(FlagMateriais,
-                                        oneRow({{"T04_NumMaterial", Value()},
-                                                {"T04_Material", "PARAFUSO"},
-                                                {"T04_NumGrupo", std::int64_t(1)},
-                                                {"T04_Unidade", "CX"},
-                                                {"T04_NCM", " "}}),
-                                        &fotos);
+    const std::int64_t martelo = m_app->grava(FlagMateriais,
+                                              oneRow({{"T04_NumMaterial", Value()},
+                                                      {"T04_Material", "MARTELO"},
+                                                      {"T04_NumGrupo", std::int64_t(1)},
+                                                      {"T04_Unidade", "PC"},
+                                                      {"T04_NCM", "8205.20.00"}}),
+                                              &fotos);
+    const std::int64_t parafuso = m_app->grava(FlagMateriais,
+                                               oneRow({{"T04_NumMaterial", Value()},
+                                                       {"T04_Material", "PARAFUSO"},
+                                                       {"T04_NumGrupo", std::int64_t(1)},
+                                                       {"T04_Unidade", "CX"},
+                                                       {"T04_NCM", " "}}),
+                                               &fotos);
 
     auto entrada = [&](const std::string &nf, std::int64_t pedido,
                        const std::vector<std::tuple<std::int64_t, double, double>> &l) {
@@ -138,7 +123,7 @@ void TestNotasDocumento::initTestCase()
                             {"T12_NumUsuario", std::int64_t(1)}},
                            "MemTable1");
         Dataset i = itens("T04_NumMaterial", "T13_Qtd", "T13_Valor", l);
-        return grava(FlagEntradas, h, &i);
+        return m_app->grava(FlagEntradas, h, &i);
     };
     auto pedido = [&](const std::vector<std::tuple<std::int64_t, double, double>> &l) {
         Dataset h = oneRow({{"T10_NumPedido", Value()},
@@ -149,7 +134,7 @@ void TestNotasDocumento::initTestCase()
                             {"T10_NumUsuario", std::int64_t(1)}},
                            "MemTable1");
         Dataset i = itens("T11_NumMaterial", "T11_Qtd", "T11_Valor", l);
-        return grava(FlagPedidos, h, &i);
+        return m_app->grava(FlagPedidos, h, &i);
     };
     m_numero[FlagEntradas] = entrada("NF123", 0, {{martelo, 10, 2.5}, {parafuso, 100, 0.1}});
     m_numero[FlagPedidos] = pedido({{martelo, 4, 3}, {parafuso, 10, 0.5}});
@@ -164,7 +149,7 @@ void TestNotasDocumento::initTestCase()
                           {"T14_NumFunc", std::int64_t(1)}},
                          "MemTable1");
     Dataset reqItens = itens("T15_NumMaterial", "T15_Qtd", "", {{martelo, 2, 0}, {parafuso, 5, 0}});
-    m_numero[FlagRequisicoes] = grava(FlagRequisicoes, req, &reqItens);
+    m_numero[FlagRequisicoes] = m_app->grava(FlagRequisicoes, req, &reqItens);
 
     Dataset saida = oneRow({{"T16_NumSaida", Value()},
                             {"T16_NumCC", std::int64_t(1)},
@@ -178,7 +163,7 @@ void TestNotasDocumento::initTestCase()
                            "MemTable1");
     Dataset saidaItens =
         itens("T04_NumMaterial", "T17_Qtd", "T17_Valor", {{martelo, 1, 2.5}, {parafuso, 10, 0.1}});
-    m_numero[FlagSaidas] = grava(FlagSaidas, saida, &saidaItens);
+    m_numero[FlagSaidas] = m_app->grava(FlagSaidas, saida, &saidaItens);
 
     Dataset perda = oneRow({{"T18_NumPerda", Value()},
                             {"T18_Obs1", "QUEBRA"},
@@ -188,7 +173,7 @@ void TestNotasDocumento::initTestCase()
                            "MemTable1");
     Dataset perdaItens =
         itens("T04_NumMaterial", "T19_Qtd", "T19_Valor", {{parafuso, 3, 0.1}, {martelo, 1, 2.5}});
-    m_numero[FlagPerdas] = grava(FlagPerdas, perda, &perdaItens);
+    m_numero[FlagPerdas] = m_app->grava(FlagPerdas, perda, &perdaItens);
 
     Dataset emp = oneRow({{"T20_NumEmprest", Value()},
                           {"T20_Obs1", ""},
@@ -198,7 +183,7 @@ void TestNotasDocumento::initTestCase()
                           {"T20_NumFunc", std::int64_t(1)}},
                          "MemTable1");
     Dataset empItens = itens("T04_NumMaterial", "T21_Qtd", "", {{martelo, 1, 0}, {parafuso, 2, 0}});
-    m_numero[FlagEmprestimos] = grava(FlagEmprestimos, emp, &empItens);
+    m_numero[FlagEmprestimos] = m_app->grava(FlagEmprestimos, emp, &empItens);
     // The screws come back; the hammer stays out.
     const Params dev{{"Flag", FlagDevolucao},
                      {"Numero", std::int64_t(m_numero[FlagEmprestimos])},
