@@ -21,8 +21,7 @@ public:
         registraRelatoriosAnalises();
         DM->vCasasDecQtd = 2;
         DM->vCasasDecVal = 2;
-        DM->vNumUsuario = 1;
-        DM->vUsuario = QStringLiteral("ADMIN");
+        app->entraComoAdmin();
         MemTable *c = DM->MemConfig;
         c->AddField(QStringLiteral("T03_Rodape"), FieldType::String, 60);
         c->AddField(QStringLiteral("T03_MargemSup"), FieldType::Integer);

@@ -49,6 +49,13 @@ public:
         return t;
     }
 
+    // The administrator (user 1) signed in for the steps that follow.
+    void entraComoAdmin()
+    {
+        DM->vNumUsuario = 1;
+        DM->vUsuario = QStringLiteral("ADMIN");
+    }
+
     // Saves a table (and its items) straight through the server as the administrator; the
     // number the server gave. A refusal ends the test run: the data every test builds on.
     int grava(int flag, const proto::Dataset &ds, const proto::Dataset *itens = nullptr)

@@ -82,8 +82,7 @@ private slots:
     {
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
-        DM->vNumUsuario = 1;
-        DM->vUsuario = QStringLiteral("ADMIN");
+        f->entraComoAdmin();
         grupoAtivo = grava(kregistros::grupos(), 0, QStringLiteral("FERRAGENS"));
         grupoInativo = grava(kregistros::grupos(), 0, QStringLiteral("OBSOLETOS"));
     }

@@ -32,8 +32,7 @@ private slots:
     {
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
-        DM->vNumUsuario = 1;
-        DM->vUsuario = QStringLiteral("ADMIN");
+        f->entraComoAdmin();
         lockDir = std::make_unique<QTemporaryDir>();
         TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
         // The screens take their buttons' rights from the main window's actions.

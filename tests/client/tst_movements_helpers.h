@@ -29,8 +29,7 @@ inline void registro(AppFixture &f, int flag, const char *chave, const char *nom
 // (group, supplier, cost centre and employee number 1).
 inline void prepara(AppFixture &f)
 {
-    DM->vNumUsuario = 1;
-    DM->vUsuario = QStringLiteral("ADMIN");
+    f.entraComoAdmin();
     DM->vCasasDecQtd = 2;
     DM->vCasasDecVal = 2;
     registro(f, proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "FERRAGENS");

@@ -60,8 +60,7 @@ void TestNfeImport::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_app = std::make_unique<AppFixture>();
     QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
-    DM->vNumUsuario = 1;
-    DM->vUsuario = QStringLiteral("ADMIN");
+    m_app->entraComoAdmin();
     DM->vCasasDecQtd = 3;
     DM->vCasasDecVal = 2;
     using namespace proto;

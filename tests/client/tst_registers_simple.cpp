@@ -81,8 +81,7 @@ private slots:
     {
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
-        DM->vNumUsuario = 1;
-        DM->vUsuario = QStringLiteral("ADMIN");
+        f->entraComoAdmin();
     }
     void cleanupTestCase() { f.reset(); }
     void init() { f->clear(); }
