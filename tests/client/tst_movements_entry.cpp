@@ -4,8 +4,6 @@
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/movements/tformt12_entr_exclui.h"
-#include "client/templates/modelorelatorio.h"
-#include "client/templates/reportpreview.h"
 
 using namespace movtest;
 using regtest::clica;
@@ -34,13 +32,7 @@ private slots:
         m_parafuso = material(*f, "PARAFUSO", 0);
         m_porca = material(*f, "PORCA", 0);
         entrada(*f, m_parafuso, 10, 2.5);
-        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
-            auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
-            m_impressos << (tela ? tela->vNomeTrabalho : QString());
-            // The printout was opened modally: it ends once its preview has been shown.
-            QTimer::singleShot(0, tela, [tela] { tela->close(); });
-        };
+        anotaImpressos(m_impressos);
     }
     void cleanupTestCase()
     {

@@ -6,6 +6,8 @@
 #include "client/data/kelvadroerror.h"
 #include "client/movements/documentoconver.h"
 #include "client/movements/documentoexclui.h"
+#include "client/templates/modelorelatorio.h"
+#include "client/templates/reportpreview.h"
 
 namespace movtest {
 
@@ -94,6 +96,19 @@ inline double saldo(AppFixture &f, int material)
         .rows.at(0)
         .at(0)
         .toDouble();
+}
+
+// Printouts find no printer and end once their preview is up; each one's job name goes to
+// `impressos`.
+inline void anotaImpressos(QStringList &impressos)
+{
+    TModeloRelatorio::ganchos().temImpressora = [] { return false; };
+    TModeloRelatorio::ganchos().previa = [&impressos](ReportPreviewWindow *w) {
+        auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
+        impressos << (tela ? tela->vNomeTrabalho : QString());
+        // The printout was opened modally: it ends once its preview has been shown.
+        QTimer::singleShot(0, tela, [tela] { tela->close(); });
+    };
 }
 
 template <class T> std::unique_ptr<T> abre()

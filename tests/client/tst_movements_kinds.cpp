@@ -8,8 +8,6 @@
 #include "client/movements/tformt16_said_exclui.h"
 #include "client/movements/tformt18_perd_exclui.h"
 #include "client/movements/tformt20_empr_exclui.h"
-#include "client/templates/modelorelatorio.h"
-#include "client/templates/reportpreview.h"
 
 using namespace movtest;
 using regtest::clica;
@@ -68,13 +66,7 @@ private slots:
         entrada(*f, m_porca, 100, 0.1234);
         entrada(*f, m_arruela, 50, 1);
         m_outroUsuario = f->criaUsuario("MARIA", "SENHA");
-        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
-            auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
-            m_impressos << (tela ? tela->vNomeTrabalho : QString());
-            // The printout was opened modally: it ends once its preview has been shown.
-            QTimer::singleShot(0, tela, [tela] { tela->close(); });
-        };
+        anotaImpressos(m_impressos);
     }
     void cleanupTestCase()
     {
