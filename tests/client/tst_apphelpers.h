@@ -3,6 +3,8 @@
 // at it, the data modules, a scripted sink and an observed end of the program.
 #include <QtTest>
 
+#include "client/app/tform000.h"
+
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/users/encerraprograma.h"
@@ -11,6 +13,10 @@
 #include "tests/client/tst_datahelpers.h"
 #include "tests/common/serverprocess.h"
 
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <functional>
 #include <memory>
 
 class AppFixture {
@@ -101,4 +107,42 @@ public:
     TempProgramFolder folder;
     ScriptedSink sink;
     int encerramentos = 0;
+};
+
+// Runs `step` on the next modal window once it is up.
+inline void quandoModal(std::function<void(QWidget *)> step)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+// The single-copy lock of the main windows made while it lives, in a folder of its own.
+class TravaTemporaria {
+public:
+    TravaTemporaria() { TForm000::setArquivoTrava(arquivo(QStringLiteral("trava.lock"))); }
+    ~TravaTemporaria() { TForm000::setArquivoTrava(QString()); }
+    TravaTemporaria(const TravaTemporaria &) = delete;
+    TravaTemporaria &operator=(const TravaTemporaria &) = delete;
+
+    // A file of that name in the lock's folder.
+    QString arquivo(const QString &nome) const { return m_pasta.filePath(nome); }
+
+private:
+    QTemporaryDir m_pasta;
+};
+
+// The main window of a test, with its own lock: the screens take their buttons' rights from
+// its actions while it lives.
+class JanelaTeste : public TravaTemporaria, public TForm000 {
+public:
+    JanelaTeste() { Form000 = this; }
+    ~JanelaTeste() override { Form000 = nullptr; }
 };

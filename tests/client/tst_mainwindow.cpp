@@ -28,7 +28,7 @@ const QString kSegundaCopia = QStringLiteral(
 class TestMainWindow : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    std::unique_ptr<QTemporaryDir> lockDir;
+    std::unique_ptr<TravaTemporaria> trava;
     int joao = 0;
 
     // A main window whose login signs `nome` in through the server.
@@ -61,8 +61,7 @@ private slots:
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         joao = f->criaUsuario("JOAO", "J1");
         f->negaOpcoes(joao, {QStringLiteral("Por Data"), QStringLiteral("Altera Senha")});
-        lockDir = std::make_unique<QTemporaryDir>();
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
+        trava = std::make_unique<TravaTemporaria>();
     }
     void init()
     {
@@ -72,7 +71,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        TForm000::setArquivoTrava(QString());
+        trava.reset();
         f.reset();
     }
 

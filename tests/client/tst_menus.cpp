@@ -19,21 +19,6 @@
 
 namespace {
 
-// Runs `step` on the next modal window once it is up.
-void quandoModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
-
 QStringList captions(const SubMenu &menu)
 {
     QStringList c;
@@ -47,25 +32,19 @@ QStringList captions(const SubMenu &menu)
 class TestMenus : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    std::unique_ptr<QTemporaryDir> lockDir;
-    std::unique_ptr<TForm000> janela;
+    std::unique_ptr<JanelaTeste> janela;
 
 private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
-        lockDir = std::make_unique<QTemporaryDir>();
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
-        janela = std::make_unique<TForm000>();
-        Form000 = janela.get();
+        janela = std::make_unique<JanelaTeste>();
     }
     void init() { f->clear(); }
     void cleanupTestCase()
     {
-        Form000 = nullptr;
         janela.reset();
-        TForm000::setArquivoTrava(QString());
         f.reset();
     }
 

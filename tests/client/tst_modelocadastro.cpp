@@ -15,8 +15,7 @@ using namespace regtest;
 class TestModeloCadastro : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    std::unique_ptr<QTemporaryDir> lockDir;
-    std::unique_ptr<TForm000> janela;
+    std::unique_ptr<JanelaTeste> janela;
 
     template <class T = TFormT06_GRUP_Exclui> std::unique_ptr<T> abre()
     {
@@ -33,17 +32,12 @@ private slots:
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         f->entraComoAdmin();
-        lockDir = std::make_unique<QTemporaryDir>();
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
         // The screens take their buttons' rights from the main window's actions.
-        janela = std::make_unique<TForm000>();
-        Form000 = janela.get();
+        janela = std::make_unique<JanelaTeste>();
     }
     void cleanupTestCase()
     {
-        Form000 = nullptr;
         janela.reset();
-        TForm000::setArquivoTrava(QString());
         f.reset();
     }
     void init() { f->clear(); }

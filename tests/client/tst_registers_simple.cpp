@@ -459,43 +459,35 @@ private slots:
 
     void sideMenuOpensTabs()
     {
-        QTemporaryDir lockDir;
-        TForm000::setArquivoTrava(lockDir.filePath(QStringLiteral("trava.lock")));
-        {
-            TForm000 janela;
-            Form000 = &janela;
-            TMenuCadastGeral menu;
-            QTabWidget *abas = janela.AdvPageControl1;
-            const struct {
-                const char *botao;
-                const char *titulo;
-                const char *tela;
-            } casos[] = {{"catMenuItems_Grupos", "Grupos", "FormT06_GRUP_Exclui"},
-                         {"catMenuItems_Materiais", "Materiais", "FormT04_MATE_Exclui"},
-                         {"catMenuItems_CentroCusto", "Centro de Custo", "FormT07_CENC_Exclui"},
-                         {"catMenuItems_Fornecedores", "Fornecedores", "FormT08_FORN_Exclui"},
-                         {"catMenuItems_Funcionarios", "Funcionários", "FormT22_FUNC_Exclui"}};
-            for (const auto &c : casos) {
-                auto *b = menu.findChild<QToolButton *>(QLatin1String(c.botao));
-                QVERIFY(b);
-                b->click();
-                const int n = abas->count();
-                QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(),
-                         QString::fromUtf8(c.titulo));
-                QVERIFY(abas->currentWidget()->findChild<QWidget *>(QLatin1String(c.tela)));
-                b->click(); // an open tab is activated again
-                QCOMPARE(abas->count(), n);
-            }
-            // Fechar closes the screen with its tab.
-            abas->setCurrentIndex(1);
-            auto *tela = abas->currentWidget()->findChild<TModeloCadastro *>();
+        JanelaTeste janela;
+        TMenuCadastGeral menu;
+        QTabWidget *abas = janela.AdvPageControl1;
+        const struct {
+            const char *botao;
+            const char *titulo;
+            const char *tela;
+        } casos[] = {{"catMenuItems_Grupos", "Grupos", "FormT06_GRUP_Exclui"},
+                     {"catMenuItems_Materiais", "Materiais", "FormT04_MATE_Exclui"},
+                     {"catMenuItems_CentroCusto", "Centro de Custo", "FormT07_CENC_Exclui"},
+                     {"catMenuItems_Fornecedores", "Fornecedores", "FormT08_FORN_Exclui"},
+                     {"catMenuItems_Funcionarios", "Funcionários", "FormT22_FUNC_Exclui"}};
+        for (const auto &c : casos) {
+            auto *b = menu.findChild<QToolButton *>(QLatin1String(c.botao));
+            QVERIFY(b);
+            b->click();
             const int n = abas->count();
-            tela->BotaoFechar->click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCOMPARE(abas->count(), n - 1);
-            Form000 = nullptr;
+            QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QString::fromUtf8(c.titulo));
+            QVERIFY(abas->currentWidget()->findChild<QWidget *>(QLatin1String(c.tela)));
+            b->click(); // an open tab is activated again
+            QCOMPARE(abas->count(), n);
         }
-        TForm000::setArquivoTrava(QString());
+        // Fechar closes the screen with its tab.
+        abas->setCurrentIndex(1);
+        auto *tela = abas->currentWidget()->findChild<TModeloCadastro *>();
+        const int n = abas->count();
+        tela->BotaoFechar->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(abas->count(), n - 1);
     }
 };
 

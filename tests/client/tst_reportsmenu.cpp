@@ -18,7 +18,7 @@
 class TestReportsMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    std::unique_ptr<QTemporaryDir> lockDir;
+    std::unique_ptr<TravaTemporaria> trava;
     std::unique_ptr<TForm000> w;
     TMenuRelatorios1 *menu = nullptr;
 
@@ -29,8 +29,7 @@ private slots:
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         const int joao = f->criaUsuario("JOAO", "J1");
         f->negaOpcoes(joao, {QStringLiteral("Por Data")});
-        lockDir = std::make_unique<QTemporaryDir>();
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
+        trava = std::make_unique<TravaTemporaria>();
         f->folder.pointAt(f->server.port());
         DM->ConfiguraAcessoServidor();
 
@@ -52,7 +51,7 @@ private slots:
     void cleanupTestCase()
     {
         w.reset();
-        TForm000::setArquivoTrava(QString());
+        trava.reset();
         f.reset();
     }
 

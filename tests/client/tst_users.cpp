@@ -28,21 +28,6 @@ std::unique_ptr<TFormT01_USUA_Exclui> browse()
     return t;
 }
 
-// Runs `step` on the next modal window once it is up.
-void quandoModal(std::function<void(QWidget *)> step)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        }
-    });
-    timer->start();
-}
-
 // The marked options of the rights dialog as "category|caption".
 QStringList marcadas(TFormT01_USUA_Acess1 &dlg)
 {
@@ -59,8 +44,7 @@ QStringList marcadas(TFormT01_USUA_Acess1 &dlg)
 class TestUsers : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
-    std::unique_ptr<QTemporaryDir> lockDir;
-    std::unique_ptr<TForm000> janela;
+    std::unique_ptr<JanelaTeste> janela;
     int maria = 0;
 
     std::unique_ptr<TFormT01_USUA_Exclui> listaTodos()
@@ -76,10 +60,7 @@ private slots:
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         maria = f->criaUsuario("MARIA", "M1");
-        lockDir = std::make_unique<QTemporaryDir>();
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
-        janela = std::make_unique<TForm000>();
-        Form000 = janela.get();
+        janela = std::make_unique<JanelaTeste>();
     }
     void init()
     {
@@ -88,9 +69,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Form000 = nullptr;
         janela.reset();
-        TForm000::setArquivoTrava(QString());
         f.reset();
     }
 
@@ -245,9 +224,9 @@ private slots:
         QCOMPARE(marcadas(reaberto), QStringList{"07 Relatórios de Saí|Por Data"});
 
         // The next start: its own single-copy lock, beside the window of this run.
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("proxima.lock")));
+        TForm000::setArquivoTrava(janela->arquivo(QStringLiteral("proxima.lock")));
         TForm000 proxima;
-        TForm000::setArquivoTrava(lockDir->filePath(QStringLiteral("trava.lock")));
+        TForm000::setArquivoTrava(janela->arquivo(QStringLiteral("trava.lock")));
         proxima.executaLogin = [] {
             DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario("JOANA", "J9").toInt();
             DM->vUsuario = "JOANA";
