@@ -31,12 +31,7 @@ double sec(const QElapsedTimer &t)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    benchclient::preparaAmbiente();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <database file> [runs]\n", argv[0]);
         return 2;
@@ -46,10 +41,8 @@ int main(int argc, char **argv)
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
     ServerProcess server(QString::fromLocal8Bit(argv[1]));
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!benchclient::servidorNoAr(server))
         return 1;
-    }
     QTemporaryDir folder;
     benchclient::Client client(folder.path(), server.port());
     benchclient::QuietSink &sink = client.sink;
@@ -87,8 +80,8 @@ int main(int argc, char **argv)
             screen.BotaoVisualiza->click();
             std::printf("movements of group %s in 2026, analytic: %.2f s, %d rows, %d cost "
                         "requests, %d pages%s\n",
-                        qPrintable(grupo->currentText()), sec(t),
-                        DM->RelMemTable->RecordCount(), screen.vPedidosCusto, pages,
+                        qPrintable(grupo->currentText()), sec(t), DM->RelMemTable->RecordCount(),
+                        screen.vPedidosCusto, pages,
                         sink.shown.isEmpty() ? "" : qPrintable(" | " + sink.shown.join('|')));
         }
         sink.shown.clear();
@@ -99,7 +92,8 @@ int main(int argc, char **argv)
     screen.MemTable2->Open();
     for (int i = 1; i <= 650; ++i) {
         screen.MemTable2->Append();
-        screen.MemTable2->Fields(0).setAsString(QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        screen.MemTable2->Fields(0).setAsString(
+            QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
         screen.MemTable2->Fields(1).setAsString(QStringLiteral("MATERIAL %1").arg(i));
         screen.MemTable2->Post();
     }

@@ -12,11 +12,14 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/templates/reportpreview.h"
+#include "tests/common/serverprocess.h"
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace benchclient {
@@ -59,8 +62,38 @@ public:
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
 
+    // The administrator signed in, quantities and values with two decimals.
+    void entraComoAdmin()
+    {
+        DM->vNumUsuario = 1;
+        DM->vUsuario = QStringLiteral("ADMIN");
+        DM->vCasasDecQtd = 2;
+        DM->vCasasDecVal = 2;
+    }
+
     QuietSink sink;
 };
+
+// Before the QApplication: offscreen unless a platform was chosen, and the server program
+// built beside the benchmark unless KELVADRO_SERVER names another.
+inline void preparaAmbiente()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KELVADRO_SERVER_PATH
+    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
+        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
+#endif
+}
+
+// Whether the server is up; when not, says why on stderr.
+inline bool servidorNoAr(const ServerProcess &server)
+{
+    if (server.isRunning())
+        return true;
+    std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    return false;
+}
 
 inline double ms(const QElapsedTimer &t)
 {
@@ -76,6 +109,32 @@ inline void showFirstPage(ReportPreviewWindow *w)
     while (w->pagesView()->pagesPainted() == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     w->hide();
+}
+
+// Writes `linhas` rows straight into the database at `dbPath`, in one transaction: `insert`
+// prepared once, `liga` binding the values of row i (from 1). False when a step fails, and
+// why on stderr.
+inline bool insereDireto(const QString &dbPath, const char *insert, int linhas,
+                         const std::function<void(sqlite3_stmt *, int)> &liga)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(db, 10000);
+    bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt *st = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, insert, -1, &st, nullptr) == SQLITE_OK;
+    for (int i = 1; ok && i <= linhas; ++i) {
+        liga(st, i);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    if (!ok)
+        std::fprintf(stderr, "seed: %s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
 }
 
 // The process's peak resident memory, in MB.

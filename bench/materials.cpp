@@ -28,12 +28,7 @@ using namespace benchclient;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    preparaAmbiente();
     QApplication app(argc, argv);
     seed::Sizes sizes;
     sizes.materials = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
@@ -47,16 +42,11 @@ int main(int argc, char **argv)
     const QString db = dados.filePath(QStringLiteral("kelvadro.db"));
     seed::generate(db.toStdString(), sizes);
     ServerProcess server(db);
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!servidorNoAr(server))
         return 1;
-    }
     Client client(dados.path(), server.port());
     QuietSink &sink = client.sink;
-    DM->vNumUsuario = 1;
-    DM->vUsuario = QStringLiteral("ADMIN");
-    DM->vCasasDecQtd = 2;
-    DM->vCasasDecVal = 2;
+    client.entraComoAdmin();
 
     // The browse: a click on the search button until the grid has painted its rows.
     const QStringList filtros{QStringLiteral("MATERIAL 0123"), QStringLiteral("MATERIAL 012"),

@@ -67,33 +67,19 @@ bool registros(ServerProcess &server, int materials)
 // A year of entry headers written straight into the database (the browse lists headers).
 bool entradasDoAno(const QString &dbPath, int entries)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db, 10000);
-    bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt *st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db,
-                                  "insert into T12_ENTRA1 (T12_NumEntrada, T12_NumFornec, "
-                                  "T12_Data, T12_NF, T12_NumUsuario) values (?, 1, ?, ?, 1)",
-                                  -1, &st, nullptr) == SQLITE_OK;
     const QDate inicio = QDate::currentDate().addDays(-364);
-    for (int i = 1; ok && i <= entries; ++i) {
-        const QByteArray data =
-            inicio.addDays((i - 1) * 365 / entries).toString(Qt::ISODate).toUtf8();
-        const QByteArray nf = QByteArray::number(100000 + i);
-        sqlite3_bind_int(st, 1, 1000 + i);
-        sqlite3_bind_text(st, 2, data.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, nf.constData(), -1, SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    if (!ok)
-        std::fprintf(stderr, "seed: %s\n", sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return benchclient::insereDireto(
+        dbPath,
+        "insert into T12_ENTRA1 (T12_NumEntrada, T12_NumFornec, T12_Data, T12_NF, "
+        "T12_NumUsuario) values (?, 1, ?, ?, 1)",
+        entries, [&](sqlite3_stmt *st, int i) {
+            const QByteArray data =
+                inicio.addDays((i - 1) * 365 / entries).toString(Qt::ISODate).toUtf8();
+            const QByteArray nf = QByteArray::number(100000 + i);
+            sqlite3_bind_int(st, 1, 1000 + i);
+            sqlite3_bind_text(st, 2, data.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, nf.constData(), -1, SQLITE_TRANSIENT);
+        });
 }
 
 double mediana(std::vector<double> v)
@@ -106,22 +92,15 @@ double mediana(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    benchclient::preparaAmbiente();
     QApplication app(argc, argv);
     const int items = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     const int entries = argc > 2 ? std::max(1, atoi(argv[2])) : 20000;
     QTextStream out(stdout);
 
     ServerProcess server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!benchclient::servidorNoAr(server))
         return 1;
-    }
     if (!registros(server, items))
         return 1;
     QTemporaryDir folder;

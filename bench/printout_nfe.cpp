@@ -62,12 +62,7 @@ QByteArray nota(int itens)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    preparaAmbiente();
     QApplication app(argc, argv);
     const int itensEntrada = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     const int itensNota = argc > 2 ? std::max(1, atoi(argv[2])) : 990;
@@ -76,15 +71,10 @@ int main(int argc, char **argv)
 
     QTemporaryDir dados;
     ServerProcess server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!servidorNoAr(server))
         return 1;
-    }
     Client client(dados.path(), server.port());
-    DM->vNumUsuario = 1;
-    DM->vUsuario = QStringLiteral("ADMIN");
-    DM->vCasasDecQtd = 2;
-    DM->vCasasDecVal = 2;
+    client.entraComoAdmin();
 
     using namespace proto;
     grava(server, FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "GERAL"}}));

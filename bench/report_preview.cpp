@@ -28,65 +28,43 @@ namespace {
 
 bool seed(const QString &dbPath, int rows)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(dbPath).constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db, 10000);
-    bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt *st = nullptr;
-    ok = ok && sqlite3_prepare_v2(db,
-                                  "insert into T08_FORNEC (T08_NumFornec, T08_Fornecedor, "
-                                  "T08_Desativado, T08_Contato, T08_Telefone1, T08_Email, "
-                                  "T08_Cidade, T08_Obs1) values (?, ?, 0, ?, ?, ?, ?, ?)",
-                                  -1, &st, nullptr) == SQLITE_OK;
-    for (int i = 1; ok && i <= rows; ++i) {
-        const QByteArray name = QStringLiteral("FORNECEDOR %1 DE MATERIAIS E SERVICOS")
-                                    .arg(i, 6, 10, QLatin1Char('0'))
-                                    .toUtf8();
-        const QByteArray contact = QStringLiteral("CONTATO %1").arg(i % 97).toUtf8();
-        const QByteArray phone = QStringLiteral("(11) 3%1-%2")
-                                     .arg(i % 1000, 3, 10, QLatin1Char('0'))
-                                     .arg(i % 10000, 4, 10, QLatin1Char('0'))
-                                     .toUtf8();
-        const QByteArray email = QStringLiteral("compras%1@fornecedor.com.br").arg(i).toUtf8();
-        sqlite3_bind_int(st, 1, i);
-        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, contact.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 4, phone.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 5, email.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 6, "SAO PAULO", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 7, "", -1, SQLITE_STATIC);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
-    }
-    if (!ok)
-        std::fprintf(stderr, "seed: %s\n", sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+    return insereDireto(
+        dbPath,
+        "insert into T08_FORNEC (T08_NumFornec, T08_Fornecedor, T08_Desativado, T08_Contato, "
+        "T08_Telefone1, T08_Email, T08_Cidade, T08_Obs1) values (?, ?, 0, ?, ?, ?, ?, ?)",
+        rows, [](sqlite3_stmt *st, int i) {
+            const QByteArray name = QStringLiteral("FORNECEDOR %1 DE MATERIAIS E SERVICOS")
+                                        .arg(i, 6, 10, QLatin1Char('0'))
+                                        .toUtf8();
+            const QByteArray contact = QStringLiteral("CONTATO %1").arg(i % 97).toUtf8();
+            const QByteArray phone = QStringLiteral("(11) 3%1-%2")
+                                         .arg(i % 1000, 3, 10, QLatin1Char('0'))
+                                         .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                                         .toUtf8();
+            const QByteArray email = QStringLiteral("compras%1@fornecedor.com.br").arg(i).toUtf8();
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, contact.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, phone.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, email.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 6, "SAO PAULO", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 7, "", -1, SQLITE_STATIC);
+        });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    preparaAmbiente();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTextStream out(stdout);
 
     ServerProcess server;
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!servidorNoAr(server))
         return 1;
-    }
     if (!seed(server.dbPath(), rows))
         return 1;
     QTemporaryDir folder;
