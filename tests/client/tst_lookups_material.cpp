@@ -101,28 +101,8 @@ private slots:
     void lookupSort();
 
 private:
-    long long material(const std::string &nome, const std::string &codBarra,
-                       const std::string &local, double minimo, bool desativado);
-
     std::unique_ptr<AppFixture> fx;
 };
-
-long long TestLookupsMaterial::material(const std::string &nome, const std::string &codBarra,
-                                        const std::string &local, double minimo, bool desativado)
-{
-    Dataset ds;
-    ds.tableName = "MemTable";
-    ds.addField("T04_NumMaterial", FieldType::Integer);
-    ds.addField("T04_Material", FieldType::String, 60);
-    ds.addField("T04_NumGrupo", FieldType::Integer);
-    ds.addField("T04_Unidade", FieldType::String, 5);
-    ds.addField("T04_CodBarra", FieldType::String, 20);
-    ds.addField("T04_Local", FieldType::String, 20);
-    ds.addField("T04_EstqMinimo", FieldType::Float);
-    ds.addField("T04_Desativado", FieldType::Boolean);
-    ds.rows.push_back({Value(), nome, 1, "PC", codBarra, local, minimo, desativado});
-    return fx->grava(proto::FlagMateriais, ds);
-}
 
 void TestLookupsMaterial::initTestCase()
 {
@@ -133,9 +113,9 @@ void TestLookupsMaterial::initTestCase()
     movtest::registro(*fx, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "ACME");
 
     // 1: two entries, the later one dearer: balance 16, last cost 5, average 50 / 16.
-    QCOMPARE(material("PARAFUSO SEXTAVADO", "7891234567895", "A-01", 5, false), 1LL);
-    QCOMPARE(material("PORCA SEXTAVADA", "555", "B-02", 2.5, false), 2LL);
-    QCOMPARE(material("PARAFUSO VELHO", "7890000000001", "C-03", 1, true), 3LL);
+    QCOMPARE(movtest::material(*fx, "PARAFUSO SEXTAVADO", 5, {"7891234567895", "A-01"}), 1);
+    QCOMPARE(movtest::material(*fx, "PORCA SEXTAVADA", 2.5, {"555", "B-02"}), 2);
+    QCOMPARE(movtest::material(*fx, "PARAFUSO VELHO", 1, {"7890000000001", "C-03", true}), 3);
     movtest::entrada(*fx, 1, 10, 2.0, 1, proto::Date::today().addDays(-1));
     movtest::entrada(*fx, 1, 6, 5.0);
 }

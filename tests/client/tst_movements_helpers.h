@@ -40,7 +40,17 @@ inline void prepara(AppFixture &f)
     registro(f, proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "JOAO");
 }
 
-inline int material(AppFixture &f, const std::string &nome, double minimo)
+// The columns a material test may add to its name and minimum stock.
+struct MaterialExtra {
+    std::string codBarra;
+    std::string local;
+    bool desativado = false;
+};
+
+// A material of group 1 counted in pieces; its number. Columns `extra` leaves empty are not
+// sent.
+inline int material(AppFixture &f, const std::string &nome, double minimo,
+                    const MaterialExtra &extra = {})
 {
     Dataset ds;
     ds.tableName = "MemTable";
@@ -49,7 +59,20 @@ inline int material(AppFixture &f, const std::string &nome, double minimo)
     ds.addField("T04_NumGrupo", FieldType::Integer);
     ds.addField("T04_Unidade", FieldType::String, 5);
     ds.addField("T04_EstqMinimo", FieldType::Float);
-    ds.rows.push_back({Value(), nome, 1, "PC", minimo});
+    std::vector<Value> linha{Value(), nome, 1, "PC", minimo};
+    if (!extra.codBarra.empty()) {
+        ds.addField("T04_CodBarra", FieldType::String, 20);
+        linha.push_back(extra.codBarra);
+    }
+    if (!extra.local.empty()) {
+        ds.addField("T04_Local", FieldType::String, 20);
+        linha.push_back(extra.local);
+    }
+    if (extra.desativado) {
+        ds.addField("T04_Desativado", FieldType::Boolean);
+        linha.push_back(true);
+    }
+    ds.rows.push_back(linha);
     return f.grava(proto::FlagMateriais, ds);
 }
 
