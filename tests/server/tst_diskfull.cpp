@@ -6,7 +6,9 @@
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <csignal>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <sys/resource.h>
 
 using namespace proto;
@@ -72,15 +74,24 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
             refusal = r;
     }
     QVERIFY2(refusal.find("disco do servidor está cheio") != std::string::npos, refusal.c_str());
-    // Still full: still refused, and the server is still there.
-    QVERIFY(!isNumber(saveGroup(sp, "AINDA CHEIO")));
+    // Still full: still refused, on whichever of the server's connections takes the save.
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&, t] {
+            for (int k = 0; k < 3; ++k)
+                accepted += isNumber(saveGroup(sp, "AINDA CHEIO " + std::to_string(t * 3 + k)));
+        });
+    for (auto &c : clients)
+        c.join();
+    QCOMPARE(accepted.load(), 0);
 
     QVERIFY(setFileSizeLimit(sp.processId(), RLIM_INFINITY));
     for (int i = 0; i < 5; ++i) {
         const std::string r = saveGroup(sp, "DEPOIS " + std::to_string(i));
         QVERIFY2(isNumber(r), r.c_str());
     }
-    // Whatever was answered as saved is there; nothing of the refused saves is.
+    // Whatever was answered as saved is there, and only that.
     auto list = sp.call(GroupGeral, EvConsulta,
                         {{"Flag", FlagGrupos}, {"Filtro", ""}, {"Desativados", true}});
     const Dataset ds = datasetFromJson(list["Tabela"].toString());
@@ -89,7 +100,6 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
         names.insert(ds.value(r, "T06_Grupo").toString());
     for (const std::string &n : saved)
         QVERIFY2(names.count(n), n.c_str());
-    QVERIFY(!names.count("AINDA CHEIO"));
     QCOMPARE(names.size(), saved.size() + 1 + 5);
 }
 
