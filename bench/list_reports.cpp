@@ -2,7 +2,8 @@
 // (100,000 materials, 1,000,000 document items) on a real server process: the query into
 // RelMemTable, the layout, the first page shown, the .xlsx export, and each button end to end
 // as a user sees it (the preview button also until its first page is shown, the rest being
-// laid out while the preview is open). Prints the median times and the client's memory at the end.
+// laid out while the preview is open; the export button after that preview, and on a screen
+// just opened). Prints the median times and the client's memory at the end.
 //
 //   bench_list_reports [database file] [runs]
 // The database file is generated first when it holds no data set (kept when named).
@@ -32,7 +33,8 @@ using namespace benchclient;
 namespace {
 
 struct Figures {
-    Stats query, layout, firstPage, exportOnly, previewShown, previewButton, excelButton;
+    Stats query, layout, firstPage, exportOnly, previewShown, previewButton, excelButton,
+        excelAlone;
     int rows = 0;
     int pages = 0;
 };
@@ -44,6 +46,25 @@ std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definicao)())
     s->frData1->setDate(QDate(2025, 1, 1));
     s->frData2->setDate(QDate(2025, 12, 31));
     return s;
+}
+
+// The export button pressed, the file named `file`; its time into `stat`.
+bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSink &sink)
+{
+    TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
+        return file;
+    };
+    QElapsedTimer t;
+    t.start();
+    screen.BotaoExcel->click();
+    stat.add(ms(t));
+    TModeloRelatorio::ganchos().arquivo = nullptr;
+    if (!QFile::exists(file)) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
+        return false;
+    }
+    QFile::remove(file);
+    return true;
 }
 
 bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int runs,
@@ -77,7 +98,8 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
             QFile::remove(file);
         }
         {
-            // The buttons as a user presses them: each queries again.
+            // The buttons as a user presses them: the preview queries, the export after it
+            // writes the rows the preview showed.
             auto screen = screenOf(definicao);
             QElapsedTimer t;
             TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) {
@@ -87,19 +109,17 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
             t.start();
             screen->BotaoVisualiza->click();
             f.previewButton.add(ms(t));
-            const QString file = folder + QStringLiteral("/botao%1.xlsx").arg(run);
-            TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
-                return file;
-            };
-            t.restart();
-            screen->BotaoExcel->click();
-            f.excelButton.add(ms(t));
-            TModeloRelatorio::ganchos() = {};
-            if (!QFile::exists(file)) {
-                std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
+            TModeloRelatorio::ganchos().previa = nullptr;
+            if (!pressExcel(*screen, folder + QStringLiteral("/botao%1.xlsx").arg(run),
+                            f.excelButton, sink))
                 return false;
-            }
-            QFile::remove(file);
+        }
+        {
+            // The export button of a screen just opened: the query runs first.
+            auto screen = screenOf(definicao);
+            if (!pressExcel(*screen, folder + QStringLiteral("/direto%1.xlsx").arg(run),
+                            f.excelAlone, sink))
+                return false;
         }
     }
     return true;
@@ -114,7 +134,8 @@ void print(QTextStream &out, const char *name, const Figures &f)
     out << "  preview button, page 1 : " << f.previewShown.text() << "\n";
     out << "  preview button total   : " << f.previewButton.text() << "\n";
     out << "  xlsx export (rows only): " << f.exportOnly.text() << "\n";
-    out << "  export button total    : " << f.excelButton.text() << "\n";
+    out << "  export button total    : " << f.excelButton.text() << "  (after the preview)\n";
+    out << "  export button, no preview: " << f.excelAlone.text() << "\n";
     out.flush();
 }
 
