@@ -143,12 +143,7 @@ void print(QTextStream &out, const char *name, const Figures &f)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef KELVADRO_SERVER_PATH
-    if (qEnvironmentVariableIsEmpty("KELVADRO_SERVER"))
-        qputenv("KELVADRO_SERVER", KELVADRO_SERVER_PATH);
-#endif
+    preparaAmbiente();
     QApplication app(argc, argv);
     QTemporaryDir dados;
     const QString db = argc > 1 ? QString::fromLocal8Bit(argv[1])
@@ -158,15 +153,10 @@ int main(int argc, char **argv)
 
     seed::generate(db.toStdString());
     ServerProcess server(db);
-    if (!server.isRunning()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    if (!servidorNoAr(server))
         return 1;
-    }
     Client client(dados.path(), server.port());
-    DM->vNumUsuario = 1;
-    DM->vUsuario = QStringLiteral("ADMIN");
-    DM->vCasasDecQtd = 2;
-    DM->vCasasDecVal = 2;
+    client.entraComoAdmin();
 
     Figures entradas, saidas;
     if (!measure(report::definicaoT12_ENTR_Datas1, dados.path(), runs, entradas, client.sink))
