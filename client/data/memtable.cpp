@@ -521,7 +521,6 @@ void MemTable::EmptyDataSet()
 
 void MemTable::beginChange()
 {
-    ++m_versao;
     emit aboutToReset();
 }
 
@@ -579,7 +578,6 @@ bool MemTable::rowLess(int a, int b, const QVector<SortKey> &keys) const
 
 void MemTable::finishChange()
 {
-    ++m_versao;
     m_eof = m_bof = m_view.isEmpty();
     if (m_view.isEmpty())
         m_cur = -1;
@@ -689,7 +687,6 @@ void MemTable::setCurrent(int column, const QVariant &v)
         fail(QStringLiteral("a tabela não está em modo de edição ou inclusão."));
     const QVariant value = coerce(v, m_fields[column].type, m_fields[column].name);
     m_data[m_view[m_cur]][column] = value;
-    ++m_versao;
     emit rowChanged(m_cur);
 }
 
@@ -763,7 +760,6 @@ void MemTable::Cancel()
     if (m_state == dsEdit) {
         m_data[m_view[m_cur]] = m_backup;
         m_backup.clear();
-        ++m_versao;
         emit rowChanged(m_cur);
         setState(dsBrowse);
     } else if (m_state == dsInsert) {

@@ -109,9 +109,6 @@ public:
     void setRecNo(int recNo);
     int RecordCount() const { return int(m_view.size()); }
     bool IsEmpty() const { return m_view.isEmpty(); }
-    // Grows with every change of rows, values, columns, filter or order (not display formats):
-    // equal numbers mean the table still holds what it held.
-    quint64 versao() const { return m_versao; }
 
     // --- editing
     void Append();
@@ -209,7 +206,6 @@ private:
     QVector<Row> m_data;
     QVector<int> m_view; // indices into m_data, in view order
     int m_cur = -1;      // position in m_view
-    quint64 m_versao = 0;
     bool m_eof = true;
     bool m_bof = true;
     TDataSetState m_state = dsInactive;

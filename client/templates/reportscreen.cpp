@@ -289,25 +289,8 @@ QWidget *ReportScreen::focoAposFalha() const
     return BotaoVisualiza;
 }
 
-QString ReportScreen::consulta() const
-{
-    // The query also carries the day it runs on.
-    return QStringList{QString::number(m_def.flag), SqlTexto(), rotina(),
-                       QString::number(m_def.incluiDesativados),
-                       QDate::currentDate().toString(Qt::ISODate)}
-        .join(QChar(0x1F));
-}
-
-bool ReportScreen::linhasDaSelecao() const
-{
-    return !m_consultada.isEmpty() && DM && DataSource1 == DM->RelMemTable &&
-           ppDBPipeline1 == DataSource1 && DM->RelMemTable->Active() &&
-           DM->RelMemTable->versao() == m_versaoConsultada && m_consultada == consulta();
-}
-
 bool ReportScreen::Validacao()
 {
-    m_consultada.clear();
     const QString sql = SqlTexto();
     if (m_def.periodo != report::Periodo::Nenhum) {
         const bool ok =
@@ -339,8 +322,6 @@ bool ReportScreen::Validacao()
                 throw KelvadroError(m_def.naoEncontrado);
             passosProprios();
             ppDBPipeline1 = DataSource1;
-            m_consultada = consulta();
-            m_versaoConsultada = DM->RelMemTable->versao();
             pronto = true;
         },
         [this](const QString &texto) {
@@ -368,9 +349,7 @@ void ReportScreen::BotaoImprimeClick()
 
 void ReportScreen::BotaoExcelClick()
 {
-    // After a preview (or an export) of the same selection the table holds the rows the user
-    // has just seen: they are written as they are, without waiting for the server again.
-    if (linhasDaSelecao() || Validacao())
+    if (Validacao())
         TModeloRelatorio::BotaoExcelClick();
 }
 

@@ -56,14 +56,7 @@ protected:
 private:
     void criaControles();
     void preencheCombo(report::Lista lista);
-    // What the server is asked for the selection as the controls stand.
-    QString consulta() const;
-    // Whether RelMemTable still holds what this screen's last query of the same selection
-    // brought, untouched since.
-    bool linhasDaSelecao() const;
     report::ReportDefinition m_def;
-    QString m_consultada; // consulta() of the last query that filled RelMemTable
-    quint64 m_versaoConsultada = 0;
     QMap<report::Lista, QComboBox *> m_combos;
     QMap<report::Lista, QToolButton *> m_refresh;
     QMap<report::Lista, QString> m_escolhas; // the chosen key of each combo

@@ -24,7 +24,6 @@
 #include "tests/common/serverprocess.h"
 #include "tests/server/reportsql_fixture.h"
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -78,7 +77,6 @@ private slots:
     void headerLabelSize();
     void nothingFoundWritesNoFile();
     void exportReadsBack();
-    void exportAfterPreviewUsesItsRows();
 
 private:
     // A screen on the fixture's month, shown as its opener shows it.
@@ -378,31 +376,6 @@ void TestListReports::exportReadsBack()
             readback::cell(rows, 2, 10).startsWith(QStringLiteral("int:")));
     QVERIFY(readback::cell(rows, 2, 9).startsWith(QStringLiteral("float:")) ||
             readback::cell(rows, 2, 9).startsWith(QStringLiteral("int:")));
-}
-
-// After a preview the export writes the rows just shown, without the server; a changed
-// selection asks the server again.
-void TestListReports::exportAfterPreviewUsesItsRows()
-{
-    QTemporaryDir dir;
-    QString xlsx = dir.filePath(QStringLiteral("previa.xlsx"));
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) { return xlsx; };
-    auto s = tela(definicaoT12_ENTR_Datas1);
-    s->BotaoVisualiza->click();
-    QCOMPARE(m_previas.size(), 1);
-    m_server->stop(SIGTERM);
-    s->BotaoExcel->click();
-    const int linhas = int(readback::readSheet(xlsx).size());
-    xlsx = dir.filePath(QStringLiteral("outra.xlsx"));
-    s->frData1->setDate(s->frData1->date().addDays(-1));
-    s->BotaoExcel->click();
-    QVERIFY(m_server->restart());
-
-    QCOMPARE(linhas, 2 + 7);
-    QCOMPARE(m_sink->messages.size(), 2);
-    QCOMPARE(m_sink->messages[0].type, TMsgDlgType::mtInformation);
-    QCOMPARE(m_sink->messages[1].type, TMsgDlgType::mtError);
-    QVERIFY(!QFile::exists(xlsx));
 }
 
 QTEST_MAIN(TestListReports)
