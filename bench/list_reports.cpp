@@ -3,7 +3,8 @@
 // RelMemTable, the layout, the first page shown, the .xlsx export, and each button end to end
 // as a user sees it (the preview button also until its first page is shown, the rest being
 // laid out while the preview is open; the export button after that preview, and on a screen
-// just opened). Prints the median times and the client's memory at the end.
+// just opened: each press queries again). Prints the median times and the client's memory at
+// the end.
 //
 //   bench_list_reports [database file] [runs]
 // The database file is generated first when it holds no data set (kept when named).
@@ -98,8 +99,7 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
             QFile::remove(file);
         }
         {
-            // The buttons as a user presses them: the preview queries, the export after it
-            // writes the rows the preview showed.
+            // The buttons as a user presses them: each queries again.
             auto screen = screenOf(definicao);
             QElapsedTimer t;
             TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) {
