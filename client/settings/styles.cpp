@@ -246,6 +246,9 @@ QString accentSheet(const StyleDef &s)
                           "QPushButton:hover, QToolButton:hover { border-color: %4; }"
                           "QTabBar::tab:selected { border-bottom: 3px solid %1; }"
                           "QStatusBar { border-top: 2px solid %1; }"
+                          // A styled chunk drops the native groove: the bar draws its own.
+                          "QProgressBar { border: 1px solid %1; border-radius: 3px;"
+                          " text-align: center; }"
                           "QProgressBar::chunk { background: %1; }")
         .arg(QLatin1String(s.accent), QString::number(round ? 8 : 3),
              QString::number(round ? 6 : 3), QColor(s.accent).lighter(140).name());
