@@ -175,7 +175,6 @@ struct HttpServer::Impl {
 
     // I/O thread only.
     std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns;
-    std::unordered_map<int, std::uint64_t> byFd;
     std::uint64_t nextId = 1;
     std::size_t inFlight = 0;
 
