@@ -1,6 +1,7 @@
 #include "server/storage/sqltypehints.h"
 
 #include "server/storage/sqllexer.h"
+#include "server/textparsing.h"
 
 #include <cstdlib>
 
@@ -21,16 +22,6 @@ std::string unquote(std::string_view s)
     if (s.size() >= 2 && (s[0] == '"' || s[0] == '`' || s[0] == '['))
         return std::string(s.substr(1, s.size() - 2));
     return std::string(s);
-}
-
-int codePoints(std::string_view s)
-{
-    int n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
 }
 
 class Typer {
@@ -338,7 +329,7 @@ private:
         }
         if (single && f.kind == Tok::String) {
             std::string_view body = f.text.substr(1, f.text.size() >= 2 ? f.text.size() - 2 : 0);
-            int n = codePoints(body);
+            int n = int(charCount(body));
             for (std::size_t p = body.find("''"); p != npos; p = body.find("''", p + 2))
                 --n;
             return ColumnType{FieldType::String, n};
