@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -179,12 +178,6 @@ std::string frameSerial(std::string_view header, std::string_view payload)
     return out;
 }
 
-// Runs fn(0) .. fn(n - 1) at once on the shared pool's threads and this one.
-void runParallel(std::size_t n, const std::function<void(std::size_t)> &fn)
-{
-    WorkPool::shared().runParallel(n, fn);
-}
-
 // The zlib stream of slices that have run, in order.
 std::string joinSlices(const std::vector<Slice> &slices)
 {
@@ -225,7 +218,7 @@ std::string frameParallel(std::string_view header, std::string_view payload, std
         s.dictionary = dictionaryBefore(payload.substr(0, b));
         s.last = i + 1 == parts;
     }
-    runParallel(parts, [&](std::size_t i) { slices[i].run(); });
+    WorkPool::shared().runParallel(parts, [&](std::size_t i) { slices[i].run(); });
     return joinSlices(slices);
 }
 
@@ -266,7 +259,7 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
     // length header needs the total), each compresses its own text as one slice.
     std::vector<std::string> texts(parts);
     std::vector<std::exception_ptr> errors(parts);
-    runParallel(parts, [&](std::size_t i) {
+    WorkPool::shared().runParallel(parts, [&](std::size_t i) {
         const std::size_t b = rows * i / parts, e = rows * (i + 1) / parts;
         try {
             // Written in a local string: the neighbouring threads' strings share its cache line.
@@ -308,7 +301,7 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
         s.data = texts[i];
         s.last = i + 1 == parts;
     }
-    runParallel(parts, [&](std::size_t i) { slices[i].run(); });
+    WorkPool::shared().runParallel(parts, [&](std::size_t i) { slices[i].run(); });
     return joinSlices(slices);
 }
 
