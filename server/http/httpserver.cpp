@@ -330,10 +330,6 @@ struct HttpServer::Impl {
                 break;
             ssize_t n = ::recv(c.fd, buf, want, 0);
             if (n > 0) {
-                if (c.state == Conn::State::Head && !c.started) {
-                    c.started = true;
-                    c.deadline = Clock::now() + limits.headDeadline;
-                }
                 c.in.append(buf, std::size_t(n));
                 if (c.state == Conn::State::Head && c.in.size() > limits.maxHead)
                     break;
@@ -356,6 +352,8 @@ struct HttpServer::Impl {
             c.head = http::parseRequestHead(c.in, limits.maxHead);
             switch (c.head.status) {
             case RequestHead::Status::Incomplete:
+                // The head's deadline runs from its first byte, read just now or sent before
+                // the previous answer.
                 if (!c.in.empty() && !c.started) {
                     c.started = true;
                     c.deadline = Clock::now() + limits.headDeadline;
