@@ -160,14 +160,18 @@ inline double residentMb()
 struct Stats {
     std::vector<double> v;
     void add(double x) { v.push_back(x); }
-    QString text() const
+    double median() const
     {
         std::vector<double> s = v;
         std::sort(s.begin(), s.end());
+        return s.empty() ? 0 : s[s.size() / 2];
+    }
+    QString text() const
+    {
         return QStringLiteral("median %1 ms (min %2, max %3)")
-            .arg(s[s.size() / 2], 0, 'f', 1)
-            .arg(s.front(), 0, 'f', 1)
-            .arg(s.back(), 0, 'f', 1);
+            .arg(median(), 0, 'f', 1)
+            .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
     }
 };
 
