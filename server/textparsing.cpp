@@ -1,6 +1,6 @@
 #include "server/textparsing.h"
+#include "protocol/jsontext.h"
 #include "server/storage/database.h"
-#include <charconv>
 #include <cmath>
 
 namespace srv {
@@ -16,17 +16,8 @@ std::string trimmedWhitespace(std::string_view s)
 
 std::optional<std::int64_t> wholeNumber(std::string_view text)
 {
-    const std::string t = trimmedWhitespace(text);
-    std::string_view digits = t;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    // from_chars takes '-' but not '+'.
-    const char *b = t.data() + (t.front() == '+' ? 1 : 0);
     std::int64_t v = 0;
-    auto r = std::from_chars(b, t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+    if (!proto::json::parseInt(trimmedWhitespace(text), v))
         return std::nullopt;
     return v;
 }
