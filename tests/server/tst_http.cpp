@@ -5,6 +5,7 @@
 #include "tests/common/serverprocess.h"
 #include <QTest>
 
+#include "tests/server/basicauth.h"
 #include "tests/server/rawsocket.h"
 #include <csignal>
 #include <thread>
@@ -50,13 +51,6 @@ RawReply rawRequest(int port, const std::string &method, const std::string &path
     reply.status = std::atoi(reply.head.c_str() + reply.head.find(' ') + 1);
     return reply;
 }
-
-std::string basic(const std::string &userPassword)
-{
-    return "Basic " + QByteArray::fromStdString(userPassword).toBase64().toStdString();
-}
-
-const std::string GoodAccount = basic(std::string(ServerUser) + ":" + std::string(ServerPassword));
 
 Dataset oneRowUser(const std::string &name)
 {

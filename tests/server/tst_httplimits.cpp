@@ -1,24 +1,16 @@
 // The HTTP side's limits with short deadlines, in-process: connections that send too slowly
 // are closed, bodies beyond what the server holds in flight are refused with a reason.
-#include "protocol/account.h"
 #include "server/http/httpserver.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
+#include "tests/server/basicauth.h"
 #include "tests/server/rawsocket.h"
 #include <thread>
 
 using namespace proto;
 
 namespace {
-
-std::string authorization()
-{
-    return "Basic " + QByteArray::fromStdString(std::string(ServerUser) + ":" +
-                                                std::string(ServerPassword))
-                          .toBase64()
-                          .toStdString();
-}
 
 class Running {
 public:
@@ -70,7 +62,7 @@ void TestHttpLimits::slowSendersAreClosed_data()
     QTest::newRow("head") << "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n";
     QTest::newRow("body") << QString::fromStdString(
         "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
-        authorization() + "\r\nContent-Length: 1000\r\n\r\n{");
+        GoodAccount + "\r\nContent-Length: 1000\r\n\r\n{");
 }
 
 void TestHttpLimits::slowSendersAreClosed()
@@ -107,7 +99,7 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
         int fd = connectTo(server.port());
         std::string req = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n"
                           "Authorization: " +
-                          authorization() + "\r\nContent-Length: " +
+                          GoodAccount + "\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
         std::string all;
