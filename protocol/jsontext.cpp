@@ -177,6 +177,15 @@ template <bool Nested> void appendQuoted(std::string &out, std::string_view s)
 
 } // namespace
 
+bool validUtf8(std::string_view s)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(s.data());
+    for (std::size_t i = 0, len; i < s.size(); i += len)
+        if ((len = utf8Length(p + i, s.size() - i)) == 0)
+            return false;
+    return true;
+}
+
 void appendString(std::string &out, std::string_view s)
 {
     appendQuoted<false>(out, s);

@@ -8,6 +8,8 @@
 
 namespace proto::json {
 
+// True when every byte sequence in `s` is valid UTF-8 (plain ASCII included).
+bool validUtf8(std::string_view s);
 // Appends `s` as a JSON string literal. UTF-8 is kept as is; bytes that are not valid UTF-8
 // become U+FFFD so the text always parses.
 void appendString(std::string &out, std::string_view s);
