@@ -5,9 +5,10 @@
 #include "server/storage/sqllexer.h"
 #include "server/storage/sqlrewrite.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <semaphore>
-#include <set>
 #include <string>
 
 namespace srv {
@@ -29,29 +30,24 @@ constexpr int kMaxValueBytes = 64 << 20;
 constexpr int kQueriesAtOnce = 4;
 std::counting_semaphore<kQueriesAtOnce> queriesRunning(kQueriesAtOnce);
 
+bool sameName(const char *a, const char *b)
+{
+    return a && b && sqlite3_stricmp(a, b) == 0;
+}
+
 // The functions report and look-up texts use (after the rewrite of CAST, EXTRACT and the
 // like), and LIKE/GLOB behind their operators. Nothing that makes values of any size out of
 // little (printf, randomblob, zeroblob), plants pointers (fts3_tokenizer) or loads code.
 bool allowedFunction(const char *name)
 {
-    static const std::set<std::string, std::less<>> allowed{
+    static constexpr const char *allowed[] = {
         "abs",     "avg",      "coalesce",  "count",     "date",     "datetime", "glob",
         "group_concat", "ifnull", "iif",    "instr",     "julianday", "length",  "like",
         "likely",  "lower",    "ltrim",     "max",       "min",      "nullif",   "round",
         "rtrim",   "sign",     "strftime",  "substr",    "substring", "sum",     "time",
         "total",   "trim",     "typeof",    "unicode",   "unlikely", "upper",    "replace"};
-    if (!name)
-        return false;
-    std::string lower(name);
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return allowed.count(lower) > 0;
-}
-
-bool sameName(const char *a, const char *b)
-{
-    return a && b && sqlite3_stricmp(a, b) == 0;
+    return std::any_of(std::begin(allowed), std::end(allowed),
+                       [&](const char *a) { return sameName(a, name); });
 }
 
 // Allows reading and the listed functions; anything else is denied, and the denial noted in
