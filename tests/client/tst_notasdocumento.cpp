@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include "client/templates/reportpreview.h"
 #include "client/templates/tformmodal_consultas1.h"
 #include "tests/client/tst_apphelpers.h"
+#include "tests/client/tst_readback.h"
 #include "tests/common/testserver.h"
 
 #include <memory>
@@ -29,10 +29,9 @@ QString pdfText(const report::ReportDocument &doc, const QString &dir)
 {
     const QString file = dir + QStringLiteral("/nota.pdf");
     report::writePdf(doc, file, doc.context.title);
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return readback::run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), file, QStringLiteral("-")})
+        .simplified();
 }
 
 proto::Dataset itens(const std::string &matCol, const std::string &qtdCol,
