@@ -28,7 +28,7 @@ QString AutenticaUsuario(const QString &Usuario, const QString &Senha)
     bool ok = false;
     const qint64 numero = resposta.trimmed().toLongLong(&ok);
     if (!ok || numero <= 0)
-        throw UsuarioRecusado(
+        throw KelvadroError(
             QStringLiteral("Usuário não cadastrado, desativado e/ou senha incorreta."));
     return QString::number(numero);
 }

@@ -7,14 +7,8 @@
 
 namespace FuncTAB_USUARI {
 
-// The server refused the name or the password (the only failure that counts as a login try).
-class UsuarioRecusado : public KelvadroError {
-public:
-    using KelvadroError::KelvadroError;
-};
-
-// "ValidaUsuario" with the texts as typed; the user's number as text. A refusal raises
-// UsuarioRecusado; a transport failure raises KelvadroError.
+// "ValidaUsuario" with the texts as typed; the user's number as text. A refusal and a
+// transport failure raise KelvadroError.
 QString AutenticaUsuario(const QString &Usuario, const QString &Senha);
 // "NovaSenha": anything but "OK" raises KelvadroError with the answer; a transport failure
 // raises too, so a change that did not reach the server is never reported as done.
