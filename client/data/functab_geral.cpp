@@ -6,6 +6,7 @@
 #include "client/data/tdm.h"
 #include "protocol/account.h"
 #include "protocol/events.h"
+#include "protocol/tablecodes.h"
 
 namespace FuncTAB_GERAL {
 
@@ -87,6 +88,17 @@ void ConsultaParametros(const TParametros &Parametros)
         ConsultaDataset(Parametros.vFlagTab, Parametros.vFiltro, Parametros.vRotina,
                         Parametros.vBoolean, Parametros.vData1, Parametros.vData2);
     Parametros.vTabela->fromDataset(ds);
+}
+
+double ConsultaCustoMedio(const QString &Material, const QString &Rotina, const QDate &Data)
+{
+    const proto::Dataset ds =
+        ConsultaDataset(proto::FlagCustoMedio, Material, Rotina, false, Data, Data);
+    if (ds.rows.empty() || ds.fields.empty())
+        return 0.0;
+    const int c = ds.hasField("qCustoMedio") ? ds.fieldIndex("qCustoMedio") : 0;
+    const proto::Value &v = ds.rows.front().at(std::size_t(c));
+    return v.isNull() ? 0.0 : v.toDouble();
 }
 
 QString respostaGrava(const QString &resposta, bool okVale1)

@@ -2,7 +2,6 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "protocol/tablecodes.h"
 
 #include <QHash>
 #include <QMutex>
@@ -27,18 +26,6 @@ double numero(const QVariant &v)
 {
     // A null value counts as 0.
     return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
-}
-
-// The average unit cost of a material up to a date: 0 when the server returns no row.
-double custoMedioAte(const QString &material, const QDate &data)
-{
-    const proto::Dataset ds = FuncTAB_GERAL::ConsultaDataset(
-        proto::FlagCustoMedio, material, QStringLiteral("DM.CalculaCustoMov"), false, data, data);
-    if (ds.rows.empty() || ds.fields.empty())
-        return 0.0;
-    const int c = ds.hasField("qCustoMedio") ? ds.fieldIndex("qCustoMedio") : 0;
-    const proto::Value &v = ds.rows.front().at(std::size_t(c));
-    return v.isNull() ? 0.0 : v.toDouble();
 }
 
 } // namespace
@@ -83,7 +70,8 @@ int TDM::CalculaCustoMov(MemTable *pMemTable)
     std::iota(indices.begin(), indices.end(), 0);
     QtConcurrent::blockingMap(&pool, indices, [&](int i) {
         try {
-            saida[i] = custoMedioAte(chaves.at(i).first, chaves.at(i).second);
+            saida[i] = FuncTAB_GERAL::ConsultaCustoMedio(
+                chaves.at(i).first, QStringLiteral("DM.CalculaCustoMov"), chaves.at(i).second);
         } catch (const KelvadroError &e) {
             const QMutexLocker trava(&guarda);
             if (erro.isEmpty())

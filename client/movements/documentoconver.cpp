@@ -195,8 +195,8 @@ void TFormDocumento_Conver::FormShow()
             if (!m_def.origemValor.isEmpty())
                 valor = MemTableDetOrg->FieldByName(m_def.origemValor).AsFloat();
             else if (DM->vUsarCustoMedio)
-                valor = FuncTAB_SAIDAS::ConsultaCustoMedio(material.AsString(), objectName(),
-                                                           frData->date());
+                valor = FuncTAB_GERAL::ConsultaCustoMedio(material.AsString(), objectName(),
+                                                          frData->date());
             else
                 valor = MemTableDetOrg->FieldByName(QStringLiteral("T04_UltCusto")).AsFloat();
             MemTableDetDst->Append();

@@ -1,9 +1,6 @@
 #include "client/movements/validadocumento.h"
 
-#include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
-#include "client/data/tdm.h"
-#include "protocol/tablecodes.h"
 
 QList<AlvoEtapa> etapasDocumento(const DocumentoDef &def)
 {
@@ -87,20 +84,3 @@ KELVADRO_VALIDA(FuncTAB_REQUIS, ValidaRequisicao, requisicoes)
 KELVADRO_VALIDA(FuncTAB_SAIDAS, ValidaSaida, saidas)
 KELVADRO_VALIDA(FuncTAB_PERDAS, ValidaPerda, perdas)
 KELVADRO_VALIDA(FuncTAB_EMPRES, ValidaEmprestimo, emprestimos)
-
-double FuncTAB_SAIDAS::ConsultaCustoMedio(const QString &material, const QString &rotina,
-                                          const QDate &data)
-{
-    TParametros p;
-    p.vTabela = DM->MemTable1;
-    p.vFlagTab = proto::FlagCustoMedio;
-    p.vFiltro = material;
-    p.vData1 = data;
-    p.vRotina = rotina;
-    FuncTAB_GERAL::ConsultaParametros(p);
-    MemTable *t = DM->MemTable1;
-    if (!t->Active() || t->IsEmpty())
-        return 0;
-    t->First();
-    return t->FieldByName(QStringLiteral("qCustoMedio")).AsFloat();
-}

@@ -37,8 +37,6 @@ void ValidaRequisicao(MemTable *cabecalho, MemTable *itens);
 namespace FuncTAB_SAIDAS {
 inline int vEtapa = 0;
 void ValidaSaida(MemTable *cabecalho, MemTable *itens);
-// The average unit cost of one material up to a date (table code 17); 0 without a row.
-double ConsultaCustoMedio(const QString &material, const QString &rotina, const QDate &data);
 } // namespace FuncTAB_SAIDAS
 
 namespace FuncTAB_PERDAS {
