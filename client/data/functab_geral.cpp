@@ -84,10 +84,9 @@ void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QSt
 void ConsultaParametros(const TParametros &Parametros)
 {
     requireTable(Parametros.vTabela);
-    const proto::Dataset ds =
-        ConsultaDataset(Parametros.vFlagTab, Parametros.vFiltro, Parametros.vRotina,
-                        Parametros.vBoolean, Parametros.vData1, Parametros.vData2);
-    Parametros.vTabela->fromDataset(ds);
+    Parametros.vTabela->fromDataset(ConsultaDataset(Parametros.vFlagTab, Parametros.vFiltro,
+                                                    Parametros.vRotina, Parametros.vBoolean,
+                                                    Parametros.vData1, Parametros.vData2));
 }
 
 double ConsultaCustoMedio(const QString &Material, const QString &Rotina, const QDate &Data)
