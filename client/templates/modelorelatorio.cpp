@@ -158,6 +158,22 @@ void TModeloRelatorio::FormClose()
     cursorPadrao();
 }
 
+void TModeloRelatorio::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Descendants add their selection controls below the designed size and the area never
+        // scrolls: the window grows to show every control whole, before it is centred.
+        ensurePolished();
+        const QMargins m = Panel2->layout()->contentsMargins();
+        const int moldura = 2 * Panel2->frameWidth();
+        const QSize area = m_area->sizeHint();
+        resize(size().expandedTo(
+            QSize(area.width() + m.left() + m.right() + moldura,
+                  area.height() + m.top() + m.bottom() + moldura + Panel1->height())));
+    }
+    QDialog::setVisible(visible);
+}
+
 void TModeloRelatorio::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

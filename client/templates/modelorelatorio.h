@@ -101,6 +101,7 @@ public:
 protected:
     // Last touches to what the header prints, once the before-print handlers have run.
     virtual void contextoRelatorio(report::ReportContext &) {}
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int r) override;

@@ -5,12 +5,14 @@
 
 #include "client/app/tform000.h"
 #include "client/reports/tmenurelatorios1.h"
+#include "client/templates/modelorelatorio.h"
 #include "client/users/functab_usuari.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -150,6 +152,7 @@ private slots:
         QFETCH(QString, caption);
         QString aberta, titulo;
         bool sobreJanela = false;
+        bool cabe = true;
         // The screen may load its look-up lists before its modal run begins.
         QTimer espera;
         connect(&espera, &QTimer::timeout, this, [&] {
@@ -160,6 +163,12 @@ private slots:
             aberta = m->objectName();
             titulo = m->windowTitle();
             sobreJanela = m->parentWidget() == w.get();
+            // Every selection control shows whole: the area never scrolls.
+            if (auto *r = qobject_cast<TModeloRelatorio *>(m)) {
+                const QSize pede = r->areaSelecao()->sizeHint();
+                const QSize tem = r->ScrollBox->viewport()->size();
+                cabe = tem.height() >= pede.height() && tem.width() >= pede.width();
+            }
             m->reject();
         });
         espera.start(10);
@@ -167,6 +176,7 @@ private slots:
         QCOMPARE(aberta, tela);
         QCOMPARE(titulo, caption);
         QVERIFY(sobreJanela);
+        QVERIFY(cabe);
         // Freed when it closed; the menu's tab is still the current one.
         QVERIFY(!w->findChild<QDialog *>(tela));
         QCOMPARE(w->AdvPageControl1->currentWidget()->findChild<TMenuRelatorios1 *>(), menu);
