@@ -284,9 +284,7 @@ std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio
 report::ReportDocument TModeloRelatorio::montaRelatorio(const report::ReportContext &ctx)
 {
     const MemTable vazia;
-    report::LayoutRun run(ppReport1, ppDBPipeline1 ? *ppDBPipeline1 : vazia, ctx);
-    run.finish();
-    return run.document();
+    return report::layoutReport(ppReport1, ppDBPipeline1 ? *ppDBPipeline1 : vazia, ctx);
 }
 
 void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
