@@ -263,14 +263,10 @@ std::shared_ptr<report::LayoutRun> TModeloRelatorio::iniciaRelatorio()
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
     contextoRelatorio(ctx);
-    if (paginasProprias())
+    // Pages the screen draws itself, or no rows to lay out in slices: done at once.
+    if (paginasProprias() || !ppDBPipeline1)
         return std::make_shared<report::LayoutRun>(montaRelatorio(ctx));
-    if (ppDBPipeline1)
-        return std::make_shared<report::LayoutRun>(ppReport1, *ppDBPipeline1, ctx);
-    const MemTable vazia; // no rows: laid out at once, while it lives
-    auto run = std::make_shared<report::LayoutRun>(ppReport1, vazia, ctx);
-    run->finish();
-    return run;
+    return std::make_shared<report::LayoutRun>(ppReport1, *ppDBPipeline1, ctx);
 }
 
 std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio()
