@@ -4,7 +4,6 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/reports/reportpieces.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/reportrender.h"
 
 #include <QBarCategoryAxis>
@@ -149,32 +148,25 @@ bool GraficoScreen::GeraGrafico()
     const QDate &inicio = periodo.inicio;
     const QDate &fim = periodo.fim;
     const int primeiro = periodo.primeiroMes;
-    bool pronto = false;
-    kguarda::executa(
-        [&] {
-            cursorEspera();
-            ppDBPipeline1 = nullptr;
-            DM->RelMemTable->Close();
-            m_valores = QVector<QVector<double>>(m_def.series.size());
-            m_rotulos.clear();
-            for (int m = primeiro; m < primeiro + 6; ++m)
-                m_rotulos << report::rotuloMes(m);
-            for (int s = 0; s < m_def.series.size(); ++s) {
-                FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
-                                              m_def.series[s].sql(inicio, fim, peloValor()),
-                                              objectName(), false);
-                if (!m_def.naoEncontrado.isEmpty() && DM->RelMemTable->IsEmpty())
-                    throw KelvadroError(m_def.naoEncontrado);
-                PreencheSerie(s, primeiro, primeiro + 5);
-            }
-            // The chart is drawn once, on one page: the pipeline only has to hold a row.
-            ppDBPipeline1 = m_def.naoEncontrado.isEmpty() ? DM->MemConfig : DM->RelMemTable;
-            pronto = true;
-        },
-        [this](const QString &texto) {
-            cursorPadrao();
-            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        });
+    const bool pronto = executaGuardado([&] {
+        cursorEspera();
+        ppDBPipeline1 = nullptr;
+        DM->RelMemTable->Close();
+        m_valores = QVector<QVector<double>>(m_def.series.size());
+        m_rotulos.clear();
+        for (int m = primeiro; m < primeiro + 6; ++m)
+            m_rotulos << report::rotuloMes(m);
+        for (int s = 0; s < m_def.series.size(); ++s) {
+            FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
+                                          m_def.series[s].sql(inicio, fim, peloValor()),
+                                          objectName(), false);
+            if (!m_def.naoEncontrado.isEmpty() && DM->RelMemTable->IsEmpty())
+                throw KelvadroError(m_def.naoEncontrado);
+            PreencheSerie(s, primeiro, primeiro + 5);
+        }
+        // The chart is drawn once, on one page: the pipeline only has to hold a row.
+        ppDBPipeline1 = m_def.naoEncontrado.isEmpty() ? DM->MemConfig : DM->RelMemTable;
+    });
     if (!pronto)
         BotaoVisualiza->setFocus();
     return pronto;

@@ -7,7 +7,6 @@
 #include "client/reports/code128.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dbgrid.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/reportrender.h"
 
 #include <QGridLayout>
@@ -96,13 +95,8 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     DBGrid1->setDataSource(m_fonte);
     area->addWidget(DBGrid1, 1);
 
-    connect(BotaoAdicionaItem, &QPushButton::clicked, this, [this] {
-        kguarda::executa([this] { BotaoAdicionaItemClick(); },
-                         [this](const QString &texto) {
-                             cursorPadrao();
-                             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
-                         });
-    });
+    connect(BotaoAdicionaItem, &QPushButton::clicked, this,
+            [this] { executaGuardado([this] { BotaoAdicionaItemClick(); }); });
 }
 
 void TFormT04_MATE_CodBar::FormShow()

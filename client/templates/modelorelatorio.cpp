@@ -92,13 +92,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
 
     // No exception may leave a Qt event handler: each button runs inside a guard.
     auto guarded = [this](void (TModeloRelatorio::*handler)()) {
-        return [this, handler] {
-            kguarda::executa([this, handler] { (this->*handler)(); },
-                             [this](const QString &texto) {
-                                 cursorPadrao();
-                                 mostraErro(texto, this);
-                             });
-        };
+        return [this, handler] { executaGuardado([this, handler] { (this->*handler)(); }); };
     };
     connect(BotaoVisualiza, &QPushButton::clicked, this,
             guarded(&TModeloRelatorio::BotaoVisualizaClick));
@@ -209,6 +203,21 @@ void TModeloRelatorio::cursorEspera()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_esperas;
+}
+
+bool TModeloRelatorio::executaGuardado(const std::function<void()> &passo)
+{
+    bool pronto = false;
+    kguarda::executa(
+        [&] {
+            passo();
+            pronto = true;
+        },
+        [this](const QString &texto) {
+            cursorPadrao();
+            mostraErro(texto, this);
+        });
+    return pronto;
 }
 
 void TModeloRelatorio::cursorPadrao()

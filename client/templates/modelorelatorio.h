@@ -110,6 +110,9 @@ protected:
     // Hour-glass / default cursor.
     void cursorEspera();
     void cursorPadrao();
+    // Runs a step of a button inside the guard: a failure restores the cursor and shows its
+    // text. True when the step ran to its end.
+    bool executaGuardado(const std::function<void()> &passo);
     // Maximised, or over the main window when T03_RelTelaParcial is set.
     void AjustaJanelaPrevia(QWidget *previa);
     // Prints a laid-out report: the printer, or a PDF file the user names when there is no

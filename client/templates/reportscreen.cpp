@@ -4,7 +4,6 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/tframe_material.h"
@@ -300,34 +299,27 @@ bool ReportScreen::Validacao()
         if (!ok)
             return false;
     }
-    bool pronto = false;
-    kguarda::executa(
-        [&] {
-            const report::Selecao sel = selecao();
-            for (const report::LookupDef &item : m_def.lookups) {
-                if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
-                    throw KelvadroError(item.msgObrigatorio);
-            }
-            if (!m_def.msgMaterialObrigatorio.isEmpty() && sel.material.isEmpty())
-                throw KelvadroError(m_def.msgMaterialObrigatorio);
-            cursorEspera();
-            ppDBPipeline1 = nullptr;
-            descartaUltimoRelatorio();
-            DM->RelMemTable->Close();
-            DataSource1 = DM->RelMemTable;
-            FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
-                                          m_def.flag == 99 ? sql : QString(), rotina(),
-                                          m_def.incluiDesativados);
-            if (DM->RelMemTable->IsEmpty())
-                throw KelvadroError(m_def.naoEncontrado);
-            passosProprios();
-            ppDBPipeline1 = DataSource1;
-            pronto = true;
-        },
-        [this](const QString &texto) {
-            cursorPadrao();
-            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        });
+    const bool pronto = executaGuardado([&] {
+        const report::Selecao sel = selecao();
+        for (const report::LookupDef &item : m_def.lookups) {
+            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
+                throw KelvadroError(item.msgObrigatorio);
+        }
+        if (!m_def.msgMaterialObrigatorio.isEmpty() && sel.material.isEmpty())
+            throw KelvadroError(m_def.msgMaterialObrigatorio);
+        cursorEspera();
+        ppDBPipeline1 = nullptr;
+        descartaUltimoRelatorio();
+        DM->RelMemTable->Close();
+        DataSource1 = DM->RelMemTable;
+        FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
+                                      m_def.flag == 99 ? sql : QString(), rotina(),
+                                      m_def.incluiDesativados);
+        if (DM->RelMemTable->IsEmpty())
+            throw KelvadroError(m_def.naoEncontrado);
+        passosProprios();
+        ppDBPipeline1 = DataSource1;
+    });
     if (pronto)
         return true;
     if (QWidget *w = focoAposFalha())
