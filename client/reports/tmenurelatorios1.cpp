@@ -174,8 +174,7 @@ const QVector<PainelMenuDef> &paineisMenu()
 
 bool botaoDisponivel(const BotaoMenuDef &b)
 {
-    return b.definicao || b.cria || b.flagImpressao > 0 ||
-           existeRelatorio(QString::fromUtf8(b.classe));
+    return b.definicao || b.flagImpressao > 0 || existeRelatorio(QString::fromUtf8(b.classe));
 }
 
 } // namespace report
@@ -282,8 +281,6 @@ void TMenuRelatorios1::abre(const report::BotaoMenuDef &b)
             std::unique_ptr<TModeloRelatorio> tela;
             if (b.definicao)
                 tela = std::make_unique<ReportScreen>(b.definicao(), dono);
-            else if (b.cria)
-                tela.reset(b.cria(dono));
             else
                 tela.reset(criaRelatorio(QString::fromUtf8(b.classe), dono));
             if (tela)

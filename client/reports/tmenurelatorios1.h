@@ -6,20 +6,17 @@
 #include <QWidget>
 
 class QToolButton;
-class TModeloRelatorio;
 
 namespace report {
 
 // One button: its name, the action it mirrors, and what it opens. A button opens the first
-// of these it has: a list run by the shared report screen, a screen of its own, a document
-// printout (table code), or the screen registered under `classe`; with none of them it
-// stays disabled.
+// of these it has: a list run by the shared report screen, a document printout (table code),
+// or the screen registered under `classe`; with none of them it stays disabled.
 struct BotaoMenuDef {
     const char *botao;
     const char *acao;
     const char *classe;
     ReportDefinition (*definicao)() = nullptr;
-    TModeloRelatorio *(*cria)(QWidget *parent) = nullptr;
     int flagImpressao = 0;
 };
 
