@@ -3,6 +3,7 @@
 #include "client/data/kelvadroerror.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace FuncTAB_MATERI {
 
@@ -29,6 +30,12 @@ void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos)
     // Worked on the rows as one block: a listing of every material is large, and deleting
     // rows one by one from the table would cost a pass over the table each.
     proto::Dataset ds = pMemTable->toDataset(pMemTable->objectName());
+    CalculaSaldos(ds, pIncluiTodos);
+    pMemTable->fromDataset(std::move(ds));
+}
+
+void CalculaSaldos(proto::Dataset &ds, bool pIncluiTodos)
+{
     const auto e = std::size_t(coluna(ds, "MEM_Entradas"));
     const auto s = std::size_t(coluna(ds, "MEM_Saidas"));
     const auto saldo = std::size_t(coluna(ds, "MEM_Saldo"));
@@ -46,7 +53,6 @@ void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos)
         r[saldo] = q;
         r[total] = q * numero(r[custo]);
     }
-    pMemTable->fromDataset(ds);
 }
 
 } // namespace FuncTAB_MATERI

@@ -9,5 +9,7 @@ namespace FuncTAB_MATERI {
 // MEM_Saldo := MEM_Entradas + MEM_Saidas and MEM_Total := MEM_Saldo x MEM_CustoMed in every
 // row. A null counts as 0. The cursor ends on the first row.
 void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos);
+// The same on rows already taken out of their table as one block.
+void CalculaSaldos(proto::Dataset &ds, bool pIncluiTodos);
 
 } // namespace FuncTAB_MATERI

@@ -377,8 +377,8 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
     FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, 99, report::sqlInventarioSaidas(data), rotina(),
                                   false);
     soma(*DM->MemTable1);
-    inv->fromDataset(rows);
-    FuncTAB_MATERI::CalculaSaldos(inv, CheckBox4->isChecked());
+    FuncTAB_MATERI::CalculaSaldos(rows, CheckBox4->isChecked());
+    inv->fromDataset(std::move(rows));
 }
 
 void TFormT04_MATE_InvMat::ppReport1HeaderBand1BeforePrint()
