@@ -7,16 +7,16 @@
 
 namespace FuncTAB_MATERI {
 
-namespace {
-
-int coluna(const proto::Dataset &ds, const char *name)
+std::size_t colunaDaConsulta(const proto::Dataset &ds, const char *name)
 {
     const int c = ds.fieldIndex(name);
     if (c < 0)
         throw KelvadroError(
             QStringLiteral("A coluna %1 não veio na consulta.").arg(QLatin1String(name)));
-    return c;
+    return std::size_t(c);
 }
+
+namespace {
 
 double numero(const proto::Value &v)
 {
@@ -36,11 +36,11 @@ void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos)
 
 void CalculaSaldos(proto::Dataset &ds, bool pIncluiTodos)
 {
-    const auto e = std::size_t(coluna(ds, "MEM_Entradas"));
-    const auto s = std::size_t(coluna(ds, "MEM_Saidas"));
-    const auto saldo = std::size_t(coluna(ds, "MEM_Saldo"));
-    const auto custo = std::size_t(coluna(ds, "MEM_CustoMed"));
-    const auto total = std::size_t(coluna(ds, "MEM_Total"));
+    const std::size_t e = colunaDaConsulta(ds, "MEM_Entradas");
+    const std::size_t s = colunaDaConsulta(ds, "MEM_Saidas");
+    const std::size_t saldo = colunaDaConsulta(ds, "MEM_Saldo");
+    const std::size_t custo = colunaDaConsulta(ds, "MEM_CustoMed");
+    const std::size_t total = colunaDaConsulta(ds, "MEM_Total");
     if (!pIncluiTodos) {
         ds.rows.erase(std::remove_if(ds.rows.begin(), ds.rows.end(),
                                      [&](const std::vector<proto::Value> &r) {

@@ -328,11 +328,7 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
     MemTable *inv = DM->RelMemTable;
     proto::Dataset rows = inv->toDataset(inv->objectName());
     const auto coluna = [&rows](const char *name) {
-        const int c = rows.fieldIndex(name);
-        if (c < 0)
-            throw KelvadroError(
-                QStringLiteral("A coluna %1 não veio na consulta.").arg(QLatin1String(name)));
-        return std::size_t(c);
+        return FuncTAB_MATERI::colunaDaConsulta(rows, name);
     };
     const std::size_t cNum = coluna("T04_NumMaterial");
     const std::size_t cEnt = coluna("MEM_Entradas");
