@@ -1,5 +1,8 @@
 #include "client/templates/reportpreview.h"
 
+#include "client/data/messagesink.h"
+#include "client/templates/guardedstep.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -198,15 +201,25 @@ void ReportPreviewWindow::build()
     layout->addWidget(bar);
     layout->addWidget(m_scroll, 1);
 
-    connect(printButton, &QPushButton::clicked, this, [this] {
-        finishLayout();
-        m_print();
+    // Finishing the layout may fail on a row; the user is told and the window stays.
+    auto guardado = [this](const std::function<void()> &passo) {
+        kguarda::executa(passo, [this](const QString &texto) {
+            kmensagens::mensagem(texto, false, TMsgDlgType::mtError, this);
+        });
+    };
+    connect(printButton, &QPushButton::clicked, this, [this, guardado] {
+        guardado([this] {
+            finishLayout();
+            m_print();
+        });
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(firstButton, &QToolButton::clicked, this, [this] { goToPage(0); });
-    connect(lastButton, &QToolButton::clicked, this, [this] {
-        finishLayout();
-        goToPage(m_doc->pageCount() - 1);
+    connect(lastButton, &QToolButton::clicked, this, [this, guardado] {
+        guardado([this] {
+            finishLayout();
+            goToPage(m_doc->pageCount() - 1);
+        });
     });
     connect(priorButton, &QToolButton::clicked, this,
             [this] { goToPage(m_view->pageAt(m_scroll->verticalScrollBar()->value()) - 1); });
