@@ -10,6 +10,11 @@ const char *const liveEntryItems = " From T13_ENTRA2, T12_ENTRA1"
                                    "   and T12_NumEntrada = T13_NumEntrada"
                                    "   and T12_Exclusao is Null";
 
+// The average unit cost over those items: the same expression the reports use, so a cost
+// read or stored here and one printed by a report never differ in the last decimal.
+const char *const averageCost =
+    "Round(Sum(Cast(T13_Total as Float)) / Sum(Cast(T13_Qtd as Float)), 5)";
+
 double number(const proto::Value &v)
 {
     return v.isNull() ? 0.0 : v.toDouble();
@@ -19,11 +24,7 @@ double number(const proto::Value &v)
 
 double custoMedio(Connection &db, long long material, std::optional<proto::Date> ate)
 {
-    // The same expression the reports use, so a cost read here and one printed by a report
-    // never differ in the last decimal.
-    std::string sql = std::string("Select Coalesce(Round(Sum(Cast(T13_Total as Float)) /"
-                                  " Sum(Cast(T13_Qtd as Float)), 5), 0.0)") +
-                      liveEntryItems;
+    std::string sql = std::string("Select Coalesce(") + averageCost + ", 0.0)" + liveEntryItems;
     proto::Value m{std::int64_t(material)};
     if (ate && ate->valid())
         return number(db.scalar(sql + " and T12_Data <= ?", {m, proto::Value(*ate)}));
@@ -46,8 +47,7 @@ StockFigures stockFigures(Connection &db, long long material)
         "   Where T21_NumMaterial = ? and T21_Exclusao is Null and T21_Devolucao is Null"
         "     and T20_NumEmprest = T21_NumEmprest and T20_Exclusao is Null)," +
         " (Select T13_Valor" + liveEntryItems +
-        "   Order by T12_Data desc, T12_NumEntrada desc Limit 1)," +
-        " (Select Round(Sum(Cast(T13_Total as Float)) / Sum(Cast(T13_Qtd as Float)), 5)" +
+        "   Order by T12_Data desc, T12_NumEntrada desc Limit 1)," + " (Select " + averageCost +
         liveEntryItems + ")";
     proto::Value m{std::int64_t(material)};
     proto::Dataset ds = db.query(sql, {m, m, m, m, m, m});

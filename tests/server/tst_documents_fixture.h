@@ -42,7 +42,7 @@ inline Value num(long long n)
 }
 
 struct Figures {
-    double entradas, saidas, emprest, saldo, ultCusto;
+    double entradas, saidas, emprest, saldo, ultCusto, custoMedio;
 };
 
 class StockRoom {
@@ -157,10 +157,11 @@ public:
     Figures figures(long long material)
     {
         auto ds = m_db->query("Select T04_Entradas, T04_Saidas, T04_Emprest, T04_Saldo,"
-                              " T04_UltCusto From T04_MATERI Where T04_NumMaterial = ?",
+                              " T04_UltCusto, T04_CustoMedio From T04_MATERI"
+                              " Where T04_NumMaterial = ?",
                               {Value(std::int64_t(material))});
         auto d = [&](int c) { return ds.rows.at(0).at(c).toDouble(); };
-        return {d(0), d(1), d(2), d(3), d(4)};
+        return {d(0), d(1), d(2), d(3), d(4), d(5)};
     }
     Value scalar(const std::string &sql, const srv::Binds &b = {}) { return m_db->scalar(sql, b); }
     Dataset query(const std::string &sql, const srv::Binds &b = {}) { return m_db->query(sql, b); }
@@ -197,7 +198,8 @@ inline bool near(double a, double b)
 
 } // namespace docfix
 
-// Balances, last cost and average cost of a material, and the rule that ties them.
+// Balances, last cost and average cost of a material, and the rule that ties them. The average
+// is checked both as stored with the balances and as code 17 works it out.
 #define CHECK_STOCK(room, m, e, s, emp, ult, avg)                                                  \
     do {                                                                                           \
         docfix::Figures f_ = (room).figures(m);                                                    \
@@ -206,6 +208,7 @@ inline bool near(double a, double b)
         QVERIFY2(docfix::near(f_.emprest, emp), qPrintable(QString::number(f_.emprest)));          \
         QVERIFY(docfix::near(f_.saldo, f_.entradas - f_.saidas - f_.emprest));                     \
         QVERIFY2(docfix::near(f_.ultCusto, ult), qPrintable(QString::number(f_.ultCusto)));        \
+        QVERIFY2(docfix::near(f_.custoMedio, avg), qPrintable(QString::number(f_.custoMedio)));    \
         QVERIFY2(docfix::near((room).custoMedio(m, proto::Date::today()), avg),                    \
                  qPrintable(QString::number((room).custoMedio(m, proto::Date::today()))));         \
     } while (false)
