@@ -29,7 +29,7 @@ QDateEdit *dataPeriodo(const char *nome, QWidget *parent)
 } // namespace
 
 TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent)
-    : TModeloCadastro(parent), m_def(def)
+    : TModeloExclui(def, parent)
 {
     setObjectName(def.nomeTela("_Exclui"));
     Label1->setText(def.rotuloFiltro);
@@ -55,25 +55,9 @@ TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentoDef &def, QWidget *p
     setTabOrder(frData2, frFiltro);
 }
 
-void TFormDocumento_Exclui::FormCreate()
-{
-    TModeloCadastro::FormCreate();
-    DSconsulta->setDataSet(MemTable1);
-}
-
 void TFormDocumento_Exclui::FormShow()
 {
-    TModeloCadastro::FormShow();
-    const QString &a = m_def.prefixoAcao;
-    BotaoInclui->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Inc")));
-    BotaoAltera->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Alt")));
-    BotaoExclui->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Exc")));
-    BotaoFiltrar->setEnabled(kjanela::acaoHabilitada(a + QStringLiteral("Con")));
-    BotaoImprime->setEnabled(kjanela::acaoHabilitada(m_def.acaoImprime));
-    // Who may edit or delete may always search.
-    if (BotaoAltera->isEnabled() || BotaoExclui->isEnabled())
-        BotaoFiltrar->setEnabled(true);
-    BotaoImprime->show();
+    TModeloExclui::FormShow();
     if (m_def.quarto != DocumentoDef::Quarto::Nenhum) {
         BotaoConverte->setEnabled(m_def.acaoConverte.isEmpty() ||
                                   kjanela::acaoHabilitada(m_def.acaoConverte));
@@ -104,19 +88,6 @@ void TFormDocumento_Exclui::BotaoFiltrarClick()
             if (MemTable1->FindField(c).isValid())
                 MemTable1->FieldByName(c).setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
         ConfiguraGrid();
-    } catch (const KelvadroError &e) {
-        mostraErro(e.message());
-    }
-}
-
-void TFormDocumento_Exclui::BotaoIncluiClick()
-{
-    try {
-        TModeloCadastro::BotaoIncluiClick();
-        TFormDocumento_Inclui *tela = criaInclui();
-        hospeda(tela);
-        tela->FormShow();
-        tela->NovoRegistro();
     } catch (const KelvadroError &e) {
         mostraErro(e.message());
     }

@@ -5,27 +5,24 @@
 #include "client/movements/documentoaltera.h"
 #include "client/movements/documentodef.h"
 #include "client/movements/documentoinclui.h"
-#include "client/templates/modelocadastro.h"
+#include "client/templates/modeloexclui.h"
 
 #include <QDateEdit>
 
 class TFormDocumento_Conver;
 
-class TFormDocumento_Exclui : public TModeloCadastro {
+class TFormDocumento_Exclui
+    : public TModeloExclui<DocumentoDef, TFormDocumento_Inclui, TFormDocumento_Altera> {
     Q_OBJECT
 public:
     explicit TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent = nullptr);
-
-    const DocumentoDef &def() const { return m_def; }
 
     QDateEdit *frData1;
     QDateEdit *frData2;
 
 public slots:
-    void FormCreate() override;
     void FormShow() override;
     void BotaoFiltrarClick() override;
-    void BotaoIncluiClick() override;
     void BotaoAlteraClick() override;
     void BotaoExcluiClick() override;
     void BotaoImprimeClick() override;
@@ -33,9 +30,6 @@ public slots:
     void BotaoConverteClick() override;
 
 protected:
-    // The kind's own screens.
-    virtual TFormDocumento_Inclui *criaInclui() = 0;
-    virtual TFormDocumento_Altera *criaAltera() = 0;
     // The conversion screen of orders and requisitions; null for the other kinds.
     virtual TFormDocumento_Conver *criaConversao() { return nullptr; }
 
@@ -48,6 +42,4 @@ private:
     void releDocumento(int numero);
     void converte();
     void devolve();
-
-    const DocumentoDef &m_def;
 };

@@ -5,37 +5,15 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/registers/listreports.h"
-#include "client/templates/janelaprincipal.h"
 
 TFormRegistro_Exclui::TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent)
-    : TModeloCadastro(parent), m_def(def)
+    : TModeloExclui(def, parent)
 {
     setObjectName(def.prefixoTela + QStringLiteral("_Exclui"));
     Label1->setText(def.rotuloFiltro);
     DBGrid1->setColunas(def.colunas);
     BotaoImprime->setToolTip(def.dicaImprime);
     PanelBox->setFixedSize(def.tamanhoPanelBox);
-}
-
-void TFormRegistro_Exclui::FormCreate()
-{
-    TModeloCadastro::FormCreate();
-    DSconsulta->setDataSet(MemTable1);
-}
-
-void TFormRegistro_Exclui::FormShow()
-{
-    TModeloCadastro::FormShow();
-    BotaoInclui->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Inc")));
-    BotaoAltera->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Alt")));
-    BotaoExclui->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Exc")));
-    BotaoFiltrar->setEnabled(kjanela::acaoHabilitada(m_def.prefixoAcao + QStringLiteral("Con")));
-    BotaoImprime->setEnabled(kjanela::acaoHabilitada(m_def.acaoImprime));
-    // Who may edit or delete may always search.
-    if (BotaoAltera->isEnabled() || BotaoExclui->isEnabled())
-        BotaoFiltrar->setEnabled(true);
-    BotaoImprime->show();
-    frFiltro->setFocus();
 }
 
 void TFormRegistro_Exclui::BotaoFiltrarClick()
@@ -47,18 +25,6 @@ void TFormRegistro_Exclui::BotaoFiltrarClick()
         MemTable1->Close();
         FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, frFiltro->text(), objectName(), true);
         ConfiguraGrid();
-    } catch (const KelvadroError &e) {
-        mostraErro(e.message());
-    }
-}
-
-void TFormRegistro_Exclui::BotaoIncluiClick()
-{
-    try {
-        TModeloCadastro::BotaoIncluiClick();
-        TFormRegistro_Inclui *tela = criaInclui();
-        hospeda(tela);
-        tela->NovoRegistro();
     } catch (const KelvadroError &e) {
         mostraErro(e.message());
     }

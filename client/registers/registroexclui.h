@@ -4,29 +4,22 @@
 #include "client/registers/registroaltera.h"
 #include "client/registers/registrodef.h"
 #include "client/registers/registroinclui.h"
-#include "client/templates/modelocadastro.h"
+#include "client/templates/modeloexclui.h"
 
-class TFormRegistro_Exclui : public TModeloCadastro {
+class TFormRegistro_Exclui
+    : public TModeloExclui<RegistroDef, TFormRegistro_Inclui, TFormRegistro_Altera> {
     Q_OBJECT
 public:
     explicit TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent = nullptr);
 
-    const RegistroDef &def() const { return m_def; }
-
 public slots:
-    void FormCreate() override;
-    void FormShow() override;
     void BotaoFiltrarClick() override;
-    void BotaoIncluiClick() override;
     void BotaoAlteraClick() override;
     void BotaoExcluiClick() override;
     void BotaoImprimeClick() override;
     void BotaoFecharSplitClick() override;
 
 protected:
-    // The register's own insert and edit screens.
-    virtual TFormRegistro_Inclui *criaInclui() = 0;
-    virtual TFormRegistro_Altera *criaAltera() = 0;
     // A register's own refusals, before the edit / after the nothing-selected rule of a
     // deletion; they throw KelvadroError to refuse.
     virtual void checaAlteracao() {}
@@ -36,5 +29,4 @@ protected:
 
 private:
     int chaveAtual();
-    const RegistroDef &m_def;
 };

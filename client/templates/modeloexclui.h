@@ -1,0 +1,55 @@
+#pragma once
+// The browse screen of a family described by data (simple registers, movement documents):
+// the member's description, the insert and edit screens each member makes, the rights the
+// family's action prefix names and the insert step, written once for every family.
+#include "client/data/kelvadroerror.h"
+#include "client/templates/modelocadastro.h"
+
+namespace kexclui {
+
+// Buttons by the rights <prefixoAcao>Inc, Alt, Exc, Con and `acaoImprime`; who may edit or
+// delete may always search.
+void habilitaAcoes(TModeloCadastro *tela, const QString &prefixoAcao, const QString &acaoImprime);
+
+} // namespace kexclui
+
+template <class Def, class Inclui, class Altera> class TModeloExclui : public TModeloCadastro {
+public:
+    const Def &def() const { return m_def; }
+
+    void FormCreate() override
+    {
+        TModeloCadastro::FormCreate();
+        DSconsulta->setDataSet(MemTable1);
+    }
+    void FormShow() override
+    {
+        TModeloCadastro::FormShow();
+        kexclui::habilitaAcoes(this, m_def.prefixoAcao, m_def.acaoImprime);
+        BotaoImprime->show();
+        frFiltro->setFocus();
+    }
+    void BotaoIncluiClick() override
+    {
+        try {
+            TModeloCadastro::BotaoIncluiClick();
+            Inclui *tela = criaInclui();
+            hospeda(tela);
+            // An insert screen with a show step of its own runs it before its first row.
+            if constexpr (requires { tela->FormShow(); })
+                tela->FormShow();
+            tela->NovoRegistro();
+        } catch (const KelvadroError &e) {
+            mostraErro(e.message());
+        }
+    }
+
+protected:
+    TModeloExclui(const Def &def, QWidget *parent) : TModeloCadastro(parent), m_def(def) {}
+
+    // The member's own insert and edit screens.
+    virtual Inclui *criaInclui() = 0;
+    virtual Altera *criaAltera() = 0;
+
+    const Def &m_def;
+};
