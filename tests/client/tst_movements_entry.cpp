@@ -11,10 +11,9 @@ using regtest::hospedada;
 
 class TestMovementsEntry : public QObject {
     Q_OBJECT
-    std::unique_ptr<AppFixture> f;
+    std::unique_ptr<MovementsFixture> f;
     int m_parafuso = 0;
     int m_porca = 0;
-    QStringList m_impressos; // job names of the printouts previewed
 
     // The insert screen of a new entry browse.
     TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
@@ -26,24 +25,15 @@ class TestMovementsEntry : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<AppFixture>();
+        f = std::make_unique<MovementsFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         prepara(*f);
         m_parafuso = material(*f, "PARAFUSO", 0);
         m_porca = material(*f, "PORCA", 0);
         entrada(*f, m_parafuso, 10, 2.5);
-        anotaImpressos(m_impressos);
     }
-    void cleanupTestCase()
-    {
-        TModeloRelatorio::ganchos() = {};
-        f.reset();
-    }
-    void init()
-    {
-        f->clear();
-        m_impressos.clear();
-    }
+    void cleanupTestCase() { f.reset(); }
+    void init() { f->clear(); }
 
     // The checks run in order and stop at the first; the focus goes to the failed field.
     void validation_data()
@@ -259,14 +249,14 @@ private slots:
         auto tela = abre<TFormT12_ENTR_Exclui>();
         clica(tela->BotaoImprime);
         QCOMPARE(f->texts(), QStringList{"Não há nota selecionada para ser impressa."});
-        QVERIFY(m_impressos.isEmpty());
+        QVERIFY(f->impressos.isEmpty());
         f->clear();
         filtraPeriodo(tela.get(), QString::number(numero));
         clica(tela->BotaoImprime);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
-        QCOMPARE(m_impressos.size(), 1);
-        QVERIFY2(m_impressos.first().contains(QString::number(numero)),
-                 qPrintable(m_impressos.first()));
+        QCOMPARE(f->impressos.size(), 1);
+        QVERIFY2(f->impressos.first().contains(QString::number(numero)),
+                 qPrintable(f->impressos.first()));
     }
 
     // Another user may neither edit nor delete an entry saved last by someone else; the rule

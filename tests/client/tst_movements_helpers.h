@@ -121,18 +121,33 @@ inline double saldo(AppFixture &f, int material)
         .toDouble();
 }
 
-// Printouts find no printer and end once their preview is up; each one's job name goes to
-// `impressos`.
-inline void anotaImpressos(QStringList &impressos)
-{
-    TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-    TModeloRelatorio::ganchos().previa = [&impressos](ReportPreviewWindow *w) {
-        auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
-        impressos << (tela ? tela->vNomeTrabalho : QString());
-        // The printout was opened modally: it ends once its preview has been shown.
-        QTimer::singleShot(0, tela, [tela] { tela->close(); });
-    };
-}
+// The application of a movement test. While it lives, printouts find no printer and end once
+// their preview is up; each one's job name goes to `impressos`.
+class MovementsFixture : public AppFixture {
+public:
+    MovementsFixture()
+    {
+        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
+        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+            auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
+            impressos << (tela ? tela->vNomeTrabalho : QString());
+            // The printout was opened modally: it ends once its preview has been shown.
+            QTimer::singleShot(0, tela, [tela] { tela->close(); });
+        };
+    }
+    ~MovementsFixture() { TModeloRelatorio::ganchos() = {}; }
+    MovementsFixture(const MovementsFixture &) = delete;
+    MovementsFixture &operator=(const MovementsFixture &) = delete;
+
+    // Forgets what earlier steps showed, asked and printed.
+    void clear()
+    {
+        AppFixture::clear();
+        impressos.clear();
+    }
+
+    QStringList impressos;
+};
 
 template <class T> std::unique_ptr<T> abre()
 {

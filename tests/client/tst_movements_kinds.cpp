@@ -15,11 +15,10 @@ using regtest::hospedada;
 
 class TestMovementsKinds : public QObject {
     Q_OBJECT
-    std::unique_ptr<AppFixture> f;
+    std::unique_ptr<MovementsFixture> f;
     int m_parafuso = 0;      // balance 10, minimum 4
     int m_porca = 0;         // balance 100
     int m_arruela = 0;       // balance 50
-    QStringList m_impressos; // job names of the printouts previewed
     int m_outroUsuario = 0;
 
     void avisoEstoqueMinimo(bool ligado)
@@ -56,7 +55,7 @@ class TestMovementsKinds : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<AppFixture>();
+        f = std::make_unique<MovementsFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         prepara(*f);
         m_parafuso = material(*f, "PARAFUSO", 4);
@@ -66,17 +65,11 @@ private slots:
         entrada(*f, m_porca, 100, 0.1234);
         entrada(*f, m_arruela, 50, 1);
         m_outroUsuario = f->criaUsuario("MARIA", "SENHA");
-        anotaImpressos(m_impressos);
     }
-    void cleanupTestCase()
-    {
-        TModeloRelatorio::ganchos() = {};
-        f.reset();
-    }
+    void cleanupTestCase() { f.reset(); }
     void init()
     {
         f->clear();
-        m_impressos.clear();
         avisoEstoqueMinimo(false);
         DM->vUsarCustoMedio = false;
     }
@@ -314,7 +307,7 @@ private slots:
         QCOMPARE(f->sink.successes,
                  sim ? QStringList{"Conversão realizada com sucesso."} : QStringList());
         // The new document's printout opened before the screen closed.
-        QCOMPARE(m_impressos.size(), sim ? 1 : 0);
+        QCOMPARE(f->impressos.size(), sim ? 1 : 0);
         QCOMPARE(saldo(*f, m_arruela), antes + (sim ? (requisicao ? -3 : 3) : 0));
         const std::string marca =
             requisicao ? "select T14_VirouSaida from T14_REQUI1 where T14_NumRequis = "
