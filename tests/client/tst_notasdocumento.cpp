@@ -346,7 +346,10 @@ void TestNotasDocumento::lookupPicksTheNumber()
     // Opened without a number (the reports menu): nothing is previewed.
     TFormRelNota tela(*notaDocumento(flag));
     tela.show();
-    QTest::qWait(20);
+    // A zero timer started after the show fires after any the show started (a preview).
+    bool depoisDaExibicao = false;
+    QTimer::singleShot(0, &tela, [&] { depoisDaExibicao = true; });
+    QTRY_VERIFY(depoisDaExibicao);
     QVERIFY(m_docs.isEmpty());
     QCOMPARE(tela.frNumNota->text(), QString());
 

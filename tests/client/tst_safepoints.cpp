@@ -143,15 +143,20 @@ void TestSafePoints::windowTimerDoesNotFireInsideCall()
     int logins = 0;
     w.executaLogin = [&] { ++logins; };
     int loginsDuringCall = -1;
+    std::atomic<bool> timerDue = false;
     heldCall([&] {
-        // The first show schedules the login window.
         onMain([&] {
+            // The first show schedules the login window; a zero timer started after the
+            // show's fires after it.
             w.show();
+            QTimer::singleShot(0, &w, [&] { timerDue = true; });
             return true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 6000 && !timerDue; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         loginsDuringCall = onMain([&] { return logins; });
     });
+    QVERIFY(timerDue);
     QCOMPARE(loginsDuringCall, 0);
     QTRY_COMPARE(logins, 1);
     w.hide();
