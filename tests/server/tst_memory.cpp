@@ -9,14 +9,15 @@ using namespace proto;
 
 namespace {
 
-long residentMb(qint64 pid)
+// A figure of /proc/<pid>/status in MB: VmRSS (resident now) or VmHWM (resident at its peak).
+long statusMb(qint64 pid, const QByteArray &key)
 {
     QFile f(QString("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLong() / 1024;
     return -1;
 }
 
@@ -35,7 +36,8 @@ void TestMemory::largeAnswersGiveMemoryBack()
 #endif
     ServerProcess sp;
     QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
-    const long before = residentMb(sp.processId());
+    const qint64 pid = sp.processId();
+    const long before = statusMb(pid, "VmRSS");
     QVERIFY(before > 0);
     // A result of a few hundred MB in memory, written and compressed into its answer.
     auto out = sp.call(GroupGeral, EvConsulta,
@@ -45,13 +47,23 @@ void TestMemory::largeAnswersGiveMemoryBack()
                                    " from c"},
                         {"Usuario", "ADMIN"}});
     QVERIFY2(out["Resposta"].toString().empty(), out["Resposta"].toString().c_str());
-    // Given back on the server's own threads, shortly after the answer.
-    long after = residentMb(sp.processId());
-    for (int i = 0; i < 100 && after > before + 64; ++i) {
+    // Measured against this process's own figures, not a fixed size: what it grew by for the
+    // answer, and what it keeps of that growth afterwards.
+    const long grown = statusMb(pid, "VmHWM") - before;
+    QVERIFY2(grown > before,
+             qPrintable(QString("%1 MB before, grew by %2 MB").arg(before).arg(grown)));
+    // Given back on the server's own threads, shortly after the answer: at most a tenth of
+    // the growth stays.
+    long after = statusMb(pid, "VmRSS");
+    for (int i = 0; i < 100 && after - before > grown / 10; ++i) {
         QTest::qWait(100);
-        after = residentMb(sp.processId());
+        after = statusMb(pid, "VmRSS");
     }
-    QVERIFY2(after <= before + 64, qPrintable(QString("%1 MB before, %2 MB after").arg(before).arg(after)));
+    QVERIFY2(after - before <= grown / 10,
+             qPrintable(QString("%1 MB before, %2 MB at the peak, %3 MB after")
+                            .arg(before)
+                            .arg(before + grown)
+                            .arg(after)));
 }
 
 QTEST_GUILESS_MAIN(TestMemory)
