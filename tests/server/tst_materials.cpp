@@ -337,9 +337,6 @@ private slots:
         seed(ts);
         auto conn = ts.server().database().connect();
         std::string t = table.toStdString(), c = column.toStdString();
-        if (conn->scalar("select count(*) from pragma_table_info(?) where name = ?", {t, c})
-                .toInt() == 0)
-            QSKIP("document table not there yet");
         insertReferencing(*conn, t, c, 1);
         auto resp = ts.exclui(FlagMateriais, 1);
         QVERIFY2(resp.find(word.toStdString()) != std::string::npos, resp.c_str());

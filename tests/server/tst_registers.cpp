@@ -283,9 +283,6 @@ private slots:
         TestServer ts;
         auto conn = ts.server().database().connect();
         std::string t = table.toStdString(), c = column.toStdString(), x = exclusao.toStdString();
-        if (conn->scalar("select count(*) from pragma_table_info(?) where name = ?", {t, c})
-                .toInt() == 0)
-            QSKIP("document table not there yet");
         QCOMPARE(ts.grava(flag, record(m, Value(), "USADO", Value())), std::string("1"));
         QCOMPARE(ts.grava(flag, record(m, Value(), "LIVRE", Value())), std::string("2"));
         insertReferencing(*conn, t, c, 1);
