@@ -1,4 +1,5 @@
 #include "server/tables/documentkinds.h"
+#include "protocol/notafiscal.h"
 
 namespace srv::doc {
 
@@ -109,6 +110,7 @@ std::vector<Kind> makeKinds()
                     "T10_Exclusao", "Este pedido de compra já foi convertido em entrada.",
                     "Pedido de compra não encontrado: foi excluído ou não existe.", true, false},
          {fornecedor("T12_NumFornec")}});
+    k.back().uniqueDocument = UniqueDocument{proto::ColunaNFUnica, "T12_NF", "T12_NumFornec"};
     k.push_back({14,
                  64,
                  74,

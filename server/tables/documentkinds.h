@@ -42,6 +42,14 @@ struct Party {
     std::string gone;    // refusal: the row named does not exist (any more)
 };
 
+// A party's document entered once: a header carrying `mark` true is refused when another live
+// document of the same party holds the same document number.
+struct UniqueDocument {
+    std::string mark;   // "T12_NFUnica"
+    std::string column; // "T12_NF"
+    std::string party;  // "T12_NumFornec"
+};
+
 struct Kind {
     int flag;           // save, delete (and printout query) code
     int listFlag;       // 60 .. 69
@@ -64,6 +72,7 @@ struct Kind {
     std::vector<ColumnDef> headerColumns;
     std::optional<Conversion> conversion;
     std::vector<Party> parties;
+    std::optional<UniqueDocument> uniqueDocument{};
 
     std::string itemKey() const { return ip + key.substr(3); } // "T13_NumEntrada"
     std::string itemCol(const std::string &name) const { return ip + "_" + name; }

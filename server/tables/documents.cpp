@@ -1,6 +1,7 @@
 // Saving and deleting the movement documents, and the return of loaned items. Every call runs
 // inside the dispatcher's write transaction: header, items, conversion marks, balances and
 // the change log commit together or not at all.
+#include "protocol/notafiscal.h"
 #include "protocol/tablecodes.h"
 #include "server/tables/documentkinds.h"
 #include "server/tables/documentlists.h"
@@ -208,6 +209,24 @@ void refuseMissingParties(Connection &db, const Kind &k, const proto::Dataset &h
     }
 }
 
+// A document the header asks to be the party's only one (an imported invoice) is refused
+// when another live document of that party holds it; checked inside the save's transaction,
+// so two saves of the same invoice cannot both pass.
+void refuseDocumentTwice(Connection &db, const Kind &k, const proto::Dataset &h, long long numero)
+{
+    if (!k.uniqueDocument || !h.value(0, k.uniqueDocument->mark).toBool())
+        return;
+    const UniqueDocument &u = *k.uniqueDocument;
+    const std::string documento = h.value(0, u.column).toString();
+    Value outro = db.scalar(
+        "Select " + k.key + " From " + k.header + " Where " + u.party + " = ? and " + u.column +
+            " = ? and " + k.key + " <> ? and " + k.headCol("Exclusao") + " is Null Order by " +
+            k.key,
+        {iv(wholeValue(h.value(0, u.party), fieldLabel(u.party))), documento, iv(numero)});
+    if (!outro.isNull())
+        throw Refusal(proto::notaJaRegistrada(documento, outro.toInt()));
+}
+
 // A client value as the column stores it.
 Value stored(const ColumnDef &c, const Value &v)
 {
@@ -327,6 +346,7 @@ std::string saveDocument(Session &s, const SaveArgs &a)
         st = loadStored(db, k, numero);
     }
     refuseMissingParties(db, k, h, isNew);
+    refuseDocumentTwice(db, k, h, numero);
     refuseUnknownMaterials(db, items, st);
 
     std::set<long long> touched;

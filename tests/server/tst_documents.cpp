@@ -2,6 +2,8 @@
 // refusals that keep stock from being spent twice. Every scenario uses exact numbers.
 #include "tests/server/tst_documents_fixture.h"
 
+#include "protocol/notafiscal.h"
+
 using namespace proto;
 using namespace docfix;
 
@@ -453,6 +455,44 @@ private slots:
                           " Where " + total.left(3).toStdString() + "_Qtd = 2")
                      .toDouble(),
                  6.0);
+    }
+
+    // An imported invoice (its header asks for it) is refused while its supplier has it in a
+    // live entry, also when edited onto it; typed entries may repeat a document ("S/N"),
+    // another supplier may have the same number, and a deleted entry frees it.
+    void invoiceOncePerSupplier()
+    {
+        StockRoom r;
+        long long m = r.material("M");
+        QCOMPARE(r.ts.grava(FlagFornecedores,
+                            oneRow({{"T08_NumFornec", Value()}, {"T08_Fornecedor", "BETA"}})),
+                 std::string("2"));
+        auto entrada = [&](long long fornec, const std::string &nf, bool unica,
+                           long long numero = 0) {
+            auto h = oneRow({{"T12_NumEntrada", num(numero)},
+                             {"T12_NumFornec", std::int64_t(fornec)},
+                             {"T12_Data", Date::today()},
+                             {"T12_NF", nf},
+                             {"T12_NumUsuario", std::int64_t(1)},
+                             {ColunaNFUnica, unica}},
+                            "MemTable1");
+            auto i = itemRows("T04_NumMaterial", "T13_Qtd", "T13_Valor", {{m, 1, 2.0}});
+            return r.ts.grava(FlagEntradas, h, &i);
+        };
+        QCOMPARE(entrada(1, "1234", false), std::string("1"));
+        QCOMPARE(entrada(1, "1234", false), std::string("2"));
+        QCOMPARE(entrada(1, "1234", true),
+                 std::string("A nota fiscal 1234 deste fornecedor já foi registrada na entrada "
+                             "000001."));
+        QCOMPARE(entrada(2, "1234", true), std::string("3"));
+        QCOMPARE(entrada(2, "1234", true), notaJaRegistrada("1234", 3));
+        QCOMPARE(entrada(2, "77", true), std::string("4"));
+        QCOMPARE(entrada(2, "1234", true, 4), notaJaRegistrada("1234", 3));
+        QCOMPARE(entrada(2, "1234", true, 3), std::string("3"));
+        QCOMPARE(r.ts.exclui(FlagEntradas, 3), std::string("OK"));
+        QCOMPARE(entrada(2, "1234", true), std::string("5"));
+        QCOMPARE(count(r, "Select Count(*) From T12_ENTRA1 Where T12_Exclusao is Null"), 4LL);
+        CHECK_STOCK(r, m, 4, 0, 0, 2.0, 2.0);
     }
 
     void listsFindDocuments()
