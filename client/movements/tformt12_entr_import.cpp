@@ -7,13 +7,17 @@
 #include "client/data/memtablemodel.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
+#include "client/movements/documentodef.h"
 #include "client/registers/functab_fornec.h"
+#include "client/registers/materialcampos.h"
 #include "client/registers/registrodef.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dblookupcombo.h"
 #include "client/templates/guardedstep.h"
+#include "client/templates/janelaprincipal.h"
 #include "client/templates/reportdefinition.h"
 #include "client/users/uppercaseedit.h"
+#include "protocol/notafiscal.h"
 #include "protocol/tablecodes.h"
 
 #include <QAction>
@@ -133,19 +137,24 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     for (const MemFieldDef &f : kregistros::fornecedores().campos)
         MemFornec->AddField(f.name, f.type, f.size);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
-    MemTable1->AddField(QStringLiteral("T12_NumEntrada"), FieldType::Integer);
-    MemTable1->AddField(QStringLiteral("T12_NumFornec"), FieldType::Integer);
-    MemTable1->AddField(QStringLiteral("T12_Data"), FieldType::Date);
-    MemTable1->AddField(QStringLiteral("T12_NF"), FieldType::String, 10);
-    MemTable1->AddField(QStringLiteral("T12_Obs1"), FieldType::String, 40);
-    MemTable1->AddField(QStringLiteral("T12_Obs2"), FieldType::String, 40);
-    MemTable1->AddField(QStringLiteral("T12_NumPedido"), FieldType::Integer);
+    for (const MemFieldDef &f : kdocumentos::entradas().cabecalho)
+        MemTable1->AddField(f.name, f.type, f.size);
+    // Not stored: asks the server to refuse an invoice its supplier already has in an entry.
+    MemTable1->AddField(QLatin1String(proto::ColunaNFUnica), FieldType::Boolean);
     // One header row: the supplier combo keeps its choice in it.
     MemTable1->Open();
     MemTable1->Append();
     MemTable1->Post();
     auto *dsCabecalho = new TDataSource(QStringLiteral("DataSource1"), this);
     dsCabecalho->setDataSet(MemTable1);
+    MemMaterial = new MemTable(QStringLiteral("MemMaterial"), this);
+    for (const MemFieldDef &f : kregistros::materiais().campos)
+        MemMaterial->AddField(f.name, f.type, f.size);
+    MemMaterial->Open();
+    MemMaterial->Append();
+    MemMaterial->Post();
+    auto *dsMaterial = new TDataSource(QStringLiteral("DataSource2"), this);
+    dsMaterial->setDataSet(MemMaterial);
 
     auto *raiz = new QVBoxLayout(GroupBox1);
 
@@ -186,10 +195,15 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     kedits::makeUpperCase(frEmitente, 32767);
     frLookupFornec = new DBLookupComboBox(QStringLiteral("frLookupFornec"), GroupBox2);
     frLookupFornec->bind(dsCabecalho, QStringLiteral("T12_NumFornec"));
-    BotaoRefreshFornec = new QToolButton(GroupBox2);
-    BotaoRefreshFornec->setObjectName(QStringLiteral("BotaoRefreshFornec"));
-    BotaoRefreshFornec->setToolTip(QStringLiteral("Reler lista de fornecedores"));
-    BotaoRefreshFornec->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    auto botaoReler = [this](const QString &nome, const QString &dica) {
+        auto *b = new QToolButton(GroupBox2);
+        b->setObjectName(nome);
+        b->setToolTip(dica);
+        b->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        return b;
+    };
+    BotaoRefreshFornec = botaoReler(QStringLiteral("BotaoRefreshFornec"),
+                                    QStringLiteral("Reler lista de fornecedores"));
     CheckBox1 = new QCheckBox(
         QStringLiteral("Fornecedor não cadastrado. Deve ser cadastrado na inclusão dessa nota."),
         GroupBox2);
@@ -197,6 +211,10 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     frObs = new QLineEdit(GroupBox2);
     frObs->setObjectName(QStringLiteral("frObs"));
     kedits::makeUpperCase(frObs, 40);
+    frLookupGrupo = new DBLookupComboBox(QStringLiteral("frLookupGrupo"), GroupBox2);
+    frLookupGrupo->bind(dsMaterial, QStringLiteral("T04_NumGrupo"));
+    BotaoRefreshGrupo =
+        botaoReler(QStringLiteral("BotaoRefreshGrupo"), QStringLiteral("Reler lista de grupos"));
     g->addWidget(rotulo(QStringLiteral("Nota Fiscal"), GroupBox2), 0, 0);
     g->addWidget(rotulo(QStringLiteral("Data da Entrada"), GroupBox2), 0, 1);
     g->addWidget(rotulo(QStringLiteral("CNPJ"), GroupBox2), 0, 2);
@@ -211,7 +229,10 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     g->addWidget(BotaoRefreshFornec, 3, 3, Qt::AlignLeft);
     g->addWidget(CheckBox1, 4, 0, 1, 5);
     g->addWidget(rotulo(QStringLiteral("Observações"), GroupBox2), 5, 0);
-    g->addWidget(frObs, 6, 0, 1, 5);
+    g->addWidget(frObs, 6, 0, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Grupo dos materiais a serem incluídos"), GroupBox2), 5, 3);
+    g->addWidget(frLookupGrupo, 6, 3);
+    g->addWidget(BotaoRefreshGrupo, 6, 4, Qt::AlignLeft);
     g->addWidget(rotulo(QStringLiteral("Informe na grade abaixo o número do item previamente "
                                        "cadastrado, ou deixe 0 (zero) para ser incluído"),
                         GroupBox2),
@@ -228,7 +249,10 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
          {QStringLiteral("T04_Material"), QStringLiteral("Material"), true},
          {QStringLiteral("T13_Qtd"), QStringLiteral("Qtd."), true},
          {QStringLiteral("T13_Valor"), QStringLiteral("Valor"), true},
-         {QStringLiteral("T13_Total"), QStringLiteral("Total"), false}});
+         {QStringLiteral("T13_Total"), QStringLiteral("Total"), false},
+         // What a new material takes from the item, where the user can shorten it.
+         {QStringLiteral("T04_Unidade"), QStringLiteral("Unid."), true},
+         {QStringLiteral("T04_CodBarras"), QStringLiteral("Cód. Barras"), true}});
     DBGrid1->setModel(m_modelo);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // The instruction in the first column's title must be read whole.
@@ -264,6 +288,9 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     connect(BotaoRefreshFornec, &QToolButton::clicked, this, [this, mostraErro] {
         kguarda::executa([this] { BotaoRefreshFornecClick(); }, mostraErro);
     });
+    connect(BotaoRefreshGrupo, &QToolButton::clicked, this, [this, mostraErro] {
+        kguarda::executa([this] { BotaoRefreshGrupoClick(); }, mostraErro);
+    });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 }
 
@@ -279,16 +306,24 @@ void TFormT12_ENTR_Import::FormShow()
 {
     TModeloVazio::FormShow();
     frData->setDate(QDate::currentDate());
+    // Saving here is including an entry.
+    BotaoOK->setEnabled(
+        kjanela::acaoHabilitada(kdocumentos::entradas().prefixoAcao + QStringLiteral("Inc")));
     kguarda::executa(
         [this] {
             if (DM && DM2 && !DM->MemFornec_Inc->Active())
                 DM2->RefreshFornecedor();
+            if (DM && DM2 && !DM->MemGrupo_Inc->Active())
+                BotaoRefreshGrupoClick();
         },
         [this](const QString &t) {
             DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
         });
     frLookupFornec->setLista(DM ? DM->MemFornec_Inc : nullptr, QStringLiteral("T08_NumFornec"),
                              QStringLiteral("T08_Fornecedor"));
+    // New materials take active groups only, as on the materials' insert screen.
+    frLookupGrupo->setLista(DM ? DM->MemGrupo_Inc : nullptr, QStringLiteral("T06_NumGrupo"),
+                            QStringLiteral("T06_Grupo"));
     frArquivoXML->setFocus();
 }
 
@@ -310,6 +345,11 @@ int TFormT12_ENTR_Import::fornecedorEscolhido() const
 void TFormT12_ENTR_Import::BotaoRefreshFornecClick()
 {
     DM2->RefreshFornecedor();
+}
+
+void TFormT12_ENTR_Import::BotaoRefreshGrupoClick()
+{
+    MaterialCampos::releGrupos();
 }
 
 void TFormT12_ENTR_Import::CheckBox1Click()
@@ -469,6 +509,17 @@ bool TFormT12_ENTR_Import::IncluiFornecedor()
             MemFornec->FieldByName(QStringLiteral("T08_CNPJ")).setValue(frCNPJ->text());
             MemFornec->FieldByName(QStringLiteral("T08_Desativado")).setValue(false);
             MemFornec->Post();
+            // A name the register cannot hold is the user's to shorten, not ours to cut.
+            const QString nome = frEmitente->text().trimmed();
+            const int limite = MemFornec->FieldByName(QStringLiteral("T08_Fornecedor")).Size();
+            if (nome.size() > limite) {
+                FuncTAB_FORNEC::vEtapa = 1;
+                throw KelvadroError(QStringLiteral("O nome do emitente tem %1 caracteres e o "
+                                                   "cadastro de fornecedores aceita no máximo "
+                                                   "%2.\rAbrevie-o no campo Emitente.")
+                                        .arg(nome.size())
+                                        .arg(limite));
+            }
             FuncTAB_FORNEC::ValidaFornecedor(MemFornec);
             QString numero;
             FuncTAB_GERAL::GravaTabela(MemFornec, proto::FlagFornecedores, Rotina, numero);

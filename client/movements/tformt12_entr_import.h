@@ -2,7 +2,8 @@
 // The NF-e import screen: reads an invoice file a supplier issued, shows its number, issuer
 // and items, looks the issuer up among the registered suppliers, and lets the user write
 // beside each item the number of the registered material it is (0: not registered yet).
-// The screen stores nothing: its OK button has no action.
+// Its OK button stores the invoice: the issuer as a supplier when asked, the items left at 0
+// as materials of the chosen group, and the entry.
 #include "client/movements/nfexml.h"
 #include "client/templates/modelovazio.h"
 
@@ -33,13 +34,16 @@ public:
     QToolButton *BotaoRefreshFornec;
     QCheckBox *CheckBox1;
     QLineEdit *frObs;
+    DBLookupComboBox *frLookupGrupo; // the group of the materials the save includes
+    QToolButton *BotaoRefreshGrupo;
     QTableView *DBGrid1;
     QLabel *LabelTotal;
     QLineEdit *frTotalNota;
 
     MemTable *MemTableDet; // the items
     MemTable *MemFornec;   // the issuer as a new supplier
-    MemTable *MemTable1;   // the entry's header fields, for a save; holds the supplier chosen
+    MemTable *MemTable1;   // the entry's header; holds the supplier chosen
+    MemTable *MemMaterial; // an item as a new material; holds the group chosen
     bool FNovoFornecedor = false;
 
     // The supplier chosen in the combo; 0 for none.
@@ -50,15 +54,21 @@ public slots:
     void FormShow() override;
     void BotaoImportarClick();
     void BotaoRefreshFornecClick();
+    void BotaoRefreshGrupoClick();
     void CheckBox1Click();
+    // Checks the invoice, then stores the issuer (box ticked), the items left at 0 as
+    // materials and the entry. What was stored before a failure stays on the screen (the
+    // supplier chosen, the materials' numbers in the grid): pressing OK again stores nothing
+    // twice.
+    void BotaoOKClick() override;
 
 public:
     // The check of a material number typed in the first column: 0 or less passes; any other
     // must be a live material. Raises the refusal.
     void MemTableDetT04_NumMaterialValidate(int numero);
     // Registers the issuer (name and CNPJ or CPF as shown) as a supplier and adds it to the
-    // cached lists; true when saved. A refusal is shown and focuses the faulty field. This is
-    // the first step of a save of the invoice, which the screen does not offer.
+    // cached lists; true when saved. A refusal is shown and focuses the faulty field. The first
+    // step of the save when the box is ticked.
     bool IncluiFornecedor();
 
 private:
@@ -69,6 +79,17 @@ private:
     void escolheFornecedor(int numero);
     void atualizaTotal();
     void escolheArquivo();
+
+    // The save's steps (tformt12_entr_import_grava.cpp).
+    void confereNota();
+    void confereItens();
+    void confereEntrada();
+    void preparaMaterial(int linha);
+    void incluiMateriais();
+    void gravaEntrada();
+    void limpaTela();
+    [[noreturn]] void recusa(QWidget *campo, const QString &texto);
+    [[noreturn]] void recusaItem(int linha, const QString &campo, const QString &texto);
 
     MemTableModel *m_modelo;
 };
