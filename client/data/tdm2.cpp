@@ -116,40 +116,42 @@ void TDM2::concluida(int geracao)
         emit tabelasCarregadas();
 }
 
-void TDM2::refresh(int flag, MemTable *inc, bool incDesativados, MemTable *alt)
+void TDM2::refresh(int flag, MemTable *inc, MemTable *alt)
 {
     const QString rotina = QStringLiteral("DM2");
+    // Insert screens and report filters offer active rows only, whoever reloads them.
     inc->Close();
-    FuncTAB_GERAL::ConsultaTabela(inc, flag, QString(), rotina, incDesativados);
+    FuncTAB_GERAL::ConsultaTabela(inc, flag, QString(), rotina, false);
     alt->Close();
     FuncTAB_GERAL::ConsultaTabela(alt, flag, QString(), rotina, true);
 }
 
 void TDM2::RefreshGrupo()
 {
-    refresh(proto::FlagGrupos, DM->MemGrupo_Inc, false, DM->MemGrupo_Alt);
+    refresh(proto::FlagGrupos, DM->MemGrupo_Inc, DM->MemGrupo_Alt);
 }
 void TDM2::RefreshCenCusto()
 {
-    refresh(proto::FlagCentrosCusto, DM->MemCenCusto_Inc, false, DM->MemCenCusto_Alt);
+    refresh(proto::FlagCentrosCusto, DM->MemCenCusto_Inc, DM->MemCenCusto_Alt);
 }
 void TDM2::RefreshFornecedor()
 {
-    refresh(proto::FlagFornecedores, DM->MemFornec_Inc, false, DM->MemFornec_Alt);
+    refresh(proto::FlagFornecedores, DM->MemFornec_Inc, DM->MemFornec_Alt);
 }
 void TDM2::RefreshUsuario()
 {
-    refresh(proto::FlagUsuarios, DM->MemUsuario_Inc, true, DM->MemUsuario_Alt);
+    refresh(proto::FlagUsuarios, DM->MemUsuario_Inc, DM->MemUsuario_Alt);
 }
 void TDM2::RefreshFuncionario()
 {
-    refresh(proto::FlagFuncionarios, DM->MemFuncio_Inc, true, DM->MemFuncio_Alt);
+    refresh(proto::FlagFuncionarios, DM->MemFuncio_Inc, DM->MemFuncio_Alt);
 }
 
-void TDM2::IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2)
+void TDM2::IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
+                          bool pDesativ)
 {
     for (MemTable *d : {pDestino1, pDestino2}) {
-        if (!d || !d->Active())
+        if (!d || !d->Active() || (d == pDestino1 && pDesativ))
             continue;
         d->Append();
         d->CopyRecord(*pOrigem);
@@ -164,13 +166,14 @@ void TDM2::AlteraRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDes
     qlonglong numero = pNumero.toLongLong(&ok);
     if (!ok)
         numero = 0;
-    auto troca = [&](MemTable *d, bool readiciona) {
+    // The old copy goes; the new one comes in where the row belongs, also into a list that
+    // did not hold it (a reactivated row is offered again at once).
+    auto troca = [&](MemTable *d, bool pertence) {
         if (!d || !d->Active())
             return;
-        if (!d->Locate(pCampo, QVariant(numero)))
-            return; // a row absent from the list stays absent until the list is reloaded
-        d->Delete();
-        if (readiciona) {
+        if (d->Locate(pCampo, QVariant(numero)))
+            d->Delete();
+        if (pertence) {
             d->Append();
             d->CopyRecord(*pOrigem);
             d->Post();

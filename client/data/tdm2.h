@@ -39,7 +39,11 @@ public:
     void RefreshUsuario();
     void RefreshFuncionario();
 
-    void IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2);
+    // pDesativ: the saved row is deactivated, so it stays out of the active-only pDestino1.
+    void IncluiRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
+                        bool pDesativ = false);
+    // Replaces the row keyed pNumero in pCampo; pDestino1 (active rows only) gets it when it is
+    // not deactivated, pDestino2 always, whether or not they held it before.
     void AlteraRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
                         const QString &pCampo, const QString &pNumero, bool pDesativ);
     void AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela);
@@ -57,7 +61,7 @@ signals:
     void tabelasCarregadas();
 
 private:
-    void refresh(int flag, MemTable *inc, bool incDesativados, MemTable *alt);
+    void refresh(int flag, MemTable *inc, MemTable *alt);
     QFuture<QString> startTask(const QList<CargaLista> &cargas);
     void aplica(int geracao, MemTable *lista, const QByteArray &dados, int parte);
     void concluida(int geracao);

@@ -35,7 +35,8 @@ void TFormRegistro_Inclui::BotaoOKClick()
         MemTable1->FieldByName(m_def.chave).setAsInteger(numero.toLongLong());
         MemTable1->Post();
         if (DM2)
-            DM2->IncluiRegistro(MemTable1, DM->*m_def.listaInc, DM->*m_def.listaAlt);
+            DM2->IncluiRegistro(MemTable1, DM->*m_def.listaInc, DM->*m_def.listaAlt,
+                                MemTable1->FieldByName(m_def.desativado).AsBoolean());
         NovoRegistro();
     } catch (const KelvadroError &e) {
         recusa(e);

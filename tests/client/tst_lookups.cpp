@@ -214,11 +214,14 @@ void TestLookups::refreshes()
     DM2->RefreshGrupo();
     QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"), (QStringList{"ARRUELAS", "PARAFUSOS"}));
     QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo").size(), 3);
-    // The users' and employees' reloads bring deactivated rows into the insert lists too.
+    // The users' and employees' reloads keep deactivated rows out of the insert lists too.
     DM2->RefreshUsuario();
-    QCOMPARE(column(DM->MemUsuario_Inc, "T01_Usuario"), (QStringList{"ADMIN", "ANTIGO"}));
+    QCOMPARE(column(DM->MemUsuario_Inc, "T01_Usuario"), QStringList{"ADMIN"});
+    QCOMPARE(column(DM->MemUsuario_Alt, "T01_Usuario"), (QStringList{"ADMIN", "ANTIGO"}));
     DM2->RefreshFuncionario();
-    QCOMPARE(column(DM->MemFuncio_Inc, "T22_Funcionario"), QStringList{"MARIA"});
+    QVERIFY(DM->MemFuncio_Inc->Active());
+    QVERIFY(column(DM->MemFuncio_Inc, "T22_Funcionario").isEmpty());
+    QCOMPARE(column(DM->MemFuncio_Alt, "T22_Funcionario"), QStringList{"MARIA"});
     DM2->RefreshCenCusto();
     DM2->RefreshFornecedor();
     QCOMPARE(column(DM->MemFornec_Alt, "T08_Fornecedor"), QStringList{"ACME"});
@@ -227,21 +230,26 @@ void TestLookups::refreshes()
 void TestLookups::rowCopiesAfterSave()
 {
     DM2->RefreshGrupo();
-    // The insert screen's row, saved, then copied into both lists.
+    // The insert screen's row, saved with the number the server gave it.
     MemTable tela;
     tela.AddField("T06_NumGrupo", FieldType::Integer);
     tela.AddField("T06_Grupo", FieldType::String, 30);
     tela.AddField("T06_Desativado", FieldType::Boolean);
     tela.Open();
-    tela.Append();
-    tela.FieldByName("T06_Grupo").setAsString("BUCHAS");
-    tela.FieldByName("T06_Desativado").setAsBoolean(false);
-    tela.Post();
-    QString numero;
-    GravaTabela(&tela, proto::FlagGrupos, "TFormT06_GRUP_Inclui", numero);
-    tela.Edit();
-    tela.FieldByName("T06_NumGrupo").setAsString(numero);
-    tela.Post();
+    auto novo = [&tela](const QString &nome, bool desativado) {
+        tela.EmptyDataSet();
+        tela.Append();
+        tela.FieldByName("T06_Grupo").setAsString(nome);
+        tela.FieldByName("T06_Desativado").setAsBoolean(desativado);
+        tela.Post();
+        QString numero;
+        GravaTabela(&tela, proto::FlagGrupos, "TFormT06_GRUP_Inclui", numero);
+        tela.Edit();
+        tela.FieldByName("T06_NumGrupo").setAsString(numero);
+        tela.Post();
+        return numero;
+    };
+    const QString numero = novo("BUCHAS", false);
     DM2->IncluiRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt);
     QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"),
              (QStringList{"ARRUELAS", "BUCHAS", "PARAFUSOS"}));
@@ -257,13 +265,24 @@ void TestLookups::rowCopiesAfterSave()
     QVERIFY(column(DM->MemGrupo_Alt, "T06_Grupo").contains("BUCHAS INOX"));
     QVERIFY(!column(DM->MemGrupo_Alt, "T06_Grupo").contains("BUCHAS"));
 
-    // Reactivated: still absent from the insert list until it is reloaded.
+    // Reactivated: back in the insert list at once, in its place by name.
     tela.Edit();
     tela.FieldByName("T06_Desativado").setAsBoolean(false);
     tela.Post();
     DM2->AlteraRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt, "T06_NumGrupo", numero, false);
-    QVERIFY(!column(DM->MemGrupo_Inc, "T06_Grupo").contains("BUCHAS INOX"));
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo"),
+             (QStringList{"ARRUELAS", "BUCHAS INOX", "PARAFUSOS"}));
     QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo").count("BUCHAS INOX"), 1);
+    // Saved again while active: still one copy in each list.
+    DM2->AlteraRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt, "T06_NumGrupo", numero, false);
+    QCOMPARE(column(DM->MemGrupo_Inc, "T06_Grupo").count("BUCHAS INOX"), 1);
+    QCOMPARE(column(DM->MemGrupo_Alt, "T06_Grupo").count("BUCHAS INOX"), 1);
+
+    // A row saved as deactivated goes to the full list only.
+    const QString outro = novo("BROCHAS", true);
+    DM2->IncluiRegistro(&tela, DM->MemGrupo_Inc, DM->MemGrupo_Alt, true);
+    QVERIFY(!column(DM->MemGrupo_Inc, "T06_Grupo").contains("BROCHAS"));
+    QVERIFY(DM->MemGrupo_Alt->Locate("T06_NumGrupo", outro.toInt()));
 
     // A closed list is left alone.
     DM->MemFornec_Inc->Close();
