@@ -202,10 +202,14 @@ void TDM2::AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela)
     }
     if (!achou)
         return;
+    // Column by column by name: the browse table need not list them in the answer's order.
     pDataset->Edit();
-    const int n = qMin(atual->FieldCount(), pDataset->FieldCount());
-    for (int i = 0; i < n; ++i)
-        pDataset->Fields(i).setValue(atual->Fields(i).Value());
+    for (int i = 0; i < atual->FieldCount(); ++i) {
+        const MemField origem = atual->Fields(i);
+        MemField destino = pDataset->FindField(origem.FieldName());
+        if (destino.isValid())
+            destino.setValue(origem.Value());
+    }
     pDataset->Post();
 }
 

@@ -46,6 +46,7 @@ public:
     // not deactivated, pDestino2 always, whether or not they held it before.
     void AlteraRegistro(MemTable *pOrigem, MemTable *pDestino1, MemTable *pDestino2,
                         const QString &pCampo, const QString &pNumero, bool pDesativ);
+    // Re-reads the row keyed pNumero into pDataset's current row, columns matched by name.
     void AtualizaRegistro(MemTable *pDataset, int pNumero, int pTabela);
 
     // The dates are the "date" properties of vForm's children named vData1 and vData2.

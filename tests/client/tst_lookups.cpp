@@ -62,6 +62,7 @@ private slots:
     void consecutiveCallsKeepTheirConnection();
     void failedLoadStaysBelow100();
     void refreshes();
+    void rowRefreshByName();
     void rowCopiesAfterSave();
 
 private:
@@ -225,6 +226,29 @@ void TestLookups::refreshes()
     DM2->RefreshCenCusto();
     DM2->RefreshFornecedor();
     QCOMPARE(column(DM->MemFornec_Alt, "T08_Fornecedor"), QStringList{"ACME"});
+}
+
+// The browse row takes the server's values by column name, whatever order its own columns
+// stand in.
+void TestLookups::rowRefreshByName()
+{
+    const int n = saveRegister(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado",
+                               "MOLAS", true);
+    MemTable browse;
+    browse.AddField("T06_Desativado", FieldType::Boolean);
+    browse.AddField("T06_Grupo", FieldType::String, 30);
+    browse.AddField("T06_NumGrupo", FieldType::Integer);
+    browse.Open();
+    browse.Append();
+    browse.FieldByName("T06_NumGrupo").setAsInteger(n);
+    browse.FieldByName("T06_Grupo").setAsString("ANTES");
+    browse.FieldByName("T06_Desativado").setAsBoolean(false);
+    browse.Post();
+    DM2->AtualizaRegistro(&browse, n, proto::FlagGrupos);
+    QCOMPARE(browse.FieldByName("T06_NumGrupo").AsInteger(), n);
+    QCOMPARE(browse.FieldByName("T06_Grupo").AsString(), QString("MOLAS"));
+    QCOMPARE(browse.FieldByName("T06_Desativado").AsBoolean(), true);
+    QCOMPARE(browse.State(), MemTable::dsBrowse);
 }
 
 void TestLookups::rowCopiesAfterSave()

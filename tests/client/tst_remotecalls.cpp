@@ -406,16 +406,27 @@ void TestRemoteCalls::atualizaRegistro()
     QCOMPARE(p.at("Rotina").toString(), std::string("DM2.AtualizaRegistro"));
     QCOMPARE(p.at("Desativados").toBool(), true);
 
-    // One row: copied column by column, by position.
+    // One row: copied column by column, by name, whatever the answer's order; a column the
+    // browse lacks is left out, one the answer lacks keeps its value.
     proto::Dataset one;
-    one.addField("Numero", proto::FieldType::Integer);
-    one.addField("Nome", proto::FieldType::String);
-    one.rows = {{2, "NOVO NOME"}};
+    one.addField("T06_NumGrupo", proto::FieldType::Integer);
+    one.addField("T06_Desativado", proto::FieldType::Boolean);
+    one.addField("T06_Outra", proto::FieldType::String);
+    one.addField("t06_grupo", proto::FieldType::String);
+    one.rows = {{2, true, "OUTRA", "NOVO NOME"}};
     m_stub->push(StubServer::consulta(one));
     DM2->AtualizaRegistro(&browse, 2, 6);
+    QCOMPARE(browse.FieldCount(), 3);
+    QCOMPARE(browse.FieldByName("T06_NumGrupo").AsInteger(), 2);
     QCOMPARE(browse.FieldByName("T06_Grupo").AsString(), QString("NOVO NOME"));
-    QCOMPARE(browse.FieldByName("T06_Desativado").AsBoolean(), false);
+    QCOMPARE(browse.FieldByName("T06_Desativado").AsBoolean(), true);
     QCOMPARE(browse.State(), MemTable::dsBrowse);
+    proto::Dataset chave;
+    chave.addField("T06_NumGrupo", proto::FieldType::Integer);
+    chave.rows = {{2}};
+    m_stub->push(StubServer::consulta(chave));
+    DM2->AtualizaRegistro(&browse, 2, 6);
+    QCOMPARE(browse.FieldByName("T06_Grupo").AsString(), QString("NOVO NOME"));
 
     const std::size_t before = m_stub->requests().size();
     DM2->AtualizaRegistro(&browse, 0, 6);
