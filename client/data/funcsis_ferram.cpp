@@ -20,29 +20,51 @@
 namespace FuncSIS_FERRAM {
 
 namespace {
-QString digitsOf(const QString &t)
+// The characters of a tax number once its separators (dots, slashes, dashes, blanks and any
+// other sign) are taken out; letters stay, since a CNPJ may hold them.
+QString withoutSeparators(const QString &t)
 {
     QString d;
     for (const QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        if (c.isLetterOrNumber())
             d += c;
     return d;
 }
 
-int checkDigit(const QString &digits, const QVector<int> &weights)
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A character's value in the check-digit sums: its code minus that of '0', so the digits are
+// worth 0 to 9 and the letters of a CNPJ 17 (A) to 42 (Z).
+int checkDigit(const QString &chars, const QVector<int> &weights)
 {
     int sum = 0;
     for (int i = 0; i < weights.size(); ++i)
-        sum += (digits[i].unicode() - '0') * weights[i];
+        sum += (chars[i].unicode() - '0') * weights[i];
     const int r = sum % 11;
     return r < 2 ? 0 : 11 - r;
 }
 
-bool checkNumber(const QString &texto, int length, const QVector<int> &w1, const QVector<int> &w2)
+// `length` characters once the separators are out: digits (and, where `letters` allows, upper-case
+// letters) and then two numeric check digits that match the rest.
+bool checkNumber(const QString &texto, int length, bool letters, const QVector<int> &w1,
+                 const QVector<int> &w2)
 {
-    const QString d = digitsOf(texto);
+    // Only a blank field counts as no number at all.
+    if (texto.trimmed().isEmpty())
+        return true;
+    const QString d = withoutSeparators(texto);
     if (d.size() != length)
-        return d.isEmpty();
+        return false;
+    for (int i = 0; i < length; ++i) {
+        const QChar c = d[i];
+        const bool letter =
+            letters && i < length - 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!isAsciiDigit(c) && !letter)
+            return false;
+    }
     const int dv1 = checkDigit(d, w1);
     const int dv2 = checkDigit(d.left(length - 2) + QChar('0' + dv1), w2);
     return dv1 == d[length - 2].unicode() - '0' && dv2 == d[length - 1].unicode() - '0';
@@ -72,18 +94,18 @@ bool ValidaEmail(const QString &Texto)
 
 bool ValidaCPFCNPJ(const QString &Texto)
 {
-    const QString d = digitsOf(Texto);
-    return d.size() == 14 ? ValidaCNPJ(d) : ValidaCPF(d);
+    return withoutSeparators(Texto).size() == 14 ? ValidaCNPJ(Texto) : ValidaCPF(Texto);
 }
 
 bool ValidaCPF(const QString &Texto)
 {
-    return checkNumber(Texto, 11, {10, 9, 8, 7, 6, 5, 4, 3, 2}, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+    return checkNumber(Texto, 11, false, {10, 9, 8, 7, 6, 5, 4, 3, 2},
+                       {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 
 bool ValidaCNPJ(const QString &Texto)
 {
-    return checkNumber(Texto, 14, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
+    return checkNumber(Texto, 14, true, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
                        {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 

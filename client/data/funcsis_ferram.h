@@ -10,10 +10,14 @@ namespace FuncSIS_FERRAM {
 QString Criptografa(const QString &Modo, const QString &Texto);
 
 bool ValidaEmail(const QString &Texto);
-// 14 digits are checked as a CNPJ, anything else as a CPF.
+// Separators (anything but letters and digits) are ignored. 14 characters left are checked as a
+// CNPJ, anything else as a CPF. A blank field counts as valid; any other text without a number
+// in it does not.
 bool ValidaCPFCNPJ(const QString &Texto);
-// A field with no digit at all counts as valid.
+// 11 digits.
 bool ValidaCPF(const QString &Texto);
+// 12 digits or upper-case letters (the alphanumeric CNPJ), then 2 check digits; each character
+// weighs its code minus that of '0'.
 bool ValidaCNPJ(const QString &Texto);
 
 // Waits half a second, then "hhmmss" + Sufixo (24-hour clock).

@@ -60,7 +60,8 @@ void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *
     frRazaoSocial =
         edit(g1, 0, 0, QStringLiteral("Razão Social"), "frRazaoSocial", "T08_RazaoSocial", 60);
     frContato = edit(g1, 0, 1, QStringLiteral("Contato"), "frContato", "T08_Contato", 40);
-    frCNPJ = edit(g1, 1, 0, QStringLiteral("CNPJ"), "frCNPJ", "T08_CNPJ", 18);
+    // An alphanumeric CNPJ takes capitals only: typed letters become capitals.
+    frCNPJ = edit(g1, 1, 0, QStringLiteral("CNPJ"), "frCNPJ", "T08_CNPJ", 18, CharCase::Upper);
     frInscricao =
         edit(g1, 1, 1, QStringLiteral("Inscrição Estadual"), "frInscricao", "T08_Inscricao", 20);
     frEmail = edit(g1, 2, 0, QStringLiteral("E-mail"), "frEmail", "T08_Email", 40, CharCase::Lower);

@@ -131,8 +131,29 @@ void TestFerram::cpfCnpj_data()
     QTest::newRow("CNPJ bare") << "11222333000181" << false << true << true;
     QTest::newRow("CNPJ wrong") << "11.222.333/0001-82" << false << false << false;
     QTest::newRow("repeated separators") << "529..982 - 247--25" << true << false << true;
-    QTest::newRow("no digit at all") << "..-/ abc" << true << true << true;
+    QTest::newRow("no digit at all") << "..-/ abc" << false << false << false;
+    QTest::newRow("letters only") << "ABC" << false << false << false;
+    QTest::newRow("separators only") << "..-/" << false << false << false;
     QTest::newRow("empty") << "" << true << true << true;
+    QTest::newRow("blanks") << "   " << true << true << true;
+    // Letters are part of the number, not separators.
+    QTest::newRow("letters before a CPF") << "CPF 529.982.247-25" << false << false << false;
+    QTest::newRow("letters in a CPF") << "529.98A.247-25" << false << false << false;
+    // Alphanumeric CNPJ: 12 digits or capitals, each worth its code minus 48, then 2 digits.
+    QTest::newRow("alphanumeric CNPJ") << "12.ABC.345/01DE-35" << false << true << true;
+    QTest::newRow("alphanumeric CNPJ bare") << "12ABC34501DE35" << false << true << true;
+    QTest::newRow("alphanumeric CNPJ, letters first")
+        << "AB.12C.D34/EF56-02" << false << true << true;
+    QTest::newRow("alphanumeric CNPJ, letters alternate")
+        << "A1B2C3D4E5F668" << false << true << true;
+    QTest::newRow("alphanumeric CNPJ wrong first digit")
+        << "12.ABC.345/01DE-45" << false << false << false;
+    QTest::newRow("alphanumeric CNPJ wrong second digit")
+        << "12.ABC.345/01DE-36" << false << false << false;
+    QTest::newRow("alphanumeric CNPJ in lower case")
+        << "12.abc.345/01de-35" << false << false << false;
+    QTest::newRow("letter as a check digit") << "12.ABC.345/01DE-3A" << false << false << false;
+    QTest::newRow("alphanumeric CNPJ one short") << "12.ABC.345/01D-35" << false << false << false;
     QTest::newRow("ten digits") << "5299822472" << false << false << false;
 }
 

@@ -1,8 +1,8 @@
 // The NF-e import: the reading of small invoice files (two items one without a GTIN, an issuer
 // with a CPF, the document without its envelope, ISO-8859-1, a cut file, a file that is no
 // NF-e) whatever the machine's language, and the screen against a real server: the supplier
-// found or not, the previous invoice cleared by the next import even when it fails, the
-// material check and the totals following the grid's edits.
+// found or not (also by an alphanumeric CNPJ), the previous invoice cleared by the next import even
+// when it fails, the material check and the totals following the grid's edits.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,11 +12,13 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/memtable.h"
 #include "client/movements/nfexml.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "client/templates/dblookupcombo.h"
+#include "protocol/tablecodes.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/common/testserver.h"
 
@@ -47,6 +49,7 @@ private slots:
     void blankFileName();
     void gridEdits();
     void registersTheIssuer();
+    void alphanumericCnpjIssuer();
 
 private:
     std::unique_ptr<AppFixture> m_app;
@@ -292,6 +295,39 @@ void TestNfeImport::registersTheIssuer()
     // Imported again, the issuer is now a registered supplier.
     tela.BotaoImportar->click();
     QVERIFY(!tela.CheckBox1->isChecked());
+    QCOMPARE(tela.fornecedorEscolhido(), numero);
+}
+
+// An issuer with an alphanumeric CNPJ: registered as a supplier, then found by it.
+void TestNfeImport::alphanumericCnpjIssuer()
+{
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
+    tela.frArquivoXML->setText(fixture("nfe_cnpj_alfanumerico.xml"));
+    tela.BotaoImportar->click();
+    QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
+    QCOMPARE(tela.frCNPJ->text(), "12ABC34501DE35");
+    QVERIFY(tela.CheckBox1->isChecked() && tela.FNovoFornecedor);
+
+    QVERIFY2(tela.IncluiFornecedor(), qPrintable(m_app->texts().join('|')));
+    const int numero = tela.MemFornec->FieldByName("T08_NumFornec").AsInteger();
+    QVERIFY(numero > 0);
+    MemTable guardado;
+    FuncTAB_GERAL::ConsultaTabela(&guardado, proto::FlagFornecedores, "METALURGICA", "teste", true);
+    QCOMPARE(guardado.RecordCount(), 1);
+    QCOMPARE(guardado.FieldByName("T08_CNPJ").AsString(), "12ABC34501DE35");
+
+    // The issuer's name differs from the one registered: the CNPJ alone finds it.
+    MemTable renomeado;
+    renomeado.CopyDataSet(guardado);
+    renomeado.Edit();
+    renomeado.FieldByName("T08_Fornecedor").setAsString("NOVA ERA");
+    renomeado.Post();
+    QString resposta;
+    FuncTAB_GERAL::GravaTabela(&renomeado, proto::FlagFornecedores, "teste", resposta);
+    tela.BotaoImportar->click();
+    QVERIFY(!tela.CheckBox1->isChecked() && !tela.FNovoFornecedor);
     QCOMPARE(tela.fornecedorEscolhido(), numero);
 }
 

@@ -120,6 +120,13 @@ private slots:
         QTest::newRow("CNPJ antes do email") << "ACME"
                                              << "123"
                                              << "x" << cnpj << 2;
+        QTest::newRow("CNPJ alfanumérico") << "ACME"
+                                           << "12.ABC.345/01DE-35"
+                                           << ""
+                                           << "" << 3;
+        QTest::newRow("CNPJ só de letras") << "ACME"
+                                           << "ABC"
+                                           << "" << cnpj << 2;
         QTest::newRow("email bom") << "ACME"
                                    << ""
                                    << "ab@cd.com"
@@ -250,6 +257,45 @@ private slots:
             QCOMPARE(f->texts().size(), 1);
             QCOMPARE(inclusao->focusWidget()->objectName(), campo);
         }
+    }
+
+    // An alphanumeric CNPJ typed in small letters is taken in capitals and saved; its edit
+    // refuses a wrong check digit and a text without a number, and saves the right one.
+    void supplierAlphanumericCnpj()
+    {
+        auto tela = browse(2);
+        clica(tela->BotaoInclui);
+        auto *inclusao = hospedada<TFormT08_FORN_Inclui>(tela.get());
+        QVERIFY(inclusao);
+        QTest::keyClicks(inclusao->frNome, QStringLiteral("alfanumerico"));
+        QTest::keyClicks(inclusao->campos.frCNPJ, QStringLiteral("12.abc.345/01de-35"));
+        QCOMPARE(inclusao->campos.frCNPJ->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        clica(inclusao->BotaoOK);
+        QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
+        QCOMPARE(f->sink.successes, QStringList{QStringLiteral("Inclusão realizada com sucesso.")});
+        QTest::keyClick(inclusao->frNome, Qt::Key_Escape);
+
+        filtra(tela.get(), QStringLiteral("ALFANUMERICO"));
+        QCOMPARE(coluna(tela->MemTable1, "T08_CNPJ"), QStringList{"12.ABC.345/01DE-35"});
+        clica(tela->BotaoAltera);
+        auto *edicao = hospedada<TFormT08_FORN_Altera>(tela.get());
+        QVERIFY(edicao);
+        for (const QString &errado : {QStringLiteral("12ABC34501DE36"), QStringLiteral("ABC")}) {
+            f->clear();
+            edicao->campos.frCNPJ->selectAll();
+            QTest::keyClicks(edicao->campos.frCNPJ, errado);
+            clica(edicao->BotaoOK);
+            QCOMPARE(f->texts(),
+                     QStringList{QStringLiteral("O CNPJ (ou CPF) informado não é válido.")});
+            QCOMPARE(edicao->focusWidget(), edicao->campos.frCNPJ);
+        }
+        f->clear();
+        edicao->campos.frCNPJ->selectAll();
+        QTest::keyClicks(edicao->campos.frCNPJ, QStringLiteral("ab12cd34ef5602"));
+        clica(edicao->BotaoOK);
+        QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
+        clica(tela->BotaoFecharSplit);
+        QCOMPARE(coluna(tela->MemTable1, "T08_CNPJ"), QStringList{"AB12CD34EF5602"});
     }
 
     // A saved insert goes to both cached lists; the grid waits for the next filter.
