@@ -31,6 +31,18 @@ void writeText(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, QString text, lx
     check(worksheet_write_string(ws, row, col, text.toUtf8().constData(), fmt));
 }
 
+// A spreadsheet date holds the years 1900 to 9999; other years stay readable as text.
+bool writeDateTime(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const QDate &d, const QTime &t,
+                   lxw_format *fmt)
+{
+    if (!d.isValid() || d.year() < 1900 || d.year() > 9999)
+        return false;
+    lxw_datetime dt{d.year(), d.month(),  d.day(),
+                    t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+    check(worksheet_write_datetime(ws, row, col, &dt, fmt));
+    return true;
+}
+
 } // namespace
 
 void exportXlsx(const MemTable &table, const QString &fileName)
@@ -51,12 +63,23 @@ void exportXlsx(const MemTable &table, const QString &fileName)
         lxw_format *caption = workbook_add_format(wb);
         format_set_border(caption, LXW_BORDER_THIN);
         format_set_bold(caption);
+        // Dates are date cells shown day/month/year; a moment of the day also shows its time.
+        lxw_format *date = workbook_add_format(wb);
+        format_set_border(date, LXW_BORDER_THIN);
+        format_set_num_format(date, "dd/mm/yyyy");
+        lxw_format *dateTime = workbook_add_format(wb);
+        format_set_border(dateTime, LXW_BORDER_THIN);
+        format_set_num_format(dateTime, "dd/mm/yyyy hh:mm:ss");
 
         const QVector<MemFieldDef> &fields = table.fieldDefs();
         for (int c = 0; c < fields.size(); ++c) {
             writeText(ws, 0, lxw_col_t(c), fields[c].name, caption);
-            const int chars =
-                std::clamp(std::max(int(fields[c].name.size()), fields[c].size), 8, 60);
+            int chars = std::clamp(std::max(int(fields[c].name.size()), fields[c].size), 8, 60);
+            // Room for the whole date, or a date cell shows only "#".
+            if (fields[c].type == FieldType::Date)
+                chars = std::max(chars, 10);
+            else if (fields[c].type == FieldType::DateTime)
+                chars = std::max(chars, 19);
             check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), chars + 2, nullptr));
         }
         // Row 1 stays blank; the records start on row 2.
@@ -77,6 +100,18 @@ void exportXlsx(const MemTable &table, const QString &fileName)
                         check(worksheet_write_number(ws, row, col, d, cell));
                     else
                         check(worksheet_write_blank(ws, row, col, cell));
+                    break;
+                }
+                case FieldType::Date:
+                    if (!writeDateTime(ws, row, col, v.toDate(), QTime(0, 0), date))
+                        writeText(ws, row, col, MemTable::textOf(v, fields[c].type), cell);
+                    break;
+                case FieldType::DateTime: {
+                    const QDateTime dt = v.toDateTime();
+                    const QTime t = dt.time();
+                    if (!writeDateTime(ws, row, col, dt.date(), t,
+                                       t == QTime(0, 0) ? date : dateTime))
+                        writeText(ws, row, col, MemTable::textOf(v, fields[c].type), cell);
                     break;
                 }
                 case FieldType::Blob:

@@ -2,12 +2,15 @@
 // The analysis screens against the real server program on the small stock history of the
 // report texts (built in-process, then served by the program from the same database file),
 // with the configuration row loaded, two decimals, and the preview caught as page texts.
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "client/reports/reportpieces.h"
 #include "client/templates/reportpreview.h"
 #include "client/templates/reportscreen.h"
 #include "tests/client/tst_apphelpers.h"
+#include "tests/client/tst_readback.h"
 #include "tests/server/reportsql_fixture.h"
 
 #include <memory>
@@ -57,6 +60,31 @@ public:
                 return l.simplified();
         }
         return {};
+    }
+
+    // The screen's export button, read back against RelMemTable: "" when every cell holds its
+    // value with its kind (readback::differsFromTable).
+    QString exportMismatch(TModeloRelatorio &screen)
+    {
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath(QStringLiteral("relatorio.xlsx"));
+        TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) {
+            return xlsx;
+        };
+        screen.BotaoExcel->click();
+        TModeloRelatorio::ganchos().arquivo = nullptr;
+        if (!QFile::exists(xlsx))
+            return QStringLiteral("no file: ") + app->texts().join(QLatin1Char('|'));
+        return readback::differsFromTable(readback::readSheet(xlsx), *DM->RelMemTable);
+    }
+    // Whether RelMemTable has a column of dates.
+    static bool hasDateColumn()
+    {
+        for (const MemFieldDef &d : DM->RelMemTable->fieldDefs()) {
+            if (d.type == FieldType::Date)
+                return true;
+        }
+        return false;
     }
 
     TestServer ts;

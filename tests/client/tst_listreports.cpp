@@ -1,7 +1,7 @@
 // The document list reports against the real server program over the reports' stock history:
 // one printed list per family read back from its PDF (titles, group captions and footers,
 // totals), the optional filters and the return check box, the period checks, the "not
-// found" message, and one spreadsheet export read back.
+// found" message, and the spreadsheet export of every list read back.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +15,7 @@
 #include "client/reports/exitlists.h"
 #include "client/reports/losslists.h"
 #include "client/reports/orderlists.h"
+#include "client/reports/tmenurelatorios1.h"
 #include "client/templates/reportpreview.h"
 #include "client/templates/reportrender.h"
 #include "client/templates/reportscreen.h"
@@ -77,6 +78,8 @@ private slots:
     void headerLabelSize();
     void nothingFoundWritesNoFile();
     void exportReadsBack();
+    void everyListExportsItsCells_data();
+    void everyListExportsItsCells();
 
 private:
     // A screen on the fixture's month, shown as its opener shows it.
@@ -370,12 +373,51 @@ void TestListReports::exportReadsBack()
     for (int c = 0; c < colunas.size(); ++c)
         QCOMPARE(readback::cell(rows, 0, c), QStringLiteral("str:") + colunas[c]);
     QCOMPARE(readback::cell(rows, 2, 0), QStringLiteral("int:") + QString::number(f.e1));
-    QCOMPARE(readback::cell(rows, 2, 1), QStringLiteral("str:02/03/2026"));
+    QCOMPARE(readback::cell(rows, 2, 1), QStringLiteral("datetime:2026-03-02 00:00:00"));
+    QCOMPARE(readback::numberFormat(rows, 2, 1), QStringLiteral("dd/mm/yyyy"));
     QCOMPARE(readback::cell(rows, 2, 7), QStringLiteral("str:NF100"));
     QVERIFY(readback::cell(rows, 2, 10).startsWith(QStringLiteral("float:")) ||
             readback::cell(rows, 2, 10).startsWith(QStringLiteral("int:")));
     QVERIFY(readback::cell(rows, 2, 9).startsWith(QStringLiteral("float:")) ||
             readback::cell(rows, 2, 9).startsWith(QStringLiteral("int:")));
+}
+
+void TestListReports::everyListExportsItsCells_data()
+{
+    QTest::addColumn<int>("painel");
+    QTest::addColumn<int>("botao");
+    int listas = 0;
+    const QVector<PainelMenuDef> &paineis = paineisMenu();
+    for (int p = 0; p < paineis.size(); ++p) {
+        for (int b = 0; b < paineis[p].botoes.size(); ++b) {
+            if (!paineis[p].botoes[b].definicao)
+                continue;
+            QTest::newRow(paineis[p].botoes[b].botao) << p << b;
+            ++listas;
+        }
+    }
+    QCOMPARE(listas, 23);
+}
+
+// Each list of the menu, exported on the fixture's month: every cell of the sheet holds the
+// value of RelMemTable with its kind, dates as date cells.
+void TestListReports::everyListExportsItsCells()
+{
+    QFETCH(int, painel);
+    QFETCH(int, botao);
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("lista.xlsx"));
+    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) { return xlsx; };
+    auto s = tela(paineisMenu()[painel].botoes[botao].definicao);
+    s->BotaoExcel->click();
+    QVERIFY2(QFile::exists(xlsx), qPrintable(m_sink->messages.value(0).text));
+    const MemTable &t = *DM->RelMemTable;
+    QVERIFY(t.RecordCount() > 0);
+    bool temData = false;
+    for (const MemFieldDef &d : t.fieldDefs())
+        temData = temData || d.type == FieldType::Date;
+    QVERIFY2(temData, "the list has a date column");
+    QCOMPARE(readback::differsFromTable(readback::readSheet(xlsx), t), QString());
 }
 
 QTEST_MAIN(TestListReports)

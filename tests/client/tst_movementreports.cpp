@@ -54,6 +54,9 @@ void TestMovementReports::byMaterial()
           QStringLiteral("Saldo: 12,00")})
         QVERIFY2(!m_f->lineWith(l).isEmpty(), qPrintable(l + "\n" + m_f->previews.value(0)));
     QCOMPARE(screen.vPedidosCusto, 3);
+    // The export holds the rows with their dates as date cells.
+    QCOMPARE(m_f->exportMismatch(screen), QString());
+    QVERIFY(m_f->hasDateColumn());
 }
 
 void TestMovementReports::byGroup_data()
@@ -96,6 +99,8 @@ void TestMovementReports::byGroup()
     for (const QString &a : absent)
         QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
     QCOMPARE(screen.vPedidosCusto, 5);
+    QCOMPARE(m_f->exportMismatch(screen), QString());
+    QVERIFY(m_f->hasDateColumn());
 }
 
 void TestMovementReports::requiredChoices()

@@ -17,6 +17,7 @@
 #include <memory>
 
 using readback::cell;
+using readback::numberFormat;
 using readback::readSheet;
 
 namespace {
@@ -65,11 +66,13 @@ void TestReportExport::initTestCase()
     t->AddField(QStringLiteral("T12_Data"), FieldType::Date);
     t->AddField(QStringLiteral("T04_Desativado"), FieldType::Boolean);
     t->AddField(QStringLiteral("T12_Obs1"), FieldType::String, 60);
+    t->AddField(QStringLiteral("T98_Data"), FieldType::DateTime);
     t->Open();
     const QVariantList rows[] = {
         {17, "7891234567890", "000123", QString::fromUtf8("CAFÉ TORRADO"), 1234.5,
-         QDate(2026, 3, 1), false, QVariant()},
-        {1000000, "0012", "", "A'B", -0.125, QDate(2025, 12, 31), true, "obs"},
+         QDate(2026, 3, 1), false, QVariant(), QDateTime(QDate(2026, 3, 1), QTime(14, 30, 5))},
+        {1000000, "0012", "", "A'B", -0.125, QDate(2025, 12, 31), true, "obs",
+         QDateTime(QDate(2025, 12, 31), QTime(0, 0))},
     };
     for (const QVariantList &r : rows) {
         t->Append();
@@ -119,23 +122,40 @@ void TestReportExport::exportsEveryColumn()
 
     const QJsonArray rows = readSheet(file);
     QCOMPARE(rows.size(), 4);
-    const QStringList captions{"T04_NumMaterial", "T04_CodBarras", "T12_NF",         "T04_Material",
-                               "T13_Qtd",         "T12_Data",      "T04_Desativado", "T12_Obs1"};
+    const QStringList captions{"T04_NumMaterial", "T04_CodBarras", "T12_NF",
+                               "T04_Material",    "T13_Qtd",       "T12_Data",
+                               "T04_Desativado",  "T12_Obs1",      "T98_Data"};
     QCOMPARE(rows[0].toArray().size(), captions.size());
     for (int c = 0; c < captions.size(); ++c) {
         QCOMPARE(cell(rows, 0, c), QStringLiteral("str:") + captions[c]);
         QCOMPARE(cell(rows, 1, c), QStringLiteral("NoneType:"));
     }
-    const QStringList first{
-        "int:17",       "str:7891234567890", "str:000123", QString::fromUtf8("str:CAFÉ TORRADO"),
-        "float:1234.5", "str:01/03/2026",    "str:False",  "NoneType:"};
-    const QStringList second{"int:1000000",  "str:0012",       "NoneType:", "str:A'B",
-                             "float:-0.125", "str:31/12/2025", "str:True",  "str:obs"};
+    const QStringList first{"int:17",
+                            "str:7891234567890",
+                            "str:000123",
+                            QString::fromUtf8("str:CAFÉ TORRADO"),
+                            "float:1234.5",
+                            "datetime:2026-03-01 00:00:00",
+                            "str:False",
+                            "NoneType:",
+                            "datetime:2026-03-01 14:30:05"};
+    const QStringList second{"int:1000000", "str:0012",     "NoneType:",
+                             "str:A'B",     "float:-0.125", "datetime:2025-12-31 00:00:00",
+                             "str:True",    "str:obs",      "datetime:2025-12-31 00:00:00"};
     for (int c = 0; c < captions.size(); ++c) {
         QCOMPARE(cell(rows, 2, c), first[c]);
         // An empty text is an empty cell.
         QCOMPARE(cell(rows, 3, c), second[c]);
     }
+    // Dates show day/month/year, and the time where the value holds one; the rest keep the
+    // general format.
+    QCOMPARE(numberFormat(rows, 2, 5), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(numberFormat(rows, 3, 5), QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(numberFormat(rows, 2, 8), QStringLiteral("dd/mm/yyyy hh:mm:ss"));
+    QCOMPARE(numberFormat(rows, 3, 8), QStringLiteral("dd/mm/yyyy"));
+    for (int c : {0, 1, 3, 4})
+        QCOMPARE(numberFormat(rows, 2, c), QStringLiteral("General"));
+    QCOMPARE(readback::differsFromTable(rows, *DM->RelMemTable), QString());
 }
 
 void TestReportExport::neverOverwrites_data()

@@ -114,6 +114,8 @@ void TestStockReports::inventory()
         QVERIFY2(!m_f->lineWith(l).isEmpty(), qPrintable(l + "\n" + text));
     for (const QString &a : absent)
         QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
+    // The export holds the rows as the client completed them, numbers as numbers.
+    QCOMPARE(m_f->exportMismatch(screen), QString());
 }
 
 void TestStockReports::inventoryOptions()
