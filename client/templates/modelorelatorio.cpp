@@ -373,19 +373,22 @@ QString TModeloRelatorio::escolheArquivo(const QString &titulo, const QString &f
 void TModeloRelatorio::BotaoExcelClick()
 {
     cursorPadrao();
-    // The file holds an xlsx workbook; no extension is added to the name typed.
     const QString nome = escolheArquivo(QStringLiteral("Gravar em formato XLS"),
                                         QStringLiteral("*.xlsx"), QString(), false);
     if (nome.isEmpty())
         return;
+    // The file holds an xlsx workbook: a name typed without an extension gets ".xlsx", or no
+    // spreadsheet program would know the file for one.
+    const QString destino =
+        QFileInfo(nome).suffix().isEmpty() ? nome + QStringLiteral(".xlsx") : nome;
     try {
         if (QFileInfo::exists(nome) || QFileInfo::exists(nome + QStringLiteral(".xls")) ||
-            QFileInfo::exists(nome + QStringLiteral(".xlsx"))) {
+            QFileInfo::exists(destino)) {
             DM->MyMessage(QStringLiteral("Já existe um arquivo com este nome. Operação cancelada."),
                           QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
             return;
         }
-        report::exportXlsx(*DM->RelMemTable, nome);
+        report::exportXlsx(*DM->RelMemTable, destino);
         DM->MyMessage(QStringLiteral("Arquivo gerado com sucesso.\rQuando for o caso, será "
                                      "necessário formatar as colunas\rnuméricas que sejam data "
                                      "para o formato numérico de data."),

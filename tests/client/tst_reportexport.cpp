@@ -1,6 +1,7 @@
 // The report template's spreadsheet export of RelMemTable (filled here: the server adds
 // nothing to it), read back with openpyxl: every column, captions row, blank row, numbers as
-// numbers, codes as text; never over an existing file; the messages of each outcome.
+// numbers, dates as date cells, codes as text; a name without extension gets ".xlsx"; never
+// over an existing file; the messages of each outcome.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,7 +40,7 @@ private slots:
     void exportsEveryColumn();
     void neverOverwrites_data();
     void neverOverwrites();
-    void keepsTheNameAsTyped();
+    void addsTheExtension();
     void cancelledDialogDoesNothing();
     void writeFailureIsReported();
 
@@ -188,13 +189,20 @@ void TestReportExport::neverOverwrites()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{existing});
 }
 
-void TestReportExport::keepsTheNameAsTyped()
+// A spreadsheet program knows the file by its extension.
+void TestReportExport::addsTheExtension()
 {
     const QString file = exporta(m_dir->filePath(QStringLiteral("relatorio")));
     QCOMPARE(m_sink->messages.size(), 1);
     QCOMPARE(m_sink->messages[0].text, Sucesso);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"relatorio"});
-    QCOMPARE(readSheet(file).size(), 4);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"relatorio.xlsx"});
+    QCOMPARE(readSheet(file + QStringLiteral(".xlsx")).size(), 4);
+    // An extension typed is kept as it is.
+    m_sink->messages.clear();
+    exporta(m_dir->filePath(QStringLiteral("outro.planilha")));
+    QCOMPARE(m_sink->messages.value(0).text, Sucesso);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{"outro.planilha", "relatorio.xlsx"}));
 }
 
 void TestReportExport::cancelledDialogDoesNothing()
