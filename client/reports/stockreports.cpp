@@ -39,11 +39,17 @@ double numero(const QVariant &v)
     return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
 }
 
-// Name (growing), number and the three money columns shared by both listings.
-void detalheValores(ReportBand &b, const char *qtd, const char *custo, const char *total)
+// The material's name, growing with its lines.
+ReportItem nomeMaterial()
 {
-    b.items << field(QStringLiteral("T04_Material"), 0, 38).setStretch()
-            << field(QStringLiteral("T04_NumMaterial"), 39, 6).right()
+    return field(QStringLiteral("T04_Material"), 0, 38).setStretch();
+}
+
+// Name, number and the three money columns shared by both listings.
+void detalheValores(ReportBand &b, const ReportItem &nome, const char *qtd, const char *custo,
+                    const char *total)
+{
+    b.items << nome << field(QStringLiteral("T04_NumMaterial"), 39, 6).right()
             << field(QLatin1String(qtd), 46, 13).right().setMask(Mask::Qtd)
             << field(QLatin1String(custo), 60, 13).right().setMask(Mask::Val)
             << field(QLatin1String(total), 74, 14).right().setMask(Mask::Val);
@@ -69,7 +75,8 @@ ReportLayout layoutCusto(bool custoMedio)
     g.footer.items << label(QStringLiteral("Total do Grupo:"), 55).setBold()
                    << sum(QStringLiteral("T04_Total"), 74, 14, Mask::Val).setBold();
     l.groups << g;
-    detalheValores(l.detail, "qSaldo", custoMedio ? "T04_CustoMedio" : "T04_UltCusto", "T04_Total");
+    detalheValores(l.detail, nomeMaterial(), "qSaldo",
+                   custoMedio ? "T04_CustoMedio" : "T04_UltCusto", "T04_Total");
     l.summary = resumoContagem();
     l.summary.items << label(QStringLiteral("Total Geral:"), 55).setBold().at(1)
                     << sum(QStringLiteral("T04_Total"), 74, 14, Mask::Val).setBold().at(1);
@@ -95,18 +102,20 @@ ReportLayout layoutInventario(bool grupos, bool ncm, bool custoMedio)
         l.pageHeader.items << label(titulos, 0) << label(valores, 46)
                            << label(kTracosMaterial, 0).at(1) << label(kTracosValores, 46).at(1);
     }
-    detalheValores(l.detail, "MEM_Saldo", "MEM_CustoMed", "MEM_Total");
-    if (ncm) {
-        // A line of its own under the name, only when the material has an NCM.
-        l.detail.items << computed(
-                              [](const RowView &r) {
-                                  const QString n = r.text(QStringLiteral("T04_NCM")).trimmed();
-                                  return n.isEmpty() ? QString() : QString(8, QLatin1Char(' ')) + n;
-                              },
-                              0, 38)
-                              .setStretch()
-                              .at(1);
-    }
+    // With the NCM, the name's memo takes it as a line of its own, eight blanks in, under the
+    // whole name however many lines that wraps to; only when the material has an NCM.
+    const ReportItem nomeNcm =
+        computed(
+            [](const RowView &r) {
+                const QString nome = r.text(QStringLiteral("T04_Material"));
+                const QString n = r.text(QStringLiteral("T04_NCM")).trimmed();
+                return n.isEmpty() ? nome
+                                   : nome + QLatin1Char('\n') + QString(8, QLatin1Char(' ')) + n;
+            },
+            0, 38)
+            .setStretch();
+    detalheValores(l.detail, ncm ? nomeNcm : nomeMaterial(), "MEM_Saldo", "MEM_CustoMed",
+                   "MEM_Total");
     l.summary.items << rule(0, 0, 0) << label(QStringLiteral("Total Geral:"), 55).setBold().at(1)
                     << sum(QStringLiteral("MEM_Total"), 74, 14, Mask::Val).setBold().at(1);
     return l;

@@ -28,7 +28,19 @@ QStringList wrapText(const QString &text, int width)
     for (const QString &para : paragraphs) {
         QString line;
         const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // Leading blanks indent the paragraph's first line (a code set in under a name).
+        qsizetype indent = 0;
+        while (indent < para.size() && para.at(indent) == QLatin1Char(' '))
+            ++indent;
+        bool first = true;
         for (QString w : words) {
+            if (first) {
+                first = false;
+                if (indent > 0 && indent + w.size() <= width) {
+                    line = QString(indent, QLatin1Char(' ')) + w;
+                    continue;
+                }
+            }
             while (w.size() > width) { // a word longer than the line is cut
                 if (!line.isEmpty()) {
                     out << line;

@@ -483,6 +483,13 @@ void TestReportEngine::wrapText_data()
     QTest::newRow("long word cut")
         << QStringLiteral("abcdefghij") << 4 << QStringList{"abcd", "efgh", "ij"};
     QTest::newRow("line breaks") << QStringLiteral("a\r\nb\rc") << 10 << QStringList{"a", "b", "c"};
+    // A paragraph's leading blanks indent its first line, where the first word fits after them.
+    QTest::newRow("indented") << QStringLiteral("NOME\r        8205.20.00") << 20
+                              << QStringList{"NOME", "        8205.20.00"};
+    QTest::newRow("indent wraps") << QStringLiteral("  abc def") << 6
+                                  << QStringList{"  abc", "def"};
+    QTest::newRow("indent too wide")
+        << QStringLiteral("      abcdef") << 8 << QStringList{"abcdef"};
 }
 
 void TestReportEngine::wrapText()

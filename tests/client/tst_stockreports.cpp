@@ -141,6 +141,20 @@ void TestStockReports::inventoryOptions()
                      !m_f->lineWith(QString::fromUtf8(l)).isEmpty(),
                  qPrintable(QString::fromUtf8(l) + "\n" + text));
     QVERIFY(!text.contains(QDate::currentDate().toString("dd/MM/yyyy")));
+    // The NCM is a second line of the name: under it, eight blanks in.
+    const report::TextOp *nome = nullptr;
+    const report::TextOp *ncm = nullptr;
+    QVERIFY(doc.pages.size() > 1);
+    for (const report::TextOp &t : doc.pages.at(1).texts) {
+        if (t.text == QStringLiteral("MARTELO"))
+            nome = &t;
+        else if (t.text.trimmed() == QStringLiteral("8205.20.00"))
+            ncm = &t;
+    }
+    QVERIFY(nome && ncm);
+    QCOMPARE(ncm->text, QString(8, QLatin1Char(' ')) + QStringLiteral("8205.20.00"));
+    QCOMPARE(ncm->rectMm.left(), nome->rectMm.left());
+    QCOMPARE(ncm->rectMm.top(), nome->rectMm.top() + report::LineHeightMm);
 
     // The last cost configured: valued at today's last cost, not at the date's.
     m_f->clear();
