@@ -80,6 +80,22 @@ QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, i
     return out;
 }
 
+EixoValores eixoDosValores(double menor, double maior)
+{
+    const double baixo = std::min(0.0, std::floor(menor));
+    const double alto = std::max(0.0, maior * 1.1); // room above the highest bar
+    // About five steps of 1, 2 or 5 times a power of ten, never less than 1.
+    const double bruto = (alto - baixo > 0 ? alto - baixo : 5.0) / 5.0;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    const double n = bruto / potencia;
+    const double passo = std::max(1.0, (n <= 1 ? 1 : n <= 2 ? 2 : n <= 5 ? 5 : 10) * potencia);
+    const double minimo = std::floor(baixo / passo) * passo;
+    double maximo = std::ceil(alto / passo) * passo;
+    if (maximo <= minimo)
+        maximo = minimo + 5 * passo; // nothing to show: a plain scale from zero
+    return {minimo, maximo, int(std::lround((maximo - minimo) / passo)) + 1};
+}
+
 } // namespace report
 
 GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
@@ -208,6 +224,7 @@ QChart *GraficoScreen::criaGrafico() const
     eixoX->setGridLineVisible(false);
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
+    double minimo = 0;
     double maximo = 0;
     if (m_def.linha) {
         for (int s = 0; s < m_valores.size(); ++s) {
@@ -216,6 +233,7 @@ QChart *GraficoScreen::criaGrafico() const
             serie->setColor(m_def.series[s].cor);
             for (int i = 0; i < m_valores[s].size(); ++i) {
                 serie->append(i, m_valores[s][i]);
+                minimo = std::min(minimo, m_valores[s][i]);
                 maximo = std::max(maximo, m_valores[s][i]);
             }
             chart->addSeries(serie);
@@ -234,6 +252,7 @@ QChart *GraficoScreen::criaGrafico() const
             set->setColor(m_def.series[s].cor);
             for (double v : m_valores[s]) {
                 set->append(v);
+                minimo = std::min(minimo, v);
                 maximo = std::max(maximo, v);
             }
             barras->append(set);
@@ -242,8 +261,9 @@ QChart *GraficoScreen::criaGrafico() const
         barras->attachAxis(eixoX);
         barras->attachAxis(eixoY);
     }
-    eixoY->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
-    eixoY->applyNiceNumbers();
+    const report::EixoValores eixo = report::eixoDosValores(minimo, maximo);
+    eixoY->setRange(eixo.minimo, eixo.maximo);
+    eixoY->setTickCount(eixo.marcas);
     chart->legend()->setVisible(m_def.legenda);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;

@@ -56,6 +56,16 @@ QString rotuloMes(int mes);
 QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, int primeiroMes,
                                   int ultimoMes, bool arredonda);
 
+// The value axis of a chart labelled in whole numbers: from `minimo` to `maximo` in
+// `marcas` - 1 equal steps of a whole number, so that no two labels read alike, also when
+// every value is zero.
+struct EixoValores {
+    double minimo;
+    double maximo;
+    int marcas;
+};
+EixoValores eixoDosValores(double menor, double maior);
+
 } // namespace report
 
 class GraficoScreen : public TModeloRelatorio {
@@ -73,6 +83,8 @@ public:
     // The filled series: one row of six values per series.
     const QVector<QVector<double>> &valores() const { return m_valores; }
     QStringList rotulos() const { return m_rotulos; }
+    // The chart of the filled series, as the page draws it (the caller owns it).
+    QChart *criaGrafico() const;
 
     void FormShow() override;
     void BotaoVisualizaClick() override;
@@ -85,7 +97,6 @@ public:
 private:
     void PreencheSerie(int serie, int primeiroMes, int ultimoMes);
     bool peloValor() const;
-    QChart *criaGrafico() const;
     report::GraficoDef m_def;
     QButtonGroup *m_origem = nullptr;
     QVector<QVector<double>> m_valores;

@@ -1,5 +1,9 @@
 // The monthly charts: each month's own sum whatever order the rows come in, zeros for
-// missing months, the rounding to whole numbers, and the three screens on the stock history.
+// missing months, the rounding to whole numbers, the value axis's labels, and the three
+// screens on the stock history.
+#include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -20,6 +24,8 @@ private slots:
     void screens_data();
     void screens();
     void emptySemester();
+    void axisLabels_data();
+    void axisLabels();
 
 private:
     std::unique_ptr<AnalysesFixture> m_f;
@@ -125,6 +131,56 @@ void TestMonthlyCharts::emptySemester()
     QCOMPARE(m_f->app->texts(), QStringList{QStringLiteral("Notas de entrada não encontradas.")});
     QCOMPARE(screen.focusWidget(), screen.BotaoVisualiza);
     QVERIFY(m_f->documents.isEmpty());
+}
+
+void TestMonthlyCharts::axisLabels_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<int>("semestre");
+    QTest::addColumn<QString>("topo"); // the highest label
+    // An empty half-year draws zero bars over a plain scale.
+    QTest::newRow("all zero") << "TFormT04_MATE_Grafic" << 2 << "5";
+    QTest::newRow("small values") << "TFormT18_PERD_Grafic" << 1 << "5";
+    QTest::newRow("money") << "TFormT12_ENTR_Grafic" << 1 << "250";
+}
+
+// The vertical axis's labels as the chart lays them out: whole numbers from 0, each once.
+void TestMonthlyCharts::axisLabels()
+{
+    QFETCH(QString, classe);
+    QFETCH(int, semestre);
+    QFETCH(QString, topo);
+    std::unique_ptr<TModeloRelatorio> t(criaRelatorio(classe));
+    auto *screen = qobject_cast<GraficoScreen *>(t.get());
+    QVERIFY(screen);
+    screen->show();
+    screen->frAno->setValue(2026);
+    screen->frMes->setValue(semestre);
+    QVERIFY(screen->GeraGrafico());
+    QGraphicsScene cena;
+    QChart *chart = screen->criaGrafico();
+    cena.addItem(chart);
+    chart->setGeometry(QRectF(0, 0, report::GraficoLarguraMm * 4, report::GraficoAlturaMm * 4));
+    QMap<double, QString> rotulos; // by height on the chart, top first
+    for (QGraphicsItem *item : cena.items()) {
+        auto *texto = dynamic_cast<QGraphicsTextItem *>(item);
+        // The axis's title is an empty text there.
+        if (!texto || !texto->isVisible() || texto->toPlainText().isEmpty())
+            continue;
+        const QRectF r = texto->sceneBoundingRect();
+        if (r.right() <= chart->plotArea().left() + 1)
+            rotulos.insert(r.center().y(), texto->toPlainText());
+    }
+    const QStringList lidos = rotulos.values();
+    QVERIFY2(lidos.size() >= 2, qPrintable(lidos.join('|')));
+    QCOMPARE(QSet<QString>(lidos.begin(), lidos.end()).size(), lidos.size());
+    QCOMPARE(lidos.last(), QStringLiteral("0"));
+    QCOMPARE(lidos.first(), topo);
+    for (const QString &l : lidos) {
+        bool inteiro = false;
+        l.toInt(&inteiro);
+        QVERIFY2(inteiro, qPrintable(lidos.join('|')));
+    }
 }
 
 QTEST_MAIN(TestMonthlyCharts)
