@@ -11,7 +11,6 @@ namespace report {
 namespace {
 
 const QString kNaoEncontrados = QStringLiteral("Materiais não encontrados.");
-const QString kFiltroOpcional = QStringLiteral(" Filtro Opcional ");
 
 ReportDefinition base(const char *classe, const QString &caption, const QString &titulo)
 {
@@ -22,12 +21,6 @@ ReportDefinition base(const char *classe, const QString &caption, const QString 
     d.naoEncontrado = kNaoEncontrados;
     d.layout.summary = resumoContagem();
     return d;
-}
-
-// The group combo of the three lists that may be narrowed to one group.
-void filtroGrupo(ReportDefinition &d)
-{
-    d.lookups << LookupDef{Lista::Grupo, kFiltroOpcional, QString(), false};
 }
 
 // A group on the group name, kept together on a page, headed by its name in bold.
@@ -100,7 +93,7 @@ ReportDefinition definicaoT04_MATE_EtqMin()
     ReportDefinition d =
         base("TFormT04_MATE_EtqMin", QStringLiteral("Relatório dos Materiais com Estoque Mínimo"),
              QStringLiteral("Relação dos Materiais com Estoque Mínimo"));
-    filtroGrupo(d);
+    d.lookups << filtroGrupoOpcional();
     d.sql << sqlTexto(
                  linhas({"Select ", "T04_Material, T04_NumMaterial, ",
                          "T04_Unidade , T04_CodBarra   , ", "T06_Grupo   , T04_EstqMinimo , ",
@@ -134,7 +127,7 @@ ReportDefinition definicaoT04_MATE_Sugest()
 {
     ReportDefinition d = base("TFormT04_MATE_Sugest", QStringLiteral("Sugstão de Compra"),
                               QStringLiteral("Sugestão de Compra"));
-    filtroGrupo(d);
+    d.lookups << filtroGrupoOpcional();
     d.sql << sqlTexto(linhas({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade  , ",
                               "T04_CodBarra, T04_Local      , T04_Saldo    , ",
                               "T06_Grupo   , T04_EstqMinimo , T04_EstqIdeal  ",
@@ -176,7 +169,7 @@ ReportDefinition definicaoT04_MATE_SemEtq()
     ReportDefinition d =
         base("TFormT04_MATE_SemEtq", QStringLiteral("Relatório dos Materiais Sem Estoque"),
              QStringLiteral("Relação dos Materiais Sem Estoque"));
-    filtroGrupo(d);
+    d.lookups << filtroGrupoOpcional();
     d.sql << sqlTexto(linhas({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade, ",
                               "T04_CodBarra, T06_Grupo      , T04_Saldo    ",
                               "From T04_MATERI, T06_GRUPOS ", "Where not T04_Desativado    ",
@@ -208,8 +201,8 @@ ReportDefinition definicaoT04_MATE_Local1()
     ReportDefinition d =
         base("TFormT04_MATE_Local1", QStringLiteral("Relatório dos Materiais por Local"),
              QStringLiteral("Relação dos Materiais"));
-    d.textos << TextoDef{QStringLiteral("frLocal"),
-                         kFiltroOpcional + QStringLiteral("- Local de Armazenamento"), 20};
+    d.textos << TextoDef{QStringLiteral("frLocal"), QLatin1String(CaixaFiltroOpcional), 20,
+                         QStringLiteral("Local de Armazenamento")};
     d.sql << sqlTexto(
                  linhas({"Select  T04_Material, T04_NumMaterial, T04_Unidade, ",
                          " T04_UltCusto, T04_Saldo      , T04_Local  , ",

@@ -131,7 +131,7 @@ ReportDefinition definicaoT04_MATE_Custo1()
     d.texto = QStringLiteral("Obs.: O saldo neste relatório inclui os itens emprestados.");
     d.titulo = QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio");
     d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Filtro Opcional "), QString(), false};
+    d.lookups << filtroGrupoOpcional();
     d.sql << sqlTexto(
                  linhas({"Select T04_Material, T04_NumMaterial, T04_Unidade , ",
                          "T04_CodBarra, T06_Grupo      , T04_UltCusto, ",

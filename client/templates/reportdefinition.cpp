@@ -67,6 +67,12 @@ SqlPiece sqlPrefixo(const QString &controle, const QString &prefixo, const QStri
     return p;
 }
 
+LookupDef filtroGrupoOpcional()
+{
+    return LookupDef{Lista::Grupo, QLatin1String(CaixaFiltroOpcional), QString(), false,
+                     QStringLiteral("Grupo")};
+}
+
 QString sqlDate(const QDate &d)
 {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');

@@ -27,6 +27,7 @@ struct LookupDef {
     QString caixa;              // group box caption, such as " Informe o grupo (opcional) "
     QString msgObrigatorio;     // non-empty: the choice is required and this is its message
     bool usuarioLogado = false; // starts on the logged-in user (log report)
+    QString rotulo = {};        // non-empty: a label naming the combo inside its box
 };
 
 // A free text the user types (a location prefix, a table label).
@@ -34,6 +35,7 @@ struct TextoDef {
     QString controle; // objectName of the edit
     QString caixa;
     int maxLength = 0;
+    QString rotulo = {}; // non-empty: a label naming the edit inside its box
 };
 
 // A check box of the selection (such as "only the items not returned").
@@ -110,6 +112,12 @@ struct ReportDefinition {
     ReportLayout layout;
     QSize tamanho; // the screen's size; empty keeps the template's
 };
+
+// The box of an optional filter of the material lists.
+inline constexpr char CaixaFiltroOpcional[] = " Filtro Opcional ";
+// The group combo of the material lists that may be narrowed to one group: in the box of an
+// optional filter, with the label "Grupo".
+LookupDef filtroGrupoOpcional();
 
 // 'yyyy-mm-dd' in single quotes.
 QString sqlDate(const QDate &d);

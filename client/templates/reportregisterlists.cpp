@@ -101,7 +101,7 @@ ReportDefinition definicaoT04_MATE_Relat1()
     d.caption = QStringLiteral("Relatório dos Materiais (Resumido)");
     d.titulo = QStringLiteral("Relação dos Materiais");
     d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
-    d.lookups = {LookupDef{Lista::Grupo, QStringLiteral(" Filtro Opcional "), {}, false}};
+    d.lookups = {filtroGrupoOpcional()};
     // The live, active materials with their group's name and their average unit cost.
     d.sql = {sqlTexto(QStringLiteral("Select  T04_Material, T04_NumMaterial, T04_Unidade, \r"
                                      " T04_UltCusto, T04_Saldo      , T04_Local  , \r"

@@ -111,6 +111,15 @@ QString ReportScreen::rotina() const
 void ReportScreen::criaControles()
 {
     QVBoxLayout *area = layoutSelecao();
+    // The label naming a control inside its box, before it on the row.
+    const auto rotulo = [](QHBoxLayout *row, QWidget *controle, const QString &texto) {
+        if (texto.isEmpty())
+            return;
+        auto *label = new QLabel(texto, controle->parentWidget());
+        label->setObjectName(QStringLiteral("Label_") + controle->objectName());
+        label->setBuddy(controle);
+        row->insertWidget(0, label);
+    };
     if (!m_def.texto.isEmpty()) {
         auto *texto = new QLabel(m_def.texto, areaSelecao());
         texto->setObjectName(QStringLiteral("LabelTexto"));
@@ -152,6 +161,7 @@ void ReportScreen::criaControles()
         refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         row->addWidget(combo);
         row->addWidget(refresh);
+        rotulo(row, combo, item.rotulo);
         area->addWidget(box);
         m_combos.insert(item.lista, combo);
         m_refresh.insert(item.lista, refresh);
@@ -178,6 +188,7 @@ void ReportScreen::criaControles()
         if (item.maxLength > 0)
             edit->setMaxLength(item.maxLength);
         row->addWidget(edit);
+        rotulo(row, edit, item.rotulo);
         area->addWidget(box);
         m_textos.insert(item.controle, edit);
     }

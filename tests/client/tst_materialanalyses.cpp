@@ -1,6 +1,9 @@
 // The five analyses of the current stock on the small stock history: which materials each
-// lists, their filters, the computed suggestion, blank zero costs and the card's fields.
+// lists, their filters and their labelled boxes, the computed suggestion, blank zero costs and
+// the card's fields.
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +23,8 @@ private slots:
     void lists();
     void materialCard();
     void nothingFound();
+    void filterBoxes_data();
+    void filterBoxes();
 
 private:
     std::unique_ptr<AnalysesFixture> m_f;
@@ -159,6 +164,43 @@ void TestMaterialAnalyses::nothingFound()
     QCOMPARE(m_f->app->texts(), QStringList{QStringLiteral("Materiais não encontrados.")});
     QCOMPARE(screen->focusWidget(), screen->BotaoVisualiza);
     QVERIFY(m_f->previews.isEmpty());
+}
+
+void TestMaterialAnalyses::filterBoxes_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("rotulo");
+    for (const char *classe :
+         {"TFormT04_MATE_EtqMin", "TFormT04_MATE_Sugest", "TFormT04_MATE_SemEtq",
+          "TFormT04_MATE_Custo1", "TFormT04_MATE_Relat1"})
+        QTest::newRow(classe) << QString(classe) << QString("frLookupGrupo") << QString("Grupo");
+    QTest::newRow("TFormT04_MATE_Local1") << QString("TFormT04_MATE_Local1") << QString("frLocal")
+                                          << QString("Local de Armazenamento");
+}
+
+// The optional filter stands in the box " Filtro Opcional ", named by a label of its own.
+void TestMaterialAnalyses::filterBoxes()
+{
+    QFETCH(QString, classe);
+    QFETCH(QString, controle);
+    QFETCH(QString, rotulo);
+    std::unique_ptr<TModeloRelatorio> screen(criaRelatorio(classe));
+    QVERIFY(screen);
+    screen->show();
+    QWidget *campo = screen->findChild<QWidget *>(controle);
+    QVERIFY(campo);
+    auto *caixa = qobject_cast<QGroupBox *>(campo->parentWidget());
+    QVERIFY(caixa);
+    QCOMPARE(caixa->title(), QStringLiteral(" Filtro Opcional "));
+    QLabel *label = nullptr;
+    for (QLabel *l : caixa->findChildren<QLabel *>()) {
+        if (l->buddy() == campo)
+            label = l;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->text(), rotulo);
+    QVERIFY(label->isVisible());
 }
 
 QTEST_MAIN(TestMaterialAnalyses)
