@@ -192,6 +192,13 @@ void TFormT04_MATE_CodBar::BotaoImprimeClick()
 void TFormT04_MATE_CodBar::BotaoExcelClick()
 {}
 
+void TFormT04_MATE_CodBar::ppReport1HeaderBand1BeforePrint()
+{
+    // The sheet prints no header; the title still names the preview window and the print job.
+    ppRelator = windowTitle();
+    TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
+}
+
 report::ReportDocument TFormT04_MATE_CodBar::montaRelatorio(const report::ReportContext &ctx)
 {
     using namespace report;

@@ -41,6 +41,7 @@ public:
     void BotaoVisualizaClick() override;
     void BotaoImprimeClick() override;
     void BotaoExcelClick() override;
+    void ppReport1HeaderBand1BeforePrint() override;
     report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
     bool paginasProprias() const override { return true; }
 

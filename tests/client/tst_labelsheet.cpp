@@ -61,6 +61,8 @@ void TestLabelSheet::gatherAndDecode()
     // A configured top margin does not move the sheet's labels.
     screen.BotaoVisualiza->click();
     QVERIFY2(m_f->app->sink.messages.isEmpty(), qPrintable(m_f->app->texts().join('|')));
+    // The preview window bears the sheet's title, as every report's preview does.
+    QCOMPARE(m_f->titles.value(0), QStringLiteral("Etiqueta com Código de Barras"));
     const report::ReportDocument &doc = m_f->documents.value(0);
     QCOMPARE(doc.pageCount(), 1);
     QMap<int, QString> expected;
