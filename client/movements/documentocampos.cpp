@@ -17,6 +17,10 @@
 
 namespace {
 
+// The longest name of a register a party combo lists (a supplier's).
+constexpr int kCaracteresNome = 40;
+constexpr int kColunas = 4;
+
 QLabel *rotulo(const QString &texto, QWidget *parent, QWidget *buddy)
 {
     auto *l = new QLabel(texto, parent);
@@ -52,6 +56,9 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     QWidget *painel = tela->Panel1;
     auto *grade = new QGridLayout;
     grade->setContentsMargins(0, 0, 0, 0);
+    // Columns: label, party combo, its reload button, and the rest of the row (the total),
+    // which takes the width the others leave.
+    grade->setColumnStretch(kColunas - 1, 1);
     tela->Campos->addLayout(grade);
     int linha = 0;
     for (const ParteDef &p : def.partes)
@@ -81,7 +88,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
         cabeca->addWidget(frNumMaterial);
     }
     cabeca->addStretch();
-    grade->addLayout(cabeca, linha++, 0, 1, 3);
+    grade->addLayout(cabeca, linha++, 0, 1, kColunas);
 
     // The item entry: the strip, the numbers, the buttons.
     auto *entrada = new QHBoxLayout;
@@ -116,7 +123,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     botoes->addWidget(BotaoAdicionaItem);
     botoes->addWidget(BotaoExcluiItem);
     entrada->addLayout(botoes);
-    grade->addLayout(entrada, linha++, 0, 1, 3);
+    grade->addLayout(entrada, linha++, 0, 1, kColunas);
 
     MemTableDet = new MemTable(QStringLiteral("MemTableDet"), this);
     for (const MemFieldDef &f : def.itens)
@@ -132,7 +139,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     // Every added item refits the columns: measuring the rows in view and a sample of the
     // rest keeps an item quick on a document of hundreds of items.
     DBGrid2->horizontalHeader()->setResizeContentsPrecision(100);
-    grade->addWidget(DBGrid2, linha++, 0, 1, 3);
+    grade->addWidget(DBGrid2, linha++, 0, 1, kColunas);
 
     // The notes (the template's name edit is the first line) and the total.
     tela->Panel1->layout()->removeWidget(tela->LabelNome);
@@ -146,7 +153,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     notas->addWidget(tela->LabelNome);
     notas->addWidget(tela->frNome);
     notas->addWidget(frObs2);
-    grade->addLayout(notas, linha, 0, 1, def.temTotal() ? 2 : 3);
+    grade->addLayout(notas, linha, 0, 1, def.temTotal() ? kColunas - 1 : kColunas);
     if (def.temTotal()) {
         frTotalNota = exibicao(QStringLiteral("frTotalNota"), painel);
         frTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -154,7 +161,7 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
         total->addWidget(rotulo(QStringLiteral("Total da Nota"), painel, frTotalNota));
         total->addWidget(frTotalNota);
         total->addStretch();
-        grade->addLayout(total, linha, 2);
+        grade->addLayout(total, linha, kColunas - 1);
     }
 
     // Enter and Tab follow the order of the screen.
@@ -183,6 +190,10 @@ void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linh
     QWidget *painel = m_tela->Panel1;
     auto *combo = new DBLookupComboBox(p.combo, painel);
     combo->bind(m_cabecalho, p.campo);
+    // Room for a whole name whatever the list holds when the screen is first shown (it may
+    // still be loading); a longer name widens the combo when it comes.
+    combo->setMinimumContentsLength(kCaracteresNome);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *reler = new QToolButton(painel);
     reler->setObjectName(p.botaoReler);
     reler->setToolTip(p.dicaReler);
