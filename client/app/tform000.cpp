@@ -2,6 +2,7 @@
 
 #include "client/app/actions000.h"
 #include "client/app/inicioprograma.h"
+#include "client/app/modalactivation.h"
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
@@ -160,6 +161,7 @@ TForm000::TForm000(QWidget *parent)
         connect(DM2, &TDM2::progressoChanged, ProgressBar1, &QProgressBar::setValue);
     }
     qApp->installEventFilter(this);
+    new ModalActivation(this);
 
     FormCreate();
 }

@@ -1,7 +1,9 @@
-// The movement document screens as a user meets them, on a real server: the room the party
-// combos give a name.
+// The movement document screens driven as a user drives them, on a real server: a real
+// message box answered, then a material code typed and left with Tab, "Adiciona" and OK, and
+// what the server then holds; the room the party combos give a name.
 #include "tests/client/tst_movements_helpers.h"
 
+#include "client/app/widgetmessagesink.h"
 #include "client/movements/tformt10_pedi_exclui.h"
 #include "client/movements/tformt12_entr_exclui.h"
 #include "client/movements/tformt14_requ_exclui.h"
@@ -16,6 +18,44 @@ using regtest::clica;
 using regtest::hospedada;
 
 namespace {
+
+// The shared message dialog shown for real, as the program shows it, and answered by a click
+// on "OK" (or "Sim") once it is up; the texts and the toasts go to the fixture's sink.
+class CaixaReal : public WidgetMessageSink {
+public:
+    explicit CaixaReal(ScriptedSink &sink) : m_sink(sink) { setMessageSink(this); }
+    ~CaixaReal() override { setMessageSink(&m_sink); }
+    CaixaReal(const CaixaReal &) = delete;
+    CaixaReal &operator=(const CaixaReal &) = delete;
+
+    int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner) override
+    {
+        m_sink.messages.append({text, yesNo, type});
+        quandoModal([](QWidget *caixa) {
+            const auto botoes = caixa->findChildren<QPushButton *>();
+            for (QPushButton *b : botoes)
+                if (b->objectName() == QLatin1String("OK") || b->objectName() == "Sim")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        return WidgetMessageSink::message(text, yesNo, type, owner);
+    }
+    void success(const QString &text) override { m_sink.success(text); }
+
+private:
+    ScriptedSink &m_sink;
+};
+
+// Keys typed on the keyboard reach the window, which hands them to its focused control.
+void digita(QWidget *tela, const QString &texto)
+{
+    for (const QChar c : texto)
+        QTest::keyClick(tela->windowHandle(), c.toLatin1());
+}
+
+void tecla(QWidget *tela, Qt::Key k)
+{
+    QTest::keyClick(tela->windowHandle(), k);
+}
 
 // The browse screen of the kind saved with `flag`.
 std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
@@ -37,6 +77,18 @@ std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
     return nullptr;
 }
 
+// Every party of the header chosen, the document number and the reason where required.
+void preencheCabecalho(TFormDocumento_Inclui *ins)
+{
+    DocumentoCampos *c = ins->campos;
+    for (DBLookupComboBox *combo : std::as_const(c->combos))
+        escolhe(combo, 1);
+    if (c->def().documentoObrigatorio)
+        QTest::keyClicks(c->frNF, QStringLiteral("NF1"));
+    if (c->def().motivoObrigatorio)
+        QTest::keyClicks(ins->frNome, QStringLiteral("quebra"));
+}
+
 // A supplier's name of the register's whole size.
 constexpr char kNomeLongo[] = "DISTRIBUIDORA DE PARAFUSOS E FERRAGEM SA";
 
@@ -45,6 +97,18 @@ constexpr char kNomeLongo[] = "DISTRIBUIDORA DE PARAFUSOS E FERRAGEM SA";
 class TestMovementsStrip : public QObject {
     Q_OBJECT
     std::unique_ptr<AppFixture> f;
+    std::unique_ptr<JanelaTeste> janela;
+    int m_parafuso = 0; // material number 1: what the strip's hidden number starts at
+    int m_porca = 0;
+
+    // The first column of a select's rows, as numbers.
+    QList<int> numeros(const QString &select)
+    {
+        QList<int> out;
+        for (const auto &linha : sql(*f, select.toStdString()).rows)
+            out << linha.at(0).toInt();
+        return out;
+    }
 
     TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
     {
@@ -58,10 +122,93 @@ private slots:
         f = std::make_unique<AppFixture>();
         QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
         prepara(*f);
+        // The program's main window watches its dialogs while it lives.
+        janela = std::make_unique<JanelaTeste>();
+        m_parafuso = material(*f, "PARAFUSO", 0, {.codBarra = {}, .local = "A1"});
+        m_porca = material(*f, "PORCA", 0, {.codBarra = {}, .local = "B2"});
+        QCOMPARE(m_parafuso, 1);
+        entrada(*f, m_parafuso, 10, 2.5);
+        entrada(*f, m_porca, 100, 1.5);
         registro(*f, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", kNomeLongo);
     }
     void cleanupTestCase() { f.reset(); }
     void init() { f->clear(); }
+
+    // OK on a document without items shows the real message box; once it is answered the
+    // user types the code, leaves it with Tab, types the quantity (and the value), presses
+    // "Adiciona" and OK: the document holds the material typed, never the strip's stale one.
+    void typedCodeAfterMessage_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("depoisDeGravar");
+        QTest::addColumn<QString>("itens"); // the materials of the kind's newest document
+        // The materials of the newest document: item table and its key, header and its key.
+        const auto itens = [](const char *t, const char *k, const char *h, const char *hk) {
+            return QStringLiteral("select %1_NumMaterial from %2 where %3 = (select max(%4) "
+                                  "from %5) order by 1")
+                .arg(QString::fromLatin1(t).left(3), t, k, hk, h);
+        };
+        QTest::newRow("pedido") << int(proto::FlagPedidos) << false
+                                << itens("T11_PEDID2", "T11_NumPedido", "T10_PEDID1",
+                                         "T10_NumPedido");
+        QTest::newRow("entrada") << int(proto::FlagEntradas) << false
+                                 << itens("T13_ENTRA2", "T13_NumEntrada", "T12_ENTRA1",
+                                          "T12_NumEntrada");
+        QTest::newRow("entrada depois de gravar")
+            << int(proto::FlagEntradas) << true
+            << itens("T13_ENTRA2", "T13_NumEntrada", "T12_ENTRA1", "T12_NumEntrada");
+        QTest::newRow("requisição")
+            << int(proto::FlagRequisicoes) << false
+            << itens("T15_REQUI2", "T15_NumRequis", "T14_REQUI1", "T14_NumRequis");
+        QTest::newRow("saída") << int(proto::FlagSaidas) << false
+                               << itens("T17_SAIDA2", "T17_NumSaida", "T16_SAIDA1", "T16_NumSaida");
+        QTest::newRow("perda") << int(proto::FlagPerdas) << false
+                               << itens("T19_PERDA2", "T19_NumPerda", "T18_PERDA1", "T18_NumPerda");
+        QTest::newRow("empréstimo")
+            << int(proto::FlagEmprestimos) << false
+            << itens("T21_EMPRE2", "T21_NumEmprest", "T20_EMPRE1", "T20_NumEmprest");
+    }
+    void typedCodeAfterMessage()
+    {
+        QFETCH(int, flag);
+        QFETCH(bool, depoisDeGravar);
+        QFETCH(QString, itens);
+        auto tela = abreTipo(flag);
+        QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+        auto *ins = inclui(tela.get());
+        DocumentoCampos *c = ins->campos;
+        if (depoisDeGravar) {
+            preencheCabecalho(ins);
+            adiciona(c, m_parafuso, 1, 1);
+            clica(ins->BotaoOK);
+            QCOMPARE(f->sink.successes.size(), 1);
+            f->clear();
+        }
+        preencheCabecalho(ins);
+        CaixaReal caixa(f->sink);
+        clica(ins->BotaoOK);
+        QCOMPARE(f->texts(), QStringList{c->def().msgSemItens});
+        QCOMPARE(ins->focusWidget(), c->Frame_Material1->frCodBarras);
+
+        // The user types once the box is gone.
+        QCoreApplication::processEvents();
+        digita(tela.get(), QString::number(m_porca));
+        tecla(tela.get(), Qt::Key_Tab);
+        QCOMPARE(c->Frame_Material1->frMaterial->text(), QStringLiteral("PORCA"));
+        QCOMPARE(c->Frame_Material1->frLocal->text(), QStringLiteral("B2"));
+        QCOMPARE(QApplication::focusWidget(), c->frQtd);
+        digita(tela.get(), QStringLiteral("1"));
+        if (c->frValor && c->frValor->isEnabled()) {
+            tecla(tela.get(), Qt::Key_Tab);
+            digita(tela.get(), QStringLiteral("1"));
+        }
+        clica(c->BotaoAdicionaItem);
+        QCOMPARE(f->texts(), QStringList{c->def().msgSemItens});
+        QCOMPARE(regtest::coluna(c->MemTableDet, "T04_Material"), QStringList{"PORCA"});
+        clica(ins->BotaoOK);
+        QCOMPARE(f->sink.successes, QStringList{"Inclusão realizada com sucesso."});
+        QCOMPARE(numeros(itens), QList<int>{m_porca});
+    }
 
     // A party combo shows a whole name of 40 characters (the register's size), also when its
     // list is loaded only after the screen is shown.
