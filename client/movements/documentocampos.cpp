@@ -360,11 +360,23 @@ void DocumentoCampos::adicionaItem()
         foca(alvo);
     };
     TFrame_Material *strip = Frame_Material1;
-    const double qtd = frQtd->value();
+    const QString semCodigo =
+        QStringLiteral("É necessário informar o número ou o código de barras do material.");
     if (strip->frCodBarras->text().trimmed().isEmpty())
-        return recusa(QStringLiteral("É necessário informar o número ou o código de barras do "
-                                     "material."),
-                      strip->frCodBarras);
+        return recusa(semCodigo, strip->frCodBarras);
+    // The item is the material of the code on screen: a code typed but never left is fetched
+    // now (a unit value typed meanwhile stays); one the server refuses adds nothing.
+    if (!strip->hasFetchedCode()) {
+        const double digitado = frValor && frValor->isEnabled() ? frValor->value() : 0;
+        saiDoCodigo();
+        if (digitado > 0)
+            frValor->setValue(digitado);
+        if (strip->frCodBarras->text().trimmed().isEmpty())
+            return; // the strip told the user why
+        if (!strip->hasFetchedCode())
+            return recusa(semCodigo, strip->frCodBarras);
+    }
+    const double qtd = frQtd->value();
     if (qtd <= 0)
         return recusa(QStringLiteral("É necessário informar a quantidade."), frQtd);
     // The balance the strip read from the server, not the rounded display of it.

@@ -92,7 +92,9 @@ TFrame_Material::TFrame_Material(QWidget *parent, const QString &name) : QFrame(
     frNumMaterial = new QSpinBox(GroupBox6);
     frNumMaterial->setObjectName(QStringLiteral("frNumMaterial"));
     frNumMaterial->setRange(0, std::numeric_limits<int>::max());
-    frNumMaterial->setValue(1);
+    // No material until a code is fetched: a number of 1 here would stand for a material
+    // nobody typed.
+    frNumMaterial->setValue(0);
     frNumMaterial->setFocusPolicy(Qt::NoFocus);
     frNumMaterial->hide();
 
@@ -124,8 +126,14 @@ TFrame_Material::~TFrame_Material()
     codigo->aoSair = nullptr;
 }
 
+bool TFrame_Material::hasFetchedCode() const
+{
+    return !m_codigoBuscado.isEmpty() && frCodBarras->text() == m_codigoBuscado;
+}
+
 void TFrame_Material::limpa()
 {
+    m_codigoBuscado.clear();
     frMaterial->clear();
     frLocal->clear();
     frNumMaterial->setValue(0);
@@ -172,6 +180,7 @@ void TFrame_Material::frCodBarrasExit()
         frCodBarras->setFocus();
         return;
     }
+    m_codigoBuscado = codigo;
     frMaterial->setText(t->FieldByName(QStringLiteral("T04_Material")).AsString().toUpper());
     frNumMaterial->setValue(t->FieldByName(QStringLiteral("T04_NumMaterial")).AsInteger());
     frLocal->setText(t->FieldByName(QStringLiteral("T04_Local")).AsString().toUpper());

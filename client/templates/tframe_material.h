@@ -35,6 +35,11 @@ public:
     // frCodBarrasExit (the host runs frCodBarrasExit first inside it).
     std::function<void()> frCodBarrasOnExit;
 
+    // True when the material shown was fetched for the code on screen as it stands. A code
+    // typed, edited or picked in the look-up and not left since was not fetched: the number,
+    // name and values still belong to an earlier code, or to none.
+    bool hasFetchedCode() const;
+
 public slots:
     // The button of frCodBarras (or F3): the material look-up; a pick fills the code, name and
     // location only.
@@ -49,4 +54,5 @@ private:
 
     QAction *m_botao = nullptr;
     bool m_saindo = false;
+    QString m_codigoBuscado; // the code text the material shown was fetched for
 };

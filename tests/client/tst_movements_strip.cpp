@@ -1,6 +1,7 @@
 // The movement document screens driven as a user drives them, on a real server: a real
 // message box answered, then a material code typed and left with Tab, "Adiciona" and OK, and
-// what the server then holds; the room the party combos give a name.
+// what the server then holds; a code typed but never left; the room the party combos give a
+// name.
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/app/widgetmessagesink.h"
@@ -208,6 +209,54 @@ private slots:
         clica(ins->BotaoOK);
         QCOMPARE(f->sink.successes, QStringList{"Inclusão realizada com sucesso."});
         QCOMPARE(numeros(itens), QList<int>{m_porca});
+    }
+
+    // A code typed but never left (no focus change ever reached the strip) is fetched when
+    // "Adiciona" is pressed: the item is the material typed, with its name; a code the server
+    // does not know is refused there and nothing is added.
+    void unfetchedCodeOnAdd_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("existe");
+        const int tipos[] = {proto::FlagPedidos, proto::FlagEntradas, proto::FlagRequisicoes,
+                             proto::FlagSaidas,  proto::FlagPerdas,   proto::FlagEmprestimos};
+        for (const int t : tipos) {
+            const QString nome = kdocumentos::porFlag(t)->titulo;
+            QTest::addRow("%s", qPrintable(nome)) << t << true;
+            QTest::addRow("%s, inexistente", qPrintable(nome)) << t << false;
+        }
+    }
+    void unfetchedCodeOnAdd()
+    {
+        QFETCH(int, flag);
+        QFETCH(bool, existe);
+        auto tela = abreTipo(flag);
+        DocumentoCampos *c = inclui(tela.get())->campos;
+        TFrame_Material *strip = c->Frame_Material1;
+        // A first item leaves the strip's hidden number at 0; the second is typed only.
+        adiciona(c, m_parafuso, 1, 1);
+        QCOMPARE(c->MemTableDet->RecordCount(), 1);
+        strip->frCodBarras->setText(existe ? QString::number(m_porca) : QStringLiteral("999"));
+        c->frQtd->setValue(2);
+        if (c->frValor && c->frValor->isEnabled())
+            c->frValor->setValue(3);
+        c->BotaoAdicionaItem->click();
+        if (existe) {
+            QCOMPARE(f->texts(), QStringList());
+            QCOMPARE(regtest::coluna(c->MemTableDet, "T04_Material"),
+                     (QStringList{"PARAFUSO", "PORCA"}));
+            QCOMPARE(c->MemTableDet->FieldByName(c->def().campoMaterial).AsInteger(), m_porca);
+            QCOMPARE(c->MemTableDet->FieldByName(c->def().campoQtd).AsFloat(), 2.0);
+            // A value typed before the late fetch stays.
+            if (c->frValor && c->frValor->isEnabled())
+                QCOMPARE(c->MemTableDet->FieldByName(c->def().campoValor).AsFloat(), 3.0);
+        } else {
+            QCOMPARE(f->texts(),
+                     QStringList{"Código de barras/número do material inexistente ou desativado."});
+            QCOMPARE(c->MemTableDet->RecordCount(), 1);
+            QCOMPARE(strip->frCodBarras->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), strip->frCodBarras);
+        }
     }
 
     // A party combo shows a whole name of 40 characters (the register's size), also when its
