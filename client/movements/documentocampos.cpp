@@ -292,25 +292,25 @@ void DocumentoCampos::novoRegistro()
     MemTableDet->Open();
     aplicaMascarasItens();
     atualizaTotal();
+    limpaItem();
     if (!combos.isEmpty())
         combos.first()->setFocus();
 }
 
 void DocumentoCampos::novoRegistroDetalhe()
 {
-    Frame_Material1->frCodBarras->clear();
-    Frame_Material1->frMaterial->clear();
-    Frame_Material1->frLocal->clear();
-    Frame_Material1->frNumMaterial->setValue(0);
-    Frame_Material1->vValor = 0;
-    Frame_Material1->vSaldo = 0;
-    Frame_Material1->vEstqMinino = 0;
+    limpaItem();
+    Frame_Material1->frCodBarras->setFocus();
+}
+
+void DocumentoCampos::limpaItem()
+{
+    Frame_Material1->clear();
     frQtd->setValue(0);
     if (frValor)
         frValor->setValue(0);
     if (frSaldo)
         frSaldo->setValue(0);
-    Frame_Material1->frCodBarras->setFocus();
 }
 
 void DocumentoCampos::saiDoCodigo()
@@ -466,6 +466,8 @@ bool DocumentoCampos::grava()
                                           numero);
         if (m_altera) {
             cab->Edit();
+            // An item refused before the save is not part of the document.
+            limpaItem();
             DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
             m_tela->frNome->setFocus();
         } else {

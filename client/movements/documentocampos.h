@@ -68,6 +68,8 @@ public:
 private:
     // Runs a button's step; an error is shown over the screen.
     void guardado(const std::function<void()> &passo);
+    // Empties the item entry: the strip, the quantity, the value and the balance.
+    void limpaItem();
     void montaParte(const ParteDef &p, QGridLayout *grade, int linha);
     void aplicaMascarasItens();
     void atualizaTotal();

@@ -131,6 +131,12 @@ bool TFrame_Material::hasFetchedCode() const
     return !m_codigoBuscado.isEmpty() && frCodBarras->text() == m_codigoBuscado;
 }
 
+void TFrame_Material::clear()
+{
+    frCodBarras->clear();
+    limpa();
+}
+
 void TFrame_Material::limpa()
 {
     m_codigoBuscado.clear();
@@ -174,9 +180,10 @@ void TFrame_Material::frCodBarrasExit()
     t->Close();
     FuncTAB_GERAL::ConsultaTabela(t, proto::FlagMaterialCodigo, codigo, objectName(), false);
     if (!t->Active() || t->IsEmpty()) {
+        // Nothing of the material shown before may stay beside an emptied code.
+        clear();
         mostraErro(
             QStringLiteral("Código de barras/número do material inexistente ou desativado."));
-        frCodBarras->clear();
         frCodBarras->setFocus();
         return;
     }

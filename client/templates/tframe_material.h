@@ -39,6 +39,8 @@ public:
     // typed, edited or picked in the look-up and not left since was not fetched: the number,
     // name and values still belong to an earlier code, or to none.
     bool hasFetchedCode() const;
+    // Empties the strip: code, name, location, number and values.
+    void clear();
 
 public slots:
     // The button of frCodBarras (or F3): the material look-up; a pick fills the code, name and

@@ -189,19 +189,17 @@ void TestLookupsMaterial::stripFetch()
 void TestLookupsMaterial::stripNotFound_data()
 {
     QTest::addColumn<QString>("codigo");
-    QTest::addColumn<bool>("limpaAntes"); // step 1 cleared the strip before the query
 
-    QTest::newRow("número inexistente") << "999" << false;
-    QTest::newRow("desativado, pelo número") << "3" << false;
-    QTest::newRow("desativado, pelo código de barras") << "7890000000001" << true;
-    QTest::newRow("código de barras inexistente") << "7899999999999" << true;
-    QTest::newRow("zero, ainda consultado") << "0" << true;
+    QTest::newRow("número inexistente") << "999";
+    QTest::newRow("desativado, pelo número") << "3";
+    QTest::newRow("desativado, pelo código de barras") << "7890000000001";
+    QTest::newRow("código de barras inexistente") << "7899999999999";
+    QTest::newRow("zero, ainda consultado") << "0";
 }
 
 void TestLookupsMaterial::stripNotFound()
 {
     QFETCH(QString, codigo);
-    QFETCH(bool, limpaAntes);
 
     Host h;
     QVERIFY(h.mostra());
@@ -214,10 +212,13 @@ void TestLookupsMaterial::stripNotFound()
     QCOMPARE(fx->sink.messages[0].type, TMsgDlgType::mtError);
     QVERIFY(s->frCodBarras->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), s->frCodBarras);
-    QCOMPARE(s->frMaterial->text().isEmpty(), limpaAntes);
-    QCOMPARE(s->vSaldo, limpaAntes ? 0.0 : 16.0);
+    // Nothing of the material shown before stays beside the emptied code.
+    QVERIFY(s->frMaterial->text().isEmpty());
+    QVERIFY(s->frLocal->text().isEmpty());
+    QCOMPARE(s->frNumMaterial->value(), 0);
+    QCOMPARE(s->vSaldo, 0.0);
 
-    // Leaving the emptied code clears the strip, without asking the server again.
+    // Leaving the emptied code keeps it so, without asking the server again.
     h.outro->setFocus();
     QCOMPARE(fx->sink.messages.size(), 1);
     QVERIFY(s->frMaterial->text().isEmpty());

@@ -1,7 +1,7 @@
-// The movement document screens driven as a user drives them, on a real server: a real
-// message box answered, then a material code typed and left with Tab, "Adiciona" and OK, and
-// what the server then holds; a code typed but never left; the room the party combos give a
-// name.
+// The material strip of the document screens driven as a user drives it, on a real server: a
+// real message box answered, a code typed and left with Tab, "Adiciona" and OK, then what the
+// server holds; a code typed but never left; what the strip shows after a refused code and
+// after a save; and the room the party combos give a name.
 #include "tests/client/tst_movements_helpers.h"
 
 #include "client/app/widgetmessagesink.h"
@@ -12,6 +12,7 @@
 #include "client/movements/tformt18_perd_exclui.h"
 #include "client/movements/tformt20_empr_exclui.h"
 
+#include <QSpinBox>
 #include <QStyleOptionComboBox>
 
 using namespace movtest;
@@ -132,7 +133,11 @@ private slots:
         entrada(*f, m_porca, 100, 1.5);
         registro(*f, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", kNomeLongo);
     }
-    void cleanupTestCase() { f.reset(); }
+    void cleanupTestCase()
+    {
+        janela.reset();
+        f.reset();
+    }
     void init() { f->clear(); }
 
     // OK on a document without items shows the real message box; once it is answered the
@@ -257,6 +262,77 @@ private slots:
             QCOMPARE(strip->frCodBarras->text(), QString());
             QCOMPARE(QApplication::focusWidget(), strip->frCodBarras);
         }
+    }
+
+    // A code the server does not know empties the whole strip, not only the code: nothing of
+    // the material shown before stays on it.
+    void refusedCodeEmptiesStrip()
+    {
+        auto tela = abreTipo(proto::FlagEntradas);
+        DocumentoCampos *c = inclui(tela.get())->campos;
+        TFrame_Material *strip = c->Frame_Material1;
+        strip->frCodBarras->setText(QString::number(m_parafuso));
+        saiDoCodigo(c);
+        QCOMPARE(strip->frMaterial->text(), QStringLiteral("PARAFUSO"));
+        QCOMPARE(strip->frLocal->text(), QStringLiteral("A1"));
+        QVERIFY(strip->vValor > 0);
+        QCOMPARE(c->frValor->value(), strip->vValor);
+
+        strip->frCodBarras->setText(QStringLiteral("999"));
+        saiDoCodigo(c);
+        QCOMPARE(f->texts(),
+                 QStringList{"Código de barras/número do material inexistente ou desativado."});
+        QCOMPARE(strip->frCodBarras->text(), QString());
+        QCOMPARE(strip->frMaterial->text(), QString());
+        QCOMPARE(strip->frLocal->text(), QString());
+        QCOMPARE(strip->frNumMaterial->value(), 0);
+        QCOMPARE(strip->vValor, 0.0);
+        QCOMPARE(strip->vSaldo, 0.0);
+        QCOMPARE(c->frValor->value(), 0.0);
+    }
+
+    // After a save the item entry is empty: an item refused just before leaves neither its
+    // code, name, quantity nor value on the strip, on the insert and on the edit screen.
+    void stripEmptyAfterSave_data()
+    {
+        QTest::addColumn<bool>("altera");
+        QTest::newRow("inclusão") << false;
+        QTest::newRow("alteração") << true;
+    }
+    void stripEmptyAfterSave()
+    {
+        QFETCH(bool, altera);
+        auto tela = abreTipo(proto::FlagEntradas);
+        auto *ins = inclui(tela.get());
+        DocumentoCampos *c = ins->campos;
+        TModeloFormulario *form = ins;
+        preencheCabecalho(ins);
+        adiciona(c, m_parafuso, 1, 1);
+        if (altera) {
+            clica(ins->BotaoOK);
+            QTest::keyClick(ins->frNome, Qt::Key_Escape);
+            filtraPeriodo(tela.get());
+            tela->MemTable1->Last();
+            clica(tela->BotaoAltera);
+            auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+            QVERIFY(alt);
+            c = alt->campos;
+            form = alt;
+        }
+        f->clear();
+        // The same material again: refused as a duplicate, the entry stays on the strip.
+        adiciona(c, m_parafuso, 5, 3);
+        QCOMPARE(f->texts(), QStringList{"Este item já foi incluído nesta nota de entrada."});
+        QCOMPARE(c->Frame_Material1->frMaterial->text(), QStringLiteral("PARAFUSO"));
+        clica(form->BotaoOK);
+        QCOMPARE(f->sink.successes.size(), 1);
+        TFrame_Material *strip = c->Frame_Material1;
+        QCOMPARE(strip->frCodBarras->text(), QString());
+        QCOMPARE(strip->frMaterial->text(), QString());
+        QCOMPARE(strip->frLocal->text(), QString());
+        QCOMPARE(strip->frNumMaterial->value(), 0);
+        QCOMPARE(c->frQtd->value(), 0.0);
+        QCOMPARE(c->frValor->value(), 0.0);
     }
 
     // A party combo shows a whole name of 40 characters (the register's size), also when its
