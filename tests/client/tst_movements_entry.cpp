@@ -15,13 +15,6 @@ class TestMovementsEntry : public QObject {
     int m_parafuso = 0;
     int m_porca = 0;
 
-    // The insert screen of a new entry browse.
-    TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
-    {
-        clica(tela->BotaoInclui);
-        return hospedada<TFormDocumento_Inclui>(tela);
-    }
-
 private slots:
     void initTestCase()
     {

@@ -157,6 +157,13 @@ template <class T> std::unique_ptr<T> abre()
     return t;
 }
 
+// "Inclui" on a document browse; the insert screen it hosts.
+inline TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
+{
+    regtest::clica(tela->BotaoInclui);
+    return regtest::hospedada<TFormDocumento_Inclui>(tela);
+}
+
 // Leaves the material code for the quantity, as a user does before typing it.
 inline void saiDoCodigo(DocumentoCampos *c)
 {

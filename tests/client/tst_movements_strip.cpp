@@ -112,12 +112,6 @@ class TestMovementsStrip : public QObject {
         return out;
     }
 
-    TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
-    {
-        clica(tela->BotaoInclui);
-        return hospedada<TFormDocumento_Inclui>(tela);
-    }
-
 private slots:
     void initTestCase()
     {
