@@ -441,7 +441,6 @@ bool DocumentoCampos::grava()
     MemTable *cab = cabecalho();
     if (!cab)
         return false;
-    *m_def.etapa = 0;
     try {
         if (cab->State() == MemTable::dsBrowse)
             cab->Edit();
@@ -483,14 +482,14 @@ bool DocumentoCampos::grava()
             cab->Edit();
         } catch (const KelvadroError &) {
         }
-        focaEtapa(*m_def.etapa);
+        focaEtapa(alvoDoErro(e));
         return false;
     }
 }
 
-void DocumentoCampos::focaEtapa(int etapa)
+void DocumentoCampos::focaEtapa(AlvoEtapa alvo)
 {
-    switch (alvoDaEtapa(m_def, etapa)) {
+    switch (alvo) {
     case AlvoEtapa::Parte1:
         return foca(combos.value(0));
     case AlvoEtapa::Parte2:

@@ -63,7 +63,7 @@ public:
     // The field the browse focuses once an edit screen is shown; empty party combos reload.
     void focoInicialAltera();
     void relerParte(int indice);
-    void focaEtapa(int etapa);
+    void focaEtapa(AlvoEtapa alvo);
 
 private:
     // Runs a button's step; an error is shown over the screen.

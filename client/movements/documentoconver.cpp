@@ -224,8 +224,6 @@ void TFormDocumento_Conver::FormShow()
 void TFormDocumento_Conver::BotaoOKClick()
 {
     MemTable *origem = DSaltera->DataSet();
-    int *etapa = m_destino.etapa;
-    *etapa = 0;
     try {
         if (!MemTable1->Active() || MemTable1->IsEmpty())
             throw KelvadroError(
@@ -263,7 +261,7 @@ void TFormDocumento_Conver::BotaoOKClick()
                 MemTable1->Edit();
         } catch (const KelvadroError &) {
         }
-        focaEtapa(*etapa);
+        focaEtapa(alvoDoErro(e));
         return;
     }
     DM->MsgSucesso(QStringLiteral("Conversão realizada com sucesso."));
@@ -276,9 +274,9 @@ void TFormDocumento_Conver::BotaoOKClick()
     accept();
 }
 
-void TFormDocumento_Conver::focaEtapa(int etapa)
+void TFormDocumento_Conver::focaEtapa(AlvoEtapa alvo)
 {
-    switch (alvoDaEtapa(m_destino, etapa)) {
+    switch (alvo) {
     case AlvoEtapa::Data:
         frData->setFocus();
         return;

@@ -4,6 +4,7 @@
 // its items, asks, saves it like a typed one and opens its printout.
 #include "client/data/memtable.h"
 #include "client/movements/documentodef.h"
+#include "client/movements/validadocumento.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dbcontrols.h"
 #include "client/templates/dbgrid.h"
@@ -76,7 +77,7 @@ protected:
     void done(int r) override;
 
 private:
-    void focaEtapa(int etapa);
+    void focaEtapa(AlvoEtapa alvo);
     // Runs a button's step; an error is shown over the screen.
     void guardado(const std::function<void()> &passo);
     const ConversaoDef &m_def;

@@ -129,7 +129,6 @@ const DocumentoDef &pedidos()
                          col("T11_Qtd", "Qtd."), col("T11_Valor", "Valor"),
                          col("T11_Total", "Total")},
         .valida = &FuncTAB_PEDIDO::ValidaPedido,
-        .etapa = &FuncTAB_PEDIDO::vEtapa,
     };
     return d;
 }
@@ -189,7 +188,6 @@ const DocumentoDef &entradas()
                          col("T13_Qtd", "Qtd."), col("T13_Valor", "Valor"),
                          col("T13_Total", "Total")},
         .valida = &FuncTAB_ENTRAD::ValidaEntrada,
-        .etapa = &FuncTAB_ENTRAD::vEtapa,
     };
     return d;
 }
@@ -246,7 +244,6 @@ const DocumentoDef &requisicoes()
         .colunasItens = {col("T15_NumMaterial", "Número"), col("T04_Material", "Material"),
                          col("T15_Qtd", "Qtd.")},
         .valida = &FuncTAB_REQUIS::ValidaRequisicao,
-        .etapa = &FuncTAB_REQUIS::vEtapa,
     };
     return d;
 }
@@ -313,7 +310,6 @@ const DocumentoDef &saidas()
         .colunasItens = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
                          col("T17_Qtd", "Qtd."), col("T17_Valor", "Valor")},
         .valida = &FuncTAB_SAIDAS::ValidaSaida,
-        .etapa = &FuncTAB_SAIDAS::vEtapa,
     };
     return d;
 }
@@ -379,7 +375,6 @@ const DocumentoDef &perdas()
         .colunasItens = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
                          col("T19_Qtd", "Qtd."), col("T19_Valor", "Valor")},
         .valida = &FuncTAB_PERDAS::ValidaPerda,
-        .etapa = &FuncTAB_PERDAS::vEtapa,
     };
     return d;
 }
@@ -446,7 +441,6 @@ const DocumentoDef &emprestimos()
                                col("T21_Qtd", "Qtd."), col("T21_Devolucao", "Devolução")},
         .quantidadesLista = {QStringLiteral("T21_Qtd")},
         .valida = &FuncTAB_EMPRES::ValidaEmprestimo,
-        .etapa = &FuncTAB_EMPRES::vEtapa,
     };
     return d;
 }

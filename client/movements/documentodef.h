@@ -115,9 +115,8 @@ struct DocumentoDef {
     // Columns of the list shown with the quantity mask after each read.
     QStringList quantidadesLista{};
 
-    // The named check of the kind and its step variable.
+    // The named check of the kind.
     void (*valida)(MemTable *cabecalho, MemTable *itens) = nullptr;
-    int *etapa = nullptr;
 
     QString nomeTela(const char *sufixo) const { return prefixoTela + QLatin1String(sufixo); }
     bool temTotal() const { return !campoTotal.isEmpty(); }

@@ -232,11 +232,10 @@ void TFormT12_ENTR_Import::confereEntrada()
     if (CheckBox1->isChecked())
         linha.FieldByName(QStringLiteral("T12_NumFornec")).setAsInteger(0);
     linha.Post();
-    FuncTAB_ENTRAD::vEtapa = 0;
     try {
         FuncTAB_ENTRAD::ValidaEntrada(&linha, MemTableDet);
     } catch (const KelvadroError &e) {
-        switch (alvoDaEtapa(entrada(), FuncTAB_ENTRAD::vEtapa)) {
+        switch (alvoDoErro(e)) {
         case AlvoEtapa::Parte1:
             recusa(frLookupFornec, e.message());
         case AlvoEtapa::Data:

@@ -1,7 +1,5 @@
 #include "client/movements/validadocumento.h"
 
-#include "client/data/kelvadroerror.h"
-
 QList<AlvoEtapa> etapasDocumento(const DocumentoDef &def)
 {
     QList<AlvoEtapa> etapas;
@@ -19,10 +17,10 @@ QList<AlvoEtapa> etapasDocumento(const DocumentoDef &def)
     return etapas;
 }
 
-AlvoEtapa alvoDaEtapa(const DocumentoDef &def, int etapa)
+AlvoEtapa alvoDoErro(const KelvadroError &e)
 {
-    const QList<AlvoEtapa> etapas = etapasDocumento(def);
-    return etapa >= 1 && etapa <= etapas.size() ? etapas[etapa - 1] : AlvoEtapa::Itens;
+    const auto *d = dynamic_cast<const DocumentoInvalido *>(&e);
+    return d ? d->alvo : AlvoEtapa::Itens;
 }
 
 void validaDataDocumento(const QVariant &data)
@@ -35,39 +33,49 @@ void validaDataDocumento(const QVariant &data)
             QStringLiteral("A data informada não pode ser com mais de 30 dias à frente."));
 }
 
-void validaDocumento(const DocumentoDef &def, MemTable *cabecalho, MemTable *itens, int &vEtapa)
+namespace {
+void validaEtapa(const DocumentoDef &def, MemTable *cabecalho, MemTable *itens, AlvoEtapa alvo)
 {
-    vEtapa = 0;
+    switch (alvo) {
+    case AlvoEtapa::Parte1:
+    case AlvoEtapa::Parte2: {
+        const ParteDef &p = def.partes[alvo == AlvoEtapa::Parte1 ? 0 : 1];
+        if (cabecalho->FieldByName(p.campo).AsString().trimmed().isEmpty())
+            throw KelvadroError(p.mensagem);
+        break;
+    }
+    case AlvoEtapa::Motivo:
+        // A reason of blanks is a reason.
+        if (cabecalho->FieldByName(def.campoObs1).AsString().isEmpty())
+            throw KelvadroError(
+                QStringLiteral("É necessário informar o que ocasionou esta perda."));
+        break;
+    case AlvoEtapa::Data: {
+        const MemField f = cabecalho->FieldByName(def.campoData);
+        validaDataDocumento(f.IsNull() ? QVariant() : QVariant(f.AsDate()));
+        break;
+    }
+    case AlvoEtapa::Documento:
+        if (cabecalho->FieldByName(def.campoDocumento).AsString().trimmed().isEmpty())
+            throw KelvadroError(QStringLiteral("O documento de entrada precisa ser informado."));
+        break;
+    case AlvoEtapa::Itens:
+        if (!itens->Active() || itens->IsEmpty())
+            throw KelvadroError(def.msgSemItens);
+        break;
+    }
+}
+} // namespace
+
+void validaDocumento(const DocumentoDef &def, MemTable *cabecalho, MemTable *itens)
+{
     for (const AlvoEtapa alvo : etapasDocumento(def)) {
-        ++vEtapa;
-        switch (alvo) {
-        case AlvoEtapa::Parte1:
-        case AlvoEtapa::Parte2: {
-            const ParteDef &p = def.partes[alvo == AlvoEtapa::Parte1 ? 0 : 1];
-            if (cabecalho->FieldByName(p.campo).AsString().trimmed().isEmpty())
-                throw KelvadroError(p.mensagem);
-            break;
-        }
-        case AlvoEtapa::Motivo:
-            // A reason of blanks is a reason.
-            if (cabecalho->FieldByName(def.campoObs1).AsString().isEmpty())
-                throw KelvadroError(
-                    QStringLiteral("É necessário informar o que ocasionou esta perda."));
-            break;
-        case AlvoEtapa::Data: {
-            const MemField f = cabecalho->FieldByName(def.campoData);
-            validaDataDocumento(f.IsNull() ? QVariant() : QVariant(f.AsDate()));
-            break;
-        }
-        case AlvoEtapa::Documento:
-            if (cabecalho->FieldByName(def.campoDocumento).AsString().trimmed().isEmpty())
-                throw KelvadroError(
-                    QStringLiteral("O documento de entrada precisa ser informado."));
-            break;
-        case AlvoEtapa::Itens:
-            if (!itens->Active() || itens->IsEmpty())
-                throw KelvadroError(def.msgSemItens);
-            break;
+        try {
+            validaEtapa(def, cabecalho, itens, alvo);
+        } catch (const DocumentoInvalido &) {
+            throw;
+        } catch (const KelvadroError &e) {
+            throw DocumentoInvalido(e.message(), alvo);
         }
     }
 }
@@ -75,7 +83,7 @@ void validaDocumento(const DocumentoDef &def, MemTable *cabecalho, MemTable *ite
 #define KELVADRO_VALIDA(ns, nome, def)                                                             \
     void ns::nome(MemTable *cabecalho, MemTable *itens)                                            \
     {                                                                                              \
-        validaDocumento(kdocumentos::def(), cabecalho, itens, ns::vEtapa);                         \
+        validaDocumento(kdocumentos::def(), cabecalho, itens);                                     \
     }
 
 KELVADRO_VALIDA(FuncTAB_PEDIDO, ValidaPedido, pedidos)
