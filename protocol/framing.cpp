@@ -137,12 +137,39 @@ constexpr std::size_t DictionarySize = 32768;
 // Rows of a query reply written by one thread, at least.
 constexpr std::size_t RowsPerPart = 8192;
 
+// A compressor kept by each thread for its replies: a fresh one costs more than a small
+// reply's whole compression (its buffers are allocated and cleared each time).
+class ThreadDeflater {
+public:
+    ThreadDeflater()
+    {
+        // Fastest level: a large report compresses well enough and is sent sooner.
+        m_ok = deflateInit(&m_zs, Z_BEST_SPEED) == Z_OK;
+    }
+    ~ThreadDeflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_zs);
+    }
+    ThreadDeflater(const ThreadDeflater &) = delete;
+    ThreadDeflater &operator=(const ThreadDeflater &) = delete;
+
+    static z_stream &ready()
+    {
+        thread_local ThreadDeflater mine;
+        if (!mine.m_ok || deflateReset(&mine.m_zs) != Z_OK)
+            throw ProtocolError("Falha ao iniciar a compressão.");
+        return mine.m_zs;
+    }
+
+private:
+    z_stream m_zs{};
+    bool m_ok = false;
+};
+
 std::string frameSerial(std::string_view header, std::string_view payload)
 {
-    z_stream zs{};
-    // Fastest level: a large report compresses well enough and is sent sooner.
-    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK)
-        throw ProtocolError("Falha ao iniciar a compressão.");
+    z_stream &zs = ThreadDeflater::ready();
     std::string out;
     out.resize(deflateBound(&zs, uLong(payload.size() + 4)) + 16);
     std::size_t used = 0;
@@ -162,10 +189,8 @@ std::string frameSerial(std::string_view header, std::string_view payload)
                 zs.avail_out = uInt(room);
                 ret = deflate(&zs, flush);
                 used += room - zs.avail_out;
-                if (ret == Z_STREAM_ERROR) {
-                    deflateEnd(&zs);
+                if (ret == Z_STREAM_ERROR)
                     throw ProtocolError("Falha na compressão da resposta.");
-                }
             } while (zs.avail_in > 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
             data += c;
             n -= c;
@@ -173,7 +198,6 @@ std::string frameSerial(std::string_view header, std::string_view payload)
     };
     feed(reinterpret_cast<const unsigned char *>(header.data()), header.size(), false);
     feed(reinterpret_cast<const unsigned char *>(payload.data()), payload.size(), true);
-    deflateEnd(&zs);
     out.resize(used);
     return out;
 }
@@ -224,7 +248,8 @@ std::string frameParallel(std::string_view header, std::string_view payload, std
 
 std::size_t partsFor(std::size_t units, std::size_t perPart)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    // Read once: each call reads it from the system.
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::min({MaxThreads, cores, units / perPart});
 }
 
