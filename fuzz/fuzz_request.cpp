@@ -1,8 +1,10 @@
-// libFuzzer target for everything that reads untrusted request bytes: the parameters of each
-// event, the dataset text of "Tabela"/"Tabela2", the reply framing and the cipher's decipher.
-// The first byte picks the event; the rest is the request body.
+// libFuzzer target for everything that reads untrusted request bytes: what the server reads of
+// a request's head itself (the account, the body's length, the path naming the event), the
+// parameters of each event, the dataset text of "Tabela"/"Tabela2", the reply framing and the
+// cipher's decipher. The first byte picks the event; the rest is the request body.
 #include "protocol/cipher.h"
 #include "protocol/message.h"
+#include "server/http/request.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,32 @@ void checkDataset(const std::string &text)
         std::abort();
 }
 
+// The same bytes as the head's values: the account, the length and the path.
+void checkHead(std::string_view text)
+{
+    // Only the one exact value passes, and it is the account's.
+    if (srv::http::isServerAccount(text) && text.substr(0, 6) != "Basic ")
+        std::abort();
+    if (auto n = srv::http::parseContentLength(text)) {
+        // Digits only: the value read back is the text without its leading zeros.
+        const std::string back = std::to_string(*n);
+        const std::size_t digits = text.find_first_not_of('0');
+        if (text.find_first_not_of("0123456789") != std::string_view::npos ||
+            (digits == std::string_view::npos ? back != "0" : back != text.substr(digits)))
+            std::abort();
+    }
+    std::string group, event;
+    if (srv::http::splitPath(text, group, event)) {
+        // Two non-empty segments that make up the path before any query.
+        if (group.empty() || event.empty() || group.find('/') != std::string::npos ||
+            event.find('/') != std::string::npos ||
+            "/" + group + "/" + event != text.substr(0, text.find('?')))
+            std::abort();
+        // The event is named by what the path holds, as the server looks it up.
+        (void)proto::findEvent(group, event);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -32,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto &events = proto::allEvents();
     const proto::EventDef &ev = events[data[0] % events.size()];
     const std::string_view body(reinterpret_cast<const char *>(data + 1), size - 1);
+    checkHead(body);
 
     try {
         const proto::Params in = proto::decodeParams(body, ev, proto::Direction::In);

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ninja-build
-  zlib1g-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libicu-dev
+  zlib1g-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libmicrohttpd-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n
   libzint-dev libxlsxwriter-dev libjpeg-dev
@@ -12,6 +12,11 @@ pkgs=(
 # The fuzz targets want clang and its sanitizer runtime; only on request.
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-14-dev)
+fi
+# The HTTP throughput benchmark (bench/http_throughput.sh) drives the server with wrk; only on
+# request.
+if [ "${1:-}" = "--bench" ]; then
+  pkgs+=(wrk)
 fi
 # Looking at the running client on a virtual display (screenshots, key presses); only on request.
 if [ "${1:-}" = "--gui" ]; then

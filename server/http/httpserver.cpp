@@ -1,26 +1,25 @@
 #include "server/http/httpserver.h"
-#include "protocol/account.h"
-#include "protocol/jsontext.h"
 #include "protocol/workpool.h"
-#include "server/http/requesthead.h"
+#include "server/http/request.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
-#include <fcntl.h>
-#include <iostream>
+#include <list>
+#include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
+#include <optional>
+#include <strings.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace srv {
@@ -28,73 +27,21 @@ namespace srv {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using http::RequestHead;
 
 // Requests and answers of this size or more give their memory back once they are done.
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
+// A request without the account whose body is at most this long keeps its connection.
+constexpr std::uint64_t SmallBody = 65536;
 
-// The header the client library sends for the account, compared byte for byte.
-const std::string &expectedAuthorization()
+const char *const NoMemory =
+    "O servidor está sem memória livre para este pedido agora. Tente de novo em instantes.";
+
+std::int64_t ticks(Clock::time_point t)
 {
-    static const std::string value = [] {
-        std::string v = "Basic ";
-        proto::json::appendBase64(v, std::string(proto::ServerUser) + ":" +
-                                  std::string(proto::ServerPassword));
-        return v;
-    }();
-    return value;
+    return t.time_since_epoch().count();
 }
 
-const char *statusText(int status)
-{
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    case 405:
-        return "Method Not Allowed";
-    case 413:
-        return "Payload Too Large";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    default:
-        return "Service Unavailable";
-    }
-}
-
-std::string response(int status, std::string_view body, bool keepAlive)
-{
-    std::string r = "HTTP/1.1 " + std::to_string(status) + " " + statusText(status) + "\r\n";
-    if (status == 401)
-        r += "WWW-Authenticate: Basic realm=\"ServerKelvadro1\"\r\n";
-    if (!body.empty())
-        r += "Content-Type: application/octet-stream\r\n";
-    r += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    r += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    r.append(body);
-    return r;
-}
-
-// "/group/event": two non-empty segments.
-bool splitPath(const std::string &path, std::string &group, std::string &event)
-{
-    if (path.size() < 4 || path[0] != '/')
-        return false;
-    const auto slash = path.find('/', 1);
-    if (slash == std::string::npos || slash == 1 || slash + 1 >= path.size() ||
-        path.find('/', slash + 1) != std::string::npos)
-        return false;
-    group = path.substr(1, slash - 1);
-    event = path.substr(slash + 1);
-    return true;
-}
+constexpr std::int64_t Never = INT64_MAX;
 
 std::string framedResposta(const std::string &text)
 {
@@ -103,7 +50,7 @@ std::string framedResposta(const std::string &text)
 
 // The body of a 200 answer to one event; a failure to build it is a 500.
 std::string answerEvent(Server &server, const std::string &group, const std::string &event,
-                        const std::string &body, int &status)
+                        std::string &body, int &status)
 {
     status = 200;
     try {
@@ -120,6 +67,8 @@ std::string answerEvent(Server &server, const std::string &group, const std::str
         } catch (const std::exception &e) {
             return framedResposta(std::string("Parâmetros inválidos: ") + e.what());
         }
+        // The parameters hold what the event needs; the body is not kept beside them.
+        std::string().swap(body);
         return server.framedReply(group, event, in);
     } catch (const std::exception &) {
         status = 500;
@@ -127,423 +76,471 @@ std::string answerEvent(Server &server, const std::string &group, const std::str
     }
 }
 
+// An answer's bytes, owned by the library's response until it is sent.
+struct ReplyBytes {
+    std::string bytes;
+    static void release(void *p)
+    {
+        auto *r = static_cast<ReplyBytes *>(p);
+        const bool large = r->bytes.size() >= LargeBytes;
+        delete r;
+        if (large)
+            proto::WorkPool::shared().giveBackMemory();
+    }
+};
+
 } // namespace
 
 struct HttpServer::Impl {
+    // A connection as its deadlines and the share of connections see it. Created and deleted
+    // on the library's thread that serves it; the watchdog reads the atomics.
     struct Conn {
         int fd = -1;
-        std::uint64_t id = 0;
-        // Draining: the answer is out and our side shut; what the client still sends is read
-        // and dropped, so that closing does not reset the connection before it has read the
-        // answer (it may still be sending a body that was refused).
-        enum class State { Head, Body, Working, Writing, Draining } state = State::Head;
-        bool registered = false; // in the epoll set (not while a worker has the request)
-        std::string in;
-        bool started = false; // a byte of the current request has arrived
-        RequestHead head;
-        std::string out;
-        std::size_t outAt = 0;
-        bool keepAlive = true;
+        // Steady-clock ticks past which the connection is closed (Never: no deadline, a worker
+        // has its request).
+        std::atomic<std::int64_t> deadline{Never};
+        std::atomic<bool> inRequest{false};     // a request line has arrived, not yet answered
+        // Under connMutex:
+        bool closing = false;                   // shut down already
+        bool listed = false;                    // in withoutAccount
+        std::list<Conn *>::iterator waitingPos; // there
         int served = 0;
-        std::size_t reserved = 0; // bytes counted against maxInFlight
-        Clock::time_point deadline;
     };
-    struct Job {
-        std::uint64_t conn;
+    // One request, from its request line until the library is done with its answer.
+    struct Request {
+        Impl *impl = nullptr;
+        Conn *conn = nullptr;
+        MHD_Connection *mhd = nullptr;
+        bool headRead = false;
+        bool answered = false;
+        std::uint64_t length = 0;
+        std::size_t held = 0;        // bytes counted in inFlight
+        bool dropBody = false;       // beyond the memory bound: the body is read and dropped
+        bool withoutAccount = false; // a short body read and dropped before the 401
         std::string group, event, body;
-        bool keepAlive;
-    };
-    struct Done {
-        std::uint64_t conn;
-        std::string bytes;
-        bool keepAlive;
+        // Set by the worker before it resumes the connection.
+        int status = 0;
+        std::string reply;
     };
 
-    // The wake-up descriptor exists before any thread may call stop(), even one that runs
-    // while listen() is starting.
-    explicit Impl(HttpLimits l)
-        : limits(l), epollFd(epoll_create1(EPOLL_CLOEXEC)),
-          wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
-    {}
+    explicit Impl(HttpLimits l) : limits(l) {}
 
     HttpLimits limits;
     std::atomic<Server *> server{nullptr};
     int listenFd = -1;
-    int epollFd = -1;
-    int wakeFd = -1;
-    std::atomic<bool> stopping{false};
+    MHD_Daemon *daemon = nullptr;
 
-    // I/O thread only.
-    std::unordered_map<std::uint64_t, std::unique_ptr<Conn>> conns;
-    std::uint64_t nextId = 1;
-    std::size_t inFlight = 0;
+    std::mutex stopMutex;
+    std::condition_variable stopWanted;
+    bool stopRequested = false;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> requestsOpen{0};
+
+    std::atomic<std::size_t> inFlight{0};
+
+    std::mutex connMutex;
+    std::unordered_set<Conn *> conns;
+    std::list<Conn *> withoutAccount; // oldest first
+    std::size_t closingCount = 0;
 
     std::mutex jobMutex;
     std::condition_variable jobReady;
-    std::deque<Job> jobs;
+    std::deque<Request *> jobs;
     bool workersQuit = false;
-    std::mutex doneMutex;
-    std::vector<Done> done;
     std::vector<std::thread> workers;
 
-    void wake()
+    // Counts n more bytes held, unless that passes the bound.
+    bool hold(std::size_t n)
     {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] auto n = ::write(wakeFd, &one, sizeof one);
+        std::size_t now = inFlight.load(std::memory_order_relaxed);
+        do {
+            if (now + n > limits.maxInFlight || now + n < now)
+                return false;
+        } while (!inFlight.compare_exchange_weak(now, now + n));
+        return true;
     }
 
-    void watch(Conn &c, std::uint32_t events)
+    void letGo(Request &r)
     {
-        epoll_event ev{};
-        ev.events = events;
-        ev.data.u64 = c.id;
-        epoll_ctl(epollFd, c.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &ev);
-        c.registered = true;
+        inFlight -= r.held;
+        r.held = 0;
     }
 
-    // While a worker has the request nothing is read; a hang-up is found when answering.
-    void unwatch(Conn &c)
+    // Under connMutex. The library finds the connection ended and closes it.
+    void shut(Conn &c)
     {
-        if (c.registered)
-            epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
-        c.registered = false;
+        unlist(c);
+        c.closing = true;
+        ++closingCount;
+        ::shutdown(c.fd, SHUT_RDWR);
     }
 
-    void release(Conn &c)
+    void unlist(Conn &c)
     {
-        inFlight -= c.reserved;
-        c.reserved = 0;
+        if (c.listed)
+            withoutAccount.erase(c.waitingPos);
+        c.listed = false;
     }
 
-    void close(Conn &c)
-    {
-        release(c);
-        unwatch(c);
-        ::close(c.fd);
-        conns.erase(c.id); // c is gone
-    }
+    // --- the library's callbacks -------------------------------------------------------
 
-    void accept()
+    static void onConnection(void *cls, MHD_Connection *mhd, void **socketContext,
+                             MHD_ConnectionNotificationCode code)
     {
-        for (;;) {
-            sockaddr_storage addr{};
-            socklen_t len = sizeof addr;
-            int fd = ::accept4(listenFd, reinterpret_cast<sockaddr *>(&addr), &len,
-                               SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
-                return;
-            if (conns.size() >= limits.maxConnections) {
-                ::close(fd);
-                continue;
-            }
-            int yes = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            auto c = std::make_unique<Conn>();
-            c->fd = fd;
-            c->id = nextId++;
-            c->deadline = Clock::now() + limits.idleDeadline;
-            watch(*c, EPOLLIN | EPOLLRDHUP);
-            conns.emplace(c->id, std::move(c));
-        }
-    }
-
-    // Answers without reading further and closes the connection once the answer is out.
-    void refuse(Conn &c, int status, std::string_view body = {})
-    {
-        c.in.clear();
-        send(c, response(status, body, false), false);
-    }
-
-    void send(Conn &c, std::string bytes, bool keepAlive)
-    {
-        release(c);
-        c.reserved = bytes.size();
-        inFlight += c.reserved;
-        c.out = std::move(bytes);
-        c.outAt = 0;
-        c.keepAlive = keepAlive;
-        c.state = Conn::State::Writing;
-        c.deadline = Clock::now() + limits.writeDeadline;
-        write(c);
-    }
-
-    void write(Conn &c)
-    {
-        while (c.outAt < c.out.size()) {
-            ssize_t n = ::send(c.fd, c.out.data() + c.outAt, c.out.size() - c.outAt,
-                               MSG_NOSIGNAL);
-            if (n > 0) {
-                c.outAt += std::size_t(n);
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                watch(c, EPOLLOUT);
-                return;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            close(c);
+        auto &s = *static_cast<Impl *>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto *c = new Conn;
+            const MHD_ConnectionInfo *info =
+                MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
+            c->fd = info ? info->connect_fd : -1;
+            c->deadline = s.waitingDeadline();
+            *socketContext = c;
+            std::lock_guard lock(s.connMutex);
+            s.conns.insert(c);
+            c->waitingPos = s.withoutAccount.insert(s.withoutAccount.end(), c);
+            c->listed = true;
+            s.makeRoom(*c);
             return;
         }
-        const bool large = c.out.size() >= LargeBytes;
-        std::string().swap(c.out);
+        auto *c = static_cast<Conn *>(*socketContext);
+        if (!c)
+            return;
+        // The library closes the socket only after this: the watchdog never shuts down a
+        // descriptor that another connection has taken.
+        std::lock_guard lock(s.connMutex);
+        s.conns.erase(c);
+        s.unlist(*c);
+        if (c->closing)
+            --s.closingCount;
+        delete c;
+        *socketContext = nullptr;
+    }
+
+    // A connection has arrived. Connections that have not shown the account keep to their
+    // share and make room for the others: the oldest of them that is between requests goes
+    // first, else the oldest of all (a head that trickles). Only when every other connection
+    // has the account is the new one turned away. Connections being closed are not counted.
+    void makeRoom(Conn &newest)
+    {
+        auto over = [&] {
+            return withoutAccount.size() > limits.maxConnectionsWithoutAccount ||
+                   conns.size() - closingCount > limits.maxConnections;
+        };
+        while (over()) {
+            auto idle = std::find_if(withoutAccount.begin(), withoutAccount.end(),
+                                     [](Conn *c) { return !c->inRequest; });
+            Conn *victim = idle != withoutAccount.end() ? *idle
+                           : !withoutAccount.empty()    ? withoutAccount.front()
+                                                        : &newest;
+            shut(*victim);
+            if (victim == &newest)
+                break;
+        }
+    }
+
+    std::int64_t waitingDeadline() const
+    {
+        return ticks(Clock::now() + limits.idleDeadline + limits.headDeadline);
+    }
+
+    // The request line has arrived: the rest of the head has its deadline from here.
+    static void *onRequestLine(void *cls, const char *, MHD_Connection *mhd)
+    {
+        auto &s = *static_cast<Impl *>(cls);
+        auto *r = new Request;
+        r->impl = &s;
+        r->mhd = mhd;
+        const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        r->conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
+        if (r->conn) {
+            r->conn->inRequest = true;
+            const std::int64_t head = ticks(Clock::now() + s.limits.headDeadline);
+            if (head < r->conn->deadline)
+                r->conn->deadline = head;
+        }
+        ++s.requestsOpen;
+        return r;
+    }
+
+    static void onCompleted(void *cls, MHD_Connection *, void **reqCls, MHD_RequestTerminationCode)
+    {
+        auto &s = *static_cast<Impl *>(cls);
+        auto *r = static_cast<Request *>(*reqCls);
+        if (!r)
+            return;
+        s.letGo(*r);
+        const bool large = r->body.capacity() >= LargeBytes;
+        if (Conn *c = r->conn) {
+            c->inRequest = false;
+            c->deadline = s.waitingDeadline();
+        }
+        delete r;
+        *reqCls = nullptr;
         if (large)
             proto::WorkPool::shared().giveBackMemory();
-        release(c);
-        ++c.served;
-        if (!c.keepAlive || c.served >= limits.keepAliveMax || stopping) {
-            ::shutdown(c.fd, SHUT_WR);
-            c.in.clear();
-            c.state = Conn::State::Draining;
-            c.deadline = Clock::now() + std::chrono::seconds(2);
-            watch(c, EPOLLIN | EPOLLRDHUP);
-            return;
-        }
-        c.state = Conn::State::Head;
-        c.started = false;
-        c.deadline = Clock::now() + limits.idleDeadline;
-        watch(c, EPOLLIN | EPOLLRDHUP);
-        if (!c.in.empty())
-            process(c); // a request sent before this answer (pipelining)
+        --s.requestsOpen;
     }
 
-    void read(Conn &c)
+    static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
+                                const char *, const char *data, size_t *size, void **reqCls)
     {
-        char buf[65536];
-        if (c.state == Conn::State::Draining) {
-            ssize_t n;
-            while ((n = ::recv(c.fd, buf, sizeof buf, 0)) > 0) {
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
-                close(c);
-            return;
+        auto &s = *static_cast<Impl *>(cls);
+        auto *r = static_cast<Request *>(*reqCls);
+        if (!r || r->answered)
+            return MHD_NO;
+        if (!r->headRead) {
+            r->headRead = true;
+            return s.begin(*r, url, method);
         }
-        for (;;) {
-            std::size_t want = sizeof buf;
-            if (c.state == Conn::State::Body)
-                want = c.in.size() >= c.head.contentLength
-                           ? 0
-                           : std::min(want, std::size_t(c.head.contentLength) - c.in.size());
-            else if (c.state != Conn::State::Head)
-                return;
-            if (want == 0)
-                break;
-            ssize_t n = ::recv(c.fd, buf, want, 0);
-            if (n > 0) {
-                c.in.append(buf, std::size_t(n));
-                if (c.state == Conn::State::Head && c.in.size() > limits.maxHead)
-                    break;
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            if (n < 0 && errno == EINTR)
-                continue;
-            close(c); // the client went away
-            return;
+        if (*size > 0) {
+            s.receive(*r, data, *size);
+            *size = 0;
+            return MHD_YES;
         }
-        process(c);
+        if (!r->reply.empty() || r->status != 0)
+            return s.answer(*r, r->status, std::move(r->reply));
+        if (r->withoutAccount)
+            return s.answer(*r, 401, {});
+        if (r->dropBody)
+            return s.answer(*r, 200, framedResposta(NoMemory));
+        return s.hand(*r);
     }
 
-    // Moves the connection on with what it has received.
-    void process(Conn &c)
-    {
-        if (c.state == Conn::State::Head) {
-            c.head = http::parseRequestHead(c.in, limits.maxHead);
-            switch (c.head.status) {
-            case RequestHead::Status::Incomplete:
-                // The head's deadline runs from its first byte, read just now or sent before
-                // the previous answer.
-                if (!c.in.empty() && !c.started) {
-                    c.started = true;
-                    c.deadline = Clock::now() + limits.headDeadline;
-                }
-                return;
-            case RequestHead::Status::TooLarge:
-                return refuse(c, 431);
-            case RequestHead::Status::Bad:
-                return refuse(c, 400);
-            case RequestHead::Status::Complete:
-                break;
-            }
-            if (c.head.authorization != expectedAuthorization())
-                return refuse(c, 401);
-            if (c.head.contentLength > limits.maxBody)
-                return refuse(c, 413);
-            if (inFlight + c.head.contentLength > limits.maxInFlight)
-                return refuse(c, 200,
-                              framedResposta("O servidor está sem memória livre para este "
-                                             "pedido agora. Tente de novo em instantes."));
-            c.in.erase(0, c.head.length);
-            // Room for the whole body at once (counted against maxInFlight just below), so that
-            // it is not copied over and over while it grows.
-            c.in.reserve(std::size_t(c.head.contentLength));
-            c.reserved = std::size_t(c.head.contentLength);
-            inFlight += c.reserved;
-            c.state = Conn::State::Body;
-            const auto perByte = std::chrono::duration<double>(
-                double(c.head.contentLength) / double(limits.bodyBytesPerSecond));
-            c.deadline = Clock::now() + limits.bodyDeadline +
-                         std::chrono::duration_cast<std::chrono::milliseconds>(perByte);
-        }
-        if (c.state != Conn::State::Body || c.in.size() < c.head.contentLength)
-            return;
+    // --- a request's steps ---------------------------------------------------------------
 
-        // The body is handed over, not copied: a large one is not held twice, nor kept by
-        // the connection afterwards.
-        std::string body;
-        if (c.in.size() == c.head.contentLength) {
-            body = std::move(c.in);
-            c.in = std::string();
-        } else {
-            body = c.in.substr(0, std::size_t(c.head.contentLength));
-            c.in.erase(0, std::size_t(c.head.contentLength));
-            c.in.shrink_to_fit();
+    struct HeadCount {
+        std::size_t bytes = 0;
+        int authorizations = 0;
+        bool transferEncoding = false;
+    };
+
+    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
+                                  const char *, size_t valueSize)
+    {
+        auto &h = *static_cast<HeadCount *>(cls);
+        h.bytes += keySize + valueSize + 4; // ": " and the line end
+        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
+            ++h.authorizations;
+        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
+            h.transferEncoding = true;
+        return MHD_YES;
+    }
+
+    // The library cuts a header value at a NUL byte and ends each line it has read with a NUL
+    // where the CR or LF stood, a CR LF with two. A value that is followed by one NUL and then
+    // more bytes had a NUL of its own: it is another value than the one compared.
+    static bool wholeLine(const char *value, std::size_t size)
+    {
+        return value[size] == '\0' && value[size + 1] == '\0';
+    }
+
+    // The head has arrived whole: refusals that need no body, then the body's deadline.
+    MHD_Result begin(Request &r, const char *url, const char *method)
+    {
+        HeadCount head;
+        head.bytes = std::strlen(url) + std::strlen(method) + 13; // request line and blank line
+        MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
+        if (head.bytes > limits.maxHead)
+            return answer(r, 431, {});
+        // Bodies travel with their length here.
+        if (head.transferEncoding)
+            return answer(r, 400, {});
+        std::optional<std::uint64_t> length = 0;
+        if (const char *len =
+                MHD_lookup_connection_value(r.mhd, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH))
+            length = http::parseContentLength(len);
+        if (!length)
+            return answer(r, 400, {});
+        const char *auth = nullptr;
+        size_t authSize = 0;
+        if (head.authorizations != 1 ||
+            MHD_lookup_connection_value_n(r.mhd, MHD_HEADER_KIND, "Authorization", 13, &auth,
+                                          &authSize) != MHD_YES ||
+            !http::isServerAccount(std::string_view(auth, authSize)) ||
+            !wholeLine(auth, authSize)) {
+            // A short body is read and dropped, so the connection can go on; a longer one is
+            // not read for a client without the account.
+            if (*length > SmallBody)
+                return answer(r, 401, {});
+            r.withoutAccount = true;
+            r.dropBody = true;
+            return MHD_YES;
         }
-        std::string group, event;
-        if (c.head.method != "POST" && c.head.method != "GET")
-            return refuse(c, 405);
-        if (!splitPath(c.head.path, group, event))
-            return refuse(c, 404);
+        if (r.conn) {
+            std::lock_guard lock(connMutex);
+            unlist(*r.conn);
+        }
+        if (*length > limits.maxBody)
+            return answer(r, 413, {});
+        r.length = *length;
+        if (std::strcmp(method, "POST") != 0 && std::strcmp(method, "GET") != 0)
+            return answer(r, 405, {});
+        if (!http::splitPath(url, r.group, r.event))
+            return answer(r, 404, {});
         if (!server.load())
-            return refuse(c, 503);
-        c.state = Conn::State::Working;
-        unwatch(c);
-        // The answer that ends a connection says so: a client that reuses it would otherwise
-        // write its next request into a closed socket.
-        const bool keepAlive =
-            c.head.keepAlive && c.served + 1 < limits.keepAliveMax && !stopping;
+            return answer(r, 503, {});
+        // Memory is counted as the body arrives; one that cannot fit even now is read and
+        // dropped, and refused once read, so that the client gets the reason and not a reset.
+        if (inFlight.load() + r.length > limits.maxInFlight)
+            r.dropBody = true;
+        if (r.conn) {
+            const auto perByte =
+                std::chrono::duration<double>(double(r.length) / double(limits.bodyBytesPerSecond));
+            r.conn->deadline =
+                r.length == 0
+                    ? Never
+                    : ticks(Clock::now() + limits.bodyDeadline +
+                            std::chrono::duration_cast<std::chrono::milliseconds>(perByte));
+        }
+        return MHD_YES;
+    }
+
+    void receive(Request &r, const char *data, std::size_t n)
+    {
+        if (r.dropBody)
+            return;
+        if (!hold(n)) {
+            r.dropBody = true;
+            letGo(r);
+            std::string().swap(r.body);
+            return;
+        }
+        r.held += n;
+        // Room for the whole body at once, so that it is not copied while it grows; its
+        // pages are only taken as they fill.
+        if (r.body.empty())
+            r.body.reserve(std::size_t(r.length));
+        r.body.append(data, n);
+    }
+
+    // The body is whole: a worker answers it while the connection waits.
+    MHD_Result hand(Request &r)
+    {
+        if (r.conn)
+            r.conn->deadline = Never;
+        MHD_suspend_connection(r.mhd);
         {
             std::lock_guard lock(jobMutex);
-            jobs.push_back(
-                Job{c.id, std::move(group), std::move(event), std::move(body), keepAlive});
+            jobs.push_back(&r);
         }
         jobReady.notify_one();
+        return MHD_YES;
     }
 
     void work()
     {
         for (;;) {
-            bool freedLarge = false;
-            Job job;
+            Request *r = nullptr;
             {
                 std::unique_lock lock(jobMutex);
                 jobReady.wait(lock, [&] { return workersQuit || !jobs.empty(); });
                 if (jobs.empty())
                     return;
-                job = std::move(jobs.front());
+                r = jobs.front();
                 jobs.pop_front();
             }
             int status = 200;
-            std::string body = answerEvent(*server.load(), job.group, job.event, job.body, status);
-            if (job.body.size() >= LargeBytes || body.size() >= LargeBytes)
-                freedLarge = true;
-            std::string().swap(job.body);
-            // What a large request or answer left on the heap goes back to the system.
-            if (freedLarge)
+            const bool largeBody = r->body.size() >= LargeBytes;
+            std::string reply = answerEvent(*server.load(), r->group, r->event, r->body, status);
+            std::string().swap(r->body);
+            letGo(*r);
+            if (largeBody)
                 proto::WorkPool::shared().giveBackMemory();
-            Done d{job.conn, response(status, body, job.keepAlive), job.keepAlive};
-            {
-                std::lock_guard lock(doneMutex);
-                done.push_back(std::move(d));
-            }
-            wake();
+            r->status = status;
+            r->reply = std::move(reply);
+            // From here the request belongs to the library's thread again.
+            MHD_resume_connection(r->mhd);
         }
     }
 
-    void collectDone()
+    MHD_Result answer(Request &r, int status, std::string bytes)
     {
-        std::vector<Done> ready;
-        {
-            std::lock_guard lock(doneMutex);
-            ready.swap(done);
+        r.answered = true;
+        const std::size_t size = bytes.size();
+        auto *owned = new ReplyBytes{std::move(bytes)};
+        MHD_Response *resp = MHD_create_response_from_buffer_with_free_callback_cls(
+            size, owned->bytes.data(), &ReplyBytes::release, owned);
+        if (!resp) {
+            ReplyBytes::release(owned);
+            return MHD_NO;
         }
-        for (Done &d : ready) {
-            auto it = conns.find(d.conn);
-            if (it == conns.end())
-                continue; // the client left meanwhile
-            send(*it->second, std::move(d.bytes), d.keepAlive);
-        }
+        if (status == 401)
+            MHD_add_response_header(resp, MHD_HTTP_HEADER_WWW_AUTHENTICATE,
+                                    "Basic realm=\"ServerKelvadro1\"");
+        if (size > 0)
+            MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, "application/octet-stream");
+        // The answer that ends a connection says so: a client that reuses it would otherwise
+        // write its next request into a closed socket.
+        bool last = stopping.load() || (status >= 400 && status != 401);
+        if (r.conn && ++r.conn->served >= limits.keepAliveMax)
+            last = true;
+        if (last)
+            MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
+        // Counted while it is sent, even beyond the bound: it is made already.
+        inFlight += size;
+        r.held += size;
+        if (r.conn)
+            r.conn->deadline = ticks(Clock::now() + limits.writeDeadline);
+        const MHD_Result ok = MHD_queue_response(r.mhd, unsigned(status), resp);
+        MHD_destroy_response(resp);
+        return ok;
     }
 
-    void expire(Clock::time_point now)
-    {
-        std::vector<Conn *> late;
-        for (auto &[id, c] : conns) {
-            if (c->state == Conn::State::Working)
-                continue;
-            // Stopping: connections waiting for a request are closed at once.
-            bool idle = c->state == Conn::State::Head && !c->started && c->in.empty();
-            if (now >= c->deadline || (stopping && idle))
-                late.push_back(c.get());
-        }
-        for (Conn *c : late)
-            close(*c);
-    }
+    // --- deadlines and stop --------------------------------------------------------------
 
-    bool busy() const
+    // Closes connections past their deadline; once stopping, also those between requests.
+    void watch()
     {
-        for (auto &[id, c] : conns)
-            if (c->state == Conn::State::Working || c->state == Conn::State::Writing)
-                return true;
-        return false;
+        std::unique_lock lock(stopMutex);
+        while (!stopWanted.wait_for(lock, std::chrono::milliseconds(25),
+                                    [&] { return daemon == nullptr; })) {
+            const std::int64_t now = ticks(Clock::now());
+            const bool stop = stopping.load();
+            std::lock_guard connLock(connMutex);
+            for (Conn *c : conns)
+                if (!c->closing && (now >= c->deadline || (stop && !c->inRequest)))
+                    shut(*c);
+        }
     }
 
     bool run()
     {
-        if (epollFd < 0 || wakeFd < 0 || listenFd < 0)
+        if (listenFd < 0)
             return false;
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = 0; // connection ids start at 1
-        epoll_ctl(epollFd, EPOLL_CTL_ADD, wakeFd, &ev);
-        ev.data.u64 = ~std::uint64_t(0);
-        epoll_ctl(epollFd, EPOLL_CTL_ADD, listenFd, &ev);
+        unsigned io = limits.ioThreads > 0
+                          ? unsigned(limits.ioThreads)
+                          : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const unsigned idleSeconds =
+            unsigned(std::max<std::int64_t>(1, (limits.idleDeadline.count() + 999) / 1000));
+        daemon = MHD_start_daemon(
+            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr,
+            nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenFd,
+            // The limit is kept above (room for the connections being closed); this is the
+            // library's own guard.
+            MHD_OPTION_THREAD_POOL_SIZE, io, MHD_OPTION_CONNECTION_LIMIT,
+            unsigned(limits.maxConnections * 2), MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,
+            MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::max<size_t>(limits.maxHead * 2, 32768),
+            MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+            &onConnection, this, MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, this, MHD_OPTION_END);
+        if (!daemon)
+            return false;
         for (int i = 0; i < limits.workers; ++i)
             workers.emplace_back([this] { work(); });
-
-        bool listening = true;
-        Clock::time_point stopBy{};
-        std::vector<epoll_event> events(256);
-        for (;;) {
-            const int n = epoll_wait(epollFd, events.data(), int(events.size()), 50);
-            for (int i = 0; i < n; ++i) {
-                const std::uint64_t id = events[std::size_t(i)].data.u64;
-                if (id == 0) {
-                    std::uint64_t count;
-                    [[maybe_unused]] auto r = ::read(wakeFd, &count, sizeof count);
-                    continue;
-                }
-                if (id == ~std::uint64_t(0)) {
-                    if (listening)
-                        accept();
-                    continue;
-                }
-                auto it = conns.find(id);
-                if (it == conns.end())
-                    continue;
-                Conn &c = *it->second;
-                const std::uint32_t what = events[std::size_t(i)].events;
-                if (c.state == Conn::State::Writing && (what & EPOLLOUT))
-                    write(c);
-                else if (c.state == Conn::State::Writing && (what & (EPOLLHUP | EPOLLERR)))
-                    close(c);
-                else if (c.state != Conn::State::Writing)
-                    read(c);
-            }
-            collectDone();
-            const auto now = Clock::now();
-            if (stopping && listening) {
-                listening = false;
-                epoll_ctl(epollFd, EPOLL_CTL_DEL, listenFd, nullptr);
-                ::close(listenFd);
-                listenFd = -1;
-                stopBy = now + limits.stopGrace;
-            }
-            expire(now);
-            if (!listening && (!busy() || now >= stopBy))
-                break;
+        std::thread watchdog([this] { watch(); });
+        {
+            std::unique_lock lock(stopMutex);
+            stopWanted.wait(lock, [&] { return stopRequested; });
         }
+        // No new connections; the requests in progress are answered, within the grace.
+        stopping = true;
+        const int fd = MHD_quiesce_daemon(daemon);
+        if (fd >= 0)
+            ::close(fd);
+        listenFd = -1;
+        const auto stopBy = Clock::now() + limits.stopGrace;
+        while (requestsOpen.load() > 0 && Clock::now() < stopBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         {
             std::lock_guard lock(jobMutex);
             workersQuit = true;
@@ -552,22 +549,24 @@ struct HttpServer::Impl {
         for (auto &t : workers)
             t.join();
         workers.clear();
-        while (!conns.empty())
-            close(*conns.begin()->second);
+        MHD_stop_daemon(daemon);
+        {
+            std::lock_guard lock(stopMutex);
+            daemon = nullptr;
+        }
+        stopWanted.notify_all();
+        watchdog.join();
         return true;
     }
 };
 
-HttpServer::HttpServer(HttpLimits limits) : m(std::make_unique<Impl>(limits)) {}
+HttpServer::HttpServer(HttpLimits limits) : m(std::make_unique<Impl>(limits))
+{}
 
 HttpServer::~HttpServer()
 {
     if (m->listenFd >= 0)
         ::close(m->listenFd);
-    if (m->epollFd >= 0)
-        ::close(m->epollFd);
-    if (m->wakeFd >= 0)
-        ::close(m->wakeFd);
 }
 
 void HttpServer::setServer(Server *server)
@@ -587,8 +586,7 @@ int HttpServer::bind(const std::string &host, int port)
         return -1;
     int fd = -1;
     for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                      a->ai_protocol);
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0)
             continue;
         // Only SO_REUSEADDR: a second server on a taken port must fail to bind.
@@ -597,6 +595,15 @@ int HttpServer::bind(const std::string &host, int port)
         // A burst of connections (a client opening its look-ups in parallel, several users at
         // once) must not overflow the queue of connections not yet accepted.
         if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+            ::close(fd);
+            fd = -1;
+            continue;
+        }
+        // A connection is taken once its first bytes are there: one that sends nothing waits
+        // in the system's queue, not among the connections served, and a request is read as
+        // soon as it is taken, before others can push it out (see makeRoom).
+        const int seconds = int(m->limits.idleDeadline.count() + 999) / 1000;
+        if (setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0) {
             ::close(fd);
             fd = -1;
         }
@@ -620,9 +627,11 @@ bool HttpServer::listen()
 
 void HttpServer::stop()
 {
-    m->stopping = true;
-    if (m->wakeFd >= 0)
-        m->wake();
+    {
+        std::lock_guard lock(m->stopMutex);
+        m->stopRequested = true;
+    }
+    m->stopWanted.notify_all();
 }
 
 } // namespace srv

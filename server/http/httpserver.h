@@ -2,10 +2,12 @@
 // The HTTP side of the server: basic authentication, JSON parameters in, framed replies out.
 // Nothing else in the server knows about HTTP.
 //
-// One thread accepts connections and does all their reading and writing; a request reaches
-// the worker threads only once its head and body have arrived whole. A connection that sends
-// slowly, or nothing, costs a socket and a few bytes, never a worker: the head must arrive
-// within a total deadline, the body within one scaled to its length.
+// The HTTP library's few I/O threads read and write every connection; a request reaches the
+// worker threads only once its head and body have arrived whole. A connection that sends
+// slowly, or nothing, costs a socket and a few bytes, never a thread: the head must arrive
+// within a total deadline, the body within one scaled to its length. Connections that have not
+// yet shown the server's account may take only part of the connections, so logged-in clients
+// always find room.
 #include "server/dispatch.h"
 #include <chrono>
 #include <cstddef>
@@ -27,9 +29,15 @@ struct HttpLimits {
     std::chrono::milliseconds writeDeadline{60000};
     std::size_t maxHead = 16384;
     std::size_t maxBody = std::size_t(256) << 20;
-    // Bodies being received and replies being sent, all connections together.
+    // Bodies being received and replies being sent, all connections together, counted as they
+    // arrive (not as their length announces them).
     std::size_t maxInFlight = std::size_t(768) << 20;
     std::size_t maxConnections = 900;
+    // Of those, what connections without the server's account may hold at once; beyond it
+    // the oldest of them is closed to make room.
+    std::size_t maxConnectionsWithoutAccount = 675;
+    // Threads reading and writing connections (0: one per core, at most 8).
+    int ioThreads = 0;
     int keepAliveMax = 100;
     // How long a stop waits for the requests in progress.
     std::chrono::milliseconds stopGrace{60000};

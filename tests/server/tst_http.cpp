@@ -86,6 +86,8 @@ private slots:
     void manyCallsOnOneConnection();
     void contentLengthIsCheckedAtOnce_data();
     void contentLengthIsCheckedAtOnce();
+    void largeHeadsAreRefused_data();
+    void largeHeadsAreRefused();
     void slowConnectionsDoNotStarveCalls();
     void dataSurvivesAKill();
     void stopsGracefullyOnSignals_data();
@@ -278,7 +280,8 @@ void TestHttp::contentLengthIsCheckedAtOnce_data()
     QTest::newRow("negative") << "-1" << 400;
     QTest::newRow("not a number") << "abc" << 400;
     QTest::newRow("with an exponent") << "1e3" << 400;
-    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << 400;
+    // Beyond 64 bits is beyond the limit too.
+    QTest::newRow("beyond 64 bits") << "99999999999999999999999" << 413;
 }
 
 void TestHttp::contentLengthIsCheckedAtOnce()
@@ -288,6 +291,23 @@ void TestHttp::contentLengthIsCheckedAtOnce()
     RawReply r = rawRequest(m_server->port(), "POST", path(GroupUsuarios, EvValidaUsuario),
                             GoodAccount, "", contentLength.toStdString());
     QCOMPARE(r.status, status);
+}
+
+// A head beyond 16 KiB is not read, whether the server or the HTTP library sees it first.
+void TestHttp::largeHeadsAreRefused_data()
+{
+    QTest::addColumn<int>("headerBytes");
+    QTest::newRow("20 KiB") << 20 * 1024;
+    QTest::newRow("100 KiB") << 100 * 1024;
+}
+
+void TestHttp::largeHeadsAreRefused()
+{
+    QFETCH(int, headerBytes);
+    RawReply r = rawRequest(
+        m_server->port(), "POST", path(GroupUsuarios, EvValidaUsuario),
+        GoodAccount + "\r\nX-Extra: " + std::string(std::size_t(headerBytes), 'x'), "{}");
+    QCOMPARE(r.status, 431);
 }
 
 // Connections that send a byte and then nothing hold no worker: a call still gets through.
@@ -321,26 +341,41 @@ void TestHttp::stopsGracefullyOnSignals()
     QFETCH(int, signal);
     ServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-    std::string resposta = "not answered";
-    std::thread call([&] {
-        try {
-            auto out = server.call(GroupGeral, EvConsulta,
-                                   {{"Flag", FlagSQL},
-                                    {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT"
-                                               " x + 1 FROM c WHERE x < 3000000)"
-                                               " SELECT COUNT(*) AS n FROM c"}});
-            resposta = out["Resposta"].toString();
-        } catch (const std::exception &e) {
-            resposta = e.what();
-        }
-    });
-    QTest::qWait(300);
-    QCOMPARE(server.stop(signal), 0);
-    call.join();
-    QCOMPARE(QString::fromStdString(resposta), QString());
+    // The head asks to be told when it has been read ("100 Continue"): from then on the
+    // request is in progress, and the stop must answer it.
+    int fd = connectTo(server.port());
+    QVERIFY(fd >= 0);
+    const std::string body = R"({"Flag":99,"Filtro":"SOBRE","Usuario":"ADMIN"})";
+    const std::string head =
+        "POST " + path(GroupGeral, EvConsulta) +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + GoodAccount +
+        "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    QCOMPARE(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+    std::string got;
+    char buf[65536];
+    ssize_t n;
+    while (got.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        got.append(buf, std::size_t(n));
+    QVERIFY2(got.rfind("HTTP/1.1 100", 0) == 0, got.c_str());
+
+    int exitCode = -2;
+    std::thread stopping([&] { exitCode = server.stop(signal); });
+    ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    got.clear();
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        got.append(buf, std::size_t(n));
+    ::close(fd);
+    stopping.join();
+    QCOMPARE(exitCode, 0);
+    const auto end = got.find("\r\n\r\n");
+    QVERIFY2(got.rfind("HTTP/1.1 200", 0) == 0 && end != std::string::npos, got.c_str());
+    const Params out = decodeParams(unframeReply(got.substr(end + 4)),
+                                    *findEvent(GroupGeral, EvConsulta), Direction::Out);
+    QCOMPARE(QString::fromStdString(out.at("Resposta").toString()), QString());
     QVERIFY(server.restart());
-    QCOMPARE(server.call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
-                 ["Resposta"]
+    QCOMPARE(server
+                 .call(GroupUsuarios, EvValidaUsuario,
+                       {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})["Resposta"]
                  .toString(),
              std::string("1"));
 }

@@ -1,12 +1,17 @@
 // The HTTP side's limits with short deadlines, in-process: connections that send too slowly
 // are closed, bodies beyond what the server holds in flight are refused with a reason.
+#include "protocol/client.h"
+#include "protocol/tablecodes.h"
 #include "server/http/httpserver.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
 #include "tests/server/basicauth.h"
 #include "tests/server/rawsocket.h"
+#include <atomic>
+#include <poll.h>
 #include <thread>
+#include <vector>
 
 using namespace proto;
 
@@ -44,6 +49,43 @@ bool closedByServer(int fd)
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
+// The head of a logged-in request for `length` body bytes that asks to be told once its head
+// is read ("100 Continue").
+std::string headExpectingBody(std::uint64_t length)
+{
+    return "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
+           GoodAccount + "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(length) +
+           "\r\n\r\n";
+}
+
+// Whether the server read the head: it answers "100 Continue" (or gives up after 10 s).
+bool headRead(int fd)
+{
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while (got.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        got.append(buf, std::size_t(n));
+    return got.rfind("HTTP/1.1 100", 0) == 0;
+}
+
+// The answer to one event, called through the client library.
+std::string resposta(int port, std::string_view group, std::string_view event, const Params &in)
+{
+    ClientConfig cfg;
+    cfg.host = "127.0.0.1";
+    cfg.port = port;
+    cfg.readTimeoutMs = 60000;
+    Client client(cfg);
+    return client.call(group, event, in).at("Resposta").toString();
+}
+
+std::string login(int port)
+{
+    return resposta(port, GroupUsuarios, EvValidaUsuario,
+                    {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}});
+}
+
 } // namespace
 
 class TestHttpLimits : public QObject {
@@ -52,6 +94,8 @@ private slots:
     void slowSendersAreClosed_data();
     void slowSendersAreClosed();
     void bodiesBeyondWhatIsInFlightAreRefused();
+    void announcedLengthsHoldNoMemory();
+    void connectionsWithoutAccountLeaveRoom();
 };
 
 // One byte every 50 ms keeps no connection open past its deadline (here 300 ms), whether it
@@ -99,8 +143,8 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
         int fd = connectTo(server.port());
         std::string req = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n"
                           "Authorization: " +
-                          GoodAccount + "\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                          GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body;
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
         std::string all;
         char buf[4096];
@@ -114,6 +158,79 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
     std::string big = R"({"Usuario":")" + std::string(8000, 'A') + R"(","Senha":"X"})";
     QVERIFY2(post(big).find("sem memória livre") != std::string::npos, "no refusal");
     QVERIFY(post(R"({"Usuario":"ADMIN","Senha":"ADMIN"})").find("\"1\"") != std::string::npos);
+}
+
+// Bodies count the memory they use: three that announce the largest length and then send a
+// byte hold three bytes, not the whole bound, and other calls go on.
+void TestHttpLimits::announcedLengthsHoldNoMemory()
+{
+    srv::HttpLimits limits;
+    Running server(limits);
+    std::vector<int> slow;
+    for (int i = 0; i < 3; ++i) {
+        int fd = connectTo(server.port());
+        QVERIFY(fd >= 0);
+        const std::string head = headExpectingBody(limits.maxBody);
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        QVERIFY(headRead(fd));
+        ::send(fd, "{", 1, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    const std::string answer = login(server.port());
+    for (int fd : slow)
+        ::close(fd);
+    QCOMPARE(answer, std::string("1"));
+}
+
+// Sockets without the account that send a byte and reconnect as soon as they are closed take
+// no more than their share of the connections: logged-in calls still find room.
+void TestHttpLimits::connectionsWithoutAccountLeaveRoom()
+{
+    srv::HttpLimits limits;
+    limits.maxConnections = 200;
+    limits.maxConnectionsWithoutAccount = 150;
+    Running server(limits);
+    constexpr std::size_t Sockets = 300;
+    auto another = [&] {
+        int fd = connectTo(server.port());
+        ::send(fd, "P", 1, MSG_NOSIGNAL);
+        return fd;
+    };
+    std::vector<pollfd> fds(Sockets);
+    for (auto &p : fds) {
+        p.fd = another();
+        QVERIFY(p.fd >= 0);
+        p.events = POLLIN;
+    }
+    std::atomic<bool> done{false};
+    std::thread others([&] {
+        // Bounded: at most 100,000 reconnections.
+        for (int reconnected = 0; !done && reconnected < 100000;) {
+            if (::poll(fds.data(), fds.size(), 20) <= 0)
+                continue;
+            for (auto &p : fds) {
+                char c;
+                if (p.revents == 0 || ::recv(p.fd, &c, 1, MSG_DONTWAIT) > 0)
+                    continue;
+                ::close(p.fd);
+                p.fd = another();
+                ++reconnected;
+            }
+        }
+    });
+    int answered = 0;
+    for (int i = 0; i < 50; ++i) {
+        try {
+            answered += login(server.port()) == "1";
+        } catch (const TransportError &e) {
+            qWarning("%s", e.what());
+        }
+    }
+    done = true;
+    others.join();
+    for (auto &p : fds)
+        ::close(p.fd);
+    QCOMPARE(answered, 50);
 }
 
 QTEST_GUILESS_MAIN(TestHttpLimits)

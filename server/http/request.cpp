@@ -1,0 +1,44 @@
+#include "server/http/request.h"
+#include "protocol/account.h"
+#include "protocol/jsontext.h"
+
+#include <charconv>
+
+namespace srv::http {
+
+bool isServerAccount(std::string_view authorization)
+{
+    static const std::string expected = [] {
+        std::string v = "Basic ";
+        proto::json::appendBase64(v, std::string(proto::ServerUser) + ":" +
+                                         std::string(proto::ServerPassword));
+        return v;
+    }();
+    return authorization == expected;
+}
+
+std::optional<std::uint64_t> parseContentLength(std::string_view text)
+{
+    std::uint64_t n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || r.ec != std::errc() ||
+        r.ptr != text.data() + text.size())
+        return std::nullopt;
+    return n;
+}
+
+bool splitPath(std::string_view path, std::string &group, std::string &event)
+{
+    path = path.substr(0, path.find('?'));
+    if (path.size() < 4 || path[0] != '/')
+        return false;
+    const auto slash = path.find('/', 1);
+    if (slash == std::string_view::npos || slash == 1 || slash + 1 >= path.size() ||
+        path.find('/', slash + 1) != std::string_view::npos)
+        return false;
+    group = std::string(path.substr(1, slash - 1));
+    event = std::string(path.substr(slash + 1));
+    return true;
+}
+
+} // namespace srv::http
