@@ -2,6 +2,7 @@
 // The writer is on the path of every report, so it appends by hand and never builds a DOM.
 #include "protocol/dataset.h"
 #include "protocol/jsontext.h"
+#include "protocol/memoryallowance.h"
 
 #include <algorithm>
 
@@ -274,6 +275,9 @@ void json::appendDatasetStringTail(std::string &out)
 
 namespace {
 
+// Rows' memory is given to the request's allowance in pieces of about this size.
+constexpr std::size_t TakeStep = std::size_t(1) << 20;
+
 void readFields(json::Reader &r, std::vector<Field> &fields)
 {
     if (r.peekKind() != json::Reader::Kind::Array)
@@ -388,6 +392,8 @@ void readRows(json::Reader &r, Dataset &ds)
     if (r.peekKind() != Kind::Array)
         r.fail("\"rows\" deve ser uma lista");
     const std::size_t n = ds.fields.size();
+    // The memory the rows take, given to the request's allowance a piece at a time.
+    std::size_t taken = 0;
     r.beginArray();
     while (r.nextItem()) {
         if (r.peekKind() != Kind::Array)
@@ -402,8 +408,20 @@ void readRows(json::Reader &r, Dataset &ds)
         }
         if (r.nextItem())
             r.fail("linha com mais células que campos");
+        taken += sizeof row + row.capacity() * sizeof(Value);
+        for (const Value &v : row) {
+            if (auto *s = std::get_if<std::string>(&v.v); s && s->size() >= sizeof(std::string))
+                taken += s->capacity(); // beyond what the value holds in place
+            else if (auto *b = std::get_if<Blob>(&v.v))
+                taken += b->bytes.capacity();
+        }
+        if (taken >= TakeStep) {
+            takeMemory(taken);
+            taken = 0;
+        }
         ds.rows.push_back(std::move(row));
     }
+    takeMemory(taken + ds.rows.capacity() * sizeof(std::vector<Value>));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reply framing: a zlib stream whose inflated content is a 4-byte little-endian payload length
 // followed by the payload.
 #include "protocol/jsontext.h"
+#include "protocol/memoryallowance.h"
 #include "protocol/message.h"
 #include "protocol/workpool.h"
 
@@ -79,12 +80,14 @@ struct alignas(64) Slice {
     std::string out;
     uLong adler = 1;
     bool failed = false;
+    std::exception_ptr error;
 
     void run()
     {
         try {
             deflateSlice();
         } catch (...) { // out of memory: reported by joinSlices
+            error = std::current_exception();
             failed = true;
         }
     }
@@ -101,7 +104,14 @@ struct alignas(64) Slice {
         if (!dictionary.empty())
             deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()),
                                  uInt(dictionary.size()));
-        out.resize(deflateBound(&zs, uLong(head.size() + data.size())) + 64);
+        const std::size_t bound = deflateBound(&zs, uLong(head.size() + data.size())) + 64;
+        try {
+            takeMemory(bound);
+        } catch (...) {
+            deflateEnd(&zs);
+            throw;
+        }
+        out.resize(bound);
         std::size_t used = 0;
         auto feed = [&](std::string_view in, int flush) {
             zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
@@ -171,7 +181,9 @@ std::string frameSerial(std::string_view header, std::string_view payload)
 {
     z_stream &zs = ThreadDeflater::ready();
     std::string out;
-    out.resize(deflateBound(&zs, uLong(payload.size() + 4)) + 16);
+    const std::size_t bound = deflateBound(&zs, uLong(payload.size() + 4)) + 16;
+    takeMemory(bound);
+    out.resize(bound);
     std::size_t used = 0;
 
     auto feed = [&](const unsigned char *data, std::size_t n, bool last) {
@@ -208,6 +220,8 @@ std::string joinSlices(const std::vector<Slice> &slices)
     std::size_t total = 6;
     uLong adler = 1;
     for (const Slice &s : slices) {
+        if (s.error)
+            std::rethrow_exception(s.error);
         if (s.failed)
             throw ProtocolError("Falha na compressão da resposta.");
         total += s.out.size();
@@ -264,6 +278,8 @@ std::string lengthHeader(std::size_t n)
 
 std::string frameReply(std::string_view payload)
 {
+    // The payload was made for this reply.
+    takeMemory(payload.size());
     const std::string header = lengthHeader(payload.size());
     const std::size_t parts = partsFor(payload.size(), ParallelFrom);
     if (parts < 2)
@@ -300,6 +316,7 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
                 json::appendDatasetStringTail(t);
                 t += '}';
             }
+            takeMemory(t.capacity());
             texts[i] = std::move(t);
             for (std::size_t r = b; r < e; ++r)
                 std::vector<Value>().swap(ds.rows[r]);

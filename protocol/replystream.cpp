@@ -4,6 +4,7 @@
 // the two pieces are combined.
 #include "protocol/replystream.h"
 #include "protocol/jsontext.h"
+#include "protocol/memoryallowance.h"
 #include "protocol/message.h"
 #include "protocol/workpool.h"
 
@@ -37,8 +38,10 @@ public:
         m_zs.avail_in = uInt(in.size());
         int ret = Z_OK;
         do {
-            if (out.size() - m_used < 65536)
+            if (out.size() - m_used < 65536) {
+                takeMemory(out.size() + 65536);
                 out.resize(out.size() * 2 + 65536);
+            }
             m_zs.next_out = reinterpret_cast<Bytef *>(out.data() + m_used);
             m_zs.avail_out = uInt(out.size() - m_used);
             ret = deflate(&m_zs, flush);
@@ -78,6 +81,8 @@ struct QueryReplyStream::State {
     bool first = true;
     RawDeflate rows;
     std::string text;
+    // The request's memory, taken by the pool's threads too.
+    MemoryAllowance *allowance = MemoryAllowance::current();
 
     void write(std::pair<const std::vector<Value> *, std::size_t> next)
     {
@@ -96,6 +101,7 @@ struct QueryReplyStream::State {
     // Writes waiting rows until there are none (or finish() took over).
     void drain()
     {
+        MemoryAllowance::Scope scope(allowance);
         std::unique_lock lock(mutex);
         if (!posted)
             return; // finish() came first and writes them itself
@@ -153,7 +159,11 @@ void QueryReplyStream::finish()
         std::string tail;
         json::appendDatasetStringTail(tail);
         tail += '}';
-        m->failed = !m->rows.feed(tail, Z_FINISH);
+        try {
+            m->failed = !m->rows.feed(tail, Z_FINISH);
+        } catch (...) { // no memory left for it: the caller writes the reply anew
+            m->failed = true;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "protocol/workpool.h"
+#include "protocol/memoryallowance.h"
 
 #include <algorithm>
 #include <atomic>
@@ -98,6 +99,8 @@ void WorkPool::runParallel(std::size_t n, const std::function<void(std::size_t)>
     struct Run {
         const std::function<void(std::size_t)> *fn;
         std::size_t n;
+        // The memory the parts take is the caller's request's.
+        MemoryAllowance *allowance = nullptr;
         std::atomic<std::size_t> next{0};
         std::mutex mutex;
         std::condition_variable allDone;
@@ -107,6 +110,7 @@ void WorkPool::runParallel(std::size_t n, const std::function<void(std::size_t)>
 
         void work()
         {
+            MemoryAllowance::Scope scope(allowance);
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
                 std::exception_ptr failed;
                 try {
@@ -127,6 +131,7 @@ void WorkPool::runParallel(std::size_t n, const std::function<void(std::size_t)>
     auto run = std::make_shared<Run>();
     run->fn = &fn;
     run->n = n;
+    run->allowance = MemoryAllowance::current();
     const std::size_t helpers = std::min(n, threads() + 1) - 1;
     for (std::size_t i = 0; i < helpers; ++i)
         post([run] { run->work(); });

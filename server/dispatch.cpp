@@ -1,4 +1,5 @@
 #include "server/dispatch.h"
+#include "protocol/memoryallowance.h"
 #include "protocol/replystream.h"
 #include "protocol/workpool.h"
 #include "server/tables/families.h"
@@ -50,6 +51,8 @@ std::string reasonFor(std::exception_ptr e, std::string_view what)
         return r.what();
     } catch (const proto::ProtocolError &p) {
         return std::string("Parâmetros inválidos: ") + p.what();
+    } catch (const proto::MemoryExhausted &m) {
+        return m.what();
     } catch (const DbError &d) {
         // The SQL and the engine's words are for whoever keeps the server.
         std::cerr << "ServerKelvadro1: " << what << ": " << d.what() << std::endl;

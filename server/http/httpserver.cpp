@@ -1,4 +1,5 @@
 #include "server/http/httpserver.h"
+#include "protocol/memoryallowance.h"
 #include "protocol/workpool.h"
 #include "server/http/request.h"
 
@@ -62,8 +63,12 @@ std::string answerEvent(Server &server, const std::string &group, const std::str
         // reason in "Resposta", like any other refusal, so the client shows it to the user
         // instead of a bare transport error.
         try {
+            // The parameters' texts take no more than the body they are read from.
+            proto::takeMemory(body.size());
             in = proto::decodeParams(body.empty() ? std::string_view("{}") : body, *ev,
                                      proto::Direction::In);
+        } catch (const proto::MemoryExhausted &e) {
+            return framedResposta(e.what());
         } catch (const std::exception &e) {
             return framedResposta(std::string("Parâmetros inválidos: ") + e.what());
         }
@@ -181,6 +186,26 @@ struct HttpServer::Impl {
             withoutAccount.erase(c.waitingPos);
         c.listed = false;
     }
+
+    // What decoding and answering one request take beside its body, from the same bound.
+    // Small pieces always pass, so that a refusal can still be written.
+    class Allowance final : public proto::MemoryAllowance {
+    public:
+        explicit Allowance(Impl &s) : m_s(s) {}
+        bool take(std::size_t n) override
+        {
+            if (n <= SmallBody)
+                m_s.inFlight += n;
+            else if (!m_s.hold(n))
+                return false;
+            taken += n;
+            return true;
+        }
+        std::atomic<std::size_t> taken{0};
+
+    private:
+        Impl &m_s;
+    };
 
     // --- the library's callbacks -------------------------------------------------------
 
@@ -442,8 +467,14 @@ struct HttpServer::Impl {
             }
             int status = 200;
             const bool largeBody = r->body.size() >= LargeBytes;
-            std::string reply = answerEvent(*server.load(), r->group, r->event, r->body, status);
+            Allowance allowance(*this);
+            std::string reply;
+            {
+                proto::MemoryAllowance::Scope scope(&allowance);
+                reply = answerEvent(*server.load(), r->group, r->event, r->body, status);
+            }
             std::string().swap(r->body);
+            inFlight -= allowance.taken;
             letGo(*r);
             if (largeBody)
                 proto::WorkPool::shared().giveBackMemory();

@@ -1,6 +1,7 @@
 // The HTTP side's limits with short deadlines, in-process: connections that send too slowly
 // are closed, bodies beyond what the server holds in flight are refused with a reason.
 #include "protocol/client.h"
+#include "protocol/memoryallowance.h"
 #include "protocol/tablecodes.h"
 #include "server/http/httpserver.h"
 #include "tests/common/testserver.h"
@@ -96,6 +97,7 @@ private slots:
     void bodiesBeyondWhatIsInFlightAreRefused();
     void announcedLengthsHoldNoMemory();
     void connectionsWithoutAccountLeaveRoom();
+    void decodingAndRepliesKeepToTheBound();
 };
 
 // One byte every 50 ms keeps no connection open past its deadline (here 300 ms), whether it
@@ -231,6 +233,37 @@ void TestHttpLimits::connectionsWithoutAccountLeaveRoom()
     for (auto &p : fds)
         ::close(p.fd);
     QCOMPARE(answered, 50);
+}
+
+// What a request takes beside its body (the datasets read from it, its reply's text and
+// compression) counts against the same bound: a body that fits but whose rows do not, and a
+// query whose reply does not, are refused with the reason, and small calls go on.
+void TestHttpLimits::decodingAndRepliesKeepToTheBound()
+{
+    srv::HttpLimits limits;
+    limits.maxInFlight = std::size_t(8) << 20;
+    Running server(limits);
+    // 3 MB of text, many times that as rows in memory.
+    Dataset rows;
+    rows.tableName = "MemTable";
+    rows.addField("T06_NumGrupo", FieldType::Integer);
+    for (int i = 0; i < 600000; ++i)
+        rows.rows.push_back({Value(std::int64_t(i % 10))});
+    const std::string text = toJson(rows);
+    QVERIFY(text.size() > (std::size_t(2) << 20) && text.size() < (std::size_t(3) << 20));
+    const std::string refusal = MemoryExhausted().what();
+    QCOMPARE(resposta(server.port(), GroupGeral, EvGrava,
+                      {{"Flag", FlagGrupos}, {"Tabela", text}, {"Usuario", "1"}, {"Rotina", "T"}}),
+             refusal);
+    // About 12 MB of reply text.
+    QCOMPARE(
+        resposta(server.port(), GroupGeral, EvConsulta,
+                 {{"Flag", FlagSQL},
+                  {"Filtro", "with recursive c(x) as (select 1 union all select x + 1 from c"
+                             " where x < 300000) select x, 'MATERIAL DE CONSUMO ' || x from c"},
+                  {"Usuario", "ADMIN"}}),
+        refusal);
+    QCOMPARE(login(server.port()), std::string("1"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpLimits)
