@@ -1,10 +1,13 @@
 // Memory of the server program under large code-99 answers and large requests, several at
-// once: its peak resident size while they run and what it keeps once they are done.
+// once: its peak resident size while they run and what it keeps once they are done. Also
+// what slow bodies that announce the largest length hold, and whether calls go on meanwhile.
 // Usage: bench_server_memory [server program]
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
+#include "server/http/request.h"
+#include "tests/server/rawsocket.h"
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +105,51 @@ int main(int argc, char **argv)
         phase("4 x 1,200,000 rows (answered)", pid, 4, [&] { return run(rows(1200000) + " from c"); });
         phase("4 x 2,000,000 rows, 3 columns (too large)", pid, 4,
               [&] { return run(rows(2000000) + ", x * 1.5 from c"); });
+        // Three bodies that announce 256 MiB and send a byte, then a login beside them.
+        std::vector<int> slow;
+        for (int i = 0; i < 3; ++i) {
+            const std::string head =
+                "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
+                srv::http::serverAuthorization() + "\r\nContent-Length: 268435456\r\n\r\n{";
+            int fd = connectTo(server.port());
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+            slow.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        phase("login beside 3 x 256 MiB announced", pid, 1, [&] {
+            proto::Client c(cfg);
+            return c
+                .call(proto::GroupUsuarios, proto::EvValidaUsuario,
+                      {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
+                .at("Resposta")
+                .toString();
+        });
+        for (int fd : slow)
+            ::close(fd);
+        // A save of about 253 MB of small rows.
+        phase("1 x 253 MB save", pid, 1, [&] {
+            std::string t = "{\"table\":\"MemTable\",\"fields\":[{\"name\":\"T06_NumGrupo\","
+                            "\"type\":\"integer\"},{\"name\":\"T06_Grupo\",\"type\":\"string\","
+                            "\"size\":40}],\"rows\":[";
+            for (int i = 0; t.size() < (std::size_t(253) << 20); ++i)
+                t += (i ? ",[" : "[") + std::to_string(i) + ",\"GRUPO " + std::to_string(i) + "\"]";
+            t += "]}";
+            proto::Client c(cfg);
+            return c
+                .call(proto::GroupGeral, proto::EvGrava,
+                      {{"Flag", proto::FlagGrupos},
+                       {"Tabela", std::move(t)},
+                       {"Usuario", "1"},
+                       {"Rotina", "Bench"}})
+                .at("Resposta")
+                .toString();
+        });
+        // Replies of about 200 MB of text each.
+        phase("3 x ~200 MB query", pid, 3, [&] {
+            return run("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                       "1700000) select x, 'MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE "
+                       "CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO ' || x from c");
+        });
         phase("2 x 100 MB request", pid, 2, [&] {
             proto::Client c(cfg);
             proto::Params p{{"Flag", proto::FlagGrupos},

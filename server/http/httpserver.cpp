@@ -126,6 +126,7 @@ struct HttpServer::Impl {
         // Set by the worker before it resumes the connection.
         int status = 0;
         std::string reply;
+        std::atomic<bool> replied{false};
     };
 
     explicit Impl(HttpLimits l) : limits(l) {}
@@ -323,7 +324,7 @@ struct HttpServer::Impl {
             *size = 0;
             return MHD_YES;
         }
-        if (!r->reply.empty() || r->status != 0)
+        if (r->replied.load(std::memory_order_acquire))
             return s.answer(*r, r->status, std::move(r->reply));
         if (r->withoutAccount)
             return s.answer(*r, 401, {});
@@ -480,6 +481,7 @@ struct HttpServer::Impl {
                 proto::WorkPool::shared().giveBackMemory();
             r->status = status;
             r->reply = std::move(reply);
+            r->replied.store(true, std::memory_order_release);
             // From here the request belongs to the library's thread again.
             MHD_resume_connection(r->mhd);
         }

@@ -6,15 +6,20 @@
 
 namespace srv::http {
 
-bool isServerAccount(std::string_view authorization)
+const std::string &serverAuthorization()
 {
-    static const std::string expected = [] {
+    static const std::string value = [] {
         std::string v = "Basic ";
         proto::json::appendBase64(v, std::string(proto::ServerUser) + ":" +
                                          std::string(proto::ServerPassword));
         return v;
     }();
-    return authorization == expected;
+    return value;
+}
+
+bool isServerAccount(std::string_view authorization)
+{
+    return authorization == serverAuthorization();
 }
 
 std::optional<std::uint64_t> parseContentLength(std::string_view text)

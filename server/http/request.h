@@ -9,8 +9,11 @@
 
 namespace srv::http {
 
-// The Authorization value the server's account gives, compared byte for byte: anything around
-// it, another letter case or another scheme is another account.
+// The Authorization value of the server's account.
+const std::string &serverAuthorization();
+
+// Compared byte for byte: anything around it, another letter case or another scheme is
+// another account.
 bool isServerAccount(std::string_view authorization);
 
 // Content-Length: digits only, within 64 bits; nullopt for anything else (a sign, blanks
