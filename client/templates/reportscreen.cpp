@@ -301,6 +301,14 @@ QWidget *ReportScreen::focoAposFalha() const
 
 bool ReportScreen::Validacao()
 {
+    // The report is of the material whose code is on screen: a code typed and not left yet is
+    // fetched now, and one the server refuses runs no report (the strip said why).
+    if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty() &&
+        !Frame_Material1->hasFetchedCode()) {
+        if (!executaGuardado([this] { Frame_Material1->frCodBarrasExit(); }) ||
+            !Frame_Material1->hasFetchedCode())
+            return false;
+    }
     const QString sql = SqlTexto();
     if (m_def.periodo != report::Periodo::Nenhum) {
         const bool ok =

@@ -136,10 +136,17 @@ void TestMaterialAnalyses::materialCard()
              qPrintable(text));
     QVERIFY(text.contains("Total de registros: 4"));
 
-    // By the strip: that material's card with its balances and costs.
+    // By the strip: that material's card with its balances and costs. A code typed and never
+    // left is the one looked up, not the material the strip showed before.
     screen.Frame_Material1->frCodBarras->setText("7890001");
     screen.Frame_Material1->frCodBarrasExit();
     QCOMPARE(screen.Frame_Material1->frNumMaterial->value(), int(m_f->fx.mMartelo));
+    screen.Frame_Material1->frCodBarras->setText(QString::number(m_f->fx.mDeterg));
+    m_f->clear();
+    screen.BotaoVisualiza->click();
+    QVERIFY(m_f->lineWith(QStringLiteral("Material ..: MARTELO")).isEmpty());
+    QVERIFY(!m_f->lineWith(QStringLiteral("Material ..: DETERGENTE")).isEmpty());
+    screen.Frame_Material1->frCodBarras->setText("7890001");
     m_f->clear();
     screen.BotaoVisualiza->click();
     QCOMPARE(m_f->titles.value(0), QStringLiteral("Ficha do Material"));

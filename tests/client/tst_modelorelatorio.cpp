@@ -438,12 +438,15 @@ void TestModeloRelatorio::materialStripFilter()
     // A code typed: the number its look-up found.
     screen.Frame_Material1->frCodBarras->setText(QStringLiteral("7891234567890"));
     QVERIFY(screen.SqlTexto().contains(QStringLiteral(" and 77 = 77\r")));
+    // Run, a code typed and never left is looked up first: one the server does not know runs
+    // no report, whatever number the strip held, and the focus goes back to the code.
+    const int antes = m_previews.size();
     screen.BotaoVisualiza->click();
-    QCOMPARE(m_previews.size(), 1);
-    // A failure focuses the strip's code field.
-    screen.Frame_Material1->frNumMaterial->setValue(78);
-    screen.BotaoVisualiza->click();
-    QCOMPARE(m_app->texts(), QStringList{QStringLiteral("Grupos não encontrados.")});
+    QCOMPARE(m_previews.size(), antes);
+    QCOMPARE(m_app->texts(),
+             QStringList{
+                 QStringLiteral("Código de barras/número do material inexistente ou desativado.")});
+    QVERIFY(screen.Frame_Material1->frCodBarras->text().isEmpty());
     QCOMPARE(screen.focusWidget(), screen.Frame_Material1->frCodBarras);
 }
 
