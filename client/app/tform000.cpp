@@ -3,19 +3,20 @@
 #include "client/app/actions000.h"
 #include "client/app/inicioprograma.h"
 #include "client/app/modalactivation.h"
+#include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
-#include "client/app/tform001.h"
-#include "client/settings/tformsis_ferr_atuali.h"
-#include "client/settings/tformsis_ferr_sobre1.h"
-#include "client/settings/tformt03_conf_altera.h"
+#include "client/data/clientconfig.h"
 #include "client/data/formats.h"
 #include "client/data/funcsis_ferram.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/reports/tmenurelatorios1.h"
+#include "client/settings/tformsis_ferr_atuali.h"
+#include "client/settings/tformsis_ferr_sobre1.h"
+#include "client/settings/tformt03_conf_altera.h"
 #include "client/templates/teclas.h"
 #include "client/users/encerraprograma.h"
 #include "client/users/tformt01_usua_login1.h"
@@ -604,7 +605,10 @@ void TForm000::catMenuItemsFerramentasClick()
 
 void TForm000::catMenuItemsAjudaClick()
 {
-    FuncSIS_FERRAM::AbreArquivo(DM->vPasta + QStringLiteral("Help1.exe"), QString());
+    // The help program is optional: without it the entry does nothing.
+    const QString ajuda = DM->vPasta + QLatin1String(clientconfig::HelpProgram);
+    if (QFileInfo(ajuda).isFile())
+        FuncSIS_FERRAM::AbreArquivo(ajuda, QString());
 }
 
 void TForm000::catMenuItemsSobreClick()

@@ -17,6 +17,8 @@ namespace clientconfig {
 inline constexpr char FileName[] = "Config1.ini";
 inline constexpr char Section[] = "INDICE";
 inline constexpr char ServerProgram[] = "ServerKelvadro1";
+// The help program beside the client, named like the server program (no ".exe" here).
+inline constexpr char HelpProgram[] = "Help1";
 
 // The program folder with a trailing '/': the folder set by setProgramFolder(), else the
 // environment variable KELVADRO_PASTA, else the executable's folder.

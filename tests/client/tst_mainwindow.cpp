@@ -198,6 +198,29 @@ private slots:
         QCOMPARE(aberta, QStringLiteral("Atualização do Software"));
     }
 
+    // "Ajuda" starts the help program beside the client, named as this platform names
+    // programs; without it nothing happens and nothing is said.
+    void helpProgram()
+    {
+        auto w = janela();
+        auto *ajuda = w->catMenuItems->findChild<QToolButton *>("catMenuItemsAjuda");
+        const QString programa = DM->vPasta + QLatin1String(clientconfig::HelpProgram);
+        const QString marca = DM->vPasta + QStringLiteral("ajuda-aberta");
+        QFile script(programa);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch '" + marca.toUtf8() + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        ajuda->click();
+        QTRY_VERIFY(QFileInfo::exists(marca));
+
+        QVERIFY(QFile::remove(programa));
+        QVERIFY(QFile::remove(marca));
+        ajuda->click();
+        QVERIFY(f->texts().isEmpty());
+        QVERIFY(f->sink.plains.isEmpty());
+    }
+
     // Keys that reach the main window: Enter and Down move on, Up moves back; a combo box takes
     // Enter as Tab and Delete as "no selection"; a grid keeps its keys.
     void keyHandling()
