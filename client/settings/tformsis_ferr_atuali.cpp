@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextBlockFormat>
-#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
@@ -50,11 +50,10 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
                                        "a atualização do servidor foi realizada.\n"
                                        "\n"
                                        "É necessário que os dois módulos estejam na mesma versão."));
-    QTextCursor c(Memo1->document());
-    c.select(QTextCursor::Document);
-    QTextBlockFormat centrado;
+    // A plain-text memo lays its lines out by the document's text option, not by block formats.
+    QTextOption centrado = Memo1->document()->defaultTextOption();
     centrado.setAlignment(Qt::AlignHCenter);
-    c.mergeBlockFormat(centrado);
+    Memo1->document()->setDefaultTextOption(centrado);
     layout->addWidget(Memo1, 1);
 
     auto *base = new QHBoxLayout;

@@ -15,9 +15,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QTextBlock>
 
 namespace {
 
@@ -241,6 +243,25 @@ private slots:
             QCOMPARE(f->texts(), QStringList{mensagem});
             QCOMPARE(reinicios, 0);
         }
+    }
+
+    // The notice of the update window stands centred: a short line has as much room on its
+    // left as on its right.
+    void updateNoticeCentred()
+    {
+        TFormSIS_FERR_Atuali dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.Memo1->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(dlg.Memo1->font().pixelSize(), 13);
+        const QTextBlock linha = dlg.Memo1->document()->findBlockByNumber(3);
+        QCOMPARE(linha.text(), QStringLiteral("software."));
+        QTextCursor c(linha);
+        const int esquerda = dlg.Memo1->cursorRect(c).left();
+        c.movePosition(QTextCursor::EndOfBlock);
+        const int direita = dlg.Memo1->viewport()->width() - dlg.Memo1->cursorRect(c).right();
+        QVERIFY2(esquerda > 40 && qAbs(esquerda - direita) <= 8,
+                 qPrintable(QStringLiteral("%1 | %2").arg(esquerda).arg(direita)));
     }
 
     void aboutShowsBothVersions()
