@@ -36,6 +36,18 @@ QLabel *link(const QString &alvo, const QString &t, QWidget *parent)
 
 } // namespace
 
+// The logo lives in this library's resources, which a static library must load by name.
+static void carregaLogotipo()
+{
+    Q_INIT_RESOURCE(logotipo);
+}
+
+QPixmap TFormSIS_FERR_Sobre1::logotipo()
+{
+    carregaLogotipo();
+    return QPixmap(QStringLiteral(":/kelvadro/logotipo.png"));
+}
+
 TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormSIS_FERR_Sobre1"));
@@ -55,14 +67,12 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
     auto *colunas = new QHBoxLayout(painel);
 
     auto *esquerda = new QVBoxLayout;
-    auto *logo = new QLabel(painel);
-    logo->setObjectName(QStringLiteral("Image1"));
-    logo->setFixedSize(200, 150);
-    logo->setAlignment(Qt::AlignCenter);
-    QPixmap figura;
-    if (!DM->vFoto.isEmpty() && figura.load(DM->vPasta + DM->vFoto))
-        logo->setPixmap(figura.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    esquerda->addWidget(logo);
+    Image1 = new QLabel(painel);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(200, 150);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(logotipo());
+    esquerda->addWidget(Image1);
     esquerda->addWidget(new QLabel(QStringLiteral("Nosso Site:"), painel));
     esquerda->addWidget(link(QStringLiteral("https://www.kelvadro.com.br"),
                              QStringLiteral("www.kelvadro.com.br"), painel));

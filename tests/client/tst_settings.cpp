@@ -275,6 +275,28 @@ private slots:
         QVERIFY(sobre.frServidor->text().size() > QStringLiteral("Versão do Servidor: ").size());
         QVERIFY(f->texts().isEmpty());
     }
+
+    // The about window shows its own logo: with no picture configured for the main window, and
+    // with one.
+    void aboutShowsItsOwnLogo_data()
+    {
+        QTest::addColumn<QString>("foto");
+        QTest::newRow("sem foto") << QString();
+        QTest::newRow("com foto") << QStringLiteral("foto1.jpg");
+    }
+    void aboutShowsItsOwnLogo()
+    {
+        QFETCH(QString, foto);
+        DM->vFoto = foto;
+        const QImage logo = TFormSIS_FERR_Sobre1::logotipo().toImage();
+        QVERIFY(!logo.isNull());
+        QVERIFY(logo.hasAlphaChannel());
+        TFormSIS_FERR_Sobre1 sobre;
+        const QPixmap shown = sobre.Image1->pixmap();
+        QCOMPARE(shown.toImage(), logo);
+        QVERIFY(shown.width() <= sobre.Image1->width() && shown.height() <= sobre.Image1->height());
+        DM->vFoto.clear();
+    }
 };
 
 QTEST_MAIN(TestSettings)
