@@ -20,16 +20,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const char *const kLocal = "LOCALHOST";
-}
+// The designed client area, with every box shown.
+constexpr int kLargura = 484;
+constexpr int kAltura = 379;
+} // namespace
 
 TFormClient_Config::TFormClient_Config(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FormClient_Config"));
     setWindowTitle(QStringLiteral("Configuração da Comunicação com o Servidor do Banco de Dados"));
-    setFixedSize(484, 379);
+    setFixedSize(kLargura, kAltura);
     QFont bold(QStringLiteral("Arial"));
     bold.setPixelSize(13);
     bold.setBold(true);
@@ -96,6 +101,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     connect(BotaoOK, &QPushButton::clicked, this, &TFormClient_Config::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &QDialog::reject);
 
+    m_folga = std::max(0, kAltura - layout->sizeHint().height());
     FormShow();
 }
 
@@ -132,15 +138,25 @@ void TFormClient_Config::RadioGroup1Click()
         GroupBoxHost->setTitle(
             QStringLiteral(" Informe o nome ou endereço IP onde está o módulo servidor "));
         GroupBox2->hide();
+        ajustaAltura();
         frHost->setEnabled(true);
         frHost->setFocus();
     } else {
         frHost->setText(QLatin1String(kLocal));
         GroupBoxHost->setTitle(QString());
         GroupBox2->show();
+        ajustaAltura();
         frHost->setEnabled(false);
         frArquivo->setFocus();
     }
+}
+
+void TFormClient_Config::ajustaAltura()
+{
+    // The room the designed height leaves below the boxes stays as it is; a hidden box takes
+    // its own room along, so no blank stands where it was.
+    layout()->invalidate();
+    setFixedHeight(layout()->sizeHint().height() + m_folga);
 }
 
 void TFormClient_Config::BotaoOKClick()

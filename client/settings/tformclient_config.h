@@ -41,4 +41,6 @@ protected:
 
 private:
     void procuraArquivo();
+    void ajustaAltura();
+    int m_folga = 0; // the designed height's room beyond what the boxes need
 };

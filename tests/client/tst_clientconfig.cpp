@@ -4,6 +4,7 @@
 #include "client/settings/tformclient_config.h"
 
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,6 +88,35 @@ private slots:
         QCOMPARE(ini(QStringLiteral("Host")), QStringLiteral("SERVIDOR.LOCAL"));
         QCOMPARE(DM->vHost, QStringLiteral("SERVIDOR.LOCAL"));
         QCOMPARE(ini(QStringLiteral("ModuloServidor")), QStringLiteral("/opt/ServerKelvadro1"));
+    }
+
+    // The box of the server program leaves no blank when it is hidden: the dialog shrinks and
+    // the boxes below move up, and it grows back for this computer.
+    void hiddenBoxLeavesNoGap()
+    {
+        folder->write("[INDICE]\nHost=localhost\nPorta=7785\n");
+        DM = new TDM;
+        TFormClient_Config dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const int espaco = dlg.layout()->spacing();
+        const auto base = [&] {
+            return dlg.BotaoOK->geometry().top() - dlg.GroupBox1->geometry().bottom();
+        };
+        const int alturaLocal = dlg.height(), baseLocal = base();
+        const int caixa = dlg.GroupBox2->height();
+        QCOMPARE(alturaLocal, 379);
+
+        dlg.rbRemoto->click();
+        QTRY_VERIFY(dlg.height() < alturaLocal - caixa / 2);
+        QCOMPARE(dlg.GroupBox1->geometry().top() - dlg.GroupBoxHost->geometry().bottom(),
+                 espaco + 1);
+        QCOMPARE(base(), baseLocal);
+
+        dlg.rbLocal->click();
+        QTRY_COMPARE(dlg.height(), alturaLocal);
+        QCOMPARE(dlg.GroupBox2->height(), caixa);
+        QCOMPARE(base(), baseLocal);
     }
 
     void backToThisComputer()
