@@ -1,5 +1,8 @@
 #include "client/app/submenu.h"
 
+#include "client/settings/styles.h"
+
+#include <QFontMetrics>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,5 +39,10 @@ QToolButton *SubMenu::addButton(const char *name, const QString &caption, const 
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     catMenuItems->layout()->addWidget(b);
+    // The column widens for a caption that the designed width cannot hold with its margins.
+    const int largura =
+        QFontMetrics(kstyles::menuFont()).horizontalAdvance(caption) + 2 * kstyles::SubMenuMargin;
+    if (largura > SplitView->width())
+        SplitView->setFixedWidth(largura);
     return b;
 }

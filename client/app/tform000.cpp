@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 TForm000 *Form000 = nullptr;
@@ -51,6 +52,7 @@ namespace {
 
 constexpr int kMenuAberto = 150;
 constexpr int kMenuCompacto = 46;
+constexpr int kSubMenu = 150;
 
 std::function<void()> g_fimProcesso;
 
@@ -127,7 +129,7 @@ TForm000::TForm000(QWidget *parent)
     row->addWidget(SplitView);
     PanelSubMenu = new QWidget(central);
     PanelSubMenu->setObjectName(QStringLiteral("PanelSubMenu"));
-    PanelSubMenu->setFixedWidth(150);
+    PanelSubMenu->setFixedWidth(kSubMenu);
     auto *subLayout = new QVBoxLayout(PanelSubMenu);
     subLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(PanelSubMenu);
@@ -564,6 +566,8 @@ void TForm000::mostraSubMenu(QWidget *menu)
         other->setVisible(other == menu);
     menu->show();
     menu->raise();
+    // A sub-menu whose captions need more room than designed widens the panel.
+    PanelSubMenu->setFixedWidth(std::max(kSubMenu, menu->sizeHint().width() + 2));
     PanelSubMenu->show();
 }
 

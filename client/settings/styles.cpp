@@ -216,10 +216,12 @@ QPalette paletteOf(const StyleDef &s, QStyle *style)
 QString commonSheet(const QPalette &p)
 {
     const QColor base = p.color(QPalette::Base), window = p.color(QPalette::Window);
+    const QFont menu = menuFont();
     return QStringLiteral("#SplitView { background: %1; }"
                           "#SplitView QToolButton { background: %1; color: %2; border: none;"
-                          " border-radius: 0px; font-family: 'Segoe UI'; font-size: 15px;"
+                          " border-radius: 0px; font-family: '%10'; font-size: %11px;"
                           " padding: 0px; }"
+                          "SubMenu #SplitView QToolButton { padding: 0px %12px; }"
                           "#SplitView QToolButton:hover { background: %3; color: %4; }"
                           "#SplitView QToolButton:disabled { color: %5; }"
                           "*[area=\"barraConsulta\"] { background: %6; }"
@@ -230,7 +232,8 @@ QString commonSheet(const QPalette &p)
              p.color(QPalette::HighlightedText).name(),
              p.color(QPalette::Disabled, QPalette::Text).name(),
              tint(kBarraConsulta, window).name(), tint(kPainelFoto, base).name(),
-             readable(kTextoAzul, window).name(), readable(kTextoAzul, base).name());
+             readable(kTextoAzul, window).name(), readable(kTextoAzul, base).name(), menu.family(),
+             QString::number(menu.pixelSize()), QString::number(SubMenuMargin));
 }
 
 QString accentSheet(const StyleDef &s)
@@ -257,6 +260,13 @@ QString accentSheet(const StyleDef &s)
 QString g_current;
 
 } // namespace
+
+QFont menuFont()
+{
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(15);
+    return f;
+}
 
 QStringList styleNames()
 {

@@ -3,6 +3,7 @@
 // Every screen takes its colours from the style in force, so the side menu, the sub-menus,
 // the grids and the dialogs look alike in each of them.
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ QString styleNameAt(int position);
 bool applyStyle(const QString &name);
 // The name of the style applied last ("" before the first).
 QString currentStyle();
+
+// The captions' font of the side menu and its sub-menus.
+QFont menuFont();
+// The room a sub-menu keeps on each side of its captions: none runs into what stands beside.
+inline constexpr int SubMenuMargin = 8;
 
 // Areas that screens were designed with a colour of their own. The style shows each one in
 // its own colours: as designed on light styles, toned into the background on dark ones.

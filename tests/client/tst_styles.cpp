@@ -4,11 +4,13 @@
 // and the caption with the organisation's name.
 #include "tests/client/tst_apphelpers.h"
 
-#include "client/settings/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"
+#include "client/app/tmenuestoque.h"
+#include "client/app/tmenuferramentas.h"
 #include "client/registers/tformt08_forn_exclui.h"
+#include "client/settings/styles.h"
 #include "client/settings/tformsis_ferr_histor.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/tformt04_mate_consul.h"
@@ -219,6 +221,46 @@ private slots:
             const QSize need = b->sizeHint();
             QVERIFY2(b->width() >= need.width() && b->height() >= need.height(),
                      qPrintable(b->objectName()));
+        }
+    }
+
+    // Beside the side menu, open or compact, every sub-menu keeps its margin around each
+    // caption, and none of its buttons runs into the side menu or the tabs.
+    void subMenusKeepClearOfTheirNeighbours_data()
+    {
+        QTest::addColumn<bool>("aberto");
+        QTest::newRow("menu aberto") << true;
+        QTest::newRow("menu compacto") << false;
+    }
+    void subMenusKeepClearOfTheirNeighbours()
+    {
+        QFETCH(bool, aberto);
+        QVERIFY(kstyles::applyStyle(QStringLiteral("Luna")));
+        MainWindowFixture main;
+        TForm000 *w = main.w.get();
+        if (w->menuLateralAberto() != aberto)
+            w->catMenuItemsMenuClick();
+        TMenuCadastGeral cadastros;
+        TMenuEstoque estoque;
+        TMenuFerramentas ferramentas;
+        w->show(); // its first show's work waits for an event loop this test never runs
+        const auto naJanela = [w](QWidget *c) { return QRect(c->mapTo(w, QPoint()), c->size()); };
+        for (SubMenu *menu : std::initializer_list<SubMenu *>{&cadastros, &estoque, &ferramentas}) {
+            w->mostraSubMenu(menu);
+            for (int i = 0; i < 3; ++i)
+                QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect lado = naJanela(w->SplitView), abas = naJanela(w->AdvPageControl1);
+            for (QToolButton *b : menu->catMenuItems->findChildren<QToolButton *>()) {
+                const QRect r = naJanela(b);
+                const int texto = QFontMetrics(b->font()).horizontalAdvance(b->text());
+                const QString onde = b->text() + QStringLiteral(": %1 em %2, %3 | %4")
+                                                     .arg(texto)
+                                                     .arg(r.width())
+                                                     .arg(r.left())
+                                                     .arg(abas.left());
+                QVERIFY2(!r.intersects(lado) && !r.intersects(abas), qPrintable(onde));
+                QVERIFY2((r.width() - texto) / 2 >= kstyles::SubMenuMargin, qPrintable(onde));
+            }
         }
     }
 
