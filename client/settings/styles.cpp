@@ -1,10 +1,12 @@
 #include "client/settings/styles.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <algorithm>
@@ -126,20 +128,6 @@ const char *areaName(Area area)
     return "";
 }
 
-// Fusion, with a close picture that reads on dark buttons as well as on light ones (Fusion's
-// own is a black cross).
-class KelvadroStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option,
-                       const QWidget *widget) const override
-    {
-        if (pixmap == SP_DialogCloseButton)
-            pixmap = SP_DialogCancelButton;
-        return QProxyStyle::standardIcon(pixmap, option, widget);
-    }
-};
-
 const StyleDef *find(const QString &name)
 {
     for (const StyleDef &s : kStyles) {
@@ -170,14 +158,122 @@ QColor tint(const QColor &designed, const QColor &background)
 
 // A text colour a screen was designed with, brought towards white or black until it reads
 // on `background`.
-QColor readable(const QColor &designed, const QColor &background)
+QColor readable(const QColor &designed, const QColor &background, double minimum = MinContrast)
 {
     const QColor goal = isDark(background) ? QColor(Qt::white) : QColor(Qt::black);
     QColor c = designed;
-    for (double share = 0.1; contrast(c, background) < MinContrast && share <= 1.0; share += 0.1)
+    for (double share = 0.1; contrast(c, background) < minimum && share <= 1.0; share += 0.1)
         c = mix(designed, goal, share);
     return c;
 }
+
+// What a check box of a grid's row stands on.
+QColor itemBackground(const QStyleOption *o)
+{
+    const QPalette::ColorGroup group = !(o->state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (o->state & QStyle::State_Active) ? QPalette::Active
+                                                                           : QPalette::Inactive;
+    const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(o);
+    if (o->state & QStyle::State_Selected)
+        return o->palette.color(group, QPalette::Highlight);
+    if (item && item->backgroundBrush.style() != Qt::NoBrush)
+        return item->backgroundBrush.color();
+    if (item && (item->features & QStyleOptionViewItem::Alternate))
+        return o->palette.color(group, QPalette::AlternateBase);
+    return o->palette.color(group, QPalette::Base);
+}
+
+// Fusion, with what it draws too faintly on some backgrounds made to stand out: the outline
+// of check boxes and radio buttons (a shade of the window, lost on dark styles and on a grid's
+// stripe) and the focus mark of edits, combos and spin boxes (the selection's colour, lost on
+// dark windows); and a close picture that reads on dark buttons as well as on light ones
+// (Fusion's own is a black cross).
+class KelvadroStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap pixmap, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (pixmap == SP_DialogCloseButton)
+            pixmap = SP_DialogCancelButton;
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        switch (element) {
+        case PE_IndicatorItemViewItemCheck: {
+            // Fusion draws it as a check box: do the same, outlined against the row.
+            QStyleOptionButton box;
+            box.QStyleOption::operator=(*option);
+            box.state &= ~State_MouseOver;
+            indicator(PE_IndicatorCheckBox, box, painter, widget, itemBackground(option));
+            return;
+        }
+        case PE_IndicatorCheckBox:
+        case PE_IndicatorRadioButton:
+            indicator(element, *option, painter, widget, option->palette.color(QPalette::Window));
+            return;
+        case PE_FrameLineEdit:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            if (option->state & State_HasFocus)
+                focusMark(*option, painter);
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if ((control == CC_ComboBox || control == CC_SpinBox) && (option->state & State_HasFocus))
+            focusMark(*option, painter);
+    }
+
+private:
+    // Fusion's indicator, its outline drawn again in a colour that reads on `background`.
+    void indicator(PrimitiveElement element, const QStyleOption &option, QPainter *painter,
+                   const QWidget *widget, const QColor &background) const
+    {
+        QProxyStyle::drawPrimitive(element, &option, painter, widget);
+        const bool focused =
+            (option.state & State_HasFocus) && (option.state & State_KeyboardFocusChange);
+        const QColor designed = focused ? option.palette.color(QPalette::Highlight)
+                                        : option.palette.color(QPalette::Window).darker(140);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        // Drawn at the texts' contrast, so that a circle's smoothed edge still stands out.
+        painter->setPen(readable(designed, background, MinContrast));
+        const QRect r = option.rect;
+        if (element == PE_IndicatorRadioButton) {
+            // Fusion's circle.
+            const qreal radius = (r.width() + (r.width() + 1) % 2) / 2.0 - 1;
+            painter->drawEllipse(QPointF(r.center() + QPoint(1, 1)), radius, radius);
+        } else {
+            painter->translate(0.5, 0.5);
+            painter->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
+
+    // A frame along the control's edge in the selection's colour, readable on the window.
+    static void focusMark(const QStyleOption &option, QPainter *painter)
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(readable(option.palette.color(QPalette::Highlight),
+                                 option.palette.color(QPalette::Window), MinIndicatorContrast));
+        painter->translate(0.5, 0.5);
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(0, 0, -1, -1)), 2, 2);
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(1, 1, -2, -2)), 1.5, 1.5);
+        painter->restore();
+    }
+};
 
 QPalette paletteOf(const StyleDef &s, QStyle *style)
 {

@@ -41,5 +41,8 @@ void setArea(QWidget *w, Area area);
 double contrast(const QColor &a, const QColor &b);
 // Text and pictures of a style never fall below this contrast with their background.
 inline constexpr double MinContrast = 4.5;
+// Check boxes, radio buttons and the focus mark of edits and combos never fall below this
+// contrast with what they stand on.
+inline constexpr double MinIndicatorContrast = 3.0;
 
 } // namespace kstyles

@@ -19,10 +19,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -31,6 +37,17 @@ void addStyles()
     QTest::addColumn<QString>("style");
     for (const QString &name : kstyles::styleNames())
         QTest::newRow(qPrintable(name)) << name;
+}
+
+// The strongest contrast with `background` of any pixel in `area`: how well what is drawn
+// there stands out.
+double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, kstyles::contrast(image.pixelColor(x, y), background));
+    return best;
 }
 
 QColor pixel(QWidget *w, const QPoint &at)
@@ -125,6 +142,85 @@ private slots:
             QVERIFY2(kstyles::contrast(bg, fg) >= kstyles::MinContrast,
                      qPrintable(QStringLiteral("%1: %2 on %3")
                                     .arg(QLatin1String(pair.what), fg.name(), bg.name())));
+        }
+    }
+
+    // An unticked box of a grid stands out on every row: the selected one, the plain rows and
+    // the stripe.
+    void gridCheckBoxesVisible_data() { addStyles(); }
+    void gridCheckBoxesVisible()
+    {
+        QFETCH(QString, style);
+        QVERIFY(kstyles::applyStyle(style));
+        MemTable table;
+        table.AddField(QStringLiteral("Check"), FieldType::Boolean);
+        table.Open();
+        for (int i = 0; i < 4; ++i) {
+            table.Append();
+            table.FieldByName(QStringLiteral("Check")).setAsBoolean(false);
+            table.Post();
+        }
+        table.First();
+        TDataSource source(QStringLiteral("DS"));
+        source.setDataSet(&table);
+        TDBGrid grid(QStringLiteral("DBGrid1"));
+        grid.setColunas({{.campo = QStringLiteral("Check"), .titulo = QString(), .largura = 40}});
+        grid.setDataSource(&source);
+        grid.resize(200, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QImage image = grid.viewport()->grab().toImage();
+        for (int row = 0; row < 4; ++row) {
+            const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+            const QColor background = image.pixelColor(cell.topLeft() + QPoint(1, 1));
+            const double seen = strongestContrast(image, cell.adjusted(2, 2, -2, -2), background);
+            QVERIFY2(seen >= kstyles::MinIndicatorContrast,
+                     qPrintable(QStringLiteral("linha %1: %2 sobre %3")
+                                    .arg(row)
+                                    .arg(seen)
+                                    .arg(background.name())));
+        }
+    }
+
+    // A check box and a radio button, unticked, stand out on their window; so does the focus
+    // mark of an edit, a combo and a spin box that has the focus.
+    void indicatorsVisible_data() { addStyles(); }
+    void indicatorsVisible()
+    {
+        QFETCH(QString, style);
+        QVERIFY(kstyles::applyStyle(style));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *check = new QCheckBox(&window);
+        auto *radio = new QRadioButton(&window);
+        auto *edit = new QLineEdit(&window);
+        auto *combo = new QComboBox(&window);
+        combo->addItems({QStringLiteral("Luna"), QStringLiteral("Silver")});
+        auto *spin = new QSpinBox(&window);
+        for (QWidget *w : std::initializer_list<QWidget *>{check, radio, edit, combo, spin})
+            layout->addWidget(w);
+        window.resize(240, 240);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor background = QApplication::palette().color(QPalette::Window);
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{check, radio}) {
+            const QImage image = b->grab().toImage();
+            const double seen = strongestContrast(image, image.rect(), background);
+            QVERIFY2(
+                seen >= kstyles::MinIndicatorContrast,
+                qPrintable(QStringLiteral("%1: %2").arg(b->metaObject()->className()).arg(seen)));
+        }
+        for (QWidget *w : std::initializer_list<QWidget *>{edit, combo, spin}) {
+            w->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->hasFocus());
+            const QImage image = w->grab().toImage();
+            // The middle of the top edge: where the frame meets the window.
+            const QColor mark = image.pixelColor(image.width() / 2, 0);
+            QVERIFY2(
+                kstyles::contrast(mark, background) >= kstyles::MinIndicatorContrast,
+                qPrintable(QStringLiteral("%1: %2 sobre %3")
+                               .arg(w->metaObject()->className(), mark.name(), background.name())));
         }
     }
 
