@@ -15,5 +15,6 @@ function(kelvadro_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVADRO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;KELVADRO_SERVER=$<TARGET_FILE:ServerKelvadro1>")
+    # No update site: a test that wants one serves its own on the loopback.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELVADRO_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;KELVADRO_SERVER=$<TARGET_FILE:ServerKelvadro1>;KELVADRO_ATUALIZACAO=")
 endfunction()

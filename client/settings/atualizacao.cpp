@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QProcess>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <httplib.h>
 
 #include <filesystem>
@@ -32,7 +34,14 @@ bool remoto(const QString &endereco)
            endereco.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QByteArray busca(const QString &endereco)
+// How long a fetch waits to connect and for each answer: the update window waits patiently,
+// the silent check gives up soon.
+struct Espera {
+    int conexao = 10;
+    int leitura = 60;
+};
+
+QByteArray busca(const QString &endereco, Espera espera = {})
 {
     if (endereco.trimmed().isEmpty())
         throw KelvadroError(QStringLiteral("Endereço de atualização não informado."));
@@ -40,8 +49,9 @@ QByteArray busca(const QString &endereco)
         const QUrl url(endereco);
         const QString base = url.scheme() + QStringLiteral("://") + url.authority();
         httplib::Client cliente(base.toStdString());
-        cliente.set_connection_timeout(10);
-        cliente.set_read_timeout(60);
+        cliente.set_connection_timeout(espera.conexao);
+        cliente.set_read_timeout(espera.leitura);
+        cliente.set_write_timeout(espera.conexao);
         cliente.set_follow_location(true);
         const QString caminho = url.path(QUrl::FullyEncoded) +
                                 (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
@@ -75,10 +85,12 @@ QString endereco()
     return QLatin1String(kEnderecoPadrao);
 }
 
-Versao leVersao(const QString &endereco)
+namespace {
+
+Versao leVersao(const QString &endereco, Espera espera)
 {
     Versao v;
-    const QString texto = QString::fromUtf8(busca(endereco));
+    const QString texto = QString::fromUtf8(busca(endereco, espera));
     for (const QString &linha : texto.split(QLatin1Char('\n'))) {
         const int igual = int(linha.indexOf(QLatin1Char('=')));
         if (igual <= 0)
@@ -108,13 +120,35 @@ Versao leVersao(const QString &endereco)
     return v;
 }
 
-bool existeAtualizacao()
+} // namespace
+
+Versao leVersao(const QString &endereco)
+{
+    return leVersao(endereco, Espera{});
+}
+
+bool existeAtualizacao(const QString &onde)
 {
     try {
-        return leVersao(endereco()).numero > VersaoPrograma;
+        return leVersao(onde, Espera{LimiteVerificacaoSegundos, LimiteVerificacaoSegundos}).numero >
+               VersaoPrograma;
     } catch (const KelvadroError &) {
         return false;
     }
+}
+
+void verificaEmSegundoPlano(QObject *contexto, std::function<void(bool)> resposta)
+{
+    // The watcher goes with `contexto`, and with it the answer still to come.
+    auto *vigia = new QFutureWatcher<bool>(contexto);
+    QObject::connect(vigia, &QFutureWatcherBase::finished, contexto,
+                     [vigia, resposta = std::move(resposta)] {
+                         const bool nova = vigia->result();
+                         vigia->deleteLater();
+                         resposta(nova);
+                     });
+    const QString onde = endereco(); // read here: the worker touches no shared state
+    vigia->setFuture(QtConcurrent::run([onde] { return existeAtualizacao(onde); }));
 }
 
 void instala(const Versao &v)

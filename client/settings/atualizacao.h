@@ -9,6 +9,7 @@
 //   Pacote=<address>             where its files are (relative: beside the info file)
 //   Arquivos=Kelvadro;ServerKelvadro1   the files to replace, separated by ';'
 // Addresses are http(s) URLs, file:// URLs or local paths.
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,8 +31,14 @@ struct Versao {
 
 // Reads the version-info file; raises KelvadroError when it cannot be reached or read.
 Versao leVersao(const QString &endereco);
-// The silent check: whether a newer version is published (any failure: no).
-bool existeAtualizacao();
+// The silent check gives up on a site that has not answered within this time.
+inline constexpr int LimiteVerificacaoSegundos = 3;
+// The silent check: whether a newer version is published at `onde` (any failure, or no
+// answer within the limit: no).
+bool existeAtualizacao(const QString &onde = endereco());
+// The silent check on a worker thread: `resposta` runs later on `contexto`'s thread with its
+// answer, and not at all once `contexto` is gone.
+void verificaEmSegundoPlano(QObject *contexto, std::function<void(bool)> resposta);
 // Fetches every file of `v` into a working folder inside the program folder and then puts
 // them in place of the program's files. Nothing is replaced unless every file arrived; the
 // working folder is removed in any case. Raises KelvadroError.

@@ -4,7 +4,9 @@
 #include "client/data/funcsis_ferram.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
+#include "client/settings/atualizacao.h"
 #include "client/settings/tformclient_config.h"
+#include "client/settings/tformsis_ferr_atuali.h"
 #include "client/templates/teclas.h"
 #include "client/users/encerraprograma.h"
 #include "client/users/functab_usuari.h"
@@ -131,13 +133,33 @@ void TFormT01_USUA_Login1::FormShow()
 
 void TFormT01_USUA_Login1::FormActivate()
 {
-    // No update source is published for this build, so the silent check finds none.
+    // The update site may be slow or out of reach: the login goes on at once, and the question
+    // comes only when a newer version turns up.
+    katualizacao::verificaEmSegundoPlano(this, [this](bool nova) { perguntaAtualizacao(nova); });
     if (!DM || !DM->vDicaSenha)
         return;
     const bool naoMostrar =
         mostraDica ? mostraDica(textoDica()) : mostraDicaPadrao(this, textoDica());
     if (naoMostrar)
         DesligaDicaSenha();
+}
+
+void TFormT01_USUA_Login1::perguntaAtualizacao(bool nova)
+{
+    // Once the login is over the question no longer belongs here: "Atualização" on the side
+    // menu remains.
+    if (nova && isVisible() && DM &&
+        DM->MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta "
+                                     "versão.\rDeseja realizar a atualização ?"),
+                      QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) == 6) {
+        if (abreAtualizacao) {
+            abreAtualizacao();
+        } else {
+            TFormSIS_FERR_Atuali dlg(this);
+            dlg.exec();
+        }
+    }
+    emit atualizacaoVerificada(nova);
 }
 
 bool TFormT01_USUA_Login1::mostraDicaPadrao(QWidget *parent, const QString &tip)

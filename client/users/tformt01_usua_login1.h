@@ -24,6 +24,8 @@ public:
     std::function<bool(const QString &tip)> mostraDica;
     // The connection settings dialog, modal. Tests replace it.
     std::function<void()> abreConfiguracao;
+    // The update window, modal, once the user agreed to update. Tests replace it.
+    std::function<void()> abreAtualizacao;
     // The text of the first-access tip.
     static QString textoDica();
 
@@ -34,12 +36,18 @@ public slots:
     void BotaoConfigClick();
     void BotaoFimClick();
 
+signals:
+    // The silent update check of the first activation has answered (and, for a newer
+    // version, the user has been asked).
+    void atualizacaoVerificada(bool nova);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void DesligaDicaSenha();
+    void perguntaAtualizacao(bool nova);
     static bool mostraDicaPadrao(QWidget *parent, const QString &tip);
     bool m_exibido = false;
 };

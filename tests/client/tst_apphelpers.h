@@ -14,6 +14,7 @@
 #include "tests/common/serverprocess.h"
 
 #include <QApplication>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -108,6 +109,14 @@ public:
     ScriptedSink sink;
     int encerramentos = 0;
 };
+
+// A port nobody listens on.
+inline int portaMorta()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
 
 // Runs `step` on the next modal window once it is up.
 inline void quandoModal(std::function<void(QWidget *)> step)

@@ -1,6 +1,7 @@
 // The login, the administrator confirmation and the password change against a real server.
 #include "tests/client/tst_apphelpers.h"
 
+#include "client/settings/atualizacao.h"
 #include "client/users/tformt01_usua_login1.h"
 #include "client/users/tformt01_usua_login2.h"
 #include "client/users/tformt01_usua_senha1.h"
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <condition_variable>
 
 namespace {
 const QString kTerceira =
@@ -29,6 +32,64 @@ void type(QLineEdit *e, const QString &text)
     e->clear();
     QTest::keyClicks(e, text);
 }
+
+// The update site: serves its version file, held back on request until released.
+class SitioAtualizacao {
+public:
+    SitioAtualizacao()
+    {
+        m_http.Get("/versao.txt", [this](const httplib::Request &, httplib::Response &res) {
+            std::unique_lock lock(m_mutex);
+            ++m_pedidos;
+            // Bounded, so the site always stops.
+            m_solto.wait_for(lock, std::chrono::seconds(30), [this] { return !m_segura; });
+            res.set_content(m_conteudo, "text/plain");
+        });
+        m_port = m_http.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_http.listen_after_bind(); });
+        while (!m_http.is_running())
+            std::this_thread::yield();
+    }
+    ~SitioAtualizacao()
+    {
+        solta();
+        m_http.stop();
+        m_thread.join();
+    }
+    QString endereco() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(m_port);
+    }
+    void publica(const QString &conteudo, bool segura)
+    {
+        std::lock_guard lock(m_mutex);
+        m_conteudo = conteudo.toStdString();
+        m_segura = segura;
+    }
+    void solta()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_segura = false;
+        }
+        m_solto.notify_all();
+    }
+    int pedidos()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pedidos;
+    }
+
+private:
+    httplib::Server m_http;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_solto;
+    std::string m_conteudo;
+    bool m_segura = false;
+    int m_pedidos = 0;
+};
 } // namespace
 
 class TestLogin : public QObject {
@@ -158,6 +219,63 @@ private slots:
         QVERIFY(f->folder.read().contains("MostraDicaSenha=0"));
         QVERIFY(DM->vDicaSenha); // the running program keeps its value
         QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("frTitulo"))->text().startsWith("Versão: "));
+    }
+
+    // The first activation asks the update site in the background: only a newer version brings
+    // the question, Yes opens the update window; a site that answers late, not at all or
+    // nonsense brings nothing, and the login answers meanwhile.
+    void silentUpdateCheck_data()
+    {
+        QTest::addColumn<QString>("conteudo"); // "-": nobody listens at the address
+        QTest::addColumn<bool>("segura");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("pergunta");
+        QTest::newRow("nova versão, Não") << "Versao=19\nData=01/05/2024\n" << false << 7 << true;
+        QTest::newRow("nova versão, Sim") << "Versao=19\nData=01/05/2024\n" << false << 6 << true;
+        QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n" << false << 0 << false;
+        QTest::newRow("arquivo malformado") << "<html>erro</html>" << false << 0 << false;
+        QTest::newRow("sem resposta") << "-" << false << 0 << false;
+        QTest::newRow("resposta lenta") << "Versao=19\n" << true << 0 << false;
+    }
+    void silentUpdateCheck()
+    {
+        QFETCH(QString, conteudo);
+        QFETCH(bool, segura);
+        QFETCH(int, resposta);
+        QFETCH(bool, pergunta);
+        SitioAtualizacao sitio;
+        sitio.publica(conteudo, segura);
+        const QString morto = QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(portaMorta());
+        qputenv(katualizacao::VariavelEndereco,
+                (conteudo == "-" ? morto : sitio.endereco()).toUtf8());
+        if (resposta)
+            f->sink.answers = {resposta};
+        TFormT01_USUA_Login1 dlg;
+        dlg.mostraDica = [](const QString &) { return false; };
+        int janelas = 0;
+        dlg.abreAtualizacao = [&] { ++janelas; };
+        QSignalSpy verificada(&dlg, &TFormT01_USUA_Login1::atualizacaoVerificada);
+        dlg.show();
+        QStringList esperadas;
+        if (segura) {
+            QTRY_COMPARE(sitio.pedidos(), 1); // the check is under way...
+            dlg.BotaoOKClick();               // ...and the login answers at once
+            esperadas << QStringLiteral("O nome do usuário precisa ser informado.");
+            QCOMPARE(f->texts(), esperadas);
+            QCOMPARE(verificada.size(), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(verificada.size(), 1, 30000);
+        sitio.solta();
+        if (pergunta) {
+            esperadas << QStringLiteral("Já se encontra disponível uma nova atualização para esta "
+                                        "versão.\rDeseja realizar a atualização ?");
+            QVERIFY(f->sink.messages.last().yesNo);
+            QCOMPARE(f->sink.messages.last().type, TMsgDlgType::mtConfirmation);
+        }
+        QCOMPARE(f->texts(), esperadas);
+        QCOMPARE(janelas, resposta == 6 ? 1 : 0);
+        QVERIFY(dlg.isVisible());
+        qputenv(katualizacao::VariavelEndereco, QByteArray()); // no site for the tests after
     }
 
     void blankHostOpensTheConnectionSettings()

@@ -18,21 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTextBlock>
 
 namespace {
 
 const QString kErroGravacao =
     QStringLiteral("Ocorreu um erro na gravação dos dados. Tente novamente.");
-
-// A port nobody listens on.
-int portaMorta()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 void gravaImagem(const QString &path, Qt::GlobalColor cor)
 {
