@@ -141,17 +141,17 @@ sql::SelectHints SqliteConnection::hintsFor(std::string_view text)
 
 std::string SqliteConnection::inTextOrder(std::string_view text)
 {
-    // Most statements order nothing: they are passed on without being read through.
-    static constexpr std::string_view words[] = {"order", "ORDER", "Order", "group", "GROUP",
-                                                 "Group"};
-    bool orders = false;
-    for (std::string_view w : words)
-        orders = orders || text.find(w) != std::string_view::npos;
-    if (!orders)
-        return std::string(text);
-    followSchema();
-    return sql::collateTextTerms(text, kTextCollation,
-                                 [this](std::string_view n) { return columnType(n); });
+    // Every ORDER BY and GROUP BY the lexer finds, whatever its letter case or what stands
+    // between the two words. The schema is looked up only for a text that orders something:
+    // the look-up's own statement orders nothing, so it never comes back here.
+    bool followed = false;
+    return sql::collateTextTerms(text, kTextCollation, [&](std::string_view n) {
+        if (!followed) {
+            followSchema();
+            followed = true;
+        }
+        return columnType(n);
+    });
 }
 
 } // namespace srv

@@ -80,6 +80,17 @@ void TestTextOrder::clientTexts_data()
     std::reverse(reversed.begin(), reversed.end());
     QTest::newRow("order by a column") << "SELECT T06_Grupo FROM T06_GRUPOS ORDER BY T06_Grupo"
                                        << Sorted << QString();
+    // Keywords in any letter case, with blanks, line breaks or comments between the words.
+    QTest::newRow("mixed case") << "SELECT T06_Grupo FROM T06_GRUPOS ORder BY T06_Grupo" << Sorted
+                                << QString();
+    QTest::newRow("mixed case, other")
+        << "select T06_Grupo from T06_GRUPOS oRDER bY 1" << Sorted << QString();
+    QTest::newRow("comment between the words")
+        << "select T06_Grupo from T06_GRUPOS ordeR/* nome */\n\tBy T06_Grupo -- fim" << Sorted
+        << QString();
+    QTest::newRow("group by in mixed case")
+        << "select T06_Grupo, count(*) from T06_GRUPOS gRoUp\r\nbY T06_Grupo" << Sorted
+        << "1|1|1|1|1|1|1";
     QTest::newRow("descending, by position")
         << "SELECT T06_Grupo FROM T06_GRUPOS ORDER BY 1 DESC" << reversed.join('|') << QString();
     QTest::newRow("order by an alias")
