@@ -2,6 +2,7 @@
 #include "protocol/memoryallowance.h"
 #include "protocol/replystream.h"
 #include "protocol/workpool.h"
+#include "server/tables/columnlimits.h"
 #include "server/tables/families.h"
 #include "server/tables/users.h"
 #include "server/textparsing.h"
@@ -328,6 +329,8 @@ Params Server::grava(const Params &in)
     } catch (const proto::ProtocolError &e) {
         throw Refusal(std::string("Os dados enviados estão num formato inválido: ") + e.what());
     }
+    refuseNulCharacters(a.tabela);
+    refuseNulCharacters(a.tabela2);
     Connection &c = connectionForThisThread();
     Session s{c};
     WriteQueue::Turn turn(m_writes);

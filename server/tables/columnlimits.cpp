@@ -71,6 +71,17 @@ void checkColumnValue(const ColumnDef &column, const proto::Value &stored)
         checkAmount(stored.get<double>(), "O campo " + fieldLabel(column.name));
 }
 
+void refuseNulCharacters(const proto::Dataset &ds)
+{
+    for (const auto &row : ds.rows)
+        for (std::size_t c = 0; c < row.size() && c < ds.fields.size(); ++c)
+            if (row[c].is<std::string>() &&
+                row[c].get<std::string>().find('\0') != std::string::npos)
+                throw Refusal("O campo " + fieldLabel(ds.fields[c].name) +
+                              " contém um caractere nulo, que não pode ser gravado. Apague-o e "
+                              "tente de novo.");
+}
+
 void checkAmount(double v, const std::string &what)
 {
     if (!std::isfinite(v) || v > MaxAmount)

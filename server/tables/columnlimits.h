@@ -17,6 +17,10 @@ std::string fieldLabel(std::string_view column);
 // Refuses a value the column may not hold (`stored` is the value as it will be written).
 void checkColumnValue(const ColumnDef &column, const proto::Value &stored);
 
+// Refuses a dataset with a text that holds the NUL character: stored, it would read back cut
+// short or compare unlike what the user sees ("ANA" beside "ANA" and a NUL).
+void refuseNulCharacters(const proto::Dataset &ds);
+
 // Refuses a number that is not finite, is negative, or exceeds MaxAmount; `what` completes
 // the reason ("A quantidade", "O valor unitário").
 void checkAmount(double v, const std::string &what);

@@ -155,6 +155,8 @@ std::string gravaMaterial(Session &s, const SaveArgs &a)
     if (a.hasTabela2)
         replacePhotos(s.db, saved.key, a.tabela2);
     std::string name = textOf(s.db, "T04_MATERI", "T04_Material", "T04_NumMaterial", saved.key);
+    if (trimmedWhitespace(name).empty())
+        throw Refusal("É necessário informar o nome do material.");
     s.log(a.usuario, "Material", saved.key,
           (saved.inserted ? "Inclusão do material " : "Alteração do material ") + name);
     return std::to_string(saved.key);

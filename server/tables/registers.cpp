@@ -163,6 +163,7 @@ struct RegisterDef {
     std::string noun;             // "do grupo": completes the log descriptions
     std::string notFound;
     std::vector<RefCheck> refs;
+    std::string blankName; // refusal for a name left blank
 
     std::vector<ColumnDef> owned() const
     {
@@ -174,19 +175,19 @@ struct RegisterDef {
 
 const RegisterDef &grupos()
 {
-    static const RegisterDef d{
-        "T06_GRUPOS",
-        "T06_NumGrupo",
-        "T06_Grupo",
-        "T06_Desativado",
-        30,
-        {},
-        "",
-        "Grupo",
-        "do grupo",
-        "Grupo não encontrado: pode ter sido excluído.",
-        {{"T04_MATERI", "T04_NumGrupo", "T04_Exclusao",
-          "Este grupo não pode ser excluído: há materiais que o utilizam."}}};
+    static const RegisterDef d{"T06_GRUPOS",
+                               "T06_NumGrupo",
+                               "T06_Grupo",
+                               "T06_Desativado",
+                               30,
+                               {},
+                               "",
+                               "Grupo",
+                               "do grupo",
+                               "Grupo não encontrado: pode ter sido excluído.",
+                               {{"T04_MATERI", "T04_NumGrupo", "T04_Exclusao",
+                                 "Este grupo não pode ser excluído: há materiais que o utilizam."}},
+                               "É necessário informar o nome do grupo."};
     return d;
 }
 
@@ -204,7 +205,8 @@ const RegisterDef &centrosCusto()
         "do centro de custo",
         "Centro de custo não encontrado: pode ter sido excluído.",
         {{"T16_SAIDA1", "T16_NumCC", "T16_Exclusao",
-          "Este centro de custo não pode ser excluído: há saídas que o utilizam."}}};
+          "Este centro de custo não pode ser excluído: há saídas que o utilizam."}},
+        "É necessário informar o nome do centro de custo."};
     return d;
 }
 
@@ -230,7 +232,8 @@ const RegisterDef &fornecedores()
         {{"T10_PEDID1", "T10_NumFornec", "T10_Exclusao",
           "Este fornecedor não pode ser excluído: há pedidos que o utilizam."},
          {"T12_ENTRA1", "T12_NumFornec", "T12_Exclusao",
-          "Este fornecedor não pode ser excluído: há entradas que o utilizam."}}};
+          "Este fornecedor não pode ser excluído: há entradas que o utilizam."}},
+        "É necessário informar o nome do fornecedor."};
     return d;
 }
 
@@ -252,7 +255,8 @@ const RegisterDef &funcionarios()
          {"T16_SAIDA1", "T16_NumFunc", "T16_Exclusao",
           "Este funcionário não pode ser excluído: há saídas que o utilizam."},
          {"T20_EMPRE1", "T20_NumFunc", "T20_Exclusao",
-          "Este funcionário não pode ser excluído: há empréstimos que o utilizam."}}};
+          "Este funcionário não pode ser excluído: há empréstimos que o utilizam."}},
+        "É necessário informar o nome do funcionário."};
     return d;
 }
 
@@ -296,7 +300,11 @@ std::string grava(const RegisterDef &d, Session &s, const SaveArgs &a)
     auto row = singleRow(a.tabela);
     SaveDef alvo{d.table, d.key, d.owned(), d.softDelete, d.notFound};
     auto saved = saveRow(s.db, alvo, a.tabela, row);
+    // Checked on the row as stored (an edit may leave the name out): a refusal rolls the
+    // whole save back.
     std::string name = textOf(s.db, d.table, d.name, d.key, saved.key);
+    if (trimmedWhitespace(name).empty())
+        throw Refusal(d.blankName);
     s.log(a.usuario, d.label, saved.key,
           (saved.inserted ? "Inclusão " : "Alteração ") + d.noun + " " + name);
     return std::to_string(saved.key);

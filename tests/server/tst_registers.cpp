@@ -13,18 +13,20 @@ struct Member {
     int flag;
     std::string table, key, name, flagColumn, label;
     bool soft; // suppliers are only marked as deleted
+    std::string blankName; // refusal of a blank name
 };
 
 const Member &member(int flag)
 {
     static const std::vector<Member> all{
-        {FlagGrupos, "T06_GRUPOS", "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "Grupo", false},
+        {FlagGrupos, "T06_GRUPOS", "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "Grupo", false,
+         "É necessário informar o nome do grupo."},
         {FlagCentrosCusto, "T07_CENCUS", "T07_NumCC", "T07_CentroCusto", "T07_Desativado",
-         "Centro de Custo", false},
+         "Centro de Custo", false, "É necessário informar o nome do centro de custo."},
         {FlagFornecedores, "T08_FORNEC", "T08_NumFornec", "T08_Fornecedor", "T08_Desativado",
-         "Fornecedor", true},
+         "Fornecedor", true, "É necessário informar o nome do fornecedor."},
         {FlagFuncionarios, "T22_FUNCIO", "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
-         "Funcionário", false}};
+         "Funcionário", false, "É necessário informar o nome do funcionário."}};
     for (const auto &m : all)
         if (m.flag == flag)
             return m;
@@ -99,6 +101,10 @@ private slots:
         QCOMPARE(full.value(1, m.name), Value("ALFA NOVO"));
         QCOMPARE(full.value(1, m.flagColumn), Value(true));
         QCOMPARE(ts.rows(flag, "1", false).rows.size(), std::size_t(1));
+
+        // An edit may not blank the name either.
+        QCOMPARE(ts.grava(flag, record(m, 2, "  ", false)), m.blankName);
+        QCOMPARE(ts.rows(flag, "2").value(0, m.name), Value("ALBERTO"));
 
         // An edit of a record that does not exist is refused, not reported as saved.
         auto resp = ts.grava(flag, record(m, 99, "FANTASMA", false));
@@ -202,6 +208,43 @@ private slots:
                                           << "O campo Estoque mínimo não pode ser negativo.";
         QTest::newRow("huge weight") << int(FlagMateriais) << "T04_Peso" << QVariant(1e308)
                                      << "O campo Peso pode ser no máximo 999.999.999.";
+        // A NUL character would be stored and read back cut short, or make a second "ANA".
+        const QString nul(QChar(0));
+        const QString nulReason = " contém um caractere nulo, que não pode ser gravado. Apague-o "
+                                  "e tente de novo.";
+        QTest::newRow("group name with NUL")
+            << int(FlagGrupos) << "T06_Grupo" << QVariant("A" + nul + "B")
+            << "O campo Grupo" + nulReason;
+        QTest::newRow("user name with NUL")
+            << int(FlagUsuarios) << "T01_Usuario" << QVariant("ANA" + nul)
+            << "O campo Usuário" + nulReason;
+        QTest::newRow("supplier note with NUL")
+            << int(FlagFornecedores) << "T08_Obs1" << QVariant(nul)
+            << "O campo Observações (linha 1)" + nulReason;
+        QTest::newRow("material unit with NUL")
+            << int(FlagMateriais) << "T04_Unidade" << QVariant("UN" + nul)
+            << "O campo Unidade" + nulReason;
+        // The name each register requires, blank, only blanks or null.
+        QTest::newRow("group name empty") << int(FlagGrupos) << "T06_Grupo" << QVariant("")
+                                          << "É necessário informar o nome do grupo.";
+        QTest::newRow("group name blanks") << int(FlagGrupos) << "T06_Grupo" << QVariant("   ")
+                                           << "É necessário informar o nome do grupo.";
+        QTest::newRow("group name null") << int(FlagGrupos) << "T06_Grupo" << QVariant()
+                                         << "É necessário informar o nome do grupo.";
+        QTest::newRow("cost centre name null")
+            << int(FlagCentrosCusto) << "T07_CentroCusto" << QVariant()
+            << "É necessário informar o nome do centro de custo.";
+        QTest::newRow("supplier name blanks")
+            << int(FlagFornecedores) << "T08_Fornecedor" << QVariant(" \t ")
+            << "É necessário informar o nome do fornecedor.";
+        QTest::newRow("employee name empty")
+            << int(FlagFuncionarios) << "T22_Funcionario" << QVariant("")
+            << "É necessário informar o nome do funcionário.";
+        QTest::newRow("material name blanks")
+            << int(FlagMateriais) << "T04_Material" << QVariant("  ")
+            << "É necessário informar o nome do material.";
+        QTest::newRow("user name null") << int(FlagUsuarios) << "T01_Usuario" << QVariant()
+                                        << "É necessário informar o nome do usuário.";
     }
     void valuesOutsideTheirColumn()
     {
@@ -212,24 +255,29 @@ private slots:
         TestServer ts;
         QCOMPARE(ts.grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "G"}})),
                  std::string("1"));
-        const Value v = value.typeId() == QMetaType::Double ? Value(value.toDouble())
-                                                            : Value(value.toString().toStdString());
-        Dataset ds = flag == FlagMateriais
-                         ? oneRow({{"T04_NumMaterial", Value()},
-                                   {"T04_Material", "M"},
-                                   {"T04_NumGrupo", 1}})
-                         : oneRow({{member(flag).key, Value()}, {member(flag).name, "N"}});
+        const Value v = !value.isValid() ? Value()
+                        : value.typeId() == QMetaType::Double
+                            ? Value(value.toDouble())
+                            : Value(value.toString().toStdString());
+        // Rows stored before the save: group 1, and the administrator among the users.
+        const std::size_t before = flag == FlagGrupos || flag == FlagUsuarios ? 1 : 0;
+        Dataset ds =
+            flag == FlagMateriais
+                ? oneRow({{"T04_NumMaterial", Value()}, {"T04_Material", "M"}, {"T04_NumGrupo", 1}})
+            : flag == FlagUsuarios
+                ? oneRow({{"T01_NumUsuario", Value()}, {"T01_Usuario", "N"}, {"T01_Senha", "S"}})
+                : oneRow({{member(flag).key, Value()}, {member(flag).name, "N"}});
         const std::string col = column.toStdString();
         if (!ds.hasField(col))
             ds.addField(col, v.is<double>() ? FieldType::Float : FieldType::String);
         ds.rows[0][std::size_t(ds.fieldIndex(col))] = v;
         const std::string got = ts.grava(flag, ds);
         if (reason.isEmpty()) {
-            QCOMPARE(got, std::string(flag == FlagGrupos ? "2" : "1"));
+            QCOMPARE(got, std::to_string(before + 1));
             return;
         }
         QCOMPARE(QString::fromStdString(got), reason);
-        QCOMPARE(ts.rows(flag).rows.size(), std::size_t(flag == FlagGrupos ? 1 : 0));
+        QCOMPARE(ts.rows(flag).rows.size(), before);
     }
 
     void manyRowsRefused()
