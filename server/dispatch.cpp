@@ -169,6 +169,12 @@ Server::WriteQueue::Turn::~Turn()
     m_q.m_turnChanged.notify_all();
 }
 
+void Server::stopQueries()
+{
+    // Long enough for a text that was about to end; short enough to exit within two seconds.
+    m_db->stopQueries(std::chrono::milliseconds(700));
+}
+
 void Server::prepareDatabase(Connection &c)
 {
     std::lock_guard lock(m_schemaMutex);

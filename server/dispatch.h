@@ -86,6 +86,9 @@ public:
     std::string framedReply(std::string_view group, std::string_view event,
                             const proto::Params &in);
     Database &database() { return *m_db; }
+    // The server is stopping: code-99 texts still running a moment from now end with a
+    // refusal, so that their requests are answered and the program can exit.
+    void stopQueries();
 
 private:
     Connection &connectionForThisThread();

@@ -46,9 +46,10 @@ int main(int argc, char **argv)
         return 1;
     }
     http.setServer(server.get());
-    std::thread signals([&http, stopSignals] {
+    std::thread signals([&http, &server, stopSignals] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
+        server->stopQueries();
         http.stop();
     });
     std::cout << "ServerKelvadro1 ouvindo na porta " << port << std::endl;

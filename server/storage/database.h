@@ -3,6 +3,7 @@
 // (PostgreSQL) implements the same interface. SQL texts use '?' placeholders; dialect
 // differences stay inside the back ends.
 #include "protocol/dataset.h"
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -104,6 +105,9 @@ public:
     virtual ~Database() = default;
     // One connection per thread; connections are cheap to keep and are reused.
     virtual std::unique_ptr<Connection> connect() = 0;
+    // The server is stopping: read-only client texts still running after `grace` end at once,
+    // with a refusal, and no more begin.
+    virtual void stopQueries(std::chrono::milliseconds grace) { (void)grace; }
 };
 
 std::unique_ptr<Database> openSqlite(const std::string &path);

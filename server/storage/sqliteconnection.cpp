@@ -20,11 +20,21 @@ public:
     }
     std::unique_ptr<Connection> connect() override
     {
-        return std::make_unique<SqliteConnection>(m_path);
+        return std::make_unique<SqliteConnection>(m_path, m_stop);
+    }
+    void stopQueries(std::chrono::milliseconds grace) override
+    {
+        const auto at = (QueryClock::now() + grace).time_since_epoch().count();
+        auto current = m_stop->load();
+        while (at < current && !m_stop->compare_exchange_weak(current, at)) {
+        }
+        clientQueryTurns().wakeAll();
     }
 
 private:
     std::string m_path;
+    std::shared_ptr<StopTime> m_stop =
+        std::make_shared<StopTime>(QueryClock::time_point::max().time_since_epoch().count());
 };
 
 } // namespace
@@ -97,7 +107,8 @@ void bindValues(sqlite3_stmt *st, const Binds &binds)
     }
 }
 
-SqliteConnection::SqliteConnection(const std::string &path)
+SqliteConnection::SqliteConnection(const std::string &path, std::shared_ptr<const StopTime> stop)
+    : m_path(path), m_watch(std::move(stop))
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
@@ -133,6 +144,7 @@ SqliteConnection::SqliteConnection(const std::string &path)
 SqliteConnection::~SqliteConnection()
 {
     dropCache();
+    sqlite3_close_v2(m_clientDb);
     sqlite3_close_v2(m_db);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The SQLite back end's connection (internal to storage).
 #include "server/storage/database.h"
+#include "server/storage/querywatch.h"
 #include "server/storage/sqltypehints.h"
 #include <memory>
 #include <sqlite3.h>
@@ -36,7 +37,9 @@ proto::Value readValue(sqlite3_stmt *st, int col);
 
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(const std::string &path);
+    // `stop`, when given, is the moment the database stops client texts.
+    explicit SqliteConnection(const std::string &path,
+                              std::shared_ptr<const StopTime> stop = nullptr);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
@@ -91,7 +94,14 @@ private:
     // The text with its ORDER BY and GROUP BY terms in the users' text order.
     std::string inTextOrder(std::string_view sql);
 
+    // The connection client texts run on, opened when the first one comes: our own text
+    // functions and the watch live there, away from the server's own statements.
+    sqlite3 *clientDb();
+
+    std::string m_path;
     sqlite3 *m_db = nullptr;
+    QueryWatch m_watch;
+    sqlite3 *m_clientDb = nullptr;
     std::unordered_map<std::string, Cached> m_cache;
     // Declared type of each column name in the schema (upper case); nullopt when two tables
     // declare one name differently.

@@ -2,13 +2,15 @@
 // allows reading only, with a time limit and a bound on the result's size.
 #include "server/storage/sqliteconnection.h"
 
+#include "server/storage/querywatch.h"
 #include "server/storage/sqllexer.h"
 #include "server/storage/sqlrewrite.h"
+#include "server/storage/textcollation.h"
+#include "server/storage/textfunctions.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iterator>
-#include <semaphore>
 #include <string>
 
 namespace srv {
@@ -21,14 +23,15 @@ constexpr const char *kValueTooLarge =
     "A consulta produz um valor grande demais (mais de 64 MB num só campo).";
 constexpr const char *kBusy =
     "O servidor está ocupado com outras consultas. Tente de novo em instantes.";
-// What client texts may hold at once: a few queries, each within a bounded result, and no
-// single value (one function call's output) larger than a photo or a long text would need.
-// A call that cannot make a large value also cannot run long inside one step, out of reach
-// of the time limit.
+constexpr const char *kStopping =
+    "O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em instantes.";
+// What client texts may hold at once: a few queries (see QueryTurns), each within a bounded
+// result, and no single value (one function call's output) larger than a photo or a long text
+// would need.
 constexpr std::size_t kMaxResultBytes = std::size_t(256) << 20;
 constexpr int kMaxValueBytes = 64 << 20;
-constexpr int kQueriesAtOnce = 4;
-std::counting_semaphore<kQueriesAtOnce> queriesRunning(kQueriesAtOnce);
+// How often (in virtual machine steps) a running text asks its watch.
+constexpr int kProgressSteps = 1000;
 
 bool sameName(const char *a, const char *b)
 {
@@ -83,28 +86,22 @@ int readOnlyAuthorizer(void *denial, int action, const char *arg1, const char *a
     return SQLITE_DENY;
 }
 
-int progressDeadline(void *p)
+int progressCheck(void *watch)
 {
-    auto deadline = static_cast<const std::chrono::steady_clock::time_point *>(p);
-    return std::chrono::steady_clock::now() >= *deadline ? 1 : 0;
+    return static_cast<QueryWatch *>(watch)->proceed() ? 0 : 1;
 }
 
-// Installs the authorizer and the deadline for one statement and removes them after it.
+// Installs the authorizer for one statement and removes it after it.
 class Guard {
 public:
-    Guard(sqlite3 *db, int timeoutMs) : m_db(db)
+    explicit Guard(sqlite3 *db) : m_db(db)
     {
-        m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         sqlite3_set_authorizer(m_db, readOnlyAuthorizer, &m_denial);
-        sqlite3_progress_handler(m_db, 1000, progressDeadline, &m_deadline);
-        m_length = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     }
     ~Guard()
     {
-        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, m_length);
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
         sqlite3_finalize(m_st);
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
     }
     Guard(const Guard &) = delete;
     Guard &operator=(const Guard &) = delete;
@@ -120,24 +117,61 @@ public:
 
 private:
     sqlite3 *m_db;
-    std::chrono::steady_clock::time_point m_deadline;
-    int m_length = 0;
 };
 
-// A turn among the client texts running at once; waits up to the query's own time limit.
-class QueryTurn {
+// The text's time limit and its place among the client texts, for as long as it runs.
+class Watching {
 public:
-    explicit QueryTurn(int timeoutMs)
+    Watching(QueryWatch &watch, int timeoutMs) : m_watch(watch)
     {
-        if (!queriesRunning.try_acquire_for(std::chrono::milliseconds(timeoutMs)))
-            throw Refusal(kBusy);
+        m_watch.start(std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1));
+        if (!clientQueryTurns().enter(m_watch)) {
+            clientQueryTurns().leave(m_watch);
+            m_watch.finish();
+            throw Refusal(m_watch.stopped() ? kStopping : kBusy);
+        }
     }
-    ~QueryTurn() { queriesRunning.release(); }
-    QueryTurn(const QueryTurn &) = delete;
-    QueryTurn &operator=(const QueryTurn &) = delete;
+    ~Watching()
+    {
+        clientQueryTurns().leave(m_watch);
+        m_watch.finish();
+    }
+    Watching(const Watching &) = delete;
+    Watching &operator=(const Watching &) = delete;
+
+private:
+    QueryWatch &m_watch;
 };
 
 } // namespace
+
+sqlite3 *SqliteConnection::clientDb()
+{
+    if (m_clientDb)
+        return m_clientDb;
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw SqliteError(rc, "cannot open database " + m_path + " for client queries: " + msg);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_progress_handler(db, kProgressSteps, progressCheck, &m_watch);
+    try {
+        registerTextCollation(db, &m_watch);
+        registerTextFunctions(db, &m_watch);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    m_clientDb = db;
+    return db;
+}
 
 proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int timeoutMs)
 {
@@ -154,14 +188,15 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     const sql::SelectHints hints = hintsFor(text);
     const std::string ordered = inTextOrder(select.sql);
 
-    QueryTurn turn(timeoutMs > 0 ? timeoutMs : 1);
-    Guard guard(m_db, timeoutMs > 0 ? timeoutMs : 1);
+    sqlite3 *db = clientDb();
+    Watching watching(m_watch, timeoutMs);
+    Guard guard(db);
     const char *tail = nullptr;
-    int rc = sqlite3_prepare_v3(m_db, ordered.c_str(), int(ordered.size()), 0, &guard.m_st, &tail);
+    int rc = sqlite3_prepare_v3(db, ordered.c_str(), int(ordered.size()), 0, &guard.m_st, &tail);
     if (rc == SQLITE_AUTH || guard.m_denial.denied)
         throw Refusal(guard.refusal());
     if (rc != SQLITE_OK)
-        throw Refusal(std::string("Erro na instrução SQL: ") + sqlite3_errmsg(m_db));
+        throw Refusal(std::string("Erro na instrução SQL: ") + sqlite3_errmsg(db));
     if (!guard.m_st || (tail && !sql::onlyTrivia(tail)) || !sqlite3_stmt_readonly(guard.m_st))
         throw Refusal(sql::kOnlyOneSelect);
     try {
@@ -170,7 +205,7 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
         throw Refusal(kTooLarge);
     } catch (const SqliteError &e) {
         if ((e.code & 0xff) == SQLITE_INTERRUPT)
-            throw Refusal(kTimeout);
+            throw Refusal(m_watch.stopped() ? kStopping : kTimeout);
         if ((e.code & 0xff) == SQLITE_TOOBIG)
             throw Refusal(kValueTooLarge);
         if ((e.code & 0xff) == SQLITE_AUTH || guard.m_denial.denied)

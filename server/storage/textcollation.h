@@ -7,10 +7,14 @@
 
 namespace srv {
 
+class QueryWatch;
+
 inline constexpr const char *kTextCollation = "PT_BR";
 
 // Registers kTextCollation on `db`, with a collator of its own (collators are not shared
-// between threads). Throws DbError when the collator cannot be opened.
-void registerTextCollation(sqlite3 *db);
+// between threads). Throws DbError when the collator cannot be opened. With a `watch`, a sort
+// (one step of SQLite, however many rows) compares bytes only once the watch has expired, so
+// that it ends at once and the statement stops.
+void registerTextCollation(sqlite3 *db, QueryWatch *watch = nullptr);
 
 } // namespace srv

@@ -53,12 +53,12 @@ void ServerProcess::kill9()
     m_proc.reset();
 }
 
-int ServerProcess::stop(int signal)
+int ServerProcess::stop(int signal, int waitMs)
 {
     if (!m_proc || m_proc->state() == QProcess::NotRunning)
         return -1;
     ::kill(pid_t(m_proc->processId()), signal);
-    if (!m_proc->waitForFinished(60000))
+    if (!m_proc->waitForFinished(waitMs))
         return -1;
     return m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
 }

@@ -35,8 +35,8 @@ public:
     // Crash: SIGKILL and wait for the process to end.
     void kill9();
     // Sends `signal` and waits for the process to end; its exit code, or -1 when it did not
-    // exit normally (killed by the signal, or still running after 60 s).
-    int stop(int signal);
+    // exit normally (killed by the signal, or still running after `waitMs`).
+    int stop(int signal, int waitMs = 60000);
     // Starts the program again on the same database and the same port; false on failure.
     bool restart();
 

@@ -92,6 +92,8 @@ private slots:
     void dataSurvivesAKill();
     void stopsGracefullyOnSignals_data();
     void stopsGracefullyOnSignals();
+    void stopEndsLongClientTexts_data();
+    void stopEndsLongClientTexts();
 
 private:
     std::unique_ptr<ServerProcess> m_server;
@@ -328,6 +330,51 @@ void TestHttp::slowConnectionsDoNotStarveCalls()
     QVERIFY(unframeReply(r.body).find("\"1\"") != std::string::npos);
 }
 
+namespace {
+
+// Sends "Consulta" of `filtro` on code 99 with its head read first ("100 Continue": from then
+// on the request is in progress), stops the program with `signal` meanwhile and reads the
+// answer. `exitCode` gets the program's exit code (-1: it did not exit within `waitMs`).
+Params consultaDuringStop(ServerProcess &server, int signal, const std::string &filtro,
+                          int &exitCode, int waitMs = 60000)
+{
+    std::string body = "{\"Flag\":99,\"Filtro\":\"";
+    for (char c : filtro)
+        body += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    body += "\",\"Usuario\":\"ADMIN\"}";
+    int fd = connectTo(server.port());
+    if (fd < 0)
+        return {};
+    const std::string head =
+        "POST " + path(GroupGeral, EvConsulta) +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + GoodAccount +
+        "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    std::string got;
+    char buf[65536];
+    ssize_t n;
+    while (got.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        got.append(buf, std::size_t(n));
+    if (got.rfind("HTTP/1.1 100", 0) != 0) {
+        ::close(fd);
+        return {};
+    }
+    std::thread stopping([&] { exitCode = server.stop(signal, waitMs); });
+    ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    got.clear();
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        got.append(buf, std::size_t(n));
+    ::close(fd);
+    stopping.join();
+    const auto end = got.find("\r\n\r\n");
+    if (got.rfind("HTTP/1.1 200", 0) != 0 || end == std::string::npos)
+        return {};
+    return decodeParams(unframeReply(got.substr(end + 4)), *findEvent(GroupGeral, EvConsulta),
+                        Direction::Out);
+}
+
+} // namespace
+
 // A stop answers the request in progress, closes the database and exits with 0.
 void TestHttp::stopsGracefullyOnSignals_data()
 {
@@ -341,36 +388,10 @@ void TestHttp::stopsGracefullyOnSignals()
     QFETCH(int, signal);
     ServerProcess server;
     QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
-    // The head asks to be told when it has been read ("100 Continue"): from then on the
-    // request is in progress, and the stop must answer it.
-    int fd = connectTo(server.port());
-    QVERIFY(fd >= 0);
-    const std::string body = R"({"Flag":99,"Filtro":"SOBRE","Usuario":"ADMIN"})";
-    const std::string head =
-        "POST " + path(GroupGeral, EvConsulta) +
-        " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + GoodAccount +
-        "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    QCOMPARE(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
-    std::string got;
-    char buf[65536];
-    ssize_t n;
-    while (got.find("\r\n\r\n") == std::string::npos && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
-        got.append(buf, std::size_t(n));
-    QVERIFY2(got.rfind("HTTP/1.1 100", 0) == 0, got.c_str());
-
     int exitCode = -2;
-    std::thread stopping([&] { exitCode = server.stop(signal); });
-    ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
-    got.clear();
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
-        got.append(buf, std::size_t(n));
-    ::close(fd);
-    stopping.join();
+    const Params out = consultaDuringStop(server, signal, "SOBRE", exitCode);
     QCOMPARE(exitCode, 0);
-    const auto end = got.find("\r\n\r\n");
-    QVERIFY2(got.rfind("HTTP/1.1 200", 0) == 0 && end != std::string::npos, got.c_str());
-    const Params out = decodeParams(unframeReply(got.substr(end + 4)),
-                                    *findEvent(GroupGeral, EvConsulta), Direction::Out);
+    QVERIFY(out.count("Resposta"));
     QCOMPARE(QString::fromStdString(out.at("Resposta").toString()), QString());
     QVERIFY(server.restart());
     QCOMPARE(server
@@ -378,6 +399,42 @@ void TestHttp::stopsGracefullyOnSignals()
                        {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})["Resposta"]
                  .toString(),
              std::string("1"));
+}
+
+// Whatever a client text runs (many steps, or one call on long texts), the stop ends it with
+// the reason and the program exits with 0.
+void TestHttp::stopEndsLongClientTexts_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("select");
+    const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                            " SELECT COUNT(*) AS n FROM c";
+    // One call of LIKE over 2 * 10^7 letters, with a pattern of 40000.
+    const QString oneLongCall =
+        "SELECT h LIKE '%' || substr(h, 1, 40000) || 'b' AS m FROM (SELECT replace(replace("
+        "replace(replace('" +
+        QString(2000, 'a') +
+        "', 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'),"
+        " 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa') AS h)";
+    QTest::newRow("SIGTERM, many steps") << int(SIGTERM) << endless;
+    QTest::newRow("SIGINT, many steps") << int(SIGINT) << endless;
+    QTest::newRow("SIGTERM, one long call") << int(SIGTERM) << oneLongCall;
+}
+
+void TestHttp::stopEndsLongClientTexts()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, select);
+    ServerProcess server;
+    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    int exitCode = -2;
+    // Far beyond the moment the program should be gone: a failure bound, not a measure.
+    const Params out = consultaDuringStop(server, signal, select.toStdString(), exitCode, 20000);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(out.count("Resposta"));
+    QCOMPARE(QString::fromStdString(out.at("Resposta").toString()),
+             QString("O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em "
+                     "instantes."));
 }
 
 void TestHttp::dataSurvivesAKill()

@@ -1,0 +1,252 @@
+// What ends a client text (code 99): its time limit, also inside one long function call, and
+// a stopping server; and how long texts share their turns with short ones. Our own text
+// functions answer as SQLite's own do.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "server/storage/database.h"
+#include "server/storage/querywatch.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace srv;
+using proto::Value;
+
+namespace {
+
+const QString kTimeout = "Tempo limite da consulta excedido.";
+const QString kStopping =
+    "O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em instantes.";
+
+// Runs until stopped: one statement step after another.
+const std::string kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+                             " SELECT COUNT(*) FROM c";
+
+// 2 * 10^7 letters "a", made by nested replace from a short literal.
+const std::string kLongText =
+    "(select replace(replace(replace(replace('" + std::string(2000, 'a') +
+    "', 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa') as h)";
+
+QString text(const Value &v)
+{
+    if (v.isNull())
+        return "null";
+    if (v.is<std::int64_t>())
+        return QString::number(v.get<std::int64_t>());
+    if (v.is<double>())
+        return QString::number(v.get<double>());
+    if (v.is<proto::Blob>())
+        return "x'" +
+               QString::fromLatin1(QByteArray::fromStdString(v.get<proto::Blob>().bytes).toHex()) +
+               "'";
+    return "'" + QString::fromStdString(v.toString()) + "'";
+}
+
+// The refusal of a client text, or "" when it was answered.
+QString refusalOf(Connection &c, const std::string &select, int timeoutMs,
+                  proto::Dataset *answer = nullptr)
+{
+    try {
+        proto::Dataset ds = c.queryReadOnly(select, timeoutMs);
+        if (answer)
+            *answer = std::move(ds);
+        return {};
+    } catch (const Refusal &r) {
+        return QString::fromUtf8(r.what());
+    }
+}
+
+} // namespace
+
+class TestQueryLimits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_db = openSqlite(m_dir->filePath("q.db").toStdString());
+        m_c = m_db->connect();
+    }
+    void cleanup()
+    {
+        m_c.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    // The same answer as SQLite's own function, on the server's own connection.
+    void textFunctionsAnswerAsSQLitesOwn_data()
+    {
+        QTest::addColumn<QString>("expr");
+        for (const char *e : {"instr('abcabc', 'ca')",
+                              "instr('aé b', 'b')",
+                              "instr('ééé', 'é')",
+                              "instr('abc', '')",
+                              "instr('', 'a')",
+                              "instr(null, 'a')",
+                              "instr('a', null)",
+                              "instr(x'616263', x'63')",
+                              "instr(x'00ff00', x'ff')",
+                              "instr('aé', x'a9')",
+                              "instr(123456, 45)",
+                              "instr('abc', 'abcd')",
+                              "instr(x'e9', 'é')",
+                              "replace('aaaa', 'aa', 'b')",
+                              "replace('abc', '', 'x')",
+                              "replace(5, '', 'x')",
+                              "replace('abc', 'b', null)",
+                              "replace(null, 'a', 'b')",
+                              "replace('aéa', 'é', 'e')",
+                              "replace('abc', 'abc', '')",
+                              "replace(12345, 3, 'x')",
+                              "replace('ab', 'abc', 'x')",
+                              "trim('xxabcxx', 'x')",
+                              "ltrim('  ab  ', ' ')",
+                              "rtrim('abcba', 'ab')",
+                              "trim('ééaéé', 'é')",
+                              "trim('abc', '')",
+                              "trim(null, 'a')",
+                              "trim('abc', null)",
+                              "trim(123, 1)",
+                              "rtrim('aéé', 'é')",
+                              "ltrim('ab', 'ba')",
+                              "trim('', 'a')",
+                              "'abc' like 'a%'",
+                              "'abc' like 'A%'",
+                              "'abc' like '_b_'",
+                              "'a%c' like 'a\\%c' escape '\\'",
+                              "'abc' like '%'",
+                              "'éxé' like '_x_'",
+                              "'abc' like 'a%%c'",
+                              "'abc' like '%b'",
+                              "null like 'a'",
+                              "'a' like null",
+                              "'a_c' like 'a!_c' escape '!'",
+                              "'aXc' like 'a!_c' escape '!'",
+                              "'a%c' like 'a%%c' escape '%'",
+                              "'abc' like 'a%c' escape '%'",
+                              "'abc' like 'abc' escape null",
+                              "'aéb' like '%é%'",
+                              "'ab' like 'ab_'",
+                              "'abc' glob 'a*'",
+                              "'abc' glob 'A*'",
+                              "'abc' glob '?b?'",
+                              "'abc' glob '[a-c]bc'",
+                              "'abc' glob '[^a]bc'",
+                              "'a]c' glob 'a[]]c'",
+                              "'abc' glob '*[c]'",
+                              "'a-c' glob 'a[-]c'",
+                              "'éa' glob '[é]a'",
+                              "'abc' glob '*b*'",
+                              "'ab' glob 'a[b'",
+                              "'a*b' glob 'a[*]b'",
+                              "'abcabd' glob '*ab?'"})
+            QTest::newRow(e) << QString::fromUtf8(e);
+    }
+    void textFunctionsAnswerAsSQLitesOwn()
+    {
+        QFETCH(QString, expr);
+        const std::string e = expr.toStdString();
+        const std::string select = "select " + e + " as v, typeof(" + e + ") as t";
+        proto::Dataset own;
+        QCOMPARE(refusalOf(*m_c, select, 5000, &own), QString());
+        const proto::Dataset builtin = m_c->query(select);
+        QCOMPARE(text(own.rows.at(0).at(0)), text(builtin.rows.at(0).at(0)));
+        QCOMPARE(text(own.rows.at(0).at(1)), text(builtin.rows.at(0).at(1)));
+    }
+
+    // One function call on long texts: answered when it can be done in linear time, else
+    // ended at the text's limit like any other long text.
+    void oneLongCallEndsAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("answer"); // "": ended by the limit
+        QTest::newRow("instr") << "instr(h, substr(h, 1, 10000000) || 'b')"
+                               << "0";
+        QTest::newRow("replace") << "length(replace(h, substr(h, 1, 10000000) || 'b', 'x'))"
+                                 << "20000000";
+        QTest::newRow("like") << "h like '%' || substr(h, 1, 40000) || 'b'"
+                              << "";
+        QTest::newRow("glob") << "h glob '*' || substr(h, 1, 40000) || 'b'"
+                              << "";
+        QTest::newRow("trim") << "length(trim(h, replace(substr(h, 1, 1000000), 'a', 'b') || 'a'))"
+                              << "";
+    }
+    void oneLongCallEndsAtTheLimit()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, answer);
+        // A limit far beyond the work of a linear search, and a short one for the rest.
+        proto::Dataset ds;
+        const QString refusal =
+            refusalOf(*m_c, "select " + expr.toStdString() + " as v from " + kLongText,
+                      answer.isEmpty() ? 500 : 600000, &ds);
+        if (answer.isEmpty()) {
+            QCOMPARE(refusal, kTimeout);
+            return;
+        }
+        QCOMPARE(refusal, QString());
+        QCOMPARE(text(ds.rows.at(0).at(0)), answer);
+    }
+
+    // A stop ends the texts running (after its grace) and refuses new ones.
+    void stopEndsRunningTexts_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::newRow("many steps") << QString::fromStdString(kEndless);
+        QTest::newRow("one long call") << QString::fromStdString(
+            "select h like '%' || substr(h, 1, 40000) || 'b' from " + kLongText);
+    }
+    void stopEndsRunningTexts()
+    {
+        QFETCH(QString, select);
+        QString refusal = "not answered";
+        std::thread running([&] {
+            auto c = m_db->connect();
+            refusal = refusalOf(*c, select.toStdString(), 600000);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(clientQueryTurns().running(), 1, 60000);
+        m_db->stopQueries(std::chrono::milliseconds(0));
+        running.join();
+        QCOMPARE(refusal, kStopping);
+        QCOMPARE(refusalOf(*m_c, "select 1", 600000), kStopping);
+    }
+
+    // Four long texts run; a short one is answered while they all still run.
+    void shortTextRunsBesideLongOnes()
+    {
+        constexpr int kLong = 4;
+        std::atomic<int> ended{0};
+        QStringList refusals;
+        std::mutex mutex;
+        std::vector<std::thread> longOnes;
+        for (int i = 0; i < kLong; ++i) {
+            longOnes.emplace_back([&] {
+                auto c = m_db->connect();
+                const QString r = refusalOf(*c, kEndless, 600000);
+                ++ended;
+                std::lock_guard lock(mutex);
+                refusals << r;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(clientQueryTurns().running(), kLong, 60000);
+        proto::Dataset ds;
+        QCOMPARE(refusalOf(*m_c, "select 1 as n", 600000, &ds), QString());
+        QCOMPARE(ended.load(), 0);
+        QCOMPARE(text(ds.rows.at(0).at(0)), QString("1"));
+        m_db->stopQueries(std::chrono::milliseconds(0));
+        for (auto &t : longOnes)
+            t.join();
+        QCOMPARE(refusals, QStringList(kLong, kStopping));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Connection> m_c;
+};
+
+QTEST_GUILESS_MAIN(TestQueryLimits)
+#include "tst_querylimits.moc"
