@@ -262,6 +262,15 @@ public:
     }
     int port() const { return m_port; }
     pid_t pid() const { return m_pid; }
+    // Sends `signal` and waits for the program to end.
+    void stop(int signal)
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, signal);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
     proto::ClientConfig config() const
     {
         proto::ClientConfig c;
