@@ -9,6 +9,7 @@
 #include "server/http/request.h"
 #include "tests/server/rawsocket.h"
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -80,6 +81,8 @@ std::string outcome(const proto::Params &out)
 
 int main(int argc, char **argv)
 {
+    // A refused request may be cut off while it is sent.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto dir = std::filesystem::temp_directory_path() /
                      ("bench_memory_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -126,12 +129,12 @@ int main(int argc, char **argv)
         });
         for (int fd : slow)
             ::close(fd);
-        // A save of about 253 MB of small rows.
+        // A save of about 253 MB (its dataset text escaped in the body) of small rows.
         phase("1 x 253 MB save", pid, 1, [&] {
             std::string t = "{\"table\":\"MemTable\",\"fields\":[{\"name\":\"T06_NumGrupo\","
                             "\"type\":\"integer\"},{\"name\":\"T06_Grupo\",\"type\":\"string\","
                             "\"size\":40}],\"rows\":[";
-            for (int i = 0; t.size() < (std::size_t(253) << 20); ++i)
+            for (int i = 0; t.size() < std::size_t(232) << 20; ++i)
                 t += (i ? ",[" : "[") + std::to_string(i) + ",\"GRUPO " + std::to_string(i) + "\"]";
             t += "]}";
             proto::Client c(cfg);
