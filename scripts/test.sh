@@ -1,22 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything once and runs every test in parallel; then every test again under the
 # address and undefined-behaviour sanitizers, the concurrency tests under the thread
-# sanitizer, and the request fuzzer for a minute. Fails when any stage fails; prints the
-# time each stage took.
+# sanitizer, and the request fuzzer for a minute. Two lanes run side by side: plain then
+# address sanitizer here, fuzzer then thread sanitizer beside them (their output follows
+# when they end), so one lane's tests and single-threaded fuzzing leave no core idle. Fails
+# when any stage fails; prints the time each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
-timings=()
-
-stage() {
-  local name=$1 start=$SECONDS
-  shift
-  echo "=== stage: $name"
-  "$@"
-  timings+=("$(printf '%-10s %4d s' "$name" $((SECONDS - start)))")
-  echo "=== stage: $name took $((SECONDS - start)) s"
-}
 
 deps() {
   scripts/install-deps.sh --fuzz
@@ -38,7 +30,7 @@ asan() {
 }
 
 # Only what the tests with threads need: the server under many clients, the client's
-# background look-up loads.
+# background look-up loads. Built alone, they compile only the layers they link.
 tsan_tests=(server_tst_reliability client_tst_lookups client_tst_lookups_material)
 tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVADRO_TSAN=ON \
@@ -63,9 +55,45 @@ fuzz() {
   rm -rf "$corpus"
 }
 
-stage deps deps
-stage plain plain
-stage asan asan
-stage tsan tsan
-stage fuzz fuzz
-printf '%s\n' "=== stage times" "${timings[@]}"
+# A stage runs in a shell of its own, where any failing step stops it (a function called
+# from a condition would carry on past one).
+if [ "${1:-}" = --stage ]; then
+  "$2"
+  exit
+fi
+
+timings=$(mktemp)
+lane_log=$(mktemp)
+trap 'rm -f "$timings" "$lane_log"' EXIT
+
+stage() {
+  local name=$1 start=$SECONDS rc=0
+  echo "=== stage: $name"
+  bash "$root/scripts/test.sh" --stage "$name" || rc=$?
+  local took=$((SECONDS - start)) result=""
+  [ "$rc" -eq 0 ] || result="  FAILED (exit $rc)"
+  printf '%-10s %4d s%s\n' "$name" "$took" "$result" >>"$timings"
+  echo "=== stage: $name took $took s$result"
+  return "$rc"
+}
+
+main_lane() {
+  stage plain || return
+  stage asan
+}
+side_lane() {
+  stage fuzz || return
+  stage tsan
+}
+
+start=$SECONDS
+stage deps
+side_lane >"$lane_log" 2>&1 &
+side=$!
+failed=0
+main_lane || failed=1
+wait "$side" || failed=1
+echo "=== output of the fuzz and thread-sanitizer lane"
+cat "$lane_log"
+printf '%s\n' "=== stage times" "$(cat "$timings")" "$(printf '%-10s %4d s' total $((SECONDS - start)))"
+exit "$failed"
