@@ -11,7 +11,7 @@
 #include "client/data/messagesink.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/templates/reportpreview.h"
+#include "client/reportengine/reportpreview.h"
 #include "tests/common/serverprocess.h"
 
 #include <sqlite3.h>

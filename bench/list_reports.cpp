@@ -17,11 +17,11 @@
 #include <QTextStream>
 
 #include "bench/client_tools.h"
+#include "client/reportengine/reportrender.h"
+#include "client/reportengine/reportxlsx.h"
 #include "client/reports/entrylists.h"
 #include "client/reports/exitlists.h"
-#include "client/templates/reportrender.h"
 #include "client/templates/reportscreen.h"
-#include "client/templates/reportxlsx.h"
 #include "tests/common/serverprocess.h"
 
 #include "bench/seed_tools.h"

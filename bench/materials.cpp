@@ -13,9 +13,9 @@
 
 #include "bench/client_tools.h"
 #include "client/registers/tformt04_mate_exclui.h"
+#include "client/reportengine/reportrender.h"
+#include "client/reportengine/reportxlsx.h"
 #include "client/templates/reportregisterlists.h"
-#include "client/templates/reportrender.h"
-#include "client/templates/reportxlsx.h"
 #include "tests/common/serverprocess.h"
 
 #include "bench/seed_tools.h"

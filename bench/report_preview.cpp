@@ -12,8 +12,8 @@
 #include <QTextStream>
 
 #include "bench/client_tools.h"
+#include "client/reportengine/reportxlsx.h"
 #include "client/templates/reportregisterlists.h"
-#include "client/templates/reportxlsx.h"
 #include "tests/common/serverprocess.h"
 
 #include <sqlite3.h>

@@ -1,14 +1,14 @@
 #include "client/app/inicioprograma.h"
 
 #include "client/app/messagedialog.h"
-#include "client/settings/styles.h"
 #include "client/app/widgetmessagesink.h"
+#include "client/data/encerraprograma.h"
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
-#include "client/users/encerraprograma.h"
+#include "client/widgets/styles.h"
 #include "protocol/tablecodes.h"
 #include "protocol/version.h"
 

@@ -1,5 +1,4 @@
 // Kelvadro: the stock-control client.
-#include "client/settings/styles.h"
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"
@@ -7,10 +6,11 @@
 #include "client/app/tmenuferramentas.h"
 #include "client/app/ttraducao.h"
 #include "client/app/widgetmessagesink.h"
+#include "client/data/encerraprograma.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/reports/tmenurelatorios1.h"
-#include "client/users/encerraprograma.h"
+#include "client/widgets/styles.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "client/app/submenu.h"
 
-#include "client/settings/styles.h"
+#include "client/widgets/styles.h"
 
 #include <QFontMetrics>
 #include <QToolButton>

@@ -5,7 +5,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/templates/guardedstep.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -8,9 +8,9 @@
 #include "client/movements/documentprintouts.h"
 #include "client/movements/validadocumento.h"
 #include "client/templates/barraokfechar.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/teclas.h"
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/guardedstep.h"
+#include "client/widgets/uppercaseedit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

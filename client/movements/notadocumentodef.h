@@ -2,7 +2,7 @@
 // The printout of one movement document and its look-up dialog, per kind, as data: texts,
 // how the rows are read (a composed SELECT for code 99, or the kind's own code), the layout,
 // and the look-up's query and columns. TFormRelNota runs any of them.
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 #include "client/templates/tformmodal_consultas1.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/movements/tformnotaconsul.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -16,9 +16,9 @@
 #include "client/registers/functab_materi.h"
 #include "client/registers/materialcampos.h"
 #include "client/registers/registrodef.h"
+#include "client/reportengine/reportdefinition.h"
 #include "client/templates/dblookupcombo.h"
 #include "client/templates/janelaprincipal.h"
-#include "client/templates/reportdefinition.h"
 #include "protocol/notafiscal.h"
 #include "protocol/tablecodes.h"
 

@@ -4,8 +4,8 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/registers/functab_fotos1.h"
-#include "client/templates/guardedstep.h"
-#include "client/settings/styles.h"
+#include "client/widgets/guardedstep.h"
+#include "client/widgets/styles.h"
 
 #include <QDir>
 #include <QFileDialog>

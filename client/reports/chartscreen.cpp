@@ -3,8 +3,8 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/reportengine/reportrender.h"
 #include "client/reports/reportpieces.h"
-#include "client/templates/reportrender.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

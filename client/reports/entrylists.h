@@ -1,7 +1,7 @@
 #pragma once
 // The lists of stock entries of a period: the entry documents with their notes, and their
 // items by date, number, supplier, material, group and the supplier's document number.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 namespace report {
 ReportDefinition definicaoT12_ENTR_Relat1();

@@ -2,7 +2,7 @@
 // The lists of stock exits of a period: the exit documents with their notes, and their items
 // by date, number, cost centre, material, document number, group, registering user and
 // receiving employee.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 namespace report {
 ReportDefinition definicaoT16_SAID_Relat1();

@@ -2,7 +2,7 @@
 // What the lists of movement documents share: the period pieces of their SQL, columns placed
 // under the runs of their dashed title line, group footers and summaries with their sums, the
 // notes memo and the material caption of the lists by material.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The losses of a period (the notes, and their items by material) and the loaned items by
 // date, material and employee.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 namespace report {
 ReportDefinition definicaoT18_PERD_Relat1();

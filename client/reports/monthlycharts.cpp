@@ -1,7 +1,7 @@
 #include "client/reports/monthlycharts.h"
 
+#include "client/reportengine/reportdefinition.h"
 #include "client/reports/reportpieces.h"
-#include "client/templates/reportdefinition.h"
 
 namespace report {
 

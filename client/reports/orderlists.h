@@ -1,6 +1,6 @@
 #pragma once
 // The purchase orders and the requisitions of a period still waiting for their conversion.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 namespace report {
 ReportDefinition definicaoT10_PEDI_Relat1();

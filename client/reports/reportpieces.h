@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the analysis reports share: stored SQL lines, numbers through the
 // configured masks, and the registration of the screens with the report factory.
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 
 #include <QString>
 #include <initializer_list>

@@ -4,11 +4,11 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/reportengine/reportrender.h"
 #include "client/reports/calculasaldos.h"
 #include "client/reports/materialanalyses.h"
 #include "client/reports/reportpieces.h"
 #include "client/templates/reportregisterlists.h"
-#include "client/templates/reportrender.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

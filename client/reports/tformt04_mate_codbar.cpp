@@ -4,10 +4,10 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "client/reportengine/reportrender.h"
 #include "client/reports/code128.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dbgrid.h"
-#include "client/templates/reportrender.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

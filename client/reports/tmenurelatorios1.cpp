@@ -7,9 +7,9 @@
 #include "client/reports/losslists.h"
 #include "client/reports/orderlists.h"
 #include "client/reports/reportpieces.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/reportscreen.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QAction>
 #include <QFrame>

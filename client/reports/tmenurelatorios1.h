@@ -1,7 +1,7 @@
 #pragma once
 // The reports menu: nine captioned panels whose buttons mirror the main window's report
 // actions (caption and enabled state) and open their report screens modally.
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "client/settings/atualizacao.h"
 
+#include "client/data/encerraprograma.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/users/encerraprograma.h"
 
 #include <QCoreApplication>
 #include <QDir>

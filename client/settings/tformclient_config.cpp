@@ -4,7 +4,7 @@
 #include "client/data/tdm.h"
 #include "client/templates/barraokfechar.h"
 #include "client/templates/teclas.h"
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/uppercaseedit.h"
 #include "protocol/account.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "client/settings/tformsis_ferr_histor.h"
 
 #include "client/data/tdm.h"
-#include "client/settings/styles.h"
+#include "client/widgets/styles.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/settings/styles.h"
+#include "client/widgets/styles.h"
 #include "protocol/tablecodes.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/teclas.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -2,13 +2,13 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/templates/guardedstep.h"
+#include "client/reportengine/reportoutput.h"
+#include "client/reportengine/reportpreview.h"
+#include "client/reportengine/reportrender.h"
+#include "client/reportengine/reportxlsx.h"
 #include "client/templates/janelaprincipal.h"
-#include "client/templates/reportoutput.h"
-#include "client/templates/reportpreview.h"
-#include "client/templates/reportrender.h"
-#include "client/templates/reportxlsx.h"
 #include "client/templates/teclas.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 // The report-screen template: a selection area that descendants fill, the bar with preview,
 // print, spreadsheet export and close, and one report on the common A4 page with its header
 // and footer, fed from the main data module's RelMemTable.
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 
 #include <QDialog>
 #include <QString>

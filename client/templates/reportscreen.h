@@ -3,8 +3,8 @@
 // the look-up combos over the cached lists with their refresh buttons, Validacao in its
 // order, the composed query, the title. Named screens are tiny subclasses that pass their
 // definition.
+#include "client/reportengine/reportdefinition.h"
 #include "client/templates/modelorelatorio.h"
-#include "client/templates/reportdefinition.h"
 
 #include <QMap>
 #include <functional>

@@ -4,11 +4,11 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/tablenavigation.h"
 #include "client/templates/teclas.h"
-#include "client/users/uppercaseedit.h"
-#include "client/settings/styles.h"
+#include "client/widgets/guardedstep.h"
+#include "client/widgets/styles.h"
+#include "client/widgets/uppercaseedit.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/templates/guardedstep.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/tformt04_mate_consul.h"
+#include "client/widgets/guardedstep.h"
 #include "protocol/tablecodes.h"
 
 #include <QAction>

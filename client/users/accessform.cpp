@@ -1,6 +1,6 @@
 #include "client/users/accessform.h"
 
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/uppercaseedit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

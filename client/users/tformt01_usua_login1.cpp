@@ -1,6 +1,7 @@
 #include "client/users/tformt01_usua_login1.h"
 
 #include "client/data/clientconfig.h"
+#include "client/data/encerraprograma.h"
 #include "client/data/funcsis_ferram.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
@@ -8,9 +9,8 @@
 #include "client/settings/tformclient_config.h"
 #include "client/settings/tformsis_ferr_atuali.h"
 #include "client/templates/teclas.h"
-#include "client/users/encerraprograma.h"
 #include "client/users/functab_usuari.h"
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/uppercaseedit.h"
 #include "protocol/firstaccess.h"
 
 #include <QCheckBox>

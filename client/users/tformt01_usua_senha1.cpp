@@ -1,8 +1,8 @@
 #include "client/users/tformt01_usua_senha1.h"
 
+#include "client/data/encerraprograma.h"
 #include "client/data/tdm.h"
 #include "client/users/accessform.h"
-#include "client/users/encerraprograma.h"
 #include "client/users/functab_usuari.h"
 
 #include <QLineEdit>

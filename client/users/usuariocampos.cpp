@@ -1,6 +1,6 @@
 #include "client/users/usuariocampos.h"
 
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/uppercaseedit.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -8,8 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "client/reportengine/reportrender.h"
 #include "client/reports/tformt04_mate_codbar.h"
-#include "client/templates/reportrender.h"
 
 namespace labels {
 

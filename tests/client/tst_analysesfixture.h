@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "client/reportengine/reportpreview.h"
 #include "client/reports/reportpieces.h"
-#include "client/templates/reportpreview.h"
 #include "client/templates/reportscreen.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/client/tst_readback.h"

@@ -5,9 +5,9 @@
 
 #include "client/app/tform000.h"
 
+#include "client/data/encerraprograma.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/users/encerraprograma.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
 #include "tests/client/tst_datahelpers.h"

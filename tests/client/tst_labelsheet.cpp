@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "client/reportengine/reportrender.h"
 #include "client/reports/tformt04_mate_codbar.h"
 #include "tests/client/labeldecoder.h"
-#include "client/templates/reportrender.h"
 #include "tests/client/tst_analysesfixture.h"
 
 namespace {

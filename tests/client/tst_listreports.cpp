@@ -11,13 +11,13 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "client/reportengine/reportpreview.h"
+#include "client/reportengine/reportrender.h"
 #include "client/reports/entrylists.h"
 #include "client/reports/exitlists.h"
 #include "client/reports/losslists.h"
 #include "client/reports/orderlists.h"
 #include "client/reports/tmenurelatorios1.h"
-#include "client/templates/reportpreview.h"
-#include "client/templates/reportrender.h"
 #include "client/templates/reportscreen.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_datahelpers.h"

@@ -7,8 +7,8 @@
 #include "client/registers/functab_fotos1.h"
 #include "client/registers/functab_materi.h"
 #include "client/registers/tformt04_mate_exclui.h"
+#include "client/reportengine/reportrender.h"
 #include "client/templates/reportregisterlists.h"
-#include "client/templates/reportrender.h"
 #include "server/storage/database.h"
 
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "client/templates/reportpreview.h"
+#include "client/reportengine/reportpreview.h"
 #include "client/templates/reportregisterlists.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_apphelpers.h"

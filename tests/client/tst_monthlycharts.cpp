@@ -9,8 +9,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "client/reportengine/reportrender.h"
 #include "client/reports/monthlycharts.h"
-#include "client/templates/reportrender.h"
 #include "tests/client/tst_analysesfixture.h"
 
 class TestMonthlyCharts : public QObject {

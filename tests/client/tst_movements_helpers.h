@@ -6,8 +6,8 @@
 #include "client/data/kelvadroerror.h"
 #include "client/movements/documentoconver.h"
 #include "client/movements/documentoexclui.h"
+#include "client/reportengine/reportpreview.h"
 #include "client/templates/modelorelatorio.h"
-#include "client/templates/reportpreview.h"
 
 namespace movtest {
 

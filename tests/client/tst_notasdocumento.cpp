@@ -12,8 +12,8 @@
 
 #include "client/movements/documentprintouts.h"
 #include "client/movements/tformrelnota.h"
-#include "client/templates/reportoutput.h"
-#include "client/templates/reportpreview.h"
+#include "client/reportengine/reportoutput.h"
+#include "client/reportengine/reportpreview.h"
 #include "client/templates/tformmodal_consultas1.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/client/tst_readback.h"

@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "client/data/memtable.h"
-#include "client/templates/reportdefinition.h"
-#include "client/templates/reportoutput.h"
-#include "client/templates/reportrender.h"
+#include "client/reportengine/reportdefinition.h"
+#include "client/reportengine/reportoutput.h"
+#include "client/reportengine/reportrender.h"
 
 using namespace report;
 

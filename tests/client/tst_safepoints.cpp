@@ -5,11 +5,11 @@
 #include <QtTest>
 
 #include "client/app/tform000.h"
+#include "client/data/encerraprograma.h"
 #include "client/data/functab_geral.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/users/encerraprograma.h"
 #include "tests/client/tst_datahelpers.h"
 
 #include <atomic>

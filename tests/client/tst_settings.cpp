@@ -4,11 +4,11 @@
 #include "client/data/clientconfig.h"
 #include "client/data/formats.h"
 #include "client/settings/atualizacao.h"
-#include "client/settings/styles.h"
 #include "client/settings/tformsis_ferr_atuali.h"
 #include "client/settings/tformsis_ferr_sobre1.h"
 #include "client/settings/tformt03_conf_altera.h"
 #include "client/templates/reportregisterlists.h"
+#include "client/widgets/styles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

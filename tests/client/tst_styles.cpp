@@ -10,11 +10,11 @@
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
 #include "client/registers/tformt08_forn_exclui.h"
-#include "client/settings/styles.h"
 #include "client/settings/tformsis_ferr_histor.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/tformt04_mate_consul.h"
 #include "client/users/tformt01_usua_login1.h"
+#include "client/widgets/styles.h"
 #include "protocol/version.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #pragma once
 // The report texts of the tests come from the client's own report definitions: a selection
 // as a screen's controls would hold it, composed by the client's composer.
+#include "client/reportengine/reportdefinition.h"
 #include "client/reports/chartscreen.h"
-#include "client/templates/reportdefinition.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/users/uppercaseedit.h"
+#include "client/widgets/uppercaseedit.h"
 
 #include <QProxyStyle>
 #include <QValidator>

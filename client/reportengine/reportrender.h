@@ -2,7 +2,7 @@
 // The report laid out into pages of drawing operations in millimetres, then painted on any
 // device: the preview widget, a printer, a PDF writer. Laying out first gives the page count
 // and keeps painting cheap (a page is painted only when shown).
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 
 #include <QImage>
 #include <QLineF>

@@ -1,4 +1,4 @@
-#include "client/templates/reportoutput.h"
+#include "client/reportengine/reportoutput.h"
 
 #include "client/data/kelvadroerror.h"
 

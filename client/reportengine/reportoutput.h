@@ -1,6 +1,6 @@
 #pragma once
 // Output of a laid-out report: a printer or a PDF file, the job named after the title.
-#include "client/templates/reportrender.h"
+#include "client/reportengine/reportrender.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "client/templates/reportdefinition.h"
+#include "client/reportengine/reportdefinition.h"
 
 #include "client/data/formats.h"
 

@@ -1,4 +1,4 @@
-#include "client/settings/styles.h"
+#include "client/widgets/styles.h"
 
 #include <QApplication>
 #include <QPainter>

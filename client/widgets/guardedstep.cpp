@@ -1,4 +1,4 @@
-#include "client/templates/guardedstep.h"
+#include "client/widgets/guardedstep.h"
 
 #include "client/data/kelvadroerror.h"
 

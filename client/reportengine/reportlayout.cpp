@@ -1,4 +1,4 @@
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 
 #include "client/data/formats.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One report screen as data: caption, selection, the pieces of its query, the "not found"
 // message and the layout. ReportScreen runs any of them.
-#include "client/templates/reportlayout.h"
+#include "client/reportengine/reportlayout.h"
 
 #include <QDate>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window: the pages one under the other (continuous display), painted only when
 // they come into view, at 100 % by default.
-#include "client/templates/reportrender.h"
+#include "client/reportengine/reportrender.h"
 
 #include <QDialog>
 #include <QWidget>

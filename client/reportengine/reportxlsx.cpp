@@ -1,4 +1,4 @@
-#include "client/templates/reportxlsx.h"
+#include "client/reportengine/reportxlsx.h"
 
 #include "client/data/kelvadroerror.h"
 

@@ -1,4 +1,4 @@
-#include "client/templates/reportrender.h"
+#include "client/reportengine/reportrender.h"
 
 #include "client/data/formats.h"
 #include "client/data/kelvadroerror.h"

@@ -1,7 +1,7 @@
-#include "client/templates/reportpreview.h"
+#include "client/reportengine/reportpreview.h"
 
 #include "client/data/messagesink.h"
-#include "client/templates/guardedstep.h"
+#include "client/widgets/guardedstep.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

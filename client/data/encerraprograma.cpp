@@ -1,4 +1,4 @@
-#include "client/users/encerraprograma.h"
+#include "client/data/encerraprograma.h"
 
 #include <QCoreApplication>
 
