@@ -1,6 +1,6 @@
 #pragma once
 // Each table family declares its tables (schema as data) and registers its table codes.
-#include "server/dispatch.h"
+#include "server/codehandlers.h"
 #include <vector>
 
 namespace srv {

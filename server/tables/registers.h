@@ -2,7 +2,7 @@
 // Helpers shared by the registers (groups, cost centres, suppliers, employees) and the
 // materials: column declarations, filter parsing, one-row saves that touch only the columns
 // they own, and the reference checks that keep deletions from leaving dangling keys.
-#include "server/dispatch.h"
+#include "server/codehandlers.h"
 #include "server/textparsing.h"
 #include <optional>
 #include <string>

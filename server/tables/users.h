@@ -1,6 +1,6 @@
 #pragma once
 // The login and password events of the users' group (the table codes are in families.h).
-#include "server/dispatch.h"
+#include "server/codehandlers.h"
 #include <string>
 
 namespace srv {
