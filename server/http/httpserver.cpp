@@ -210,6 +210,13 @@ struct HttpServer::Impl {
 
     // --- the library's callbacks -------------------------------------------------------
 
+    static bool hasRequestLine(int fd)
+    {
+        char head[512];
+        const ssize_t n = fd < 0 ? -1 : ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 && std::memchr(head, '\n', std::size_t(n)) != nullptr;
+    }
+
     static void onConnection(void *cls, MHD_Connection *mhd, void **socketContext,
                              MHD_ConnectionNotificationCode code)
     {
@@ -219,6 +226,9 @@ struct HttpServer::Impl {
             const MHD_ConnectionInfo *info =
                 MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
             c->fd = info ? info->connect_fd : -1;
+            // Taken once bytes are there: one whose request line came whole is a request
+            // already, not an idle connection to make room with.
+            c->inRequest = hasRequestLine(c->fd);
             c->deadline = s.waitingDeadline();
             *socketContext = c;
             std::lock_guard lock(s.connMutex);
