@@ -52,9 +52,7 @@ std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definicao)())
 // The export button pressed, the file named `file`; its time into `stat`.
 bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSink &sink)
 {
-    TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
-        return file;
-    };
+    TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) { return file; };
     QElapsedTimer t;
     t.start();
     screen.BotaoExcel->click();
@@ -68,8 +66,8 @@ bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSin
     return true;
 }
 
-bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int runs,
-             Figures &f, QuietSink &sink)
+bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int runs, Figures &f,
+             QuietSink &sink)
 {
     for (int run = 0; run < runs; ++run) {
         {
@@ -146,8 +144,8 @@ int main(int argc, char **argv)
     preparaAmbiente();
     QApplication app(argc, argv);
     QTemporaryDir dados;
-    const QString db = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                : dados.filePath(QStringLiteral("kelvadro.db"));
+    const QString db =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : dados.filePath(QStringLiteral("kelvadro.db"));
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTextStream out(stdout);
 

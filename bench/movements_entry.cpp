@@ -171,10 +171,11 @@ int main(int argc, char **argv)
     const std::vector<double> inicio(porItem.begin(), porItem.begin() + std::min(items, 20));
     const std::vector<double> fim(porItem.end() - std::min(items, 20), porItem.end());
     out << "movements_entry: real ServerKelvadro1 process over HTTP\n";
-    out << "  add item, first 20   : median " << QString::number(benchclient::Stats{inicio}.median(), 'f', 2)
-        << " ms\n";
-    out << "  add item, last 20    : median " << QString::number(benchclient::Stats{fim}.median(), 'f', 2)
-        << " ms (item " << items << ": " << QString::number(porItem.back(), 'f', 2) << " ms)\n";
+    out << "  add item, first 20   : median "
+        << QString::number(benchclient::Stats{inicio}.median(), 'f', 2) << " ms\n";
+    out << "  add item, last 20    : median "
+        << QString::number(benchclient::Stats{fim}.median(), 'f', 2) << " ms (item " << items
+        << ": " << QString::number(porItem.back(), 'f', 2) << " ms)\n";
     out << "  save of " << items << " items     : " << QString::number(gravacao, 'f', 1)
         << " ms (OK to toast, new document ready; " << armazenados << " items stored)\n";
     out << "  browse filter, year  : " << QString::number(filtro, 'f', 1) << " ms for " << listed

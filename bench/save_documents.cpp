@@ -7,10 +7,10 @@
 #include "server/dispatch.h"
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 

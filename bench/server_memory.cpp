@@ -83,8 +83,8 @@ int main(int argc, char **argv)
 {
     // A refused request may be cut off while it is sent.
     std::signal(SIGPIPE, SIG_IGN);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("bench_memory_" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bench_memory_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
         seed::ServerRun server(argc > 1 ? argv[1] : seed::serverBeside(argv[0]),
@@ -105,7 +105,8 @@ int main(int argc, char **argv)
             return "with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
                    std::to_string(n) + ") select x, 'MATERIAL DE CONSUMO ' || x";
         };
-        phase("4 x 1,200,000 rows (answered)", pid, 4, [&] { return run(rows(1200000) + " from c"); });
+        phase("4 x 1,200,000 rows (answered)", pid, 4,
+              [&] { return run(rows(1200000) + " from c"); });
         phase("4 x 2,000,000 rows, 3 columns (too large)", pid, 4,
               [&] { return run(rows(2000000) + ", x * 1.5 from c"); });
         // Three bodies that announce 256 MiB and send a byte, then a login beside them.

@@ -31,9 +31,11 @@ void measure(const char *what, const proto::ClientConfig &cfg)
         }
     }
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::size_t(q * double(ms.size() - 1))]; };
-    std::printf("%-28s p50 %8.1f ms  p99 %8.1f ms  max %8.1f ms  unanswered %d/40\n", what,
-                at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back(), failed);
+    auto at = [&](double q) {
+        return ms.empty() ? 0.0 : ms[std::size_t(q * double(ms.size() - 1))];
+    };
+    std::printf("%-28s p50 %8.1f ms  p99 %8.1f ms  max %8.1f ms  unanswered %d/40\n", what, at(0.5),
+                at(0.99), ms.empty() ? 0.0 : ms.back(), failed);
 }
 
 } // namespace

@@ -11,10 +11,9 @@
 namespace {
 
 // Every exit item with its material and group, as the exits-by-group report reads them.
-const std::string kReport =
-    "select T06_Grupo, T04_Material, T17_Qtd from T17_SAIDA2"
-    " join T04_MATERI on T04_NumMaterial = T17_NumMaterial"
-    " left join T06_GRUPOS on T06_NumGrupo = T04_NumGrupo";
+const std::string kReport = "select T06_Grupo, T04_Material, T17_Qtd from T17_SAIDA2"
+                            " join T04_MATERI on T04_NumMaterial = T17_NumMaterial"
+                            " left join T06_GRUPOS on T06_NumGrupo = T04_NumGrupo";
 
 double medianMs(srv::Connection &c, const std::string &sql, std::size_t &rows)
 {
@@ -22,8 +21,9 @@ double medianMs(srv::Connection &c, const std::string &sql, std::size_t &rows)
     for (int i = 0; i < 5; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         rows = c.query(sql).rows.size();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                         .count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -41,9 +41,8 @@ int main(int argc, char **argv)
     auto c = db->connect();
     std::size_t rows = 0;
     const double none = medianMs(*c, kReport, rows);
-    const double bytes =
-        medianMs(*c, kReport + " order by T06_Grupo collate binary, T04_Material collate binary",
-                 rows);
+    const double bytes = medianMs(
+        *c, kReport + " order by T06_Grupo collate binary, T04_Material collate binary", rows);
     const double portuguese = medianMs(*c, kReport + " order by T06_Grupo, T04_Material", rows);
     std::printf("%zu rows: unsorted %.0f ms, sorted by bytes %.0f ms, in Portuguese order %.0f ms"
                 " (sort %.0f ms against %.0f ms)\n",

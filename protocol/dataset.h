@@ -38,7 +38,7 @@ struct DateTime {
     auto operator<=>(const DateTime &) const = default;
     std::string toIso() const; // yyyy-mm-dd hh:mm:ss (".zzz" only when msec != 0)
     static std::optional<DateTime> fromIso(std::string_view s); // also accepts 'T' and a bare date
-    static DateTime now(); // local time
+    static DateTime now();                                      // local time
 };
 
 struct Blob {
@@ -52,7 +52,8 @@ struct Null {
 
 class Value {
 public:
-    using Storage = std::variant<Null, bool, std::int64_t, double, std::string, Date, DateTime, Blob>;
+    using Storage =
+        std::variant<Null, bool, std::int64_t, double, std::string, Date, DateTime, Blob>;
 
     Value() = default;
     Value(Null) {}

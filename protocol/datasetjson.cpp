@@ -207,8 +207,8 @@ template <bool Nested> void appendHead(std::string &out, const Dataset &ds)
 
 // `count` rows from `rows`, each preceded by a comma unless it is the dataset's very first.
 template <bool Nested>
-void appendRows(std::string &out, const std::vector<Field> &fields,
-                const std::vector<Value> *rows, std::size_t count, bool first)
+void appendRows(std::string &out, const std::vector<Field> &fields, const std::vector<Value> *rows,
+                std::size_t count, bool first)
 {
     const std::size_t nf = fields.size();
     const std::size_t sampleEnd = std::min<std::size_t>(count, 32);

@@ -75,9 +75,9 @@ struct QueryReplyStream::State {
     std::condition_variable idle;
     std::deque<std::pair<const std::vector<Value> *, std::size_t>> queue;
     bool finishing = false;
-    bool writing = false;  // a thread is writing rows
-    bool posted = false;   // a task is on its way to write them
-    bool failed = false;   // written only by whoever is writing
+    bool writing = false; // a thread is writing rows
+    bool posted = false;  // a task is on its way to write them
+    bool failed = false;  // written only by whoever is writing
     bool first = true;
     RawDeflate rows;
     std::string text;
@@ -183,8 +183,7 @@ bool QueryReplyStream::frame(const Dataset &ds, std::string &out, std::string_vi
     const char length[4] = {char(total & 0xFF), char(total >> 8 & 0xFF), char(total >> 16 & 0xFF),
                             char(total >> 24 & 0xFF)};
     RawDeflate before;
-    if (!before.feed(std::string_view(length, 4), Z_NO_FLUSH) ||
-        !before.feed(head, Z_SYNC_FLUSH))
+    if (!before.feed(std::string_view(length, 4), Z_NO_FLUSH) || !before.feed(head, Z_SYNC_FLUSH))
         return false;
     const uLong adler = adler32_combine(before.adler(), m->rows.adler(), z_off_t(m->rows.bytes()));
     out.clear();

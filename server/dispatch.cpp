@@ -242,8 +242,7 @@ const CodeHandlers *Server::codeFor(const Params &in, int &flag) const
     return &it->second;
 }
 
-std::string Server::framedReply(std::string_view group, std::string_view event,
-                                const Params &in)
+std::string Server::framedReply(std::string_view group, std::string_view event, const Params &in)
 {
     try {
         if (group != proto::GroupGeral || event != proto::EvConsulta)
@@ -272,8 +271,8 @@ std::string Server::framedReply(std::string_view group, std::string_view event,
             return proto::frameReply(proto::encodeParams(*failure));
         return body;
     } catch (...) {
-        return proto::frameReply(proto::encodeParams(answer(reasonFor(
-            std::current_exception(), std::string(group) + "/" + std::string(event)))));
+        return proto::frameReply(proto::encodeParams(answer(
+            reasonFor(std::current_exception(), std::string(group) + "/" + std::string(event)))));
     }
 }
 

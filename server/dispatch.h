@@ -26,8 +26,7 @@ public:
     explicit Server(ServerOptions opts);
     ~Server();
     // Runs one event; never throws: failures become "Resposta".
-    proto::Params handle(std::string_view group, std::string_view event,
-                         const proto::Params &in);
+    proto::Params handle(std::string_view group, std::string_view event, const proto::Params &in);
     // The same answer as frameReply(encodeParams(handle(...))), the body the HTTP layer sends;
     // a query's rows are written straight into it, on several threads when there are many.
     // Never throws.
@@ -45,9 +44,9 @@ private:
     proto::Params consulta(const proto::Params &in);
     // Runs "Consulta" and hands its rows to `write`; a failure of the query or of `write`
     // comes back as the out parameters to answer. Unknown codes throw Refusal.
-    std::optional<proto::Params>
-    runConsulta(const proto::Params &in, const std::function<void(proto::Dataset &&)> &write,
-                RowObserver *observer = nullptr);
+    std::optional<proto::Params> runConsulta(const proto::Params &in,
+                                             const std::function<void(proto::Dataset &&)> &write,
+                                             RowObserver *observer = nullptr);
     proto::Params grava(const proto::Params &in);
     proto::Params exclui(const proto::Params &in);
     proto::Params validaUsuario(const proto::Params &in);

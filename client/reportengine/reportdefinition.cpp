@@ -113,8 +113,7 @@ QString composeSql(const ReportDefinition &def, const Selecao &sel)
             const QString text = sel.textos.value(p.controle);
             if (!text.trimmed().isEmpty())
                 sql += p.prefixo +
-                       sqlQuote(p.curinga.isEmpty() ? text : text.trimmed() + p.curinga) +
-                       p.sufixo;
+                       sqlQuote(p.curinga.isEmpty() ? text : text.trimmed() + p.curinga) + p.sufixo;
             break;
         }
         case SqlPiece::Kind::Marcado:

@@ -102,7 +102,7 @@ struct ReportDefinition {
     QVector<MarcaDef> marcas;
     // The material entry strip, with its box caption; empty: the screen has none.
     QString caixaMaterial;
-    bool focoNoMaterial = false; // a failed Validacao focuses the strip's code field
+    bool focoNoMaterial = false;    // a failed Validacao focuses the strip's code field
     QString msgMaterialObrigatorio; // non-empty: the strip's code is required, this its message
     // Table code 99 runs the composed SELECT; a register's own code runs with an empty filter.
     int flag = 99;

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,8 +59,7 @@ int ReportPagesView::pageTop(int page) const
 int ReportPagesView::pageAt(int y) const
 {
     const int step = pageSizePixels().height() + pageGap();
-    return std::clamp(step > 0 ? (y - pageGap() / 2) / step : 0, 0,
-                      std::max(0, m_shown - 1));
+    return std::clamp(step > 0 ? (y - pageGap() / 2) / step : 0, 0, std::max(0, m_shown - 1));
 }
 
 void ReportPagesView::updateSize()

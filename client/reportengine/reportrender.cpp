@@ -355,11 +355,10 @@ private:
         for (int i = 0; i < 4; ++i) {
             if (labels[i].isEmpty())
                 continue;
-            page.texts.append({QRectF(left, m_top + HeaderLabelsMm[i], HeaderRightMm - 1.0, 4.0),
-                               labels[i],
-                               float(m_layout.headerPointSize > 0 ? m_layout.headerPointSize
-                                                                  : HeaderPointSize),
-                               quint8(Mono | (i >= 2 ? Bold : 0)), Align::Left});
+            page.texts.append(
+                {QRectF(left, m_top + HeaderLabelsMm[i], HeaderRightMm - 1.0, 4.0), labels[i],
+                 float(m_layout.headerPointSize > 0 ? m_layout.headerPointSize : HeaderPointSize),
+                 quint8(Mono | (i >= 2 ? Bold : 0)), Align::Left});
         }
         const double rx = left + HeaderRightMm;
         page.texts.append(

@@ -47,8 +47,8 @@ ItensDef itensEntrada(const QString &grupo, const QString &titulosLinha, const Q
                       const QStringList &linha1, const QStringList &linha2,
                       const QString &rotuloGrupo, const QString &rotuloResumo)
 {
-    return itensDef(QStringLiteral("T13"), grupo, titulosLinha, tracos, linha1, linha2,
-                    rotuloGrupo, rotuloResumo);
+    return itensDef(QStringLiteral("T13"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
+                    rotuloResumo);
 }
 
 } // namespace
@@ -83,10 +83,11 @@ ReportDefinition definicaoT12_ENTR_Datas1()
         QStringLiteral("TFormT12_ENTR_Datas1"), QStringLiteral("Relação das Entradas por Data"),
         QStringLiteral("Relação das Entradas por Data de "), SelectItens, FromFornecMateri);
     d.sql << sqlTexto(QStringLiteral(" Order by T12_Data, T12_NumEntrada"));
-    layoutItens(d, itensEntrada(QStringLiteral("T12_Data"), TitulosData, Tracos87,
-                            {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
-                             QStringLiteral("T12_NF")},
-                            {}, QStringLiteral("Total na Data:"), QStringLiteral("Valor Total:")));
+    layoutItens(d,
+                itensEntrada(QStringLiteral("T12_Data"), TitulosData, Tracos87,
+                             {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
+                              QStringLiteral("T12_NF")},
+                             {}, QStringLiteral("Total na Data:"), QStringLiteral("Valor Total:")));
     return d;
 }
 
@@ -97,36 +98,35 @@ ReportDefinition definicaoT12_ENTR_Numero()
                                QStringLiteral("Relação das Entradas por No. Entrada de "),
                                SelectItens, FromMateriFornec);
     d.sql << sqlTexto(QStringLiteral(" Order by T12_NumEntrada"));
-    layoutItens(
-        d, itensEntrada(QStringLiteral("T12_NumEntrada"),
-                    QStringLiteral("Data/Doc.  Material                                         "
-                                   "Qtd. / Valor          Total"),
-                    QStringLiteral("---------- ------------------------------------------------ "
-                                   "------------ --------------"),
-                    {QStringLiteral("T12_Data"), QStringLiteral("T04_Material")},
-                    {QStringLiteral("T12_NF")}, QStringLiteral("Total da Nota:"),
-                    QStringLiteral("Valor Total:")));
+    layoutItens(d, itensEntrada(
+                       QStringLiteral("T12_NumEntrada"),
+                       QStringLiteral("Data/Doc.  Material                                         "
+                                      "Qtd. / Valor          Total"),
+                       QStringLiteral("---------- ------------------------------------------------ "
+                                      "------------ --------------"),
+                       {QStringLiteral("T12_Data"), QStringLiteral("T04_Material")},
+                       {QStringLiteral("T12_NF")}, QStringLiteral("Total da Nota:"),
+                       QStringLiteral("Valor Total:")));
     return d;
 }
 
 ReportDefinition definicaoT12_ENTR_Fornec()
 {
     // The period lines end without a carriage return on this screen.
-    ReportDefinition d =
-        itens(QStringLiteral("TFormT12_ENTR_Fornec"),
-              QStringLiteral("Relação das Entradas por Fornecedor"),
-              QStringLiteral("Relação das Entradas por Fornecedor de "), SelectItens,
-              FromFornecMateri, QString());
+    ReportDefinition d = itens(QStringLiteral("TFormT12_ENTR_Fornec"),
+                               QStringLiteral("Relação das Entradas por Fornecedor"),
+                               QStringLiteral("Relação das Entradas por Fornecedor de "),
+                               SelectItens, FromFornecMateri, QString());
     d.lookups << LookupDef{Lista::Fornecedor, QStringLiteral(" Informe o fornecedor (opcional) "),
                            QString(), false};
     d.sql << sqlLookup(Lista::Fornecedor, QStringLiteral(" and T12_NumFornec = "))
           << sqlTexto(QStringLiteral(" Order by T08_Fornecedor, T12_NumEntrada"));
     layoutItens(d, itensEntrada(QStringLiteral("T08_Fornecedor"), TitulosData, Tracos87,
-                            {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
-                             QStringLiteral("T12_NF")},
-                            {QString(), QString(), QStringLiteral("T12_Data")},
-                            QStringLiteral("Total do Fornecedor:"),
-                            QStringLiteral("valor Total:")));
+                                {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
+                                 QStringLiteral("T12_NF")},
+                                {QString(), QString(), QStringLiteral("T12_Data")},
+                                QStringLiteral("Total do Fornecedor:"),
+                                QStringLiteral("valor Total:")));
     return d;
 }
 
@@ -147,13 +147,13 @@ ReportDefinition definicaoT12_ENTR_Mater1()
     d.sql << sqlMaterial() << sqlTexto(QStringLiteral(" Order by T04_Material, T12_NumEntrada"));
     // The break is the material's name; the header prints the composed caption instead.
     ItensDef i = itensEntrada(QStringLiteral("T04_Material"),
-                          QStringLiteral("Entrada Fornecedor                                "
-                                         "Documento  Qtd. / Valor         Total"),
-                          Tracos87,
-                          {QStringLiteral("T12_NumEntrada"), QStringLiteral("T08_Fornecedor"),
-                           QStringLiteral("T12_Data")},
-                          {QString(), QString(), QStringLiteral("T12_NF")},
-                          QStringLiteral("Total do Material:"), QStringLiteral("Total Geral:"));
+                              QStringLiteral("Entrada Fornecedor                                "
+                                             "Documento  Qtd. / Valor         Total"),
+                              Tracos87,
+                              {QStringLiteral("T12_NumEntrada"), QStringLiteral("T08_Fornecedor"),
+                               QStringLiteral("T12_Data")},
+                              {QString(), QString(), QStringLiteral("T12_NF")},
+                              QStringLiteral("Total do Material:"), QStringLiteral("Total Geral:"));
     i.legendaMaterial = true;
     i.somaQtd = true;
     layoutItens(d, i);
@@ -162,32 +162,32 @@ ReportDefinition definicaoT12_ENTR_Mater1()
 
 ReportDefinition definicaoT12_ENTR_Grupos()
 {
-    ReportDefinition d = itens(QStringLiteral("TFormT12_ENTR_Grupos"),
-                               QStringLiteral("Relação das Entradas por Grupo"),
-                               QStringLiteral("Relação das Entradas por Grupo de "),
-                               QStringLiteral("Select T12_NumEntrada, T12_Data, \r"
-                                              "       T12_NumFornec , T12_Obs1, \r"
-                                              "       T08_Fornecedor, T12_Obs2, \r"
-                                              "       T04_Material  , T12_NF  , \r"
-                                              "       T13_Valor     , T13_Qtd , \r"
-                                              "       T06_Grupo     , T13_Total \r"),
-                               QStringLiteral("From  T12_ENTRA1, T13_ENTRA2,    \r"
-                                              "      T08_FORNEC, T04_MATERI,    \r"
-                                              "      T06_GRUPOS                 \r"),
-                               QStringLiteral("\r"),
-                               QStringLiteral("  and T04_NumGrupo    = T06_NumGrupo    \r"));
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "),
-                           QString(), false};
+    ReportDefinition d = itens(
+        QStringLiteral("TFormT12_ENTR_Grupos"), QStringLiteral("Relação das Entradas por Grupo"),
+        QStringLiteral("Relação das Entradas por Grupo de "),
+        QStringLiteral("Select T12_NumEntrada, T12_Data, \r"
+                       "       T12_NumFornec , T12_Obs1, \r"
+                       "       T08_Fornecedor, T12_Obs2, \r"
+                       "       T04_Material  , T12_NF  , \r"
+                       "       T13_Valor     , T13_Qtd , \r"
+                       "       T06_Grupo     , T13_Total \r"),
+        QStringLiteral("From  T12_ENTRA1, T13_ENTRA2,    \r"
+                       "      T08_FORNEC, T04_MATERI,    \r"
+                       "      T06_GRUPOS                 \r"),
+        QStringLiteral("\r"), QStringLiteral("  and T04_NumGrupo    = T06_NumGrupo    \r"));
+    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "), QString(),
+                           false};
     d.sql << sqlLookup(Lista::Grupo, QStringLiteral("and T04_NumGrupo = "))
           << sqlTexto(QStringLiteral("Order by T06_Grupo, T04_Material, T12_NumEntrada"));
-    layoutItens(d, itensEntrada(QStringLiteral("T06_Grupo"),
-                            QStringLiteral("Entrada Material / Fornecedor                     "
-                                           "Documento  Qtd. / Valor         Total"),
-                            Tracos87,
-                            {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
-                             QStringLiteral("T12_Data")},
-                            {QString(), QStringLiteral("T08_Fornecedor"), QStringLiteral("T12_NF")},
-                            QStringLiteral("Total do Grupo:"), QStringLiteral("Total Geral:")));
+    layoutItens(
+        d, itensEntrada(QStringLiteral("T06_Grupo"),
+                        QStringLiteral("Entrada Material / Fornecedor                     "
+                                       "Documento  Qtd. / Valor         Total"),
+                        Tracos87,
+                        {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
+                         QStringLiteral("T12_Data")},
+                        {QString(), QStringLiteral("T08_Fornecedor"), QStringLiteral("T12_NF")},
+                        QStringLiteral("Total do Grupo:"), QStringLiteral("Total Geral:")));
     return d;
 }
 
@@ -197,16 +197,16 @@ ReportDefinition definicaoT12_ENTR_Notas1()
         QStringLiteral("TFormT12_ENTR_Notas1"), QStringLiteral("Relação por Doc. de Entrada"),
         QStringLiteral("Relação por Documento de Entrada de "), SelectItens, FromMateriFornec);
     d.sql << sqlTexto(QStringLiteral(" Order by T12_NF, T12_NumEntrada"));
-    layoutItens(
-        d, itensEntrada(QStringLiteral("T12_NF"),
-                    QStringLiteral("Entrada    Data    Fornecedor / Material                    "
-                                   "Qtd. / Valor          Total"),
-                    QStringLiteral("------- ---------- ---------------------------------------- "
-                                   "------------ --------------"),
-                    {QStringLiteral("T12_NumEntrada"), QStringLiteral("T12_Data"),
-                     QStringLiteral("T08_Fornecedor")},
-                    {QString(), QString(), QStringLiteral("T04_Material")},
-                    QStringLiteral("Total do Documento:"), QStringLiteral("Valor Total:")));
+    layoutItens(d, itensEntrada(
+                       QStringLiteral("T12_NF"),
+                       QStringLiteral("Entrada    Data    Fornecedor / Material                    "
+                                      "Qtd. / Valor          Total"),
+                       QStringLiteral("------- ---------- ---------------------------------------- "
+                                      "------------ --------------"),
+                       {QStringLiteral("T12_NumEntrada"), QStringLiteral("T12_Data"),
+                        QStringLiteral("T08_Fornecedor")},
+                       {QString(), QString(), QStringLiteral("T04_Material")},
+                       QStringLiteral("Total do Documento:"), QStringLiteral("Valor Total:")));
     return d;
 }
 

@@ -66,8 +66,8 @@ ItensDef itensSaida(const QString &grupo, const QString &titulosLinha, const QSt
                     const QStringList &linha1, const QStringList &linha2,
                     const QString &rotuloGrupo)
 {
-    return itensDef(QStringLiteral("T17"), grupo, titulosLinha, tracos, linha1, linha2,
-                    rotuloGrupo, QStringLiteral("Total Geral:"));
+    return itensDef(QStringLiteral("T17"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
+                    QStringLiteral("Total Geral:"));
 }
 
 // Number, date and cost centre over document number and material: the lists by group, user
@@ -75,10 +75,10 @@ ItensDef itensSaida(const QString &grupo, const QString &titulosLinha, const QSt
 ItensDef centroMaterial(const QString &grupo, const QString &rotuloGrupo)
 {
     return itensSaida(grupo, TitulosCentroMaterial, Tracos,
-                    {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
-                     QStringLiteral("T07_CentroCusto")},
-                    {QString(), QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
-                    rotuloGrupo);
+                      {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
+                       QStringLiteral("T07_CentroCusto")},
+                      {QString(), QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
+                      rotuloGrupo);
 }
 
 } // namespace
@@ -109,25 +109,26 @@ ReportDefinition definicaoT16_SAID_Relat1()
 
 ReportDefinition definicaoT16_SAID_Datas1()
 {
-    ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Datas1"),
-                               QStringLiteral("Relação das Saídas por Data"),
-                               QStringLiteral("Relação das Saídas por Data de "),
-                               QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
-                                              "       T04_NumMaterial, T17_Total, \r"
-                                              "       T01_Usuario    , T04_NCM    \r"
-                                              "From  T16_SAIDA1, T17_SAIDA2,      \r"
-                                              "      T01_USUARI, T07_CENCUS,      \r"
-                                              "      T04_MATERI                   \r"),
-                               ComUsuario);
+    ReportDefinition d =
+        itens(QStringLiteral("TFormT16_SAID_Datas1"), QStringLiteral("Relação das Saídas por Data"),
+              QStringLiteral("Relação das Saídas por Data de "),
+              QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
+                             "       T04_NumMaterial, T17_Total, \r"
+                             "       T01_Usuario    , T04_NCM    \r"
+                             "From  T16_SAIDA1, T17_SAIDA2,      \r"
+                             "      T01_USUARI, T07_CENCUS,      \r"
+                             "      T04_MATERI                   \r"),
+              ComUsuario);
     d.sql << sqlTexto(QStringLiteral("Order by T16_Data, T16_NumSaida         "));
-    layoutItens(d, itensSaida(QStringLiteral("T16_Data"),
-                            QStringLiteral(" Saída  Docum./NCM Funcionário / Material            "
-                                           "       Qtd. / Valor          Total"),
-                            Tracos,
-                            {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_NF"),
-                             QStringLiteral("T01_Usuario")},
-                            {QString(), QStringLiteral("T04_NCM"), QStringLiteral("T04_Material")},
-                            QStringLiteral("Total na Data:")));
+    layoutItens(d,
+                itensSaida(QStringLiteral("T16_Data"),
+                           QStringLiteral(" Saída  Docum./NCM Funcionário / Material            "
+                                          "       Qtd. / Valor          Total"),
+                           Tracos,
+                           {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_NF"),
+                            QStringLiteral("T01_Usuario")},
+                           {QString(), QStringLiteral("T04_NCM"), QStringLiteral("T04_Material")},
+                           QStringLiteral("Total na Data:")));
     return d;
 }
 
@@ -143,13 +144,13 @@ ReportDefinition definicaoT16_SAID_Numero()
                                0);
     d.sql << sqlTexto(QStringLiteral("Order by T16_NumSaida, T04_Material     "));
     layoutItens(d, itensSaida(QStringLiteral("T16_NumSaida"),
-                            QStringLiteral("Data/Doc.  Centro de Custo / Material                "
-                                           "       Qtd. / Valor          Total"),
-                            QStringLiteral("---------- ------------------------------------------"
-                                           "------ ------------ --------------"),
-                            {QStringLiteral("T16_Data"), QStringLiteral("T07_CentroCusto")},
-                            {QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
-                            QStringLiteral("Total da Nota de Saída:")));
+                              QStringLiteral("Data/Doc.  Centro de Custo / Material                "
+                                             "       Qtd. / Valor          Total"),
+                              QStringLiteral("---------- ------------------------------------------"
+                                             "------ ------------ --------------"),
+                              {QStringLiteral("T16_Data"), QStringLiteral("T07_CentroCusto")},
+                              {QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
+                              QStringLiteral("Total da Nota de Saída:")));
     return d;
 }
 
@@ -171,13 +172,13 @@ ReportDefinition definicaoT16_SAID_CCusto()
     d.sql << sqlLookup(Lista::CentroCusto, QStringLiteral("and T16_NumCC = "))
           << sqlTexto(QStringLiteral("Order by T07_CentroCusto, T16_NumSaida"));
     layoutItens(d, itensSaida(QStringLiteral("T07_CentroCusto"),
-                            QStringLiteral(" Saída  Data/Doc.  Funcionário / Material            "
-                                           "       Qtd. / Valor          Total"),
-                            Tracos,
-                            {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
-                             QStringLiteral("T01_Usuario")},
-                            {QString(), QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
-                            QStringLiteral("Total do Centro de Custo:")));
+                              QStringLiteral(" Saída  Data/Doc.  Funcionário / Material            "
+                                             "       Qtd. / Valor          Total"),
+                              Tracos,
+                              {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
+                               QStringLiteral("T01_Usuario")},
+                              {QString(), QStringLiteral("T16_NF"), QStringLiteral("T04_Material")},
+                              QStringLiteral("Total do Centro de Custo:")));
     return d;
 }
 
@@ -196,14 +197,14 @@ ReportDefinition definicaoT16_SAID_Mater1()
                                ComUsuario);
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
     d.sql << sqlMaterial() << sqlTexto(QStringLiteral("Order by T04_Material, T16_NumSaida"));
-    ItensDef i = itensSaida(QStringLiteral("T04_Material"),
-                          QStringLiteral(" Saída  Data/Doc.  Funcionário / Centro de Custo      "
-                                         "      Qtd. / Valor          Total"),
-                          Tracos,
-                          {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
-                           QStringLiteral("T01_Usuario")},
-                          {QString(), QStringLiteral("T16_NF"), QStringLiteral("T07_CentroCusto")},
-                          QStringLiteral("Total do Material:"));
+    ItensDef i = itensSaida(
+        QStringLiteral("T04_Material"),
+        QStringLiteral(" Saída  Data/Doc.  Funcionário / Centro de Custo      "
+                       "      Qtd. / Valor          Total"),
+        Tracos,
+        {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"), QStringLiteral("T01_Usuario")},
+        {QString(), QStringLiteral("T16_NF"), QStringLiteral("T07_CentroCusto")},
+        QStringLiteral("Total do Material:"));
     i.legendaMaterial = true;
     i.somaQtd = true;
     layoutItens(d, i);
@@ -212,33 +213,33 @@ ReportDefinition definicaoT16_SAID_Mater1()
 
 ReportDefinition definicaoT16_SAID_Notas1()
 {
-    ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Notas1"),
-                               QStringLiteral("Relação por Doc. de Saída"),
-                               QStringLiteral("Relação por Documento de Saída de "),
-                               QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
-                                              "       T04_NumMaterial, T17_Total  \r"
-                                              "From  T16_SAIDA1, T17_SAIDA2,      \r"
-                                              "      T04_MATERI, T07_CENCUS       \r"),
-                               0);
+    ReportDefinition d =
+        itens(QStringLiteral("TFormT16_SAID_Notas1"), QStringLiteral("Relação por Doc. de Saída"),
+              QStringLiteral("Relação por Documento de Saída de "),
+              QStringLiteral("       T17_Valor      , T17_Qtd  , \r"
+                             "       T04_NumMaterial, T17_Total  \r"
+                             "From  T16_SAIDA1, T17_SAIDA2,      \r"
+                             "      T04_MATERI, T07_CENCUS       \r"),
+              0);
     d.sql << sqlTexto(QStringLiteral("Order by T16_NF, T16_NumSaida"));
     layoutItens(d, itensSaida(QStringLiteral("T16_NF"),
-                            QStringLiteral(" Saída     Data    Centro de Custo / Material        "
-                                           "       Qtd. / Valor          Total"),
-                            Tracos,
-                            {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
-                             QStringLiteral("T07_CentroCusto")},
-                            {QString(), QString(), QStringLiteral("T04_Material")},
-                            QStringLiteral("Total do Documento:")));
+                              QStringLiteral(" Saída     Data    Centro de Custo / Material        "
+                                             "       Qtd. / Valor          Total"),
+                              Tracos,
+                              {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
+                               QStringLiteral("T07_CentroCusto")},
+                              {QString(), QString(), QStringLiteral("T04_Material")},
+                              QStringLiteral("Total do Documento:")));
     return d;
 }
 
 ReportDefinition definicaoT16_SAID_Grupos()
 {
-    ReportDefinition d = porGrupo(
-        QStringLiteral("TFormT16_SAID_Grupos"), QStringLiteral("Relação das Saídas por Grupo"),
-        QStringLiteral("Relação das Saídas por Grupo de "), false);
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "),
-                           QString(), false};
+    ReportDefinition d = porGrupo(QStringLiteral("TFormT16_SAID_Grupos"),
+                                  QStringLiteral("Relação das Saídas por Grupo"),
+                                  QStringLiteral("Relação das Saídas por Grupo de "), false);
+    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "), QString(),
+                           false};
     d.sql << sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = "))
           << sqlTexto(QStringLiteral("Order by T06_Grupo, T04_Material, T16_NumSaida"));
     layoutItens(d, centroMaterial(QStringLiteral("T06_Grupo"), QStringLiteral("Total do Grupo:")));
@@ -247,17 +248,16 @@ ReportDefinition definicaoT16_SAID_Grupos()
 
 ReportDefinition definicaoT16_SAID_Usuari()
 {
-    ReportDefinition d = porGrupo(
-        QStringLiteral("TFormT16_SAID_Usuari"), QStringLiteral("Relação das Saídas por Usuário"),
-        QStringLiteral("Relação das Saídas por Usuário de "), false);
-    d.lookups << LookupDef{Lista::Usuario,
-                           QStringLiteral(" Informe o nome do usuário (opcional) "), QString(),
-                           false};
+    ReportDefinition d = porGrupo(QStringLiteral("TFormT16_SAID_Usuari"),
+                                  QStringLiteral("Relação das Saídas por Usuário"),
+                                  QStringLiteral("Relação das Saídas por Usuário de "), false);
+    d.lookups << LookupDef{Lista::Usuario, QStringLiteral(" Informe o nome do usuário (opcional) "),
+                           QString(), false};
     d.sql << sqlLookup(Lista::Usuario, QStringLiteral("  and T01_NumUsuario = "))
           << sqlTexto(QStringLiteral("Order by T01_Usuario, T04_Material, T16_NumSaida"));
     // The user's groups carry the employee's label.
-    layoutItens(d, centroMaterial(QStringLiteral("T01_Usuario"),
-                                  QStringLiteral("Total do Funcionário:")));
+    layoutItens(
+        d, centroMaterial(QStringLiteral("T01_Usuario"), QStringLiteral("Total do Funcionário:")));
     return d;
 }
 

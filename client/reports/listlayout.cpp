@@ -126,9 +126,9 @@ ReportItem legendaMaterial(int col)
 {
     return computed(
                [](const RowView &r) {
-                   const QString numero = formats::formatFloat(
-                       QStringLiteral("000000"),
-                       r.value(QStringLiteral("T04_NumMaterial")).toDouble());
+                   const QString numero =
+                       formats::formatFloat(QStringLiteral("000000"),
+                                            r.value(QStringLiteral("T04_NumMaterial")).toDouble());
                    const QString nome = r.text(QStringLiteral("T04_Material"));
                    const QString ncm = r.text(QStringLiteral("T04_NCM")).trimmed();
                    QString t = nome + QStringLiteral(" (") + numero + QLatin1Char(')');

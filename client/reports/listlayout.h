@@ -21,8 +21,7 @@ ReportDefinition comPeriodo(const QString &classe, const QString &caption, const
 
 // "  and <coluna> >= " + the initial date, "  and <coluna> <= " + the final date, each
 // followed by `fim`.
-void periodo(ReportDefinition &d, const QString &coluna,
-             const QString &fim = QStringLiteral("\r"));
+void periodo(ReportDefinition &d, const QString &coluna, const QString &fim = QStringLiteral("\r"));
 
 // A column of the result printed in a run.
 ReportItem campo(const QString &coluna, const Coluna &c, int linha = 0);
@@ -62,7 +61,7 @@ ReportItem legendaMaterial(int col);
 // hold the quantity (the unit value under it) and the line total; a group footer and a
 // summary with the sum of the totals (and of the quantities where asked).
 struct ItensDef {
-    QString grupo;  // the break column
+    QString grupo; // the break column
     bool legendaMaterial = false;
     QString titulos;
     QString tracos;

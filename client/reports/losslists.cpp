@@ -73,10 +73,9 @@ ReportDefinition definicaoT18_PERD_Relat1()
 
 ReportDefinition definicaoT18_PERD_Relat2()
 {
-    ReportDefinition d = comPeriodo(QStringLiteral("TFormT18_PERD_Relat2"),
-                                    QStringLiteral("Relação das Perdas por Material"),
-                                    QStringLiteral("Relação das Perdas por Material de "),
-                                    PerdasNaoEncontradas);
+    ReportDefinition d = comPeriodo(
+        QStringLiteral("TFormT18_PERD_Relat2"), QStringLiteral("Relação das Perdas por Material"),
+        QStringLiteral("Relação das Perdas por Material de "), PerdasNaoEncontradas);
     d.checagem = ChecaPeriodo::Valida1;
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
     d.sql << sqlTexto(QStringLiteral("Select T18_NumPerda   , T18_Data ,      \r"
@@ -105,8 +104,8 @@ ReportDefinition definicaoT18_PERD_Relat2()
                           << campo(QStringLiteral("T18_Data"), c[1])
                           << computed(
                                  [](const RowView &r) {
-                                     return r.text(QStringLiteral("T18_Obs1")) +
-                                            QLatin1Char(' ') + r.text(QStringLiteral("T18_Obs2"));
+                                     return r.text(QStringLiteral("T18_Obs1")) + QLatin1Char(' ') +
+                                            r.text(QStringLiteral("T18_Obs2"));
                                  },
                                  c[2].col, c[2].width)
                                  .setStretch()

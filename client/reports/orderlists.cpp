@@ -22,10 +22,10 @@ void layoutDocumentos(ReportDefinition &d, const QString &titulosLinha, const QS
 
 ReportDefinition definicaoT10_PEDI_Relat1()
 {
-    ReportDefinition d = comPeriodo(
-        QStringLiteral("TFormT10_PEDI_Relat1"), QStringLiteral("Relação das Notas de Pedidos"),
-        QStringLiteral("Relação das Notas de Pedidos de "),
-        QStringLiteral("Notas de pedido não encontradas."));
+    ReportDefinition d = comPeriodo(QStringLiteral("TFormT10_PEDI_Relat1"),
+                                    QStringLiteral("Relação das Notas de Pedidos"),
+                                    QStringLiteral("Relação das Notas de Pedidos de "),
+                                    QStringLiteral("Notas de pedido não encontradas."));
     d.sql << sqlTexto(QStringLiteral("Select T10_NumPedido , T10_Data, \r"
                                      "       T10_NumFornec , T10_Obs1, \r"
                                      "       T08_Fornecedor, T10_Obs2  \r"
@@ -40,8 +40,7 @@ ReportDefinition definicaoT10_PEDI_Relat1()
                                     "----------------------------"),
                      {QStringLiteral("T10_NumPedido"), QStringLiteral("T10_Data"),
                       QStringLiteral("T08_Fornecedor")},
-                     QStringLiteral("T10_Obs1"),
-                     QStringLiteral("T10_Obs2"));
+                     QStringLiteral("T10_Obs1"), QStringLiteral("T10_Obs2"));
     return d;
 }
 
@@ -65,8 +64,7 @@ ReportDefinition definicaoT14_REQU_Relat1()
                                     "---------------------------"),
                      {QStringLiteral("T14_NumRequis"), QStringLiteral("T14_Data"),
                       QStringLiteral("T22_Funcionario")},
-                     QStringLiteral("T14_Obs1"),
-                     QStringLiteral("T14_Obs2"));
+                     QStringLiteral("T14_Obs1"), QStringLiteral("T14_Obs2"));
     return d;
 }
 

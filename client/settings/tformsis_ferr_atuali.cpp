@@ -34,22 +34,23 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
     p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
     p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
     Memo1->setPalette(p);
-    Memo1->setPlainText(QStringLiteral("LEIA COM ATENÇÃO\n"
-                                       "\n"
-                                       "Esta opção verifica se existe alguma atualização deste \n"
-                                       "software.\n"
-                                       "\n"
-                                       "Se existir, a atualização irá iniciar imediatamente.\n"
-                                       "\n"
-                                       "É necessário estar conectado à  Internet.\n"
-                                       "\n"
-                                       "Não cancele a atualização após iniciada.\n"
-                                       "\n"
-                                       "O módulo server também será atualizado. \n"
-                                       "Caso ele fique em outro computador verifique se\n"
-                                       "a atualização do servidor foi realizada.\n"
-                                       "\n"
-                                       "É necessário que os dois módulos estejam na mesma versão."));
+    Memo1->setPlainText(
+        QStringLiteral("LEIA COM ATENÇÃO\n"
+                       "\n"
+                       "Esta opção verifica se existe alguma atualização deste \n"
+                       "software.\n"
+                       "\n"
+                       "Se existir, a atualização irá iniciar imediatamente.\n"
+                       "\n"
+                       "É necessário estar conectado à  Internet.\n"
+                       "\n"
+                       "Não cancele a atualização após iniciada.\n"
+                       "\n"
+                       "O módulo server também será atualizado. \n"
+                       "Caso ele fique em outro computador verifique se\n"
+                       "a atualização do servidor foi realizada.\n"
+                       "\n"
+                       "É necessário que os dois módulos estejam na mesma versão."));
     // A plain-text memo lays its lines out by the document's text option, not by block formats.
     QTextOption centrado = Memo1->document()->defaultTextOption();
     centrado.setAlignment(Qt::AlignHCenter);
@@ -57,8 +58,8 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
     layout->addWidget(Memo1, 1);
 
     auto *base = new QHBoxLayout;
-    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload),
-                              QStringLiteral("OK"), this);
+    BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("OK"),
+                              this);
     BotaoOK->setObjectName(QStringLiteral("BotaoOK"));
     BotaoOK->setToolTip(QStringLiteral("Verifica e atualiza o software."));
     BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),

@@ -60,9 +60,8 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
     auto *painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("Panel1"));
     // A card of its own colours: on silver, dark texts and links in every style.
-    painel->setStyleSheet(
-        QStringLiteral("#Panel1 { background: silver; border: 3px solid red; }"
-                       "#Panel1 QLabel, #Panel1 QPushButton { color: black; }"));
+    painel->setStyleSheet(QStringLiteral("#Panel1 { background: silver; border: 3px solid red; }"
+                                         "#Panel1 QLabel, #Panel1 QPushButton { color: black; }"));
     moldura->addWidget(painel);
     auto *colunas = new QHBoxLayout(painel);
 
@@ -91,10 +90,10 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
     direita->addWidget(frTitulo);
     direita->addWidget(frServidor);
     direita->addStretch();
-    for (const QString &linha : {QStringLiteral("Compatível com:"),
-                                 QStringLiteral("Windows 8,  Windows 10 e Windows 11"),
-                                 QStringLiteral("Requer resolução mínima de 1024x768"),
-                                 QStringLiteral("Desenvolvido pela equipe Kelvadro")})
+    for (const QString &linha :
+         {QStringLiteral("Compatível com:"), QStringLiteral("Windows 8,  Windows 10 e Windows 11"),
+          QStringLiteral("Requer resolução mínima de 1024x768"),
+          QStringLiteral("Desenvolvido pela equipe Kelvadro")})
         direita->addWidget(texto(linha, painel, "Verdana", 15, "blue"));
     direita->addStretch();
     BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),

@@ -72,16 +72,15 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget *parent) : QDialog(parent)
     colunas->addLayout(esquerda, 1);
     colunas->addLayout(direita, 1);
 
-    auto *relatorios =
-        new QGroupBox(QStringLiteral(" Dados para Emissão de Relatórios "), this);
+    auto *relatorios = new QGroupBox(QStringLiteral(" Dados para Emissão de Relatórios "), this);
     auto *gr = new QGridLayout(relatorios);
     frRodape = new QLineEdit(relatorios);
     frRodape->setObjectName(QStringLiteral("frRodape"));
     frRodape->setMaxLength(60);
     frMargem = spin(relatorios, "frMargem", 10, 90);
-    CheckRelat = check(relatorios, "CheckRelat",
-                       QStringLiteral("Exibir os relatórios com o mesmo tamanho da tela principal."),
-                       true);
+    CheckRelat =
+        check(relatorios, "CheckRelat",
+              QStringLiteral("Exibir os relatórios com o mesmo tamanho da tela principal."), true);
     gr->addWidget(new QLabel(QStringLiteral("Rodapé"), relatorios), 0, 0);
     gr->addWidget(frRodape, 0, 1);
     gr->addWidget(new QLabel(QStringLiteral("Margem Superior nos Relatórios"), relatorios), 1, 0);
@@ -124,21 +123,21 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget *parent) : QDialog(parent)
     auto *gd = new QGridLayout(diversos);
     frDecimaisVal = spin(diversos, "frDecimaisVal", 0, 5);
     frDecimaisQtd = spin(diversos, "frDecimaisQtd", 0, 5);
-    CheckOnlyUser = check(diversos, "CheckOnlyUser",
-                          QStringLiteral("Somente quem incluiu pode alterar entradas, saídas, etc."),
-                          false);
+    CheckOnlyUser =
+        check(diversos, "CheckOnlyUser",
+              QStringLiteral("Somente quem incluiu pode alterar entradas, saídas, etc."), false);
     CheckOnlyUser->setToolTip(QStringLiteral(
         "Somente o usuário (ou o Admnistrador) que incluiu as entradas, saídas, pedidos, "
         "requisições, perdas e empréstimos poderá alterá-los."));
-    frCriarAtalho = check(
-        diversos, "frCriarAtalho",
-        QStringLiteral("Criar atalho do programa na área de trabalho do Windows."), false);
+    frCriarAtalho =
+        check(diversos, "frCriarAtalho",
+              QStringLiteral("Criar atalho do programa na área de trabalho do Windows."), false);
     frAvisoEstoq = check(
         diversos, "frAvisoEstoq",
         QStringLiteral("Avisar se o item atingiu o estoque mínimo após o lançamento."), false);
-    frUsarCustoMedio = check(
-        diversos, "frUsarCustoMedio",
-        QStringLiteral("Utilizar o custo médio ao invés do último valor de custo."), false);
+    frUsarCustoMedio =
+        check(diversos, "frUsarCustoMedio",
+              QStringLiteral("Utilizar o custo médio ao invés do último valor de custo."), false);
     int linha = 0;
     gd->addWidget(new QLabel(QStringLiteral("Qtd. de casas decimais para os valores"), diversos),
                   linha, 0);
@@ -290,13 +289,16 @@ void TFormT03_CONF_Altera::BotaoOKClick()
         linha.Edit();
         linha.FieldByName(QStringLiteral("T03_Rodape")).setAsString(frRodape->text());
         linha.FieldByName(QStringLiteral("T03_MargemSup")).setAsInteger(frMargem->value());
-        linha.FieldByName(QStringLiteral("T03_RelTelaParcial")).setAsBoolean(CheckRelat->isChecked());
+        linha.FieldByName(QStringLiteral("T03_RelTelaParcial"))
+            .setAsBoolean(CheckRelat->isChecked());
         linha.FieldByName(QStringLiteral("T03_CasasDecV")).setAsInteger(frDecimaisVal->value());
         linha.FieldByName(QStringLiteral("T03_CasasDecQ")).setAsInteger(frDecimaisQtd->value());
         linha.FieldByName(QStringLiteral("T03_SomenteUsuarioAltera"))
             .setAsBoolean(CheckOnlyUser->isChecked());
-        linha.FieldByName(QStringLiteral("T03_CriarAtalho")).setAsBoolean(frCriarAtalho->isChecked());
-        linha.FieldByName(QStringLiteral("T03_AvisoEstqMin")).setAsBoolean(frAvisoEstoq->isChecked());
+        linha.FieldByName(QStringLiteral("T03_CriarAtalho"))
+            .setAsBoolean(frCriarAtalho->isChecked());
+        linha.FieldByName(QStringLiteral("T03_AvisoEstqMin"))
+            .setAsBoolean(frAvisoEstoq->isChecked());
         linha.FieldByName(QStringLiteral("T03_UsarCustoMedio"))
             .setAsBoolean(frUsarCustoMedio->isChecked());
         linha.FieldByName(QStringLiteral("T03_ArqFoto")).setAsString(frArquivo->text());
@@ -326,8 +328,7 @@ void TFormT03_CONF_Altera::BotaoOKClick()
     }
     const QString estilo = ComboBox1->currentText();
     if (!estilo.isEmpty() && !kstyles::applyStyle(estilo))
-        falhas << QStringLiteral("Não foi possível aplicar o tema ") + estilo +
-                      QStringLiteral(".");
+        falhas << QStringLiteral("Não foi possível aplicar o tema ") + estilo + QStringLiteral(".");
     if (falhas.isEmpty())
         DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
     else

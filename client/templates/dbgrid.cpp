@@ -125,8 +125,8 @@ void TDBGrid::limitaLargura(int column, int, int newSize)
     if (column < 0 || column >= m_colunas.size())
         return;
     const int maxima = m_colunas[column].larguraMaxima;
-    const bool estica = horizontalHeader()->stretchLastSection() &&
-                        column == horizontalHeader()->count() - 1;
+    const bool estica =
+        horizontalHeader()->stretchLastSection() && column == horizontalHeader()->count() - 1;
     if (maxima > 0 && newSize > maxima && !estica)
         setColumnWidth(column, maxima);
 }

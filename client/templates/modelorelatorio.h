@@ -17,7 +17,7 @@ class ReportPreviewWindow;
 namespace report {
 struct ReportDocument;
 class LayoutRun;
-}
+} // namespace report
 
 class TModeloRelatorio : public QDialog {
     Q_OBJECT

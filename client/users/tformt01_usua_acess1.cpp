@@ -4,9 +4,9 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/memtable.h"
 #include "client/data/tdm.h"
+#include "client/templates/barraokfechar.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/janelaprincipal.h"
-#include "client/templates/barraokfechar.h"
 #include "protocol/tablecodes.h"
 
 #include <QAction>
@@ -61,9 +61,10 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setColunas({{.campo = kCheck, .titulo = QString(), .largura = 40},
-                         {.campo = kCategoria, .titulo = QStringLiteral("Categoria"), .largura = 200},
-                         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .preenche = true}});
+    DBGrid1->setColunas(
+        {{.campo = kCheck, .titulo = QString(), .largura = 40},
+         {.campo = kCategoria, .titulo = QStringLiteral("Categoria"), .largura = 200},
+         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .preenche = true}});
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 

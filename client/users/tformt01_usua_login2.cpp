@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormT01_USUA_Login2::TFormT01_USUA_Login2(QWidget *parent)
-    : AccessDialog(parent)
+TFormT01_USUA_Login2::TFormT01_USUA_Login2(QWidget *parent) : AccessDialog(parent)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Login2"));
     setWindowTitle(QStringLiteral("Acesso somente ao adminstrador"));

@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget *parent)
-    : AccessDialog(parent)
+TFormT01_USUA_Senha1::TFormT01_USUA_Senha1(QWidget *parent) : AccessDialog(parent)
 {
     setObjectName(QStringLiteral("FormT01_USUA_Senha1"));
     setWindowTitle(QStringLiteral("Mudança da Senha"));

@@ -4,8 +4,7 @@
 
 namespace kguarda {
 
-void executa(const std::function<void()> &passo,
-             const std::function<void(const QString &)> &mostra)
+void executa(const std::function<void()> &passo, const std::function<void(const QString &)> &mostra)
 {
     try {
         passo();

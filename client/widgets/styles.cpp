@@ -108,10 +108,10 @@ const StyleDef kStyles[] = {
 };
 
 // The colours the screens were designed with, on a white background.
-const QColor kListra(220, 230, 220);      // stripe of every grid
+const QColor kListra(220, 230, 220);        // stripe of every grid
 const QColor kBarraConsulta(240, 251, 255); // button bar of the look-up dialogs
-const QColor kPainelFoto(255, 255, 192);  // photo panel of the materials
-const QColor kTextoAzul(0, 0, 255);       // notices and the history text
+const QColor kPainelFoto(255, 255, 192);    // photo panel of the materials
+const QColor kTextoAzul(0, 0, 255);         // notices and the history text
 
 const char *areaName(Area area)
 {

@@ -104,7 +104,7 @@ struct HttpServer::Impl {
         // Steady-clock ticks past which the connection is closed (Never: no deadline, a worker
         // has its request).
         std::atomic<std::int64_t> deadline{Never};
-        std::atomic<bool> inRequest{false};     // a request line has arrived, not yet answered
+        std::atomic<bool> inRequest{false}; // a request line has arrived, not yet answered
         // Under connMutex:
         bool closing = false;                   // shut down already
         bool listed = false;                    // in withoutAccount

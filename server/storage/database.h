@@ -36,8 +36,9 @@ using Binds = std::vector<proto::Value>;
 // DATE->date, TIMESTAMP->datetime, BLOB->blob.
 struct ColumnDef {
     std::string name;
-    std::string declType;      // "INTEGER", "VARCHAR(60)", "DOUBLE", "BOOLEAN", "DATE", "TIMESTAMP", "BLOB"
-    std::string defaultSql;    // e.g. "''", "0", "" for none
+    std::string
+        declType; // "INTEGER", "VARCHAR(60)", "DOUBLE", "BOOLEAN", "DATE", "TIMESTAMP", "BLOB"
+    std::string defaultSql; // e.g. "''", "0", "" for none
     bool notNull = false;
     bool primaryKey = false;
 };

@@ -54,7 +54,7 @@ DbCause SqliteError::causeOf(int code)
     case SQLITE_IOERR:
         // A write that found no room reports itself as an I/O error on some systems.
         return code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_FSYNC ? DbCause::DiskFull
-                                                                       : DbCause::Io;
+                                                                        : DbCause::Io;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return DbCause::Corrupt;

@@ -44,11 +44,11 @@ bool sameName(const char *a, const char *b)
 bool allowedFunction(const char *name)
 {
     static constexpr const char *allowed[] = {
-        "abs",     "avg",      "coalesce",  "count",     "date",     "datetime", "glob",
-        "group_concat", "ifnull", "iif",    "instr",     "julianday", "length",  "like",
-        "likely",  "lower",    "ltrim",     "max",       "min",      "nullif",   "round",
-        "rtrim",   "sign",     "strftime",  "substr",    "substring", "sum",     "time",
-        "total",   "trim",     "typeof",    "unicode",   "unlikely", "upper",    "replace"};
+        "abs",          "avg",    "coalesce", "count",   "date",      "datetime", "glob",
+        "group_concat", "ifnull", "iif",      "instr",   "julianday", "length",   "like",
+        "likely",       "lower",  "ltrim",    "max",     "min",       "nullif",   "round",
+        "rtrim",        "sign",   "strftime", "substr",  "substring", "sum",      "time",
+        "total",        "trim",   "typeof",   "unicode", "unlikely",  "upper",    "replace"};
     return std::any_of(std::begin(allowed), std::end(allowed),
                        [&](const char *a) { return sameName(a, name); });
 }
@@ -61,8 +61,8 @@ struct Denial {
     std::string function; // the function refused, when that was the reason
 };
 
-int readOnlyAuthorizer(void *denial, int action, const char *arg1, const char *arg2,
-                       const char *, const char *)
+int readOnlyAuthorizer(void *denial, int action, const char *arg1, const char *arg2, const char *,
+                       const char *)
 {
     switch (action) {
     case SQLITE_READ:

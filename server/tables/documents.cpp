@@ -3,11 +3,11 @@
 // the change log commit together or not at all.
 #include "protocol/notafiscal.h"
 #include "protocol/tablecodes.h"
+#include "server/tables/columnlimits.h"
 #include "server/tables/documentkinds.h"
 #include "server/tables/documentlists.h"
 #include "server/tables/families.h"
 #include "server/tables/stock.h"
-#include "server/tables/columnlimits.h"
 #include "server/textparsing.h"
 #include <algorithm>
 #include <cmath>
@@ -71,8 +71,8 @@ Stored loadStored(Connection &db, const Kind &k, long long numero)
     for (std::size_t r = 0; r < rows.rows.size(); ++r)
         st.materials[rows.rows[r][0].toInt()] = k.isLoan ? rows.rows[r][1] : Value();
     if (k.conversion)
-        st.source = db.scalar("Select " + k.conversion->column + " From " + k.header +
-                                  " Where " + k.key + " = ?",
+        st.source = db.scalar("Select " + k.conversion->column + " From " + k.header + " Where " +
+                                  k.key + " = ?",
                               {iv(numero)})
                         .toInt();
     return st;
@@ -198,7 +198,8 @@ void refuseMissingParties(Connection &db, const Kind &k, const proto::Dataset &h
     for (const Party &p : k.parties) {
         if (!h.hasField(p.column) && !isNew)
             continue;
-        long long n = h.hasField(p.column) ? wholeValue(h.value(0, p.column), fieldLabel(p.column)) : 0;
+        long long n =
+            h.hasField(p.column) ? wholeValue(h.value(0, p.column), fieldLabel(p.column)) : 0;
         if (n <= 0)
             throw Refusal(p.missing);
         std::string sql = "Select " + p.key + " From " + p.table + " Where " + p.key + " = ?";

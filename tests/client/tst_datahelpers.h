@@ -129,7 +129,8 @@ public:
     // Runs on the server's thread before each reply.
     void setBeforeReply(std::function<void()> f)
     {
-        setBeforeReplyTo(f ? [f](const Request &) { f(); } : std::function<void(const Request &)>());
+        setBeforeReplyTo(f ? [f](const Request &) { f(); }
+                           : std::function<void(const Request &)>());
     }
     void setBeforeReplyTo(std::function<void(const Request &)> f)
     {

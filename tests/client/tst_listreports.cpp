@@ -37,8 +37,7 @@ using readback::run;
 // Runs of blanks as one: the printed columns stand wherever the layout puts them.
 QString simples(const QString &text)
 {
-    return QString(text).replace(QRegularExpression(QStringLiteral("[ \t]+")),
-                                 QStringLiteral(" "));
+    return QString(text).replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
 }
 
 QString seis(std::int64_t n)
@@ -219,8 +218,8 @@ void TestListReports::printedListReadsBack()
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QStringLiteral("Title:")) && simples(info).contains(c.titulo),
              qPrintable(info));
-    const QString texto = simples(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                                    QStringLiteral("-")}));
+    const QString texto = simples(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     QVERIFY2(texto.contains(c.titulo), qPrintable(texto));
     for (const QString &t : c.textos)
         QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral("\n---\n") + texto));

@@ -342,10 +342,10 @@ private slots:
     {
         QTest::addColumn<bool>("existe");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("missing") << false
-                                 << QStringLiteral(
-                                        "O módulo do servidor não foi localizado para ser acessado.\r"
-                                        "Verifique a diretiva ModuloServidor no CONFIG1.INI");
+        QTest::newRow("missing")
+            << false
+            << QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
+                              "Verifique a diretiva ModuloServidor no CONFIG1.INI");
         QTest::newRow("not a program")
             << true << QStringLiteral("Ocorreu um erro ao executar o módulo do servidor.");
     }

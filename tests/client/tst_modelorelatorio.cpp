@@ -35,7 +35,7 @@ ReportDefinition definicaoTeste(const QString &obrigatorio = QString())
     d.titulo = QStringLiteral("Relação de Teste de ");
     d.periodo = Periodo::Ultimos30;
     d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "),
-                            obrigatorio, false};
+                           obrigatorio, false};
     d.sql << sqlTexto(QStringLiteral("Select T06_NumGrupo, T06_Grupo\r From T06_GRUPOS\r"
                                      " Where T06_Desativado = 0\r"))
           << sqlLookup(Lista::Grupo, QStringLiteral(" and T06_NumGrupo = "))

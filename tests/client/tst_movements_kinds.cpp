@@ -16,9 +16,9 @@ using regtest::hospedada;
 class TestMovementsKinds : public QObject {
     Q_OBJECT
     std::unique_ptr<MovementsFixture> f;
-    int m_parafuso = 0;      // balance 10, minimum 4
-    int m_porca = 0;         // balance 100
-    int m_arruela = 0;       // balance 50
+    int m_parafuso = 0; // balance 10, minimum 4
+    int m_porca = 0;    // balance 100
+    int m_arruela = 0;  // balance 50
     int m_outroUsuario = 0;
 
     void avisoEstoqueMinimo(bool ligado)

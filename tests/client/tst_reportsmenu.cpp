@@ -37,9 +37,9 @@ private slots:
 
         w = std::make_unique<TForm000>();
         w->executaLogin = [] {
-            DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario(QStringLiteral("JOAO"),
-                                                               QStringLiteral("J1"))
-                                  .toInt();
+            DM->vNumUsuario =
+                FuncTAB_USUARI::AutenticaUsuario(QStringLiteral("JOAO"), QStringLiteral("J1"))
+                    .toInt();
             DM->vUsuario = QStringLiteral("JOAO");
             DM->vLogin = true;
         };
@@ -76,9 +76,9 @@ private slots:
             paineis << QString::fromUtf8(p.caption);
             botoes += int(p.botoes.size());
         }
-        QCOMPARE(paineis, QStringList({"Relatórios Gerais", "Notas", "Pedidos / Requisições",
-                                       "Entradas", "Saídas", "Estoque", "Gráficos",
-                                       "Empréstimos", "Perdas"}));
+        QCOMPARE(paineis,
+                 QStringList({"Relatórios Gerais", "Notas", "Pedidos / Requisições", "Entradas",
+                              "Saídas", "Estoque", "Gráficos", "Empréstimos", "Perdas"}));
         QCOMPARE(botoes, 48);
         QCOMPARE(menu->findChildren<QToolButton *>().size(), 48);
         QVERIFY(menu->findChild<QLabel *>(QStringLiteral("LabelPanel5")));
@@ -92,18 +92,26 @@ private slots:
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("entradas por data") << "SpeedButton41" << "Por  Data" << true;
-        QTest::newRow("saídas por data (negada)") << "SpeedButton51" << "Por Data" << false;
-        QTest::newRow("empréstimos por data (negada)") << "SpeedButton81" << "Por Data" << false;
-        QTest::newRow("saídas por funcionário") << "SpeedButton59" << "Por Funcionário" << true;
-        QTest::newRow("perdas por material")
-            << "SpeedButton26" << "Relação das Perdas por Material" << true;
-        QTest::newRow("pedidos") << "SpeedButton21" << "Relação das Notas de Pedido" << true;
-        QTest::newRow("grupos") << "SpeedButton11" << "Relação dos Grupos" << true;
-        QTest::newRow("nota de pedido") << "SpeedButton01" << "Nota de Pedido" << true;
-        QTest::newRow("estoque mínimo")
-            << "SpeedButton61" << "Materiais com Estoque Mínimo" << true;
-        QTest::newRow("gráfico") << "SpeedButton93" << "Perdas do Semestre" << true;
+        QTest::newRow("entradas por data") << "SpeedButton41"
+                                           << "Por  Data" << true;
+        QTest::newRow("saídas por data (negada)") << "SpeedButton51"
+                                                  << "Por Data" << false;
+        QTest::newRow("empréstimos por data (negada)") << "SpeedButton81"
+                                                       << "Por Data" << false;
+        QTest::newRow("saídas por funcionário") << "SpeedButton59"
+                                                << "Por Funcionário" << true;
+        QTest::newRow("perdas por material") << "SpeedButton26"
+                                             << "Relação das Perdas por Material" << true;
+        QTest::newRow("pedidos") << "SpeedButton21"
+                                 << "Relação das Notas de Pedido" << true;
+        QTest::newRow("grupos") << "SpeedButton11"
+                                << "Relação dos Grupos" << true;
+        QTest::newRow("nota de pedido") << "SpeedButton01"
+                                        << "Nota de Pedido" << true;
+        QTest::newRow("estoque mínimo") << "SpeedButton61"
+                                        << "Materiais com Estoque Mínimo" << true;
+        QTest::newRow("gráfico") << "SpeedButton93"
+                                 << "Perdas do Semestre" << true;
     }
     void captionsAndRights()
     {
@@ -121,29 +129,40 @@ private slots:
         QTest::addColumn<QString>("botao");
         QTest::addColumn<QString>("tela");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("entradas por data")
-            << "SpeedButton41" << "FormT12_ENTR_Datas1" << "Relação das Entradas por Data";
-        QTest::newRow("saídas por grupo")
-            << "SpeedButton58" << "FormT16_SAID_Grupos" << "Relação das Saídas por Grupo";
-        QTest::newRow("requisições") << "SpeedButton22" << "FormT14_REQU_Relat1"
+        QTest::newRow("entradas por data") << "SpeedButton41"
+                                           << "FormT12_ENTR_Datas1"
+                                           << "Relação das Entradas por Data";
+        QTest::newRow("saídas por grupo") << "SpeedButton58"
+                                          << "FormT16_SAID_Grupos"
+                                          << "Relação das Saídas por Grupo";
+        QTest::newRow("requisições") << "SpeedButton22"
+                                     << "FormT14_REQU_Relat1"
                                      << "Relação das Notas de Requisições";
-        QTest::newRow("empréstimos por funcionário")
-            << "SpeedButton83" << "FormT20_EMPR_Funcio"
-            << "Relação dos Empréstimos por Funcionário";
-        QTest::newRow("fornecedores") << "SpeedButton13" << "FormT08_FORN_Relat1"
+        QTest::newRow("empréstimos por funcionário") << "SpeedButton83"
+                                                     << "FormT20_EMPR_Funcio"
+                                                     << "Relação dos Empréstimos por Funcionário";
+        QTest::newRow("fornecedores") << "SpeedButton13"
+                                      << "FormT08_FORN_Relat1"
                                       << "Relatório dos Fornecedores";
-        QTest::newRow("ficha") << "SpeedButton16" << "FormT04_MATE_Ficha1" << "Ficha do Material";
-        QTest::newRow("etiquetas") << "SpeedButton17" << "FormT04_MATE_CodBar"
+        QTest::newRow("ficha") << "SpeedButton16"
+                               << "FormT04_MATE_Ficha1"
+                               << "Ficha do Material";
+        QTest::newRow("etiquetas") << "SpeedButton17"
+                                   << "FormT04_MATE_CodBar"
                                    << "Etiqueta com Código de Barras";
-        QTest::newRow("log") << "SpeedButton19" << "FormT98_LOGS_Relat1"
+        QTest::newRow("log") << "SpeedButton19"
+                             << "FormT98_LOGS_Relat1"
                              << "Relatório do Registro de Logs (Inclusões, Alterações e "
                                 "Exclusões)";
-        QTest::newRow("inventário") << "SpeedButton66" << "FormT04_MATE_InvMat"
+        QTest::newRow("inventário") << "SpeedButton66"
+                                    << "FormT04_MATE_InvMat"
                                     << "Relatório de Inventário por Material";
-        QTest::newRow("movimentação por grupo") << "SpeedButton69" << "FormT04_MATE_MovGrp"
+        QTest::newRow("movimentação por grupo") << "SpeedButton69"
+                                                << "FormT04_MATE_MovGrp"
                                                 << "Movimentação do Material por Grupo";
-        QTest::newRow("gráfico de perdas")
-            << "SpeedButton93" << "FormT18_PERD_Grafic" << "Gráfico das Perdas";
+        QTest::newRow("gráfico de perdas") << "SpeedButton93"
+                                           << "FormT18_PERD_Grafic"
+                                           << "Gráfico das Perdas";
     }
     void buttonOpensItsReportModally()
     {

@@ -109,7 +109,8 @@ void TestSafePoints::listSwapWaitsForTheCall()
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        filledDuringCall = onMain([] { return DM->MemGrupo_Inc->Active() || DM2->progresso() > 0; });
+        filledDuringCall =
+            onMain([] { return DM->MemGrupo_Inc->Active() || DM2->progresso() > 0; });
     });
     QVERIFY(inCall);
     QVERIFY(!filledDuringCall);

@@ -5,13 +5,13 @@
 
 #include "client/app/tform000.h"
 #include "client/data/funcsis_ferram.h"
+#include "client/templates/reportregisterlists.h"
 #include "client/users/functab_usuari.h"
 #include "client/users/tformt01_usua_acess1.h"
 #include "client/users/tformt01_usua_altera.h"
 #include "client/users/tformt01_usua_exclui.h"
 #include "client/users/tformt01_usua_inclui.h"
 #include "client/users/usuariodef.h"
-#include "client/templates/reportregisterlists.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,8 @@ QStringList marcadas(TFormT01_USUA_Acess1 &dlg)
     MemTable *t = dlg.MemTable1;
     for (t->First(); !t->Eof(); t->Next())
         if (t->FieldByName("Check").AsBoolean())
-            out << t->FieldByName("Categoria").AsString() + "|" + t->FieldByName("Opcao").AsString();
+            out << t->FieldByName("Categoria").AsString() + "|" +
+                       t->FieldByName("Opcao").AsString();
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include "tests/common/serverprocess.h"
-#include <csignal>
-#include <sys/prctl.h>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <csignal>
+#include <sys/prctl.h>
 
 ServerProcess::ServerProcess(const QString &dbPath)
 {

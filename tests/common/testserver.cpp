@@ -16,9 +16,8 @@ Params TestServer::consulta(int flag, const std::string &filtro, bool desativado
         data1 = Date::today();
     if (!data2.valid())
         data2 = Date::today().addDays(1);
-    Params p{{"Flag", flag},      {"Filtro", filtro}, {"Desativados", desativados},
-             {"Data1", data1},    {"Data2", data2},   {"Rotina", "Teste"},
-             {"Usuario", "ADMIN"}};
+    Params p{{"Flag", flag},   {"Filtro", filtro},  {"Desativados", desativados}, {"Data1", data1},
+             {"Data2", data2}, {"Rotina", "Teste"}, {"Usuario", "ADMIN"}};
     return call(GroupGeral, EvConsulta, p);
 }
 
@@ -54,7 +53,10 @@ std::string TestServer::exclui(int flag, long long numero, long long numero2, lo
     return call(GroupGeral, EvExclui, p)["Resposta"].toString();
 }
 
-Dataset TestServer::sql(const std::string &select) { return rows(FlagSQL, select); }
+Dataset TestServer::sql(const std::string &select)
+{
+    return rows(FlagSQL, select);
+}
 
 Dataset oneRow(std::initializer_list<std::pair<std::string, Value>> cols, const std::string &table)
 {

@@ -23,8 +23,8 @@ public:
     proto::Dataset rows(int flag, const std::string &filtro = {}, bool desativados = true,
                         proto::Date data1 = {}, proto::Date data2 = {});
     // "Grava" of one dataset (and optional detail); returns Resposta.
-    std::string grava(int flag, const proto::Dataset &tabela, const proto::Dataset *tabela2 = nullptr,
-                      long long usuario = 1);
+    std::string grava(int flag, const proto::Dataset &tabela,
+                      const proto::Dataset *tabela2 = nullptr, long long usuario = 1);
     // "Exclui"; returns Resposta.
     std::string exclui(int flag, long long numero, long long numero2 = 0, long long usuario = 1);
     // Code 99.

@@ -5,11 +5,11 @@
 #include "tests/common/serverprocess.h"
 #include "tests/common/testserver.h"
 #include <QTest>
-#include <csignal>
 #include <atomic>
+#include <csignal>
 #include <set>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace proto;
 

@@ -213,10 +213,11 @@ void TestDispatch::framedReplyIsTheEncodedAnswer_data()
                                   "i * 0.5 As V From n"
                                << 40000;
     // Declared columns: written and compressed while the query runs.
-    QTest::newRow("large table") << "Consulta" << int(FlagSQL)
-                                 << "Select T06_NumGrupo, T06_Grupo, T06_Desativado From T06_GRUPOS "
-                                    "Order by T06_NumGrupo"
-                                 << 5000;
+    QTest::newRow("large table")
+        << "Consulta" << int(FlagSQL)
+        << "Select T06_NumGrupo, T06_Grupo, T06_Desativado From T06_GRUPOS "
+           "Order by T06_NumGrupo"
+        << 5000;
     QTest::newRow("sql refused") << "Consulta" << int(FlagSQL) << "Delete From T01_USUARI" << -1;
     QTest::newRow("unknown code") << "Consulta" << 555 << "" << -1;
     QTest::newRow("other event") << "Exclui" << 555 << "" << -1;
@@ -241,8 +242,9 @@ void TestDispatch::framedReplyIsTheEncodedAnswer()
                       Value(i % 3 == 0)});
         db->commit();
     }
-    const Params in{{"Flag", flag}, {"Filtro", filtro.toStdString()}, {"Desativados", true},
-                    {"Numero", 2},  {"NumUsuario", 1},                 {"Usuario", "ADMIN"}};
+    const Params in{{"Flag", flag},        {"Filtro", filtro.toStdString()},
+                    {"Desativados", true}, {"Numero", 2},
+                    {"NumUsuario", 1},     {"Usuario", "ADMIN"}};
     const std::string ev = event.toStdString();
     const std::string sent = unframeReply(ts.server().framedReply(GroupGeral, ev, in));
     QCOMPARE(sent, encodeParams(ts.call(GroupGeral, ev, in)));
@@ -251,7 +253,6 @@ void TestDispatch::framedReplyIsTheEncodedAnswer()
     if (rows >= 0)
         QCOMPARE(datasetFromJson(out.at("Tabela").toString()).rows.size(), std::size_t(rows));
 }
-
 
 // Parameters are read in 64 bits and whole: nothing is cut or rounded into another value.
 void TestDispatch::integerParametersAreNeverCut_data()
@@ -262,21 +263,30 @@ void TestDispatch::integerParametersAreNeverCut_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("expected"); // part of the reason
     // 2^32 + 99 and 2^32 + 6 would be codes 99 and 6 once cut to 32 bits.
-    QTest::newRow("consulta as code 99") << "Consulta" << qint64(4294967395) << "0" << "1"
+    QTest::newRow("consulta as code 99") << "Consulta" << qint64(4294967395) << "0"
+                                         << "1"
                                          << "Código de tabela desconhecido: 4294967395.";
-    QTest::newRow("exclui of a group") << "Exclui" << qint64(4294967302) << "0" << "1"
+    QTest::newRow("exclui of a group") << "Exclui" << qint64(4294967302) << "0"
+                                       << "1"
                                        << "Código de tabela desconhecido";
-    QTest::newRow("grava of a group") << "Grava" << qint64(4294967302) << "0" << "1"
+    QTest::newRow("grava of a group") << "Grava" << qint64(4294967302) << "0"
+                                      << "1"
                                       << "Código de tabela desconhecido";
-    QTest::newRow("negative code") << "Consulta" << qint64(-99) << "0" << "1"
+    QTest::newRow("negative code") << "Consulta" << qint64(-99) << "0"
+                                   << "1"
                                    << "Código de tabela desconhecido";
-    QTest::newRow("second key with a fraction")
-        << "Exclui" << qint64(FlagGrupos) << "1.5" << "1" << "Numero2";
+    QTest::newRow("second key with a fraction") << "Exclui" << qint64(FlagGrupos) << "1.5"
+                                                << "1"
+                                                << "Numero2";
     QTest::newRow("second key beyond 64 bits")
-        << "Exclui" << qint64(FlagGrupos) << "99999999999999999999" << "1" << "Numero2";
-    QTest::newRow("user number with a fraction")
-        << "Grava" << qint64(FlagGrupos) << "0" << "1.7" << "Usuario";
-    QTest::newRow("user number as a word") << "Grava" << qint64(FlagGrupos) << "0" << "um"
+        << "Exclui" << qint64(FlagGrupos) << "99999999999999999999"
+        << "1"
+        << "Numero2";
+    QTest::newRow("user number with a fraction") << "Grava" << qint64(FlagGrupos) << "0"
+                                                 << "1.7"
+                                                 << "Usuario";
+    QTest::newRow("user number as a word") << "Grava" << qint64(FlagGrupos) << "0"
+                                           << "um"
                                            << "Usuario";
 }
 

@@ -432,10 +432,14 @@ private slots:
         QTest::addColumn<int>("flag");
         QTest::addColumn<QString>("items");
         QTest::addColumn<QString>("total");
-        QTest::newRow("order") << int(FlagPedidos) << "T11_PEDID2" << "T11_Total";
-        QTest::newRow("entry") << int(FlagEntradas) << "T13_ENTRA2" << "T13_Total";
-        QTest::newRow("exit") << int(FlagSaidas) << "T17_SAIDA2" << "T17_Total";
-        QTest::newRow("loss") << int(FlagPerdas) << "T19_PERDA2" << "T19_Total";
+        QTest::newRow("order") << int(FlagPedidos) << "T11_PEDID2"
+                               << "T11_Total";
+        QTest::newRow("entry") << int(FlagEntradas) << "T13_ENTRA2"
+                               << "T13_Total";
+        QTest::newRow("exit") << int(FlagSaidas) << "T17_SAIDA2"
+                              << "T17_Total";
+        QTest::newRow("loss") << int(FlagPerdas) << "T19_PERDA2"
+                              << "T19_Total";
     }
     void itemTotalsAreComputed()
     {

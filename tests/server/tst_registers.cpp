@@ -12,7 +12,7 @@ namespace {
 struct Member {
     int flag;
     std::string table, key, name, flagColumn, label;
-    bool soft; // suppliers are only marked as deleted
+    bool soft;             // suppliers are only marked as deleted
     std::string blankName; // refusal of a blank name
 };
 
@@ -189,23 +189,22 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("group name") << int(FlagGrupos) << "T06_Grupo"
-                                    << QVariant(QString(31, 'G'))
+        QTest::newRow("group name") << int(FlagGrupos) << "T06_Grupo" << QVariant(QString(31, 'G'))
                                     << "O campo Grupo pode ter no máximo 30 caracteres.";
         // Characters count, not bytes: 30 accented letters fit.
-        QTest::newRow("accented, fits") << int(FlagGrupos) << "T06_Grupo"
-                                        << QVariant(QString(30, QChar(0xC9))) << "";
-        QTest::newRow("company name") << int(FlagFornecedores) << "T08_RazaoSocial"
-                                      << QVariant(QString(61, 'R'))
-                                      << "O campo Razão social pode ter no máximo 60 caracteres.";
+        QTest::newRow("accented, fits")
+            << int(FlagGrupos) << "T06_Grupo" << QVariant(QString(30, QChar(0xC9))) << "";
+        QTest::newRow("company name")
+            << int(FlagFornecedores) << "T08_RazaoSocial" << QVariant(QString(61, 'R'))
+            << "O campo Razão social pode ter no máximo 60 caracteres.";
         QTest::newRow("state") << int(FlagFornecedores) << "T08_Estado" << QVariant("SPX")
                                << "O campo Estado pode ter no máximo 2 caracteres.";
-        QTest::newRow("material name") << int(FlagMateriais) << "T04_Material"
-                                       << QVariant(QString(61, 'M'))
-                                       << "O campo Material pode ter no máximo 60 caracteres.";
-        QTest::newRow("negative minimum") << int(FlagMateriais) << "T04_EstqMinimo"
-                                          << QVariant(-1.0)
-                                          << "O campo Estoque mínimo não pode ser negativo.";
+        QTest::newRow("material name")
+            << int(FlagMateriais) << "T04_Material" << QVariant(QString(61, 'M'))
+            << "O campo Material pode ter no máximo 60 caracteres.";
+        QTest::newRow("negative minimum")
+            << int(FlagMateriais) << "T04_EstqMinimo" << QVariant(-1.0)
+            << "O campo Estoque mínimo não pode ser negativo.";
         QTest::newRow("huge weight") << int(FlagMateriais) << "T04_Peso" << QVariant(1e308)
                                      << "O campo Peso pode ser no máximo 999.999.999.";
         // A NUL character would be stored and read back cut short, or make a second "ANA".

@@ -22,9 +22,9 @@
 
 using namespace reportsql;
 using proto::Dataset;
-using report::Lista;
 using proto::FieldType;
 using proto::Value;
+using report::Lista;
 
 namespace {
 
@@ -590,16 +590,17 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome na mesma saída"});
-    c.push_back({"Relação das Saídas por Centro de Custo",
-                 "centro MANUTENCAO",
-                 texto(report::definicaoT16_SAID_CCusto, marco().chave(Lista::CentroCusto, f.ccManut)),
-                 colsSaidasCCusto,
-                 saidasTypes,
-                 2,
-                 {{0, "T16_NumSaida", n(f.s1)}, {1, "T16_NumSaida", n(f.s1)}},
-                 {},
-                 {{"T17_Total", 22.5}},
-                 "empates: itens da mesma saída"});
+    c.push_back(
+        {"Relação das Saídas por Centro de Custo",
+         "centro MANUTENCAO",
+         texto(report::definicaoT16_SAID_CCusto, marco().chave(Lista::CentroCusto, f.ccManut)),
+         colsSaidasCCusto,
+         saidasTypes,
+         2,
+         {{0, "T16_NumSaida", n(f.s1)}, {1, "T16_NumSaida", n(f.s1)}},
+         {},
+         {{"T17_Total", 22.5}},
+         "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Centro de Custo",
                  "todos",
                  texto(report::definicaoT16_SAID_CCusto, marco()),
@@ -783,7 +784,8 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens do mesmo empréstimo"});
     c.push_back({"Relação dos Empréstimos por Material",
                  "CHAVE DE FENDA, também devolvidos",
-                 texto(report::definicaoT20_EMPR_Mater1, marco().marca("CheckDevolucao", false).material(f.mChave)),
+                 texto(report::definicaoT20_EMPR_Mater1,
+                       marco().marca("CheckDevolucao", false).material(f.mChave)),
                  emprestMater,
                  emprestTypes,
                  1,
@@ -797,7 +799,8 @@ std::vector<Case> TestReportSql::cases() const
                  {{0, "T04_Material", "DETERGENTE"}, {1, "T04_Material", "MARTELO"}}});
     c.push_back({"Relação dos Empréstimos por Funcionário",
                  "CARLOS, só não devolvidos",
-                 texto(report::definicaoT20_EMPR_Funcio, marco().marca("CheckDevolucao", true).chave(Lista::Funcionario, f.eCarlos)),
+                 texto(report::definicaoT20_EMPR_Funcio,
+                       marco().marca("CheckDevolucao", true).chave(Lista::Funcionario, f.eCarlos)),
                  emprestFuncio,
                  emprestTypes,
                  1,

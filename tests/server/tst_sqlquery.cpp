@@ -122,13 +122,19 @@ private slots:
         QTest::newRow("fts3_tokenizer, one argument") << "SELECT fts3_tokenizer('simple')"
                                                       << "fts3_tokenizer";
         QTest::newRow("fts3_tokenizer, two arguments")
-            << "SELECT fts3_tokenizer('simple', x'0102030405060708')" << "fts3_tokenizer";
-        QTest::newRow("randomblob") << "SELECT randomblob(1000000000)" << "randomblob";
+            << "SELECT fts3_tokenizer('simple', x'0102030405060708')"
+            << "fts3_tokenizer";
+        QTest::newRow("randomblob") << "SELECT randomblob(1000000000)"
+                                    << "randomblob";
         QTest::newRow("zeroblob in a where clause")
-            << "SELECT T92_Num FROM T92_MOV WHERE length(zeroblob(1000000000)) > 0" << "zeroblob";
-        QTest::newRow("one long printf") << "SELECT printf('%.*c', 1000000000, 'x')" << "printf";
-        QTest::newRow("format") << "SELECT format('%d', 1)" << "format";
-        QTest::newRow("sqlite_version") << "SELECT sqlite_version()" << "sqlite_version";
+            << "SELECT T92_Num FROM T92_MOV WHERE length(zeroblob(1000000000)) > 0"
+            << "zeroblob";
+        QTest::newRow("one long printf") << "SELECT printf('%.*c', 1000000000, 'x')"
+                                         << "printf";
+        QTest::newRow("format") << "SELECT format('%d', 1)"
+                                << "format";
+        QTest::newRow("sqlite_version") << "SELECT sqlite_version()"
+                                        << "sqlite_version";
     }
     void functionsOutsideTheListAreRefused()
     {
@@ -208,7 +214,9 @@ private slots:
     void oneHugeValueIsRefused()
     {
         const std::string text = "SELECT length(replace(replace(replace(replace(replace("
-                                 "'" + std::string(1000, 'a') + "', 'a', 'aaaaaaaaaa'),"
+                                 "'" +
+                                 std::string(1000, 'a') +
+                                 "', 'a', 'aaaaaaaaaa'),"
                                  " 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'),"
                                  " 'a', 'aaaaaaaaaa')) AS n";
         try {
@@ -375,7 +383,8 @@ private slots:
             << "select a from t group by upper(a) COLLATE X, 2 COLLATE X order by 1 COLLATE X "
                "nulls last limit 3";
         QTest::newRow("a collation of the text's own")
-            << "select a from t order by a collate nocase" << "select a from t order by a collate nocase";
+            << "select a from t order by a collate nocase"
+            << "select a from t order by a collate nocase";
         QTest::newRow("sub-select and window")
             << "select (select max(b) from u group by b), row_number() over (order by a) from t"
             << "select (select max(b) from u group by b COLLATE X), row_number() over (order by a "

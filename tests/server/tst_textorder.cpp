@@ -9,8 +9,8 @@ using namespace proto;
 namespace {
 
 // Saved in this order; listed in Portuguese order.
-const char *const Names[] = {"ZINCO", "JOSÉ", "ÂNGELA", "abacaxi", "ZÉLIA", "JOSE",
-                             "ÁGUA E SANEAMENTO"};
+const char *const Names[] = {"ZINCO", "JOSÉ", "ÂNGELA",           "abacaxi",
+                             "ZÉLIA", "JOSE", "ÁGUA E SANEAMENTO"};
 const QString Sorted = "abacaxi|ÁGUA E SANEAMENTO|ÂNGELA|JOSE|JOSÉ|ZÉLIA|ZINCO";
 
 QString column(const Dataset &ds, int col)
@@ -61,7 +61,8 @@ void TestTextOrder::initTestCase()
              {"Tabela", toJson(oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", name}}))},
              {"Usuario", "1"},
              {"Rotina", "Teste"}});
-        QVERIFY2(std::stoll(saved["Resposta"].toString()) > 0, saved["Resposta"].toString().c_str());
+        QVERIFY2(std::stoll(saved["Resposta"].toString()) > 0,
+                 saved["Resposta"].toString().c_str());
     }
 }
 
@@ -78,8 +79,8 @@ void TestTextOrder::clientTexts_data()
     QTest::addColumn<QString>("second");
     QStringList reversed = Sorted.split('|');
     std::reverse(reversed.begin(), reversed.end());
-    QTest::newRow("order by a column") << "SELECT T06_Grupo FROM T06_GRUPOS ORDER BY T06_Grupo"
-                                       << Sorted << QString();
+    QTest::newRow("order by a column")
+        << "SELECT T06_Grupo FROM T06_GRUPOS ORDER BY T06_Grupo" << Sorted << QString();
     // Keywords in any letter case, with blanks, line breaks or comments between the words.
     QTest::newRow("mixed case") << "SELECT T06_Grupo FROM T06_GRUPOS ORder BY T06_Grupo" << Sorted
                                 << QString();
@@ -106,13 +107,15 @@ void TestTextOrder::clientTexts_data()
            "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_NumGrupo >= 4 ORDER BY 1"
         << Sorted << QString();
     QTest::newRow("equality is exact")
-        << "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_Grupo = 'JOSE'" << "JOSE" << QString();
+        << "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_Grupo = 'JOSE'"
+        << "JOSE" << QString();
     QTest::newRow("like is exact")
         << "SELECT T06_Grupo, T06_Grupo LIKE 'jos%' FROM T06_GRUPOS WHERE T06_Grupo LIKE 'JOS%' "
            "ORDER BY T06_Grupo"
-        << "JOSE|JOSÉ" << "0|0";
-    QTest::newRow("distinct names")
-        << "SELECT COUNT(DISTINCT T06_Grupo) FROM T06_GRUPOS" << "7" << QString();
+        << "JOSE|JOSÉ"
+        << "0|0";
+    QTest::newRow("distinct names") << "SELECT COUNT(DISTINCT T06_Grupo) FROM T06_GRUPOS"
+                                    << "7" << QString();
 }
 
 void TestTextOrder::clientTexts()
