@@ -4,16 +4,28 @@ namespace srv {
 
 namespace {
 
-// Live entry items of one material whose entry is live too (a deletion marks both).
-const char *const liveEntryItems = " From T13_ENTRA2, T12_ENTRA1"
-                                   " Where T13_NumMaterial = ? and T13_Exclusao is Null"
-                                   "   and T12_NumEntrada = T13_NumEntrada"
-                                   "   and T12_Exclusao is Null";
+// Live entry items of one material (an SQL expression: a column or `?`) whose entry is live
+// too (a deletion marks both).
+std::string liveEntryItemsOf(std::string_view material)
+{
+    return std::string(" From T13_ENTRA2, T12_ENTRA1 Where T13_NumMaterial = ") +
+           std::string(material) +
+           " and T13_Exclusao is Null"
+           "   and T12_NumEntrada = T13_NumEntrada"
+           "   and T12_Exclusao is Null";
+}
+const std::string liveEntryItems = liveEntryItemsOf("?");
 
 // The average unit cost over those items: the same expression the reports use, so a cost
 // read or stored here and one printed by a report never differ in the last decimal.
-const char *const averageCost =
+const std::string averageCost =
     "Round(Sum(Cast(T13_Total as Float)) / Sum(Cast(T13_Qtd as Float)), 5)";
+
+std::string averageCostQuery(std::string_view material, bool dated)
+{
+    return "Select Coalesce(" + averageCost + ", 0.0)" + liveEntryItemsOf(material) +
+           (dated ? " and T12_Data <= ?" : "");
+}
 
 double number(const proto::Value &v)
 {
@@ -24,18 +36,22 @@ double number(const proto::Value &v)
 
 double custoMedio(Connection &db, long long material, std::optional<proto::Date> ate)
 {
-    std::string sql = std::string("Select Coalesce(") + averageCost + ", 0.0)" + liveEntryItems;
     proto::Value m{std::int64_t(material)};
     if (ate && ate->valid())
-        return number(db.scalar(sql + " and T12_Data <= ?", {m, proto::Value(*ate)}));
-    return number(db.scalar(sql, {m}));
+        return number(db.scalar(averageCostQuery("?", true), {m, proto::Value(*ate)}));
+    return number(db.scalar(averageCostQuery("?", false), {m}));
+}
+
+std::string custoMedioColumn(std::string_view material)
+{
+    return "(" + averageCostQuery(material, false) + ")";
 }
 
 StockFigures stockFigures(Connection &db, long long material)
 {
     // One statement for all the figures: a save touches up to dozens of materials.
     static const std::string sql =
-        std::string("Select") + " (Select Sum(T13_Qtd)" + liveEntryItems +
+        std::string("Select (Select Sum(T13_Qtd)") + liveEntryItems +
         "),"
         " (Select Sum(T17_Qtd) From T17_SAIDA2, T16_SAIDA1"
         "   Where T17_NumMaterial = ? and T17_Exclusao is Null"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace srv {
 
@@ -13,6 +14,9 @@ namespace srv {
 // quantities, rounded to 5 decimals; only entries dated up to `ate` when given; 0 without
 // entries.
 double custoMedio(Connection &db, long long material, std::optional<proto::Date> ate);
+// The same cost, all entries, as a column of a query over T04_MATERI: `material` is the SQL
+// expression of the material's number (e.g. T04_NumMaterial).
+std::string custoMedioColumn(std::string_view material);
 
 struct StockFigures {
     double entradas = 0; // live entry items
