@@ -147,14 +147,20 @@ constexpr std::size_t DictionarySize = 32768;
 // Rows of a query reply written by one thread, at least.
 constexpr std::size_t RowsPerPart = 8192;
 
+// Replies below this are the look-ups of the screens; a compressor with a small hash table
+// serves them, since resetting the large one clears 64 KB for a reply of a few hundred bytes.
+constexpr std::size_t SmallReply = 16384;
+
 // A compressor kept by each thread for its replies: a fresh one costs more than a small
-// reply's whole compression (its buffers are allocated and cleared each time).
+// reply's whole compression (its buffers are allocated and cleared each time). The stream is
+// the same zlib format whatever the table size.
 class ThreadDeflater {
 public:
-    ThreadDeflater()
+    explicit ThreadDeflater(int memLevel)
     {
         // Fastest level: a large report compresses well enough and is sent sooner.
-        m_ok = deflateInit(&m_zs, Z_BEST_SPEED) == Z_OK;
+        m_ok =
+            deflateInit2(&m_zs, Z_BEST_SPEED, Z_DEFLATED, 15, memLevel, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~ThreadDeflater()
     {
@@ -164,9 +170,11 @@ public:
     ThreadDeflater(const ThreadDeflater &) = delete;
     ThreadDeflater &operator=(const ThreadDeflater &) = delete;
 
-    static z_stream &ready()
+    static z_stream &ready(std::size_t size)
     {
-        thread_local ThreadDeflater mine;
+        thread_local ThreadDeflater small(4);
+        thread_local ThreadDeflater large(8);
+        ThreadDeflater &mine = size < SmallReply ? small : large;
         if (!mine.m_ok || deflateReset(&mine.m_zs) != Z_OK)
             throw ProtocolError("Falha ao iniciar a compressão.");
         return mine.m_zs;
@@ -179,7 +187,7 @@ private:
 
 std::string frameSerial(std::string_view header, std::string_view payload)
 {
-    z_stream &zs = ThreadDeflater::ready();
+    z_stream &zs = ThreadDeflater::ready(header.size() + payload.size());
     std::string out;
     const std::size_t bound = deflateBound(&zs, uLong(payload.size() + 4)) + 16;
     takeMemory(bound);
