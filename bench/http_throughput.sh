@@ -56,6 +56,8 @@ printf '%-12s %5s %12s %10s %12s %10s %8s %8s\n' server conns "floor req/s" "flo
   "code 5 req/s" "code5 p50" "rps/flr" "p50/flr"
 for program in "${programs[@]}"; do
   cp "$db" "$work/db.fdb"
+  # Made before the server starts, so that looking for its port never finds no file.
+  : >"$work/server.out"
   "$program" --port 0 --bind 127.0.0.1 --db "$work/db.fdb" >"$work/server.out" 2>&1 &
   pid=$!
   port=""
@@ -64,6 +66,11 @@ for program in "${programs[@]}"; do
     [ -n "$port" ] && break
     sleep 0.1
   done
+  if [ -z "$port" ]; then
+    echo "$program did not start:" >&2
+    cat "$work/server.out" >&2
+    exit 1
+  fi
   name=$(basename "$(dirname "$(dirname "$(dirname "$program")")")")
   for c in 1 8 32; do
     read -r frps fp50 < <(measure "$port" "$work/floor.lua" "$c")
