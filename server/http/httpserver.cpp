@@ -153,6 +153,12 @@ struct HttpServer::Impl {
     std::condition_variable jobReady;
     std::deque<Request *> jobs;
     bool workersQuit = false;
+    // Under load the next request comes within moments: a worker or two keep looking for it
+    // a little while before they sleep, and one handed to them wakes no thread.
+    static constexpr int MaxSpinners = 2;
+    static constexpr std::chrono::microseconds SpinFor{50};
+    int spinners = 0;                   // under jobMutex
+    std::atomic<std::size_t> queued{0}; // jobs.size(), read without the lock
     std::vector<std::thread> workers;
 
     // Counts n more bytes held, unless that passes the bound.
@@ -456,26 +462,53 @@ struct HttpServer::Impl {
         if (r.conn)
             r.conn->deadline = Never;
         MHD_suspend_connection(r.mhd);
+        bool wake = false;
         {
             std::lock_guard lock(jobMutex);
             jobs.push_back(&r);
+            ++queued;
+            // A worker looking takes it; it checks the queue again under the lock before it
+            // sleeps, so the request is never left waiting.
+            wake = spinners == 0;
         }
-        jobReady.notify_one();
+        if (wake)
+            jobReady.notify_one();
         return MHD_YES;
+    }
+
+    // The next request for a worker, or null when the workers quit.
+    Request *nextJob()
+    {
+        std::unique_lock lock(jobMutex);
+        bool looked = false;
+        for (;;) {
+            if (!jobs.empty()) {
+                Request *r = jobs.front();
+                jobs.pop_front();
+                --queued;
+                return r;
+            }
+            if (workersQuit)
+                return nullptr;
+            if (!looked && spinners < MaxSpinners) {
+                looked = true;
+                ++spinners;
+                lock.unlock();
+                const auto until = Clock::now() + SpinFor;
+                while (queued.load(std::memory_order_relaxed) == 0 && Clock::now() < until)
+                    std::this_thread::yield();
+                lock.lock();
+                --spinners;
+                continue;
+            }
+            jobReady.wait(lock);
+            looked = false;
+        }
     }
 
     void work()
     {
-        for (;;) {
-            Request *r = nullptr;
-            {
-                std::unique_lock lock(jobMutex);
-                jobReady.wait(lock, [&] { return workersQuit || !jobs.empty(); });
-                if (jobs.empty())
-                    return;
-                r = jobs.front();
-                jobs.pop_front();
-            }
+        while (Request *r = nextJob()) {
             int status = 200;
             const bool largeBody = r->body.size() >= LargeBytes;
             Allowance allowance(*this);
