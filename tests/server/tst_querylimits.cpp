@@ -1,13 +1,14 @@
 // What ends a client text (code 99): its time limit, also inside one long function call, and
 // a stopping server; and how long texts share their turns with short ones. Our own text
 // functions answer as SQLite's own do.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "server/storage/database.h"
 #include "server/storage/querywatch.h"
+#include "tests/common/scratchdatabase.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace srv;
@@ -63,18 +64,8 @@ class TestQueryLimits : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_db = openSqlite(m_dir->filePath("q.db").toStdString());
-        m_c = m_db->connect();
-    }
-    void cleanup()
-    {
-        m_c.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void init() { m_scratch.emplace(); }
+    void cleanup() { m_scratch.reset(); }
 
     // The same answer as SQLite's own function, on the server's own connection.
     void textFunctionsAnswerAsSQLitesOwn_data()
@@ -151,8 +142,8 @@ private slots:
         const std::string e = expr.toStdString();
         const std::string select = "select " + e + " as v, typeof(" + e + ") as t";
         proto::Dataset own;
-        QCOMPARE(refusalOf(*m_c, select, 5000, &own), QString());
-        const proto::Dataset builtin = m_c->query(select);
+        QCOMPARE(refusalOf(c(), select, 5000, &own), QString());
+        const proto::Dataset builtin = c().query(select);
         QCOMPARE(text(own.rows.at(0).at(0)), text(builtin.rows.at(0).at(0)));
         QCOMPARE(text(own.rows.at(0).at(1)), text(builtin.rows.at(0).at(1)));
     }
@@ -181,7 +172,7 @@ private slots:
         // A limit far beyond the work of a linear search, and a short one for the rest.
         proto::Dataset ds;
         const QString refusal =
-            refusalOf(*m_c, "select " + expr.toStdString() + " as v from " + kLongText,
+            refusalOf(c(), "select " + expr.toStdString() + " as v from " + kLongText,
                       answer.isEmpty() ? 500 : 600000, &ds);
         if (answer.isEmpty()) {
             QCOMPARE(refusal, kTimeout);
@@ -204,14 +195,14 @@ private slots:
         QFETCH(QString, select);
         QString refusal = "not answered";
         std::thread running([&] {
-            auto c = m_db->connect();
+            auto c = database().connect();
             refusal = refusalOf(*c, select.toStdString(), 600000);
         });
         QTRY_COMPARE_WITH_TIMEOUT(clientQueryTurns().running(), 1, 60000);
-        m_db->stopQueries(std::chrono::milliseconds(0));
+        database().stopQueries(std::chrono::milliseconds(0));
         running.join();
         QCOMPARE(refusal, kStopping);
-        QCOMPARE(refusalOf(*m_c, "select 1", 600000), kStopping);
+        QCOMPARE(refusalOf(c(), "select 1", 600000), kStopping);
     }
 
     // Four long texts run; a short one is answered while they all still run.
@@ -224,7 +215,7 @@ private slots:
         std::vector<std::thread> longOnes;
         for (int i = 0; i < kLong; ++i) {
             longOnes.emplace_back([&] {
-                auto c = m_db->connect();
+                auto c = database().connect();
                 const QString r = refusalOf(*c, kEndless, 600000);
                 ++ended;
                 std::lock_guard lock(mutex);
@@ -233,19 +224,19 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(clientQueryTurns().running(), kLong, 60000);
         proto::Dataset ds;
-        QCOMPARE(refusalOf(*m_c, "select 1 as n", 600000, &ds), QString());
+        QCOMPARE(refusalOf(c(), "select 1 as n", 600000, &ds), QString());
         QCOMPARE(ended.load(), 0);
         QCOMPARE(text(ds.rows.at(0).at(0)), QString("1"));
-        m_db->stopQueries(std::chrono::milliseconds(0));
+        database().stopQueries(std::chrono::milliseconds(0));
         for (auto &t : longOnes)
             t.join();
         QCOMPARE(refusals, QStringList(kLong, kStopping));
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Connection> m_c;
+    Connection &c() { return m_scratch->connection(); }
+    Database &database() { return m_scratch->database(); }
+    std::optional<ScratchDatabase> m_scratch;
 };
 
 QTEST_GUILESS_MAIN(TestQueryLimits)

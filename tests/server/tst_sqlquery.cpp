@@ -1,11 +1,13 @@
 // Table code 99: client SELECT texts run read-only, in the strict engine's dialect, typed.
 #include "protocol/version.h"
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "server/storage/database.h"
 #include "server/storage/sqlrewrite.h"
 #include "server/tables/sqlquery.h"
+#include "tests/common/scratchdatabase.h"
+
+#include <optional>
 
 using namespace srv;
 using proto::FieldType;
@@ -70,22 +72,15 @@ class TestSqlQuery : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_db = openSqlite(m_dir->filePath("q.db").toStdString());
-        m_c = m_db->connect();
-        m_c->ensureSchema({movTable()});
-        m_c->exec("INSERT INTO T92_MOV VALUES"
-                  " (1, '2026-01-15', '2026-01-15 08:00:00', 'abc', 2, 10.5),"
-                  " (2, '2026-01-20', '2026-01-20', 'ABC', 3, 1),"
-                  " (3, '2026-02-03', '2026-02-03 17:30:00', 'bcd', 1, 4.25),"
-                  " (4, '2025-12-31', '2025-12-31 23:59:59', 'Zeta', 5, 2)");
+        m_scratch.emplace();
+        c().ensureSchema({movTable()});
+        c().exec("INSERT INTO T92_MOV VALUES"
+                 " (1, '2026-01-15', '2026-01-15 08:00:00', 'abc', 2, 10.5),"
+                 " (2, '2026-01-20', '2026-01-20', 'ABC', 3, 1),"
+                 " (3, '2026-02-03', '2026-02-03 17:30:00', 'bcd', 1, 4.25),"
+                 " (4, '2025-12-31', '2025-12-31 23:59:59', 'Zeta', 5, 2)");
     }
-    void cleanup()
-    {
-        m_c.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_scratch.reset(); }
 
     void refusals_data()
     {
@@ -141,17 +136,17 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, function);
         try {
-            m_c->queryReadOnly(sql.toStdString(), 60000);
+            c().queryReadOnly(sql.toStdString(), 60000);
             QFAIL("the text was run");
         } catch (const Refusal &r) {
             QCOMPARE(QString::fromUtf8(r.what()),
                      "A função " + function + " não é permitida nas consultas.");
         }
         // The report texts' own functions still run.
-        QCOMPARE(m_c->queryReadOnly("SELECT Coalesce(Sum(T92_Qtd), 0) AS s, Upper(Substr("
-                                    "T92_Nome, 1, 2)) AS n, Round(Max(T92_Valor), 1) AS v"
-                                    " FROM T92_MOV WHERE T92_Nome LIKE 'a%'",
-                                    5000)
+        QCOMPARE(c().queryReadOnly("SELECT Coalesce(Sum(T92_Qtd), 0) AS s, Upper(Substr("
+                                   "T92_Nome, 1, 2)) AS n, Round(Max(T92_Valor), 1) AS v"
+                                   " FROM T92_MOV WHERE T92_Nome LIKE 'a%'",
+                                   5000)
                      .rows.size(),
                  std::size_t(1));
     }
@@ -159,16 +154,16 @@ private slots:
     {
         QFETCH(QString, sql);
         try {
-            m_c->queryReadOnly(sql.toStdString(), 5000);
+            c().queryReadOnly(sql.toStdString(), 5000);
             QFAIL("the text was run");
         } catch (const Refusal &r) {
             QCOMPARE(QString::fromUtf8(r.what()), QString::fromUtf8(sql::kOnlyOneSelect));
         }
         // Nothing changed, and the connection still writes normally afterwards.
-        QCOMPARE(m_c->scalar("SELECT COUNT(*) FROM T92_MOV"), Value(4));
-        QCOMPARE(m_c->scalar("SELECT COUNT(*) FROM sqlite_schema"), Value(2));
-        QCOMPARE(m_c->scalar("PRAGMA journal_mode"), Value("wal"));
-        QCOMPARE(m_c->exec("UPDATE T92_MOV SET T92_Qtd = T92_Qtd WHERE T92_Num = 1"), 1LL);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM T92_MOV"), Value(4));
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM sqlite_schema"), Value(2));
+        QCOMPARE(c().scalar("PRAGMA journal_mode"), Value("wal"));
+        QCOMPARE(c().exec("UPDATE T92_MOV SET T92_Qtd = T92_Qtd WHERE T92_Num = 1"), 1LL);
     }
 
     void sqlErrorsAreRefusals_data()
@@ -186,7 +181,7 @@ private slots:
     {
         QFETCH(QString, sql);
         try {
-            m_c->queryReadOnly(sql.toStdString(), 5000);
+            c().queryReadOnly(sql.toStdString(), 5000);
             QFAIL("no refusal");
         } catch (const Refusal &r) {
             QVERIFY2(QString::fromUtf8(r.what()).startsWith("Erro na instrução SQL"), r.what());
@@ -199,14 +194,14 @@ private slots:
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
             " SELECT COUNT(*) FROM c";
         try {
-            m_c->queryReadOnly(endless, 200);
+            c().queryReadOnly(endless, 200);
             QFAIL("no time-out");
         } catch (const Refusal &r) {
             QCOMPARE(QString::fromUtf8(r.what()), QString("Tempo limite da consulta excedido."));
         }
         // The limit belonged to that query only.
-        proto::Dataset ds = m_c->query("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1"
-                                       " FROM c WHERE x < 200000) SELECT COUNT(*) FROM c");
+        proto::Dataset ds = c().query("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1"
+                                      " FROM c WHERE x < 200000) SELECT COUNT(*) FROM c");
         QCOMPARE(ds.rows[0][0], Value(200000));
     }
 
@@ -220,13 +215,13 @@ private slots:
                                  " 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'),"
                                  " 'a', 'aaaaaaaaaa')) AS n";
         try {
-            m_c->queryReadOnly(text, 60000);
+            c().queryReadOnly(text, 60000);
             QFAIL("the value was made");
         } catch (const Refusal &r) {
             QVERIFY2(QString::fromUtf8(r.what()).contains("grande demais"), r.what());
         }
         // The bound belonged to that query only.
-        QCOMPARE(m_c->scalar("SELECT length(zeroblob(100000000))"), Value(100000000));
+        QCOMPARE(c().scalar("SELECT length(zeroblob(100000000))"), Value(100000000));
     }
 
     void dialect_data()
@@ -298,7 +293,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(FieldType, type);
         QFETCH(QString, values);
-        proto::Dataset ds = m_c->queryReadOnly(sql.toStdString(), 5000);
+        proto::Dataset ds = c().queryReadOnly(sql.toStdString(), 5000);
         QCOMPARE(ds.fields.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(ds.fields[0].name), name);
         QCOMPARE(ds.fields[0].type, type);
@@ -314,7 +309,7 @@ private slots:
                                   "Where T92_Data >= '2025-07-01'\r"
                                   " and  T92_Data <= '2026-06-30'\r"
                                   "Group by MEM_Ano, MEM_Mes                 ";
-        proto::Dataset ds = m_c->queryReadOnly(chart, 5000);
+        proto::Dataset ds = c().queryReadOnly(chart, 5000);
         QCOMPARE(ds.fields[0].type, FieldType::Float);
         QCOMPARE(ds.fields[1].type, FieldType::Integer);
         QCOMPARE(ds.fields[2].type, FieldType::Integer);
@@ -326,18 +321,18 @@ private slots:
     {
         // Without ORDER BY the grouped rows follow the grouping column upwards, in text order
         // (SQLite alone would walk the descending index).
-        proto::Dataset ds = m_c->queryReadOnly(
+        proto::Dataset ds = c().queryReadOnly(
             "select T92_Nome, count(*) as n from T92_MOV group by T92_Nome", 5000);
         QCOMPARE(column(ds, 0), QString("abc|ABC|bcd|Zeta"));
         QCOMPARE(ds.fields[1].type, FieldType::Integer);
         // An ORDER BY of the client's own is kept.
-        ds = m_c->queryReadOnly(
+        ds = c().queryReadOnly(
             "select T92_Nome from T92_MOV group by T92_Nome order by T92_Nome desc", 5000);
         QCOMPARE(column(ds, 0), QString("Zeta|bcd|ABC|abc"));
         // A sub-select's GROUP BY does not order the outer rows.
-        ds = m_c->queryReadOnly("select n from (select T92_Nome as n from T92_MOV group by"
-                                " T92_Nome) order by n desc",
-                                5000);
+        ds = c().queryReadOnly("select n from (select T92_Nome as n from T92_MOV group by"
+                               " T92_Nome) order by n desc",
+                               5000);
         QCOMPARE(column(ds, 0), QString("Zeta|bcd|ABC|abc"));
     }
 
@@ -408,11 +403,11 @@ private slots:
 
     void likeIsCaseSensitive()
     {
-        proto::Dataset ds = m_c->queryReadOnly(
+        proto::Dataset ds = c().queryReadOnly(
             "select T92_Nome from T92_MOV where T92_Nome Like 'ab%' order by 1", 5000);
         QCOMPARE(column(ds, 0), QString("abc"));
-        ds = m_c->queryReadOnly("select T92_Nome from T92_MOV where T92_Nome Like 'AB%' order by 1",
-                                5000);
+        ds = c().queryReadOnly("select T92_Nome from T92_MOV where T92_Nome Like 'AB%' order by 1",
+                               5000);
         QCOMPARE(column(ds, 0), QString("ABC"));
     }
 
@@ -425,7 +420,7 @@ private slots:
                                 "SELECT 'Saída  ', T92_Nome, T92_Valor, T92_Data, 0.00000\r"
                                 "From T92_MOV Where T92_Num = 3\r"
                                 " Order by 4, 1 ";
-        proto::Dataset ds = m_c->queryReadOnly(sql, 5000);
+        proto::Dataset ds = c().queryReadOnly(sql, 5000);
         const std::vector<proto::Field> expected = {{"Operacao", FieldType::String, 7},
                                                     {"Usuario", FieldType::String, 20},
                                                     {"Documento", FieldType::Float, 0},
@@ -447,7 +442,7 @@ private slots:
     void sobreAnswersTheVersion()
     {
         QFETCH(QString, filtro);
-        Session s{*m_c};
+        Session s{c()};
         QueryArgs args;
         args.filtro = filtro.toStdString();
         proto::Dataset ds = querySql(s, args);
@@ -460,7 +455,7 @@ private slots:
 
     void codeNinetyNineRunsTheSelect()
     {
-        Session s{*m_c};
+        Session s{c()};
         QueryArgs args;
         args.filtro = "Select T92_Num From T92_MOV Where T92_Nome = 'Zeta'";
         QCOMPARE(column(querySql(s, args), 0), QString("4"));
@@ -469,9 +464,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Connection> m_c;
+    Connection &c() { return m_scratch->connection(); }
+    std::optional<ScratchDatabase> m_scratch;
 };
 
 QTEST_GUILESS_MAIN(TestSqlQuery)

@@ -1,11 +1,12 @@
 // The SQLite storage layer: typed results, the stored date forms, schema upkeep,
 // transactions and concurrent writers.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "server/storage/database.h"
+#include "tests/common/scratchdatabase.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace srv;
@@ -44,31 +45,22 @@ class TestStorage : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db = openSqlite(path());
-        m_c = m_db->connect();
-        m_c->ensureSchema({typesTable()});
+        m_scratch.emplace();
+        c().ensureSchema({typesTable()});
     }
-    void cleanup()
-    {
-        m_c.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_scratch.reset(); }
 
     void typedRowsRoundTrip()
     {
         const proto::DateTime moment{{2026, 3, 1}, 14, 5, 9, 250};
         const std::string bytes("\x00\xff\x10jpeg", 7);
-        m_c->exec(
-            "INSERT INTO T90_TIPOS (T90_Num, T90_Nome, T90_Valor, T90_Ativo, T90_Data,"
-            " T90_Momento, T90_Foto) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {1, "Parafuso", 2.5, false, proto::Date{2026, 2, 28}, moment, proto::Blob{bytes}});
+        c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Nome, T90_Valor, T90_Ativo, T90_Data,"
+                 " T90_Momento, T90_Foto) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {1, "Parafuso", 2.5, false, proto::Date{2026, 2, 28}, moment, proto::Blob{bytes}});
         // Defaults and nulls: an empty name is '' and the nullable columns stay null.
-        m_c->exec("INSERT INTO T90_TIPOS (T90_Num, T90_Valor) VALUES (2, 3)");
+        c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Valor) VALUES (2, 3)");
 
-        proto::Dataset ds = m_c->query("SELECT * FROM T90_TIPOS ORDER BY T90_Num");
+        proto::Dataset ds = c().query("SELECT * FROM T90_TIPOS ORDER BY T90_Num");
         const std::vector<proto::Field> expected = {
             {"T90_Num", FieldType::Integer, 0}, {"T90_Nome", FieldType::String, 20},
             {"T90_Valor", FieldType::Float, 0}, {"T90_Ativo", FieldType::Boolean, 0},
@@ -89,10 +81,10 @@ private slots:
                                            Value(),  Value(),   Value(),    Value()};
         QVERIFY(ds.rows[1] == second);
 
-        QCOMPARE(m_c->scalar("SELECT T90_Nome FROM T90_TIPOS WHERE T90_Num = ?", {1}),
+        QCOMPARE(c().scalar("SELECT T90_Nome FROM T90_TIPOS WHERE T90_Num = ?", {1}),
                  Value("Parafuso"));
-        QVERIFY(m_c->scalar("SELECT T90_Nome FROM T90_TIPOS WHERE T90_Num = 99").isNull());
-        QCOMPARE(m_c->scalar("SELECT T90_Data FROM T90_TIPOS WHERE T90_Num = 1"),
+        QVERIFY(c().scalar("SELECT T90_Nome FROM T90_TIPOS WHERE T90_Num = 99").isNull());
+        QCOMPARE(c().scalar("SELECT T90_Data FROM T90_TIPOS WHERE T90_Num = 1"),
                  Value(proto::Date{2026, 2, 28}));
     }
 
@@ -136,9 +128,9 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(FieldType, type);
         QFETCH(int, size);
-        m_c->exec("INSERT INTO T90_TIPOS (T90_Num, T90_Valor, T90_Data, T90_Momento)"
-                  " VALUES (1, 2, '2026-01-05', NULL), (2, 3.5, NULL, '2026-01-05 10:00:00')");
-        proto::Dataset ds = m_c->query(sql.toStdString());
+        c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Valor, T90_Data, T90_Momento)"
+                 " VALUES (1, 2, '2026-01-05', NULL), (2, 3.5, NULL, '2026-01-05 10:00:00')");
+        proto::Dataset ds = c().query(sql.toStdString());
         QCOMPARE(ds.fields.size(), std::size_t(1));
         QCOMPARE(ds.fields[0].type, type);
         QCOMPARE(ds.fields[0].size, size);
@@ -170,12 +162,12 @@ private slots:
     void valuesDecideUntypedColumns()
     {
         // Integers and reals mixed in one expression column: reals win, integers converted.
-        proto::Dataset ds = m_c->query("SELECT 1 AS x UNION ALL SELECT 2.5 UNION ALL SELECT NULL");
+        proto::Dataset ds = c().query("SELECT 1 AS x UNION ALL SELECT 2.5 UNION ALL SELECT NULL");
         QCOMPARE(ds.fields[0].type, FieldType::Float);
         QVERIFY(ds.rows[0][0] == Value(1.0) || ds.rows[1][0] == Value(1.0) ||
                 ds.rows[2][0] == Value(1.0));
         // Numbers and text: text wins.
-        ds = m_c->query("SELECT 7 AS x UNION ALL SELECT 'a' ORDER BY 1");
+        ds = c().query("SELECT 7 AS x UNION ALL SELECT 'a' ORDER BY 1");
         QCOMPARE(ds.fields[0].type, FieldType::String);
         QCOMPARE(ds.rows[0][0], Value("7"));
     }
@@ -183,32 +175,32 @@ private slots:
     void canonicalMomentsAndMidnight()
     {
         const proto::Date day{2026, 1, 31};
-        m_c->exec("INSERT INTO T90_TIPOS (T90_Num, T90_Momento) VALUES (?, ?), (?, ?), (?, ?)",
-                  {1, proto::DateTime{day, 0, 0, 0, 0}, 2, proto::DateTime{day, 0, 0, 1, 0}, 3,
-                   proto::DateTime{{2026, 1, 30}, 23, 59, 59, 500}});
+        c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Momento) VALUES (?, ?), (?, ?), (?, ?)",
+                 {1, proto::DateTime{day, 0, 0, 0, 0}, 2, proto::DateTime{day, 0, 0, 1, 0}, 3,
+                  proto::DateTime{{2026, 1, 30}, 23, 59, 59, 500}});
         proto::Dataset stored =
-            m_c->query("SELECT T90_Momento || '' AS t FROM T90_TIPOS ORDER BY T90_Num");
+            c().query("SELECT T90_Momento || '' AS t FROM T90_TIPOS ORDER BY T90_Num");
         QCOMPARE(stored.rows[0][0], Value("2026-01-31"));
         QCOMPARE(stored.rows[1][0], Value("2026-01-31 00:00:01"));
         QCOMPARE(stored.rows[2][0], Value("2026-01-30 23:59:59.500"));
 
         // "Up to 31/01" written as a bare date takes midnight of that day, and no later moment.
-        proto::Dataset upTo = m_c->query(
+        proto::Dataset upTo = c().query(
             "SELECT T90_Num FROM T90_TIPOS WHERE T90_Momento <= '2026-01-31' ORDER BY T90_Num");
         QCOMPARE(upTo.rows.size(), std::size_t(2));
         QCOMPARE(upTo.rows[0][0], Value(1));
         QCOMPARE(upTo.rows[1][0], Value(3));
         // A bound date parameter compares the same way.
-        QCOMPARE(int(m_c->scalar("SELECT COUNT(*) FROM T90_TIPOS WHERE T90_Momento >= ?", {day})
+        QCOMPARE(int(c().scalar("SELECT COUNT(*) FROM T90_TIPOS WHERE T90_Momento >= ?", {day})
                          .get<std::int64_t>()),
                  2);
     }
 
     void ensureSchemaIsIdempotentAndAddsColumns()
     {
-        m_c->exec("INSERT INTO T90_TIPOS (T90_Num, T90_Nome) VALUES (1, 'a')");
-        m_c->ensureSchema({typesTable()});
-        QCOMPARE(count(*m_c, "T90_TIPOS"), 1);
+        c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Nome) VALUES (1, 'a')");
+        c().ensureSchema({typesTable()});
+        QCOMPARE(count(c(), "T90_TIPOS"), 1);
 
         TableDef grown = typesTable();
         grown.columns.push_back({"T90_Local", "VARCHAR(10)", "'X'", true, false});
@@ -218,63 +210,63 @@ private slots:
                       {{"T91_A", "INTEGER", "", true, true}, {"T91_B", "INTEGER", "", true, true}},
                       {},
                       "FOREIGN KEY (T91_A) REFERENCES T90_TIPOS (T90_Num)"};
-        m_c->ensureSchema({grown, pair});
-        m_c->ensureSchema({grown, pair});
+        c().ensureSchema({grown, pair});
+        c().ensureSchema({grown, pair});
 
-        proto::Dataset ds = m_c->query("SELECT T90_Local, T90_Qtd FROM T90_TIPOS");
+        proto::Dataset ds = c().query("SELECT T90_Local, T90_Qtd FROM T90_TIPOS");
         QCOMPARE(ds.fields[0].type, FieldType::String);
         QCOMPARE(ds.fields[0].size, 10);
         QCOMPARE(ds.rows[0][0], Value("X"));
         QVERIFY(ds.rows[0][1].isNull());
-        QCOMPARE(int(m_c->scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'IX_T90_Local'")
+        QCOMPARE(int(c().scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'IX_T90_Local'")
                          .get<std::int64_t>()),
                  1);
         // Composite key and the foreign key are in force.
-        m_c->exec("INSERT INTO T91_PAR VALUES (1, 1)");
-        QVERIFY_THROWS_EXCEPTION(DbError, m_c->exec("INSERT INTO T91_PAR VALUES (1, 1)"));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_c->exec("INSERT INTO T91_PAR VALUES (5, 1)"));
-        QVERIFY(m_c->integrityOk());
+        c().exec("INSERT INTO T91_PAR VALUES (1, 1)");
+        QVERIFY_THROWS_EXCEPTION(DbError, c().exec("INSERT INTO T91_PAR VALUES (1, 1)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c().exec("INSERT INTO T91_PAR VALUES (5, 1)"));
+        QVERIFY(c().integrityOk());
     }
 
     void transactionRollsBackUnlessCommitted()
     {
         try {
-            Transaction tx(*m_c);
-            m_c->exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
+            Transaction tx(c());
+            c().exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
             throw Refusal("Não.");
         } catch (const Refusal &) {
         }
-        QCOMPARE(count(*m_c, "T90_TIPOS"), 0);
+        QCOMPARE(count(c(), "T90_TIPOS"), 0);
 
         // A failing statement inside: nothing of the transaction stays.
         try {
-            Transaction tx(*m_c);
-            m_c->exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
-            m_c->exec("INSERT INTO T90_TIPOS (T90_Num, T90_Nome) VALUES (2, NULL)");
+            Transaction tx(c());
+            c().exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
+            c().exec("INSERT INTO T90_TIPOS (T90_Num, T90_Nome) VALUES (2, NULL)");
             tx.commit();
             QFAIL("NOT NULL was not enforced");
         } catch (const DbError &) {
         }
-        QCOMPARE(count(*m_c, "T90_TIPOS"), 0);
+        QCOMPARE(count(c(), "T90_TIPOS"), 0);
 
         {
-            Transaction tx(*m_c);
-            m_c->exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
+            Transaction tx(c());
+            c().exec("INSERT INTO T90_TIPOS (T90_Num) VALUES (1)");
             tx.commit();
         }
         // Seen by another connection: committed for real.
-        auto other = m_db->connect();
+        auto other = database().connect();
         QCOMPARE(count(*other, "T90_TIPOS"), 1);
     }
 
     void connectionSettings()
     {
-        QCOMPARE(m_c->scalar("PRAGMA journal_mode"), Value("wal"));
-        QCOMPARE(m_c->scalar("PRAGMA foreign_keys"), Value(1));
-        QCOMPARE(m_c->scalar("SELECT 'abc' LIKE 'A%'"), Value(0));
-        QCOMPARE(m_c->scalar("SELECT 'abc' LIKE 'a%'"), Value(1));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_c->query("SELECT * FROM nowhere"));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_c->query("SELECT ?", {}));
+        QCOMPARE(c().scalar("PRAGMA journal_mode"), Value("wal"));
+        QCOMPARE(c().scalar("PRAGMA foreign_keys"), Value(1));
+        QCOMPARE(c().scalar("SELECT 'abc' LIKE 'A%'"), Value(0));
+        QCOMPARE(c().scalar("SELECT 'abc' LIKE 'a%'"), Value(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, c().query("SELECT * FROM nowhere"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c().query("SELECT ?", {}));
     }
 
     void concurrentWritersWait()
@@ -286,7 +278,7 @@ private slots:
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 try {
-                    auto c = m_db->connect();
+                    auto c = database().connect();
                     for (int i = 0; i < kRounds; ++i) {
                         Transaction tx(*c);
                         // Read, then write from what was read: needs the lock from the start.
@@ -308,15 +300,14 @@ private slots:
         for (const auto &e : errors)
             QVERIFY2(e.empty(), e.c_str());
         QCOMPARE(failures.load(), 0);
-        QCOMPARE(count(*m_c, "T90_TIPOS"), kThreads * kRounds);
-        QVERIFY(m_c->integrityOk());
+        QCOMPARE(count(c(), "T90_TIPOS"), kThreads * kRounds);
+        QVERIFY(c().integrityOk());
     }
 
 private:
-    std::string path() const { return m_dir->filePath("storage.db").toStdString(); }
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Connection> m_c;
+    Connection &c() { return m_scratch->connection(); }
+    Database &database() { return m_scratch->database(); }
+    std::optional<ScratchDatabase> m_scratch;
 };
 
 QTEST_GUILESS_MAIN(TestStorage)
