@@ -74,7 +74,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         f->entraComoAdmin();
     }
     void cleanupTestCase() { f.reset(); }

@@ -102,7 +102,7 @@ void TestListReports::initTestCase()
         QFAIL(e.what());
     }
     m_server = std::make_unique<ServerProcess>(QString::fromStdString(m_ts.dbPath()));
-    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    VERIFY_RUNNING(*m_server);
     m_folder = std::make_unique<TempProgramFolder>();
     m_folder->pointAt(m_server->port());
     m_sink = std::make_unique<ScriptedSink>();

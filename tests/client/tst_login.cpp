@@ -100,7 +100,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         f->criaUsuario("MARIA", "M123");
     }
     void init()

@@ -75,7 +75,7 @@ private:
 void TestLookups::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
-    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    VERIFY_RUNNING(*m_server);
     m_dir = std::make_unique<TempProgramFolder>();
     m_dir->pointAt(m_server->port());
     m_sink = std::make_unique<ScriptedSink>();

@@ -107,7 +107,7 @@ private:
 void TestLookupsMaterial::initTestCase()
 {
     fx = std::make_unique<AppFixture>();
-    QVERIFY2(fx->server.isRunning(), qPrintable(fx->server.errorString()));
+    VERIFY_RUNNING(fx->server);
     movtest::registro(*fx, proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "FERRAGENS");
     // The entries below name supplier 1.
     movtest::registro(*fx, proto::FlagFornecedores, "T08_NumFornec", "T08_Fornecedor", "ACME");

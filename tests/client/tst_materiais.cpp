@@ -81,7 +81,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         f->entraComoAdmin();
         grupoAtivo = grava(kregistros::grupos(), 0, QStringLiteral("FERRAGENS"));
         grupoInativo = grava(kregistros::grupos(), 0, QStringLiteral("OBSOLETOS"));

@@ -38,7 +38,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         janela = std::make_unique<JanelaTeste>();
     }
     void init() { f->clear(); }

@@ -30,7 +30,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         f->entraComoAdmin();
         // The screens take their buttons' rights from the main window's actions.
         janela = std::make_unique<JanelaTeste>();

@@ -112,7 +112,7 @@ void TestModeloRelatorio::setConfig(bool telaParcial, int margem)
 void TestModeloRelatorio::initTestCase()
 {
     m_app = std::make_unique<AppFixture>();
-    QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    VERIFY_RUNNING(m_app->server);
     DM->vCliente = QStringLiteral("Empresa Teste");
     DM->vCabecalho = QStringLiteral("Kelvadro 1.2.2");
     // The configuration row as the main window would have read it after the login.

@@ -56,7 +56,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<MovementsFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         prepara(*f);
         m_parafuso = material(*f, "PARAFUSO", 4);
         m_porca = material(*f, "PORCA", 0);

@@ -116,7 +116,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         prepara(*f);
         // The program's main window watches its dialogs while it lives.
         janela = std::make_unique<JanelaTeste>();

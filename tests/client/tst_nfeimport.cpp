@@ -62,7 +62,7 @@ void TestNfeImport::initTestCase()
     // Numbers in the files carry a decimal point, whatever the language of the machine.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_app = std::make_unique<AppFixture>();
-    QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    VERIFY_RUNNING(m_app->server);
     m_app->entraComoAdmin();
     DM->vCasasDecQtd = 3;
     DM->vCasasDecVal = 2;

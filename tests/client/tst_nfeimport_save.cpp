@@ -109,7 +109,7 @@ void TestNfeImportSave::init()
 {
     // A fresh database each time: every test counts what was stored.
     m_app = std::make_unique<AppFixture>();
-    QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    VERIFY_RUNNING(m_app->server);
     movtest::prepara(*m_app); // group 1, supplier 1 "ACME"
     m_fixacao =
         m_app->grava(FlagGrupos, oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", "FIXACAO"}}));

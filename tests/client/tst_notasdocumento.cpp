@@ -80,7 +80,7 @@ private:
 void TestNotasDocumento::initTestCase()
 {
     m_app = std::make_unique<AppFixture>();
-    QVERIFY2(m_app->server.isRunning(), qPrintable(m_app->server.errorString()));
+    VERIFY_RUNNING(m_app->server);
     DM->vCasasDecQtd = 2;
     DM->vCasasDecVal = 2;
     using namespace proto;

@@ -28,7 +28,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         const int joao = f->criaUsuario("JOAO", "J1");
         f->negaOpcoes(joao, {QStringLiteral("Por Data")});
         trava = std::make_unique<TravaTemporaria>();

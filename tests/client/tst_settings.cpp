@@ -48,7 +48,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         gravaImagem(f->folder.path() + "foto1.jpg", Qt::blue);
     }
     void init()

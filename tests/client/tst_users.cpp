@@ -59,7 +59,7 @@ private slots:
     void initTestCase()
     {
         f = std::make_unique<AppFixture>();
-        QVERIFY2(f->server.isRunning(), qPrintable(f->server.errorString()));
+        VERIFY_RUNNING(f->server);
         maria = f->criaUsuario("MARIA", "M1");
         janela = std::make_unique<JanelaTeste>();
     }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "protocol/client.h"
 #include "protocol/message.h"
@@ -50,3 +51,7 @@ private:
     QString m_error;
     std::unique_ptr<QProcess> m_proc;
 };
+
+// Fails the test function, in the server's own words, unless `server` came up; like QVERIFY2
+// it leaves the function then.
+#define VERIFY_RUNNING(server) QVERIFY2((server).isRunning(), qPrintable((server).errorString()))

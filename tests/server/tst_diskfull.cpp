@@ -54,7 +54,7 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
     // Past the limit a write fails instead of ending the process (inherited by the server).
     std::signal(SIGXFSZ, SIG_IGN);
     ServerProcess sp;
-    QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+    VERIFY_RUNNING(sp);
     QVERIFY(isNumber(saveGroup(sp, "ANTES")));
 
     // No file may grow past its present size, and a little more.

@@ -102,7 +102,7 @@ private:
 void TestHttp::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
-    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    VERIFY_RUNNING(*m_server);
 }
 
 void TestHttp::account_data()
@@ -387,7 +387,7 @@ void TestHttp::stopsGracefullyOnSignals()
 {
     QFETCH(int, signal);
     ServerProcess server;
-    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    VERIFY_RUNNING(server);
     int exitCode = -2;
     const Params out = consultaDuringStop(server, signal, "SOBRE", exitCode);
     QCOMPARE(exitCode, 0);
@@ -426,7 +426,7 @@ void TestHttp::stopEndsLongClientTexts()
     QFETCH(int, signal);
     QFETCH(QString, select);
     ServerProcess server;
-    QVERIFY2(server.isRunning(), qPrintable(server.errorString()));
+    VERIFY_RUNNING(server);
     int exitCode = -2;
     // Far beyond the moment the program should be gone: a failure bound, not a measure.
     const Params out = consultaDuringStop(server, signal, select.toStdString(), exitCode, 20000);

@@ -35,7 +35,7 @@ void TestMemory::largeAnswersGiveMemoryBack()
     QSKIP("the sanitizers' allocators keep freed memory on purpose");
 #endif
     ServerProcess sp;
-    QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+    VERIFY_RUNNING(sp);
     const qint64 pid = sp.processId();
     const long before = statusMb(pid, "VmRSS");
     QVERIFY(before > 0);

@@ -197,7 +197,7 @@ private slots:
     void eightClientsSpendTheSameStock()
     {
         ServerProcess sp;
-        QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+        VERIFY_RUNNING(sp);
         seed(sp, Materials, 40);
         auto database = srv::openSqlite(sp.dbPath().toStdString());
         auto watcher = database->connect();
@@ -315,7 +315,7 @@ private slots:
     void killedInTheMiddleOfSaves()
     {
         ServerProcess sp;
-        QVERIFY2(sp.isRunning(), qPrintable(sp.errorString()));
+        VERIFY_RUNNING(sp);
         seed(sp, 3, 0);
 
         constexpr int Writers = 4;

@@ -90,7 +90,7 @@ void TestServerProgram::badOptions()
 void TestServerProgram::portInUseEndsQuietly()
 {
     ServerProcess first;
-    QVERIFY2(first.isRunning(), qPrintable(first.errorString()));
+    VERIFY_RUNNING(first);
     QTemporaryDir dir;
     const QString otherDb = dir.filePath("outro.db");
     Run r = runProgram(ServerProcess::programPath(),

@@ -53,7 +53,7 @@ Dataset TestTextOrder::consulta(int flag, const std::string &filtro)
 void TestTextOrder::initTestCase()
 {
     m_server = std::make_unique<ServerProcess>();
-    QVERIFY2(m_server->isRunning(), qPrintable(m_server->errorString()));
+    VERIFY_RUNNING(*m_server);
     for (const char *name : Names) {
         auto saved = m_server->call(
             GroupGeral, EvGrava,
