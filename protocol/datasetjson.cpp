@@ -408,7 +408,8 @@ void readRows(json::Reader &r, Dataset &ds)
         }
         if (r.nextItem())
             r.fail("linha com mais células que campos");
-        taken += sizeof row + row.capacity() * sizeof(Value);
+        // The row object itself as the rows hold it, then its cells.
+        taken += sizeof(std::vector<Value>) + row.capacity() * sizeof(Value);
         for (const Value &v : row) {
             if (auto *s = std::get_if<std::string>(&v.v); s && s->size() >= sizeof(std::string))
                 taken += s->capacity(); // beyond what the value holds in place

@@ -26,13 +26,15 @@ constexpr auto Classes = makeClasses();
 constexpr char Hex[] = "0123456789abcdef";
 constexpr char B64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<std::int8_t, 256> makeB64Values()
+// The value of each base-64 digit; NotB64 for any other byte.
+constexpr std::uint8_t NotB64 = 0xFF;
+constexpr std::array<std::uint8_t, 256> makeB64Values()
 {
-    std::array<std::int8_t, 256> t{};
+    std::array<std::uint8_t, 256> t{};
     for (auto &v : t)
-        v = -1;
+        v = NotB64;
     for (int i = 0; i < 64; ++i)
-        t[static_cast<unsigned char>(B64[i])] = static_cast<std::int8_t>(i);
+        t[static_cast<unsigned char>(B64[i])] = static_cast<std::uint8_t>(i);
     return t;
 }
 constexpr auto B64Values = makeB64Values();
@@ -265,10 +267,10 @@ bool decodeBase64(std::string_view text, std::string &out)
             pad = p[i + 2] == '=' ? 2 : 1;
         std::uint32_t v = 0;
         for (int k = 0; k < 4; ++k) {
-            int d = 0;
+            std::uint8_t d = 0;
             if (k < 4 - pad) {
                 d = B64Values[p[i + k]];
-                if (d < 0)
+                if (d == NotB64)
                     return false;
             }
             v = (v << 6) | std::uint32_t(d);

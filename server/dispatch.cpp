@@ -44,7 +44,7 @@ std::string dbReason(DbCause cause)
 
 // The failure of an event as the text the client shows. Refusals pass unchanged; other
 // failures say where they came from, and unexpected ones are also reported on stderr.
-std::string reasonFor(std::exception_ptr e, std::string_view what)
+std::string reasonFor(const std::exception_ptr &e, std::string_view what)
 {
     try {
         std::rethrow_exception(e);

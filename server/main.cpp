@@ -55,7 +55,9 @@ int main(int argc, char **argv)
     std::cout << "ServerKelvadro1 ouvindo na porta " << port << std::endl;
     // Returns once stopped, after the requests in progress were answered.
     const bool served = http.listen();
-    pthread_kill(signals.native_handle(), SIGTERM); // ends the wait when no signal came
+    // Ends the wait when no signal came: SIGTERM is blocked and only sigwait takes it, so the
+    // thread wakes and returns; nothing is terminated.
+    pthread_kill(signals.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     signals.join();
     if (!served) {
         std::cerr << "ServerKelvadro1: o servidor HTTP parou com erro." << std::endl;
