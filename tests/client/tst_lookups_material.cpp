@@ -1,7 +1,7 @@
 // The material entry strip and the material look-up dialog against a real server: the fetch
 // by number and by bar code, unknown and deactivated codes, F3 with a pick, the look-up's
 // filter, picks and close without a pick.
-#include "tests/client/tst_movements_helpers.h"
+#include "tests/client/tst_movements_data.h"
 
 #include "client/templates/tformt04_mate_consul.h"
 #include "client/templates/tframe_material.h"
