@@ -8,10 +8,13 @@ pkgs=(
   qt6-translations-l10n
   libzint-dev libxlsxwriter-dev libjpeg-dev
   poppler-utils python3 python3-openpyxl fonts-dejavu-core zbar-tools
+  # scripts/test.sh checks the formatting first.
+  clang-format
 )
-# The fuzz targets want clang and its sanitizer runtime; only on request.
+# The fuzz targets want clang and its sanitizer runtime, CI's clang-tidy stage clang-tidy;
+# only on request.
 if [ "${1:-}" = "--fuzz" ]; then
-  pkgs+=(clang libclang-rt-14-dev)
+  pkgs+=(clang libclang-rt-14-dev clang-tidy)
 fi
 # The HTTP throughput benchmark (bench/http_throughput.sh) drives the server with wrk; only on
 # request.
