@@ -85,8 +85,9 @@ fuzz() {
 # fuzz target compiles some of them a second time: each file is checked once, through a
 # database holding only their first command.
 tidy() {
-  mkdir -p build-fuzz/tidy
-  python3 - "$root" build-fuzz/compile_commands.json build-fuzz/tidy/compile_commands.json <<'PY' |
+  local db=build-fuzz/tidy
+  mkdir -p "$db"
+  python3 - "$root" build-fuzz/compile_commands.json "$db" <<'PY'
 import json, os, sys
 root, src, dst = sys.argv[1:]
 seen, keep = set(), []
@@ -95,12 +96,14 @@ for e in json.load(open(src)):
     if top in ("server", "protocol") and e["file"] not in seen:
         seen.add(e["file"])
         keep.append(e)
-with open(dst, "w") as f:
+with open(os.path.join(dst, "compile_commands.json"), "w") as f:
     json.dump(keep, f, indent=1)
-print("\n".join(e["file"] for e in keep))
+with open(os.path.join(dst, "files"), "w") as f:
+    f.writelines(e["file"] + "\n" for e in keep)
 PY
-    xargs -n 1 -P "$jobs" clang-tidy -p build-fuzz/tidy --quiet 2>&1 |
+  xargs -n 1 -P "$jobs" clang-tidy -p "$db" --quiet <"$db/files" 2>&1 |
     sed -E '/^[0-9]+ warnings? generated\.$/d'
+  echo "clang-tidy: $(wc -l <"$db/files") files without findings"
 }
 
 # A stage runs in a shell of its own, where any failing step stops it (a function called
