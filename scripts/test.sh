@@ -23,6 +23,18 @@ debug_info() {
   esac
 }
 
+# ctest in a build folder. When tests fail, why they failed (scripts/ctest-failures.awk)
+# ends the stage's log: with parallel tests, a failure's output is far from the end.
+run_tests() {
+  local dir=$1
+  shift
+  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 900 "$@" || {
+    echo "=== failed tests of $dir"
+    awk -f "$root/scripts/ctest-failures.awk" "$dir/Testing/Temporary/LastTest.log"
+    return 1
+  }
+}
+
 deps() {
   scripts/install-deps.sh --fuzz
 }
@@ -36,10 +48,10 @@ format() {
 # The benchmarks are not tests: every developer build compiles them (on by default), CI does
 # not spend its time on them.
 plain() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$(debug_info RelWithDebInfo)" \
-        -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "$(debug_info RelWithDebInfo)" -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
   cmake --build build -j"$jobs"
-  ctest --test-dir build -j"$jobs" --output-on-failure --timeout 900
+  run_tests build
 }
 
 asan() {
@@ -48,7 +60,7 @@ asan() {
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan -j"$jobs" --output-on-failure --timeout 900
+    run_tests build-asan
 }
 
 # Only what the tests with threads need: the server under many clients, the client's
@@ -56,14 +68,14 @@ asan() {
 # templates).
 tsan_tests=(server_tst_reliability client_tst_lookups client_tst_lookups_material)
 tsan() {
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$(debug_info RelWithDebInfo)" \
-        -DKELVADRO_TSAN=ON -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "$(debug_info RelWithDebInfo)" -DKELVADRO_TSAN=ON -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
   cmake --build build-tsan -j"$jobs" --target ServerKelvadro1 "${tsan_tests[@]}"
   local re
   re="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
   # The tests start server processes from threaded programs; the child only execs.
   TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:second_deadlock_stack=1 \
-    ctest --test-dir build-tsan -j"$jobs" --output-on-failure --timeout 900 -R "$re"
+    run_tests build-tsan -R "$re"
 }
 
 # The fuzz folder is clang and holds the server and protocol: its compilation database
