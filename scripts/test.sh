@@ -69,7 +69,8 @@ asan() {
 tsan_tests=(server_tst_reliability client_tst_lookups client_tst_lookups_material)
 tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "$(debug_info RelWithDebInfo)" -DKELVADRO_TSAN=ON -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+        "$(debug_info RelWithDebInfo)" -DKELVADRO_TSAN=ON -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF \
+        -DKELVADRO_WERROR=ON
   cmake --build build-tsan -j"$jobs" --target ServerKelvadro1 "${tsan_tests[@]}"
   local re
   re="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
