@@ -113,7 +113,8 @@ proto::Dataset consultaMaterialCodigo(Session &s, const QueryArgs &a)
         // The computed cost replaces the stored one and its column goes.
         row[ds.fieldIndex("T04_CustoMedio")] = std::move(row.back());
         row.pop_back();
-        ds.rows.assign(1, std::move(row));
+        ds.rows.clear();
+        ds.rows.push_back(std::move(row));
     }
     ds.fields.pop_back();
     return ds;
