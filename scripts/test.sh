@@ -45,8 +45,8 @@ format() {
     xargs -0 -n 50 -P "$jobs" clang-format --dry-run --Werror
 }
 
-# The benchmarks are not tests: every developer build compiles them (on by default), CI does
-# not spend its time on them.
+# The benchmarks print figures and are no tests: CI spends no time on them (a folder
+# configured with the defaults builds them).
 plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "$(debug_info RelWithDebInfo)" -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
