@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     DM->vUsarCustoMedio = true;
     // The preview as the user waits for it: laid out and its first page painted.
     int pages = 0;
-    TModeloRelatorio::ganchos().previa = [&pages](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().previa = [&pages](ReportPreviewWindow *w) {
         pages = w->document().pageCount();
         benchclient::showFirstPage(w);
     };
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
             screen.show();
             screen.frData1->setDate(QDate(2026, 1, 1));
             screen.frData2->setDate(QDate(2026, 12, 31));
-            QComboBox *grupo = screen.lookup(report::Lista::Grupo);
+            QComboBox *grupo = screen.lookup(report::LookupList::Group);
             grupo->setCurrentIndex(std::max(1, grupo->findData(QStringLiteral("7"))));
             QElapsedTimer t;
             t.start();
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     screen.ppDBPipeline1 = screen.MemTable2;
     QElapsedTimer t;
     t.start();
-    auto doc = screen.preparaRelatorio();
+    auto doc = screen.prepareReport();
     const double layout = sec(t);
     t.restart();
     QVector<QImage> images;
@@ -120,6 +120,6 @@ int main(int argc, char **argv)
     std::printf("650 labels: layout %.3f s, %d pages rendered at 300 dpi in %.2f s, "
                 "decoded %d of 650 (%.1f %%) in %.1f s\n",
                 layout, doc->pageCount(), render, ok, ok * 100.0 / 650, sec(t));
-    TModeloRelatorio::ganchos() = {};
+    TModeloRelatorio::hooks() = {};
     return 0;
 }

@@ -111,10 +111,10 @@ inline void showFirstPage(ReportPreviewWindow *w)
     w->hide();
 }
 
-// Writes `linhas` rows straight into the database at `dbPath`, in one transaction: `insert`
+// Writes `sqlLines` rows straight into the database at `dbPath`, in one transaction: `insert`
 // prepared once, `liga` binding the values of row i (from 1). False when a step fails, and
 // why on stderr.
-inline bool insereDireto(const QString &dbPath, const char *insert, int linhas,
+inline bool insereDireto(const QString &dbPath, const char *insert, int sqlLines,
                          const std::function<void(sqlite3_stmt *, int)> &liga)
 {
     sqlite3 *db = nullptr;
@@ -124,7 +124,7 @@ inline bool insereDireto(const QString &dbPath, const char *insert, int linhas,
     bool ok = sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt *st = nullptr;
     ok = ok && sqlite3_prepare_v2(db, insert, -1, &st, nullptr) == SQLITE_OK;
-    for (int i = 1; ok && i <= linhas; ++i) {
+    for (int i = 1; ok && i <= sqlLines; ++i) {
         liga(st, i);
         ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);

@@ -40,9 +40,9 @@ struct Figures {
     int pages = 0;
 };
 
-std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definicao)())
+std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definition)())
 {
-    auto s = std::make_unique<ReportScreen>(definicao());
+    auto s = std::make_unique<ReportScreen>(definition());
     s->show();
     s->frData1->setDate(QDate(2025, 1, 1));
     s->frData2->setDate(QDate(2025, 12, 31));
@@ -52,12 +52,12 @@ std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definicao)())
 // The export button pressed, the file named `file`; its time into `stat`.
 bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSink &sink)
 {
-    TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) { return file; };
+    TModeloRelatorio::hooks().arquivo = [file](const QString &, const QString &) { return file; };
     QElapsedTimer t;
     t.start();
     screen.BotaoExcel->click();
     stat.add(ms(t));
-    TModeloRelatorio::ganchos().arquivo = nullptr;
+    TModeloRelatorio::hooks().arquivo = nullptr;
     if (!QFile::exists(file)) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
         return false;
@@ -66,12 +66,12 @@ bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSin
     return true;
 }
 
-bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int runs, Figures &f,
+bool measure(report::ReportDefinition (*definition)(), const QString &folder, int runs, Figures &f,
              QuietSink &sink)
 {
     for (int run = 0; run < runs; ++run) {
         {
-            auto screen = screenOf(definicao);
+            auto screen = screenOf(definition);
             QElapsedTimer t;
             t.start();
             if (!screen->Validacao()) {
@@ -81,7 +81,7 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
             f.query.add(ms(t));
             f.rows = DM->RelMemTable->RecordCount();
             t.restart();
-            auto doc = screen->preparaRelatorio();
+            auto doc = screen->prepareReport();
             f.layout.add(ms(t));
             f.pages = doc->pageCount();
             t.restart();
@@ -98,23 +98,23 @@ bool measure(report::ReportDefinition (*definicao)(), const QString &folder, int
         }
         {
             // The buttons as a user presses them: each queries again.
-            auto screen = screenOf(definicao);
+            auto screen = screenOf(definition);
             QElapsedTimer t;
-            TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) {
+            TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) {
                 showFirstPage(w);
                 f.previewShown.add(ms(t));
             };
             t.start();
             screen->BotaoVisualiza->click();
             f.previewButton.add(ms(t));
-            TModeloRelatorio::ganchos().previa = nullptr;
+            TModeloRelatorio::hooks().previa = nullptr;
             if (!pressExcel(*screen, folder + QStringLiteral("/botao%1.xlsx").arg(run),
                             f.excelButton, sink))
                 return false;
         }
         {
             // The export button of a screen just opened: the query runs first.
-            auto screen = screenOf(definicao);
+            auto screen = screenOf(definition);
             if (!pressExcel(*screen, folder + QStringLiteral("/direto%1.xlsx").arg(run),
                             f.excelAlone, sink))
                 return false;
@@ -156,13 +156,13 @@ int main(int argc, char **argv)
     Client client(dados.path(), server.port());
     client.entraComoAdmin();
 
-    Figures entradas, saidas;
-    if (!measure(report::definicaoT12_ENTR_Datas1, dados.path(), runs, entradas, client.sink))
+    Figures entries, exits;
+    if (!measure(report::definitionT12_ENTR_Datas1, dados.path(), runs, entries, client.sink))
         return 1;
-    print(out, "Relação das Entradas por Data, 2025", entradas);
-    if (!measure(report::definicaoT16_SAID_Grupos, dados.path(), runs, saidas, client.sink))
+    print(out, "Relação das Entradas por Data, 2025", entries);
+    if (!measure(report::definitionT16_SAID_Grupos, dados.path(), runs, exits, client.sink))
         return 1;
-    print(out, "Relação das Saídas por Grupo, 2025", saidas);
+    print(out, "Relação das Saídas por Grupo, 2025", exits);
     out << "bench_list_reports: " << runs << " runs; client memory at the end "
         << QString::number(residentMb(), 'f', 0) << " MB (peak "
         << QString::number(peakMb(), 'f', 0) << " MB)\n";

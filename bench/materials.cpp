@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     for (const QString &filtro : filtros) {
         Stats tempos;
-        int linhas = 0;
+        int sqlLines = 0;
         for (int run = 0; run < runs; ++run) {
             browse.frFiltro->setText(filtro);
             QElapsedTimer t;
@@ -66,9 +66,9 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             browse.DBGrid1->viewport()->repaint();
             tempos.add(ms(t));
-            linhas = browse.MemTable1->RecordCount();
+            sqlLines = browse.MemTable1->RecordCount();
         }
-        out << "  browse filter \"" << filtro << "\": " << linhas << " rows, " << tempos.text()
+        out << "  browse filter \"" << filtro << "\": " << sqlLines << " rows, " << tempos.text()
             << "\n";
         out.flush();
     }
@@ -77,32 +77,32 @@ int main(int argc, char **argv)
     // The list report of every active material, from its buttons: preview to the first page,
     // then the export.
     Stats previa, planilha;
-    int linhas = 0, paginas = 0;
+    int sqlLines = 0, pages = 0;
     for (int run = 0; run < runs; ++run) {
         TFormT04_MATE_Relat1 screen;
         screen.show();
-        TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) { showFirstPage(w); };
         QElapsedTimer t;
         t.start();
         screen.BotaoVisualiza->click();
         previa.add(ms(t));
-        linhas = DM->RelMemTable->RecordCount();
-        if (auto doc = screen.ultimoRelatorio())
-            paginas = doc->pageCount();
+        sqlLines = DM->RelMemTable->RecordCount();
+        if (auto doc = screen.lastReport())
+            pages = doc->pageCount();
         const QString file = dados.filePath(QStringLiteral("materiais%1.xlsx").arg(run));
-        TModeloRelatorio::ganchos().arquivo = [file](const QString &, const QString &) {
+        TModeloRelatorio::hooks().arquivo = [file](const QString &, const QString &) {
             return file;
         };
         t.restart();
         screen.BotaoExcel->click();
         planilha.add(ms(t));
-        TModeloRelatorio::ganchos() = {};
-        if (!QFile::exists(file) || linhas == 0) {
+        TModeloRelatorio::hooks() = {};
+        if (!QFile::exists(file) || sqlLines == 0) {
             std::fprintf(stderr, "report failed: %s\n", qPrintable(sink.shown.join('|')));
             return 1;
         }
     }
-    out << "  list report preview    : " << linhas << " rows, " << paginas << " pages, "
+    out << "  list report preview    : " << sqlLines << " rows, " << pages << " pages, "
         << previa.text() << "\n";
     out << "  list report .xlsx      : " << planilha.text() << "\n";
     out << "bench_materials: " << sizes.materials << " materials, " << sizes.entryItems
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
             return 1;
         consulta.add(ms(t));
         t.restart();
-        screen.preparaRelatorio();
+        screen.prepareReport();
         montagem.add(ms(t));
         t.restart();
         report::exportXlsx(*DM->RelMemTable, dados.filePath(QStringLiteral("linhas.xlsx")));

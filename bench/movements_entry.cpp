@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         tela.show();
         tela.BotaoInclui->click();
         auto *ins = tela.PanelBox->findChild<TFormDocumento_Inclui *>();
-        DocumentoCampos *c = ins->campos;
+        DocumentFields *c = ins->campos;
         c->combos[0]->setCurrentIndex(c->combos[0]->findData(1));
         emit c->combos[0]->activated(c->combos[0]->currentIndex());
         c->frNF->setText(QStringLiteral("BENCH"));
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             c->Frame_Material1->frCodBarras->setText(QString::number(i));
-            c->saiDoCodigo();
+            c->leaveCode();
             c->frQtd->setValue(2);
             c->frValor->setValue(1.5);
             c->BotaoAdicionaItem->click();
@@ -148,8 +148,8 @@ int main(int argc, char **argv)
     }
     // What the save stored: the items of entry 1 as its edit screen reads them.
     const int armazenados =
-        int(FuncTAB_GERAL::ConsultaDataset(proto::FlagItensEntrada, QStringLiteral("1"),
-                                           QStringLiteral("bench"), false, QDate(), QDate())
+        int(FuncTAB_GERAL::queryDataset(proto::FlagItensEntrada, QStringLiteral("1"),
+                                        QStringLiteral("bench"), false, QDate(), QDate())
                 .rows.size());
     if (!entradasDoAno(server.dbPath(), entries))
         return 1;

@@ -112,23 +112,23 @@ int main(int argc, char **argv)
 
     // The entry's printout: from the button to its first page on screen.
     Stats previa;
-    int paginas = 0;
+    int pages = 0;
     for (int run = 0; run < runs; ++run) {
         TFormT12_ENTR_RelNota tela;
         tela.frNumNota->setText(QString::fromStdString(entrada));
-        TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
         QElapsedTimer t;
         t.start();
         tela.BotaoVisualiza->click();
         previa.add(ms(t));
-        TModeloRelatorio::ganchos() = {};
-        if (!tela.ultimoRelatorio() || DM->RelMemTable->RecordCount() != itensEntrada) {
+        TModeloRelatorio::hooks() = {};
+        if (!tela.lastReport() || DM->RelMemTable->RecordCount() != itensEntrada) {
             std::fprintf(stderr, "printout failed: %s\n", qPrintable(client.sink.shown.join('|')));
             return 1;
         }
-        paginas = tela.ultimoRelatorio()->pageCount();
+        pages = tela.lastReport()->pageCount();
     }
-    out << "  printout of an entry of " << itensEntrada << " items (" << paginas
+    out << "  printout of an entry of " << itensEntrada << " items (" << pages
         << " pages), first page shown: " << previa.text() << "\n";
 
     // The invoice: from the button to the grid painted with its rows.
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
-        const NfeNota n = nfe::leArquivo(arquivo);
+        const NfeInvoice n = nfe::readFile(arquivo);
         leitura.add(ms(t));
         if (n.itens.size() != itensNota)
             return 1;

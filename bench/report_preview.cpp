@@ -89,7 +89,7 @@ int main(int argc, char **argv)
             return 1;
         }
         t.restart();
-        auto doc = screen.preparaRelatorio();
+        auto doc = screen.prepareReport();
         layout.add(ms(t));
         pages = doc->pageCount();
         t.restart();
@@ -105,12 +105,12 @@ int main(int argc, char **argv)
         exportOnly.add(ms(t));
 
         // The buttons end to end: query, layout and first page; query and export.
-        TModeloRelatorio::ganchos().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
         t.restart();
         screen.BotaoVisualiza->click();
         previewButton.add(ms(t));
         const QString file2 = folder.filePath(QStringLiteral("botao%1.xlsx").arg(run));
-        TModeloRelatorio::ganchos().arquivo = [file2](const QString &, const QString &) {
+        TModeloRelatorio::hooks().arquivo = [file2](const QString &, const QString &) {
             return file2;
         };
         t.restart();
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
             return 1;
         }
-        TModeloRelatorio::ganchos() = {};
+        TModeloRelatorio::hooks() = {};
     }
     out << "report_preview: " << rows << " supplier rows, " << pages << " pages, " << runs
         << " runs (query through a real ServerKelvadro1 process over HTTP)\n";

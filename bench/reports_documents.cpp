@@ -64,23 +64,23 @@ int main(int argc, char **argv)
     seed::generate(dbPath);
 
     // The texts as the client's screens compose them.
-    using reportsql::Selecao;
+    using reportsql::Selection;
     using reportsql::texto;
     const QDate junho(2026, 6, 30);
     const std::vector<Report> reports = {
-        {"stock cost (all groups)", {texto(report::definicaoT04_MATE_Custo1, Selecao())}},
+        {"stock cost (all groups)", {texto(report::definitionT04_MATE_Custo1, Selection())}},
         {"inventory at 2026-06-30",
-         {report::sqlInventarioMateriais(false, false).toStdString(),
-          report::sqlInventarioEntradas(junho).toStdString(),
-          report::sqlInventarioSaidas(junho).toStdString()}},
-        {"material card (all)", {texto(report::definicaoT04_MATE_Ficha1, Selecao())}},
+         {report::inventoryMaterialsSql(false, false).toStdString(),
+          report::inventoryEntriesSql(junho).toStdString(),
+          report::inventoryExitsSql(junho).toStdString()}},
+        {"material card (all)", {texto(report::definitionT04_MATE_Ficha1, Selection())}},
         {"material card (one)",
-         {texto(report::definicaoT04_MATE_Ficha1, Selecao().material(4711))}},
+         {texto(report::definitionT04_MATE_Ficha1, Selection().material(4711))}},
         {"movements by group (1 year)",
-         {texto(report::definicaoT04_MATE_MovGrp,
-                Selecao()
+         {texto(report::definitionT04_MATE_MovGrp,
+                Selection()
                     .periodo(QDate(2026, 1, 1), QDate(2026, 12, 31))
-                    .chave(report::Lista::Grupo, 7))}},
+                    .chave(report::LookupList::Group, 7))}},
     };
 
     sqlite3 *raw = nullptr;

@@ -143,7 +143,7 @@ int randomStart()
 
 namespace detail {
 
-std::string criptografa(std::string_view texto, int inicio)
+std::string encrypt(std::string_view texto, int inicio)
 {
     if (texto.empty())
         return {};
@@ -172,7 +172,7 @@ std::string Criptografa(std::string_view modo, std::string_view texto)
     if (texto.empty())
         return {};
     if (modo == "C")
-        return detail::criptografa(texto, randomStart());
+        return detail::encrypt(texto, randomStart());
     return decipher(texto);
 }
 

@@ -10,6 +10,6 @@ std::string Criptografa(std::string_view modo, std::string_view texto);
 
 namespace detail {
 // Enciphers with a given start value (0..255) instead of a random one; for tests.
-std::string criptografa(std::string_view texto, int inicio);
+std::string encrypt(std::string_view texto, int inicio);
 } // namespace detail
 } // namespace proto

@@ -2,7 +2,7 @@
 
 namespace proto {
 
-std::string notaJaRegistrada(const std::string &nf, long long entrada)
+std::string invoiceAlreadyRegistered(const std::string &nf, long long entrada)
 {
     std::string numero = std::to_string(entrada);
     if (numero.size() < 6)

@@ -7,9 +7,9 @@
 
 namespace proto {
 
-inline constexpr const char *ColunaNFUnica = "T12_NFUnica";
+inline constexpr const char *UniqueInvoiceColumn = "T12_NFUnica";
 
 // "A nota fiscal 1234 deste fornecedor já foi registrada na entrada 000012."
-std::string notaJaRegistrada(const std::string &nf, long long entrada);
+std::string invoiceAlreadyRegistered(const std::string &nf, long long entrada);
 
 } // namespace proto

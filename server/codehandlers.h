@@ -44,7 +44,7 @@ struct Session {
     // Adds a T98_TABLOG row in the current transaction. `tabela` is one of the log labels
     // ("Usuário", "Grupo", "Entrada", ...), `operacao` "Inclusão", "Alteração" or "Exclusão".
     void log(long long usuario, const std::string &tabela, long long chave,
-             const std::string &descricao);
+             const std::string &description);
 };
 
 using QueryFn = proto::Dataset (*)(Session &, const QueryArgs &);

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     MenuFerramentas = new TMenuFerramentas;
     MenuEstoque = new TMenuEstoque;
 
-    if (kencerra::Encerrando())
+    if (kshutdown::shuttingDown())
         return 0;
     Form000->show();
     return app.exec();

@@ -15,8 +15,8 @@ QString displayed(QString text)
 }
 } // namespace
 
-std::unique_ptr<QMessageBox> criaMensagem(const QString &text, const QString &buttons,
-                                          QMessageBox::Icon icon, QWidget *parent)
+std::unique_ptr<QMessageBox> createMessageBox(const QString &text, const QString &buttons,
+                                              QMessageBox::Icon icon, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Atenção"), displayed(text),
                                              QMessageBox::NoButton, parent);
@@ -36,7 +36,7 @@ std::unique_ptr<QMessageBox> criaMensagem(const QString &text, const QString &bu
     return box;
 }
 
-int resultado(const QMessageBox &box)
+int dialogResult(const QMessageBox &box)
 {
     const QAbstractButton *clicked = box.clickedButton();
     if (!clicked || clicked->objectName() == QLatin1String("OK"))
@@ -54,10 +54,10 @@ int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon i
         owner->setProperty(kSuppressActivation, true);
 
     std::unique_ptr<QMessageBox> box =
-        criaMensagem(text, buttons, icon, mainWindow ? mainWindow : owner);
+        createMessageBox(text, buttons, icon, mainWindow ? mainWindow : owner);
     QApplication::processEvents();
     box->exec();
-    const int result = resultado(*box);
+    const int result = dialogResult(*box);
 
     if (owner)
         owner->setProperty(kSuppressActivation, previous);

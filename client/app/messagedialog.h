@@ -13,10 +13,10 @@ namespace kdialogs {
 int showMessage(const QString &text, const QString &buttons, QMessageBox::Icon icon, QWidget *owner,
                 QWidget *mainWindow);
 // The dialog of showMessage, built and not shown (its buttons are named "OK", "Sim", "Nao").
-std::unique_ptr<QMessageBox> criaMensagem(const QString &text, const QString &buttons,
-                                          QMessageBox::Icon icon, QWidget *parent);
-// The modal result of a closed dialog of criaMensagem: 1, 6 or 7.
-int resultado(const QMessageBox &box);
+std::unique_ptr<QMessageBox> createMessageBox(const QString &text, const QString &buttons,
+                                              QMessageBox::Icon icon, QWidget *parent);
+// The modal result of a closed dialog of createMessageBox: 1, 6 or 7.
+int dialogResult(const QMessageBox &box);
 
 // A plain message box (start-up failures, the administrator confirmation): one OK button.
 void showPlain(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -1,8 +1,8 @@
 #include "client/app/tform000.h"
 
 #include "client/app/actions000.h"
-#include "client/app/inicioprograma.h"
 #include "client/app/modalactivation.h"
+#include "client/app/programstart.h"
 #include "client/app/tform001.h"
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
@@ -92,23 +92,23 @@ struct MenuEntry {
 
 } // namespace
 
-void TForm000::setArquivoTrava(const QString &path)
+void TForm000::setLockFilePath(const QString &path)
 {
-    InicioPrograma::setArquivoTrava(path);
+    ProgramStart::setLockFilePath(path);
 }
 
-QString TForm000::arquivoTrava()
+QString TForm000::lockFilePath()
 {
-    return InicioPrograma::arquivoTrava();
+    return ProgramStart::lockFilePath();
 }
 
-void TForm000::setFimProcesso(std::function<void()> fim)
+void TForm000::setProcessEnd(std::function<void()> fim)
 {
     g_fimProcesso = std::move(fim);
 }
 
 TForm000::TForm000(QWidget *parent)
-    : QMainWindow(parent), m_inicio(std::make_unique<InicioPrograma>(this))
+    : QMainWindow(parent), m_inicio(std::make_unique<ProgramStart>(this))
 {
     setObjectName(QStringLiteral("Form000"));
     resize(1047, 691);
@@ -125,7 +125,7 @@ TForm000::TForm000(QWidget *parent)
     auto *row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    criaMenuLateral();
+    createSideMenu();
     row->addWidget(SplitView);
     PanelSubMenu = new QWidget(central);
     PanelSubMenu->setObjectName(QStringLiteral("PanelSubMenu"));
@@ -133,7 +133,7 @@ TForm000::TForm000(QWidget *parent)
     auto *subLayout = new QVBoxLayout(PanelSubMenu);
     subLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(PanelSubMenu);
-    criaPaginas();
+    createPages();
     row->addWidget(AdvPageControl1, 1);
     setCentralWidget(central);
 
@@ -148,20 +148,20 @@ TForm000::TForm000(QWidget *parent)
     }
     setStatusBar(StatusBar1);
 
-    criaAcoes();
+    createActions();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm000::Timer1Timer);
     if (DM2) {
-        connect(DM2, &TDM2::carregamentoIniciado, this, [this] {
-            LblProgressBar->setText(TDM2::textoCarregando());
+        connect(DM2, &TDM2::loadingStarted, this, [this] {
+            LblProgressBar->setText(TDM2::loadingText());
             LblProgressBar->show();
             ProgressBar1->setValue(0);
             ProgressBar1->show();
         });
-        connect(DM2, &TDM2::progressoChanged, ProgressBar1, &QProgressBar::setValue);
+        connect(DM2, &TDM2::progressChanged, ProgressBar1, &QProgressBar::setValue);
     }
     qApp->installEventFilter(this);
     new ModalActivation(this);
@@ -175,7 +175,7 @@ TForm000::~TForm000()
     delete m_logo;
 }
 
-void TForm000::criaMenuLateral()
+void TForm000::createSideMenu()
 {
     SplitView = new QWidget;
     SplitView->setObjectName(QStringLiteral("SplitView"));
@@ -237,7 +237,7 @@ void TForm000::criaMenuLateral()
     layout->addStretch();
 }
 
-void TForm000::criaPaginas()
+void TForm000::createPages()
 {
     AdvPageControl1 = new QTabWidget;
     AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
@@ -285,7 +285,7 @@ void TForm000::criaPaginas()
     });
 }
 
-void TForm000::criaAcoes()
+void TForm000::createActions()
 {
     for (const ActionDef &d : actions000()) {
         auto *a = new QAction(d.caption, this);
@@ -295,23 +295,24 @@ void TForm000::criaAcoes()
             a->setToolTip(d.hint);
         m_actions.append(a);
     }
-    connect(acao(QStringLiteral("FER_AlteraSenha")), &QAction::triggered, this,
+    connect(action(QStringLiteral("FER_AlteraSenha")), &QAction::triggered, this,
             &TForm000::FER_AlteraSenhaExecute);
-    connect(acao(QStringLiteral("FER_Configura")), &QAction::triggered, this,
+    connect(action(QStringLiteral("FER_Configura")), &QAction::triggered, this,
             &TForm000::FER_ConfiguraExecute);
-    connect(acao(QStringLiteral("FER_Atualiza")), &QAction::triggered, this,
+    connect(action(QStringLiteral("FER_Atualiza")), &QAction::triggered, this,
             &TForm000::FER_AtualizaExecute);
     // A disabled action does not run from its side-menu entry either.
     auto *config =
         catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsConfiguracao"));
-    connect(config, &QToolButton::clicked, acao(QStringLiteral("FER_Configura")),
+    connect(config, &QToolButton::clicked, action(QStringLiteral("FER_Configura")),
             &QAction::trigger);
     auto *update =
         catMenuItems->findChild<QToolButton *>(QStringLiteral("catMenuItemsAtualizacao"));
-    connect(update, &QToolButton::clicked, acao(QStringLiteral("FER_Atualiza")), &QAction::trigger);
+    connect(update, &QToolButton::clicked, action(QStringLiteral("FER_Atualiza")),
+            &QAction::trigger);
 }
 
-QAction *TForm000::acao(const QString &name) const
+QAction *TForm000::action(const QString &name) const
 {
     for (QAction *a : m_actions) {
         if (a->objectName() == name)
@@ -320,7 +321,7 @@ QAction *TForm000::acao(const QString &name) const
     return nullptr;
 }
 
-void TForm000::aplicaPermissoes(const QStringList &denied)
+void TForm000::applyPermissions(const QStringList &denied)
 {
     for (const QString &caption : denied) {
         for (QAction *a : m_actions) {
@@ -339,7 +340,7 @@ void TForm000::setOverlay(TForm001 *overlay)
 
 void TForm000::FormCreate()
 {
-    if (!m_inicio->cria()) {
+    if (!m_inicio->prepare()) {
         m_exibida = true;
         m_ativada = true; // no login, no load: this copy only says why it ends
     }
@@ -361,15 +362,15 @@ void TForm000::showEvent(QShowEvent *event)
 
 void TForm000::FormShow()
 {
-    if (m_exibida || kencerra::Encerrando())
+    if (m_exibida || kshutdown::shuttingDown())
         return;
     m_exibida = true;
     struct Concluida {
         bool &flag;
         ~Concluida() { flag = true; }
-    } concluida{m_exibicaoConcluida};
-    InicioPrograma::Sessao sessao;
-    const bool entrou = m_inicio->entra(
+    } finished{m_exibicaoConcluida};
+    ProgramStart::Session sessao;
+    const bool entrou = m_inicio->logIn(
         [this] {
             if (executaLogin) {
                 executaLogin();
@@ -381,7 +382,7 @@ void TForm000::FormShow()
         &sessao);
     if (!entrou)
         return;
-    aplicaPermissoes(sessao.negadas);
+    applyPermissions(sessao.negadas);
 
     StatusPanels[0]->setText(DM->vPasta);
     StatusPanels[1]->setText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -389,13 +390,13 @@ void TForm000::FormShow()
     StatusPanels[3]->setText(DM->vUsuario);
     StatusPanels[4]->setText(DM->vHost);
 
-    mostraLogo();
+    showLogo();
 
     if (sessao.temConfig && sessao.criarAtalho)
         FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
 }
 
-void TForm000::mostraLogo()
+void TForm000::showLogo()
 {
     if (DM->vFoto.isEmpty())
         return;
@@ -412,7 +413,7 @@ void TForm000::mostraLogo()
 void TForm000::FormActivate()
 {
     // The first activation follows the first show's login; before it there is nothing to do.
-    if (m_ativada || !m_exibicaoConcluida || kencerra::Encerrando())
+    if (m_ativada || !m_exibicaoConcluida || kshutdown::shuttingDown())
         return;
     if (DM->MemConfig->Active()) {
         Timer1->start();
@@ -424,7 +425,7 @@ void TForm000::FormActivate()
 void TForm000::Timer1Timer()
 {
     Timer1->stop();
-    if (DM2 && DM2->TabelasCarregadas()) {
+    if (DM2 && DM2->tablesLoaded()) {
         ProgressBar1->setValue(100);
         ProgressBar1->hide();
         LblProgressBar->hide();
@@ -474,7 +475,7 @@ void TForm000::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (enter)
-        kteclas::enterComoTab(this, event);
+        kkeys::enterAsTab(this, event);
     else if (key == Qt::Key_Down)
         focusNextChild();
     else if (key == Qt::Key_Up)
@@ -553,7 +554,7 @@ void TForm000::AbreForm(const std::function<QWidget *()> &vClasseForm, QWidget *
     setUpdatesEnabled(true);
 }
 
-void TForm000::mostraSubMenu(QWidget *menu)
+void TForm000::showSubMenu(QWidget *menu)
 {
     if (!menu)
         return;
@@ -580,7 +581,7 @@ void TForm000::catMenuItemsMenuClick()
         b->setToolButtonStyle(estilo);
 }
 
-void TForm000::fechaMenuLateral()
+void TForm000::closeSideMenu()
 {
     if (m_menuAberto)
         catMenuItemsMenuClick();
@@ -588,12 +589,12 @@ void TForm000::fechaMenuLateral()
 
 void TForm000::catMenuItemsCadastrosClick()
 {
-    mostraSubMenu(MenuCadastGeral);
+    showSubMenu(MenuCadastGeral);
 }
 
 void TForm000::catMenuItemsEstoqueClick()
 {
-    mostraSubMenu(MenuEstoque);
+    showSubMenu(MenuEstoque);
 }
 
 void TForm000::catMenuItemsRelatoriosClick()
@@ -604,7 +605,7 @@ void TForm000::catMenuItemsRelatoriosClick()
 
 void TForm000::catMenuItemsFerramentasClick()
 {
-    mostraSubMenu(MenuFerramentas);
+    showSubMenu(MenuFerramentas);
 }
 
 void TForm000::catMenuItemsAjudaClick()

@@ -12,22 +12,22 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TForm001;
-class InicioPrograma;
+class ProgramStart;
 
 class TForm000 : public QMainWindow {
     Q_OBJECT
 public:
     // Runs the creation steps (single copy, server program, screen, formats, style: see
-    // InicioPrograma).
+    // ProgramStart).
     explicit TForm000(QWidget *parent = nullptr);
     ~TForm000() override;
 
     // --- what tests replace
     // The single-copy lock file (default: the temp folder, "SoftKelvadro1.OnlyOne.lock").
-    static void setArquivoTrava(const QString &path);
-    static QString arquivoTrava();
+    static void setLockFilePath(const QString &path);
+    static QString lockFilePath();
     // What closing the window does (default: end the process at once with code 0).
-    static void setFimProcesso(std::function<void()> fim);
+    static void setProcessEnd(std::function<void()> fim);
     // The login, modal (default: the login dialog). Sets DM's login state.
     std::function<void()> executaLogin;
 
@@ -49,20 +49,20 @@ public:
     void setOverlay(TForm001 *overlay);
 
     // The action of that name (CAD_Grupos_Inc...), or null.
-    QAction *acao(const QString &name) const;
+    QAction *action(const QString &name) const;
     QList<QAction *> ActionList1() const { return m_actions; }
     // Disables every action whose caption equals one of `denied` exactly.
-    void aplicaPermissoes(const QStringList &denied);
+    void applyPermissions(const QStringList &denied);
 
     // Activates the tab whose trimmed caption equals the trimmed title, or creates the screen
     // in a new tab. `vFormMDI` is not read.
     void AbreForm(const std::function<QWidget *()> &vClasseForm, QWidget *vFormMDI,
                   const QString &vTituloForm);
     // Collapses the side menu to its compact width; a compact one stays so.
-    void fechaMenuLateral();
-    bool menuLateralAberto() const { return m_menuAberto; }
+    void closeSideMenu();
+    bool sideMenuOpen() const { return m_menuAberto; }
     // Shows one of the side sub-menus in PanelSubMenu.
-    void mostraSubMenu(QWidget *menu);
+    void showSubMenu(QWidget *menu);
 
     // The overlay protocol: a modal window begins / ends.
     void ApplicationEvents1ModalBegin();
@@ -93,13 +93,13 @@ protected:
 
 private:
     void FormCreate();
-    void criaMenuLateral();
-    void criaAcoes();
-    void criaPaginas();
-    void mostraLogo();
+    void createSideMenu();
+    void createActions();
+    void createPages();
+    void showLogo();
 
     QList<QAction *> m_actions;
-    std::unique_ptr<InicioPrograma> m_inicio;
+    std::unique_ptr<ProgramStart> m_inicio;
     TForm001 *m_overlay = nullptr;
     QPixmap *m_logo = nullptr;
     bool m_exibida = false;

@@ -33,44 +33,44 @@ TMenuEstoque::TMenuEstoque(QWidget *parent) : SubMenu("MenuEstoque", parent)
                 b.handler);
 }
 
-void TMenuEstoque::abre(const QString &titulo, const std::function<QWidget *()> &tela)
+void TMenuEstoque::openScreen(const QString &titulo, const std::function<QWidget *()> &tela)
 {
-    Form000->fechaMenuLateral();
+    Form000->closeSideMenu();
     if (tela)
         Form000->AbreForm(tela, nullptr, titulo);
 }
 
 void TMenuEstoque::catMenuItems_PedidosClick()
 {
-    abre(QStringLiteral("Pedidos"), [] { return new TFormT10_PEDI_Exclui; });
+    openScreen(QStringLiteral("Pedidos"), [] { return new TFormT10_PEDI_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_EntradasClick()
 {
-    abre(QStringLiteral("Entradas"), [] { return new TFormT12_ENTR_Exclui; });
+    openScreen(QStringLiteral("Entradas"), [] { return new TFormT12_ENTR_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_RequisicoesClick()
 {
-    abre(QStringLiteral("Requisições"), [] { return new TFormT14_REQU_Exclui; });
+    openScreen(QStringLiteral("Requisições"), [] { return new TFormT14_REQU_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_SaidasClick()
 {
-    abre(QStringLiteral("Saídas"), [] { return new TFormT16_SAID_Exclui; });
+    openScreen(QStringLiteral("Saídas"), [] { return new TFormT16_SAID_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_PerdasClick()
 {
-    abre(QStringLiteral("Perdas"), [] { return new TFormT18_PERD_Exclui; });
+    openScreen(QStringLiteral("Perdas"), [] { return new TFormT18_PERD_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_EmprestClick()
 {
-    abre(QStringLiteral("Empréstimos"), [] { return new TFormT20_EMPR_Exclui; });
+    openScreen(QStringLiteral("Empréstimos"), [] { return new TFormT20_EMPR_Exclui; });
 }
 
 void TMenuEstoque::catMenuItems_ImportarXMLClick()
 {
-    abre(QStringLiteral("Importar XML"), [] { return new TFormT12_ENTR_Import; });
+    openScreen(QStringLiteral("Importar XML"), [] { return new TFormT12_ENTR_Import; });
 }

@@ -22,7 +22,7 @@ public slots:
 private:
     // Collapses the side menu and opens the screen in the tab of that title; a screen not
     // yet in the program (null) opens nothing.
-    static void abre(const QString &titulo, const std::function<QWidget *()> &tela);
+    static void openScreen(const QString &titulo, const std::function<QWidget *()> &tela);
 };
 
 extern TMenuEstoque *MenuEstoque;

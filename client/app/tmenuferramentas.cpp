@@ -17,11 +17,11 @@ TMenuFerramentas::TMenuFerramentas(QWidget *parent) : SubMenu("MenuFerramentas",
     // nothing then.
     connect(BotaoAlteraSenha, &QToolButton::clicked, this, [] {
         if (Form000)
-            if (QAction *a = Form000->acao(QStringLiteral("FER_AlteraSenha")))
+            if (QAction *a = Form000->action(QStringLiteral("FER_AlteraSenha")))
                 a->trigger();
     });
     if (Form000)
-        if (QAction *a = Form000->acao(QStringLiteral("FER_AlteraSenha"))) {
+        if (QAction *a = Form000->action(QStringLiteral("FER_AlteraSenha"))) {
             BotaoAlteraSenha->setEnabled(a->isEnabled());
             connect(a, &QAction::changed, BotaoAlteraSenha,
                     [a, b = BotaoAlteraSenha] { b->setEnabled(a->isEnabled()); });

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace karquivos {
+namespace kfiles {
 
-QString copiaArquivo(const QString &pasta, const QString &arquivoOrig, const QString &arquivoDest,
-                     const QString &pastaDestino, const QString &msgJaExiste)
+QString copyFile(const QString &pasta, const QString &arquivoOrig, const QString &arquivoDest,
+                 const QString &pastaDestino, const QString &msgJaExiste)
 {
     if (arquivoOrig.trimmed().isEmpty())
         return {};
@@ -20,21 +20,21 @@ QString copiaArquivo(const QString &pasta, const QString &arquivoOrig, const QSt
     const QString destino = QDir(alvo).filePath(nome);
     if (QFileInfo::exists(destino)) {
         const int r =
-            kmensagens::mensagem(msgJaExiste + QStringLiteral("\rDesejar sobrepor ao existente ?"),
-                                 true, TMsgDlgType::mtConfirmation);
+            kmessages::message(msgJaExiste + QStringLiteral("\rDesejar sobrepor ao existente ?"),
+                               true, TMsgDlgType::mtConfirmation);
         if (r != 6)
             return {};
         QFile::remove(destino);
     }
     if (!QFile::copy(arquivoOrig, destino)) {
-        kmensagens::mensagem(QStringLiteral("Não foi possível copiar para a pasta ") + alvo, false,
-                             TMsgDlgType::mtError);
+        kmessages::message(QStringLiteral("Não foi possível copiar para a pasta ") + alvo, false,
+                           TMsgDlgType::mtError);
         return {};
     }
     return nome;
 }
 
-void criaNovaPasta(const QString &pasta)
+void createFolder(const QString &pasta)
 {
     if (QDir(pasta).exists())
         return;
@@ -44,4 +44,4 @@ void criaNovaPasta(const QString &pasta)
                                            "tente novamente. "));
 }
 
-} // namespace karquivos
+} // namespace kfiles

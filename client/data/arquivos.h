@@ -2,13 +2,13 @@
 // Files and folders under the program folder: copying a chosen file in, creating a folder.
 #include <QString>
 
-namespace karquivos {
+namespace kfiles {
 
 // Copies a file into pasta + pastaDestino; returns the target's file name ("" when not
 // copied). Asks before overwriting; a failed copy is reported.
-QString copiaArquivo(const QString &pasta, const QString &arquivoOrig, const QString &arquivoDest,
-                     const QString &pastaDestino, const QString &msgJaExiste);
+QString copyFile(const QString &pasta, const QString &arquivoOrig, const QString &arquivoDest,
+                 const QString &pastaDestino, const QString &msgJaExiste);
 // Raises KelvadroError when the folder cannot be created.
-void criaNovaPasta(const QString &pasta);
+void createFolder(const QString &pasta);
 
-} // namespace karquivos
+} // namespace kfiles

@@ -2,14 +2,14 @@
 
 #include <QCoreApplication>
 
-namespace kencerra {
+namespace kshutdown {
 
 namespace {
 bool g_encerrando = false;
 std::function<void()> g_handler;
 } // namespace
 
-void EncerraPrograma()
+void shutDownProgram()
 {
     g_encerrando = true;
     if (g_handler)
@@ -18,7 +18,7 @@ void EncerraPrograma()
         QCoreApplication::exit(0);
 }
 
-bool Encerrando()
+bool shuttingDown()
 {
     return g_encerrando;
 }
@@ -33,4 +33,4 @@ void reset()
     g_encerrando = false;
 }
 
-} // namespace kencerra
+} // namespace kshutdown

@@ -3,15 +3,15 @@
 // the event loop ends once the steps under way have run. Tests install their own handler.
 #include <functional>
 
-namespace kencerra {
+namespace kshutdown {
 
-void EncerraPrograma();
+void shutDownProgram();
 // True once the end was asked for.
-bool Encerrando();
-// Replaces what EncerraPrograma does besides setting the flag (null restores the default,
+bool shuttingDown();
+// Replaces what shutDownProgram does besides setting the flag (null restores the default,
 // which ends the event loop).
 void setHandler(std::function<void()> handler);
 // Clears the flag (tests).
 void reset();
 
-} // namespace kencerra
+} // namespace kshutdown

@@ -39,8 +39,8 @@ void requireTable(const MemTable *t)
 
 } // namespace
 
-proto::Dataset ConsultaDataset(int Flag, const QString &Filtro, const QString &Rotina,
-                               bool Desativados, const QDate &Data1, const QDate &Data2)
+proto::Dataset queryDataset(int Flag, const QString &Filtro, const QString &Rotina,
+                            bool Desativados, const QDate &Data1, const QDate &Data2)
 {
     // Every query reads the configuration anew, so a changed host reaches the next query.
     const clientconfig::Settings s = clientconfig::read();
@@ -78,21 +78,21 @@ void ConsultaTabela(MemTable *Tabela, int Flag, const QString &Filtro, const QSt
 {
     requireTable(Tabela);
     const QDate hoje = QDate::currentDate();
-    Tabela->fromDataset(ConsultaDataset(Flag, Filtro, Rotina, Desativados, hoje, hoje.addDays(1)));
+    Tabela->fromDataset(queryDataset(Flag, Filtro, Rotina, Desativados, hoje, hoje.addDays(1)));
 }
 
 void ConsultaParametros(const TParametros &Parametros)
 {
     requireTable(Parametros.vTabela);
-    Parametros.vTabela->fromDataset(ConsultaDataset(Parametros.vFlagTab, Parametros.vFiltro,
-                                                    Parametros.vRotina, Parametros.vBoolean,
-                                                    Parametros.vData1, Parametros.vData2));
+    Parametros.vTabela->fromDataset(queryDataset(Parametros.vFlagTab, Parametros.vFiltro,
+                                                 Parametros.vRotina, Parametros.vBoolean,
+                                                 Parametros.vData1, Parametros.vData2));
 }
 
 double ConsultaCustoMedio(const QString &Material, const QString &Rotina, const QDate &Data)
 {
     const proto::Dataset ds =
-        ConsultaDataset(proto::FlagCustoMedio, Material, Rotina, false, Data, Data);
+        queryDataset(proto::FlagCustoMedio, Material, Rotina, false, Data, Data);
     if (ds.rows.empty() || ds.fields.empty())
         return 0.0;
     const int c = ds.hasField("qCustoMedio") ? ds.fieldIndex("qCustoMedio") : 0;
@@ -100,7 +100,7 @@ double ConsultaCustoMedio(const QString &Material, const QString &Rotina, const 
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-QString respostaGrava(const QString &resposta, bool okVale1)
+QString saveReply(const QString &resposta, bool okVale1)
 {
     QString r = resposta;
     if (okVale1 && r.compare(QStringLiteral("OK"), Qt::CaseInsensitive) == 0)
@@ -120,7 +120,7 @@ QString grava(int Flag, const QString &Rotina, proto::Params in, bool okVale1)
     in["Usuario"] = std::to_string(dm.vNumUsuario);
     in["Rotina"] = str(Rotina);
     const proto::Params out = dm.callServer(proto::GroupGeral, proto::EvGrava, in);
-    return respostaGrava(remote::outText(out, "Resposta"), okVale1);
+    return saveReply(remote::outText(out, "Resposta"), okVale1);
 }
 } // namespace
 

@@ -34,13 +34,13 @@ void GravaMestreDetalhe(MemTable *DataSet1, MemTable *DataSet2, int Flag, const 
 void ExcluiRegistro(int Numero, int Flag, const QString &Rotina, int Numero2);
 
 // The answer dataset of one query, without a receiving table (also safe on worker threads).
-proto::Dataset ConsultaDataset(int Flag, const QString &Filtro, const QString &Rotina,
-                               bool Desativados, const QDate &Data1, const QDate &Data2);
+proto::Dataset queryDataset(int Flag, const QString &Filtro, const QString &Rotina,
+                            bool Desativados, const QDate &Data1, const QDate &Data2);
 // The average unit cost of one material up to a date (table code 17); 0 when the server
 // returns no row. Also safe on worker threads.
 double ConsultaCustoMedio(const QString &Material, const QString &Rotina, const QDate &Data);
 
 // The answer rules of the saves: the record number, or KelvadroError with the answer itself.
-QString respostaGrava(const QString &resposta, bool okVale1);
+QString saveReply(const QString &resposta, bool okVale1);
 
 } // namespace FuncTAB_GERAL

@@ -1103,7 +1103,7 @@ void MemTable::setValueAt(int viewRow, int column, const QVariant &v)
     Post();
 }
 
-void duplicaTabela(MemTable *origem, MemTable *destino)
+void duplicateTable(MemTable *origem, MemTable *destino)
 {
     if (!origem || !destino || !origem->Active() || origem->RecordCount() == 0)
         return;

@@ -223,4 +223,4 @@ private:
 
 // A non-empty, open source replaces the destination's structure and rows; anything else
 // leaves the destination as it is.
-void duplicaTabela(MemTable *origem, MemTable *destino);
+void duplicateTable(MemTable *origem, MemTable *destino);

@@ -18,9 +18,9 @@ void setMessageSink(MessageSink *sink)
     g_sink.store(sink);
 }
 
-namespace kmensagens {
+namespace kmessages {
 
-int mensagem(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner)
+int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner)
 {
     if (MessageSink *sink = messageSink())
         return sink->message(text, yesNo, type, owner);
@@ -28,7 +28,7 @@ int mensagem(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner)
     return yesNo ? 7 : 1;
 }
 
-void sucesso(const QString &text)
+void success(const QString &text)
 {
     if (MessageSink *sink = messageSink())
         sink->success(text);
@@ -36,7 +36,7 @@ void sucesso(const QString &text)
         qInfo().noquote() << "Kelvadro:" << text;
 }
 
-void simples(const QString &text)
+void plain(const QString &text)
 {
     if (MessageSink *sink = messageSink())
         sink->plain(text);
@@ -56,4 +56,4 @@ void modalEnd()
         sink->modalEnd();
 }
 
-} // namespace kmensagens
+} // namespace kmessages

@@ -32,13 +32,13 @@ void setMessageSink(MessageSink *sink);
 
 // The ways every screen talks to the user, through the installed sink (or the console when
 // none is installed).
-namespace kmensagens {
+namespace kmessages {
 
 // `yesNo` false: one OK button (1); true: Yes (6) and No (7).
-int mensagem(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner = nullptr);
-void sucesso(const QString &text);
-void simples(const QString &text);
+int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner = nullptr);
+void success(const QString &text);
+void plain(const QString &text);
 void modalBegin();
 void modalEnd();
 
-} // namespace kmensagens
+} // namespace kmessages

@@ -71,32 +71,32 @@ proto::Params TDM::callServer(std::string_view group, std::string_view event,
 int TDM::MyMessage(const QString &vMsg, const QString &vBotao, TMsgDlgType vIcone, QObject *vForm)
 {
     const bool yesNo = vBotao.compare(QStringLiteral("OK"), Qt::CaseInsensitive) != 0;
-    return kmensagens::mensagem(vMsg, yesNo, vIcone, vForm);
+    return kmessages::message(vMsg, yesNo, vIcone, vForm);
 }
 
 void TDM::MsgSucesso(const QVariant &pMensagem)
 {
-    kmensagens::sucesso(pMensagem.toString());
+    kmessages::success(pMensagem.toString());
 }
 
 void TDM::ShowMessage(const QString &text)
 {
-    kmensagens::simples(text);
+    kmessages::plain(text);
 }
 
 void TDM::ModalBegin()
 {
-    kmensagens::modalBegin();
+    kmessages::modalBegin();
 }
 
 void TDM::ModalEnd()
 {
-    kmensagens::modalEnd();
+    kmessages::modalEnd();
 }
 
 void TDM::DuplicaTabela(MemTable *pOrigem, MemTable *pDestino)
 {
-    duplicaTabela(pOrigem, pDestino);
+    duplicateTable(pOrigem, pDestino);
 }
 
 QString TDM::URLEncode(const QString &S, bool InQueryString)
@@ -107,10 +107,10 @@ QString TDM::URLEncode(const QString &S, bool InQueryString)
 QString TDM::CopiaArquivo(const QString &vArquivoOrig, const QString &vArquivoDest,
                           const QString &vPastaDestino, const QString &vMsgJaExiste)
 {
-    return karquivos::copiaArquivo(vPasta, vArquivoOrig, vArquivoDest, vPastaDestino, vMsgJaExiste);
+    return kfiles::copyFile(vPasta, vArquivoOrig, vArquivoDest, vPastaDestino, vMsgJaExiste);
 }
 
 void TDM::CriaNovaPasta(const QString &pPasta)
 {
-    karquivos::criaNovaPasta(pPasta);
+    kfiles::createFolder(pPasta);
 }

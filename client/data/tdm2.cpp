@@ -18,7 +18,7 @@ TDM2 *DM2 = nullptr;
 // One query of the background load: which code, into which list, worth how much progress.
 struct CargaLista {
     int flag;
-    MemTable *lista;
+    MemTable *list;
     bool desativados;
     int parte;
 };
@@ -42,8 +42,8 @@ void TDM2::CarregaTabelas()
     ++m_geracao;
     m_concluidas = 0;
     m_progresso = 0;
-    emit carregamentoIniciado();
-    emit progressoChanged(0);
+    emit loadingStarted();
+    emit progressChanged(0);
 
     using namespace proto;
     TaskConsulta1 = startTask(
@@ -68,8 +68,8 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
             // The worker only builds the answer; the list itself changes on the main thread.
             proto::Dataset ds;
             try {
-                ds = FuncTAB_GERAL::ConsultaDataset(c.flag, QString(), QStringLiteral("DM2"),
-                                                    c.desativados, hoje, hoje.addDays(1));
+                ds = FuncTAB_GERAL::queryDataset(c.flag, QString(), QStringLiteral("DM2"),
+                                                 c.desativados, hoje, hoje.addDays(1));
             } catch (const KelvadroError &e) {
                 qWarning().noquote() << "Kelvadro: carga das listas:" << e.message();
                 throw;
@@ -77,19 +77,19 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
             auto shared = std::make_shared<proto::Dataset>(std::move(ds));
             if (!self)
                 return {};
-            MemTable *lista = c.lista;
+            MemTable *list = c.list;
             const int parte = c.parte;
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, geracao, lista, shared, parte] {
+                [self, geracao, list, shared, parte] {
                     // A screen in the middle of a server call may be reading this list: the
                     // swap waits for the call to end.
-                    remote::whenIdle(self.data(), [self, geracao, lista, shared, parte] {
+                    remote::whenIdle(self.data(), [self, geracao, list, shared, parte] {
                         if (!self || geracao != self->m_geracao)
                             return;
-                        lista->fromDataset(*shared);
+                        list->fromDataset(*shared);
                         self->m_progresso += parte;
-                        emit self->progressoChanged(self->m_progresso);
+                        emit self->progressChanged(self->m_progresso);
                     });
                 },
                 Qt::QueuedConnection);
@@ -100,7 +100,7 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
                 [self, geracao] {
                     remote::whenIdle(self.data(), [self, geracao] {
                         if (self)
-                            self->concluida(geracao);
+                            self->finished(geracao);
                     });
                 },
                 Qt::QueuedConnection);
@@ -108,12 +108,12 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
     });
 }
 
-void TDM2::concluida(int geracao)
+void TDM2::finished(int geracao)
 {
     if (geracao != m_geracao)
         return;
     if (++m_concluidas == 4)
-        emit tabelasCarregadas();
+        emit tablesLoadedChanged();
 }
 
 void TDM2::refresh(int flag, MemTable *inc, MemTable *alt)

@@ -11,14 +11,11 @@ struct CargaLista;
 
 class TDM2 : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int progresso READ progresso NOTIFY progressoChanged)
+    Q_PROPERTY(int loadProgress READ loadProgress NOTIFY progressChanged)
 public:
     explicit TDM2(QObject *parent = nullptr);
 
-    static QString textoCarregando()
-    {
-        return QStringLiteral("Carregando informações do servidor.");
-    }
+    static QString loadingText() { return QStringLiteral("Carregando informações do servidor."); }
 
     // The four futures of the background load; empty until CarregaTabelas creates them.
     QFuture<QString> TaskConsulta1;
@@ -29,9 +26,9 @@ public:
     // Closes the ten lists and starts the load; returns at once. Each answer is put into its
     // list on the main thread, so a list is never read half-filled.
     void CarregaTabelas();
-    int progresso() const { return m_progresso; }
+    int loadProgress() const { return m_progresso; }
     // All four futures exist and ended well (the progress is then exactly 100).
-    bool TabelasCarregadas() const { return m_concluidas == 4; }
+    bool tablesLoaded() const { return m_concluidas == 4; }
 
     void RefreshGrupo();
     void RefreshCenCusto();
@@ -56,16 +53,16 @@ public:
 
 signals:
     // The load started: show "Carregando informações do servidor." and the bar at 0.
-    void carregamentoIniciado();
-    void progressoChanged(int value);
+    void loadingStarted();
+    void progressChanged(int value);
     // The four futures ended well.
-    void tabelasCarregadas();
+    void tablesLoadedChanged();
 
 private:
     void refresh(int flag, MemTable *inc, MemTable *alt);
     QFuture<QString> startTask(const QList<CargaLista> &cargas);
-    void aplica(int geracao, MemTable *lista, const QByteArray &dados, int parte);
-    void concluida(int geracao);
+    void apply(int geracao, MemTable *list, const QByteArray &dados, int parte);
+    void finished(int geracao);
 
     int m_progresso = 0;
     int m_concluidas = 0;

@@ -60,12 +60,12 @@ int TDM::CalculaCustoMov(MemTable *pMemTable)
         }
     }
     // The requests are independent: a few run at once, each on its own connection.
-    QVector<double> valores(chaves.size());
+    QVector<double> seriesValues(chaves.size());
     QString erro;
     QMutex guarda;
     QThreadPool pool;
     pool.setMaxThreadCount(std::min(8, std::max(1, int(chaves.size()))));
-    double *saida = valores.data();
+    double *saida = seriesValues.data();
     QVector<int> indices(chaves.size());
     std::iota(indices.begin(), indices.end(), 0);
     QtConcurrent::blockingMap(&pool, indices, [&](int i) {
@@ -85,7 +85,7 @@ int TDM::CalculaCustoMov(MemTable *pMemTable)
     if (!erro.isEmpty())
         throw KelvadroError(erro);
     for (int i = 0; i < chaves.size(); ++i)
-        custos[chaves[i]] = valores[i];
+        custos[chaves[i]] = seriesValues[i];
     for (int r = 0; r < t.RecordCount(); ++r)
         t.setValueAt(r, cCusto,
                      precisaCusto(r) ? custos.value(chaveDe(r)) : numero(t.valueAt(r, cValor)));

@@ -1,29 +1,29 @@
 #include "client/movements/conversoes.h"
 
-namespace kconversoes {
+namespace kconversions {
 
 namespace {
 
-TDBGrid::Coluna col(const char *c, const char *titulo)
+TDBGrid::Column col(const char *c, const char *titulo)
 {
     return {QLatin1String(c), QString::fromUtf8(titulo), 0};
 }
 
 } // namespace
 
-const ConversaoDef &pedidoEmEntrada()
+const ConversionDef &orderToEntry()
 {
-    static const ConversaoDef d{
-        .origem = &kdocumentos::pedidos,
-        .destino = &kdocumentos::entradas,
-        .nomeTela = QStringLiteral("FormT10_PEDI_Conver"),
+    static const ConversionDef d{
+        .origem = &kdocuments::orders,
+        .destino = &kdocuments::entries,
+        .screenName = QStringLiteral("FormT10_PEDI_Conver"),
         .titulo = QStringLiteral("Conversão do Pedido em Entrada"),
         .rotuloNumero = QStringLiteral("Pedido"),
         .rotuloNome = QStringLiteral("Fornecedor"),
         .campoNome = QStringLiteral("T08_Fornecedor"),
         .pergunta = QStringLiteral("Confirma a conversão do pedido em entrada de materiais ? "),
         .campoOrigem = QStringLiteral("T12_NumPedido"),
-        .centroCusto = false,
+        .costCentre = false,
         .deOrigem = {{QStringLiteral("T12_NumFornec"), QStringLiteral("T10_NumFornec")}},
         .usuarioDaOrigem = false,
         .origemMaterial = QStringLiteral("T11_NumMaterial"),
@@ -35,19 +35,19 @@ const ConversaoDef &pedidoEmEntrada()
     return d;
 }
 
-const ConversaoDef &requisicaoEmSaida()
+const ConversionDef &requisitionToExit()
 {
-    static const ConversaoDef d{
-        .origem = &kdocumentos::requisicoes,
-        .destino = &kdocumentos::saidas,
-        .nomeTela = QStringLiteral("FormT14_REQU_Conver"),
+    static const ConversionDef d{
+        .origem = &kdocuments::requisitions,
+        .destino = &kdocuments::exits,
+        .screenName = QStringLiteral("FormT14_REQU_Conver"),
         .titulo = QStringLiteral("Conversão da Requisição em Saída"),
         .rotuloNumero = QStringLiteral("Requis."),
         .rotuloNome = QStringLiteral("Requisitante"),
         .campoNome = QStringLiteral("T22_Funcionario"),
         .pergunta = QStringLiteral("Confirma a conversão da requisição em saída de materiais ? "),
         .campoOrigem = QStringLiteral("T16_NumRequis"),
-        .centroCusto = true,
+        .costCentre = true,
         // The exit belongs to the user who entered the requisition.
         .deOrigem = {{QStringLiteral("T16_NumUsuario"), QStringLiteral("T14_NumUsuario")},
                      {QStringLiteral("T16_NumFunc"), QStringLiteral("T14_NumFunc")}},
@@ -62,4 +62,4 @@ const ConversaoDef &requisicaoEmSaida()
     return d;
 }
 
-} // namespace kconversoes
+} // namespace kconversions

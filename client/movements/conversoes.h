@@ -2,9 +2,9 @@
 // The two conversions: an order into an entry, a requisition into an exit.
 #include "client/movements/documentoconver.h"
 
-namespace kconversoes {
+namespace kconversions {
 
-const ConversaoDef &pedidoEmEntrada();
-const ConversaoDef &requisicaoEmSaida();
+const ConversionDef &orderToEntry();
+const ConversionDef &requisitionToExit();
 
-} // namespace kconversoes
+} // namespace kconversions

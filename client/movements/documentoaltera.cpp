@@ -1,31 +1,31 @@
 #include "client/movements/documentoaltera.h"
 
-TFormDocumento_Altera::TFormDocumento_Altera(const DocumentoDef &def, QWidget *parent)
-    : TModelo_Altera(def.nomeTela("_Altera"), parent)
+TFormDocumento_Altera::TFormDocumento_Altera(const DocumentDef &def, QWidget *parent)
+    : TModelo_Altera(def.screenName("_Altera"), parent)
 {
     frNumero->bind(DSaltera, def.chave);
-    campos = new DocumentoCampos(def, this, DSaltera, true);
+    campos = new DocumentFields(def, this, DSaltera, true);
     setFixedSize(def.tamanho);
 }
 
 void TFormDocumento_Altera::FormShow()
 {
-    campos->mostra(vNumero);
+    campos->display(vNumero);
 }
 
 void TFormDocumento_Altera::Frame_Material1frCodBarrasExit()
 {
-    campos->saiDoCodigo();
+    campos->leaveCode();
 }
 
 void TFormDocumento_Altera::BotaoAdicionaItemClick()
 {
-    campos->adicionaItem();
+    campos->addItem();
 }
 
 void TFormDocumento_Altera::BotaoExcluiItemClick()
 {
-    campos->excluiItem();
+    campos->deleteItem();
 }
 
 void TFormDocumento_Altera::BotaoOKClick()

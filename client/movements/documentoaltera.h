@@ -1,17 +1,17 @@
 #pragma once
 // The edit screen of a movement document: its header is the browse's list row (filtered to
 // the document), its items are read from the server; OK sends the whole document again.
-#include "client/movements/documentocampos.h"
+#include "client/movements/documentfields.h"
 #include "client/templates/modelo_altera.h"
 
 class TFormDocumento_Altera : public TModelo_Altera {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Altera(const DocumentoDef &def, QWidget *parent = nullptr);
+    explicit TFormDocumento_Altera(const DocumentDef &def, QWidget *parent = nullptr);
 
     // The number of the document being edited, set by the browse before FormShow.
     QString vNumero;
-    DocumentoCampos *campos;
+    DocumentFields *campos;
 
 public slots:
     virtual void FormShow();

@@ -6,7 +6,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "client/movements/documentprintouts.h"
-#include "client/movements/validadocumento.h"
+#include "client/movements/validatedocument.h"
 #include "client/templates/barraokfechar.h"
 #include "client/templates/teclas.h"
 #include "client/widgets/guardedstep.h"
@@ -39,15 +39,15 @@ QLineEdit *exibicao(const char *nome, QWidget *parent)
 
 } // namespace
 
-TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *parent)
+TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *parent)
     : QDialog(parent), m_def(def), m_destino(def.destino())
 {
-    setObjectName(def.nomeTela);
+    setObjectName(def.screenName);
     setWindowTitle(def.titulo);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     DSaltera = new TDataSource(QStringLiteral("DSaltera"), this);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
-    for (const MemFieldDef &f : m_destino.cabecalho)
+    for (const MemFieldDef &f : m_destino.headerTable)
         MemTable1->AddField(f.name, f.type, f.size);
     MemTableDetOrg = new MemTable(QStringLiteral("MemTableDetOrg"), this);
     MemTableDetDst = new MemTable(QStringLiteral("MemTableDetDst"), this);
@@ -67,8 +67,8 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
     form->addRow(def.rotuloNumero, frNumMaterial);
     frNome = exibicao("frNome", this);
     form->addRow(def.rotuloNome, frNome);
-    if (def.centroCusto) {
-        const ParteDef &p = m_destino.partes.first();
+    if (def.costCentre) {
+        const PartyDef &p = m_destino.partes.first();
         frLookupCenCusto = new DBLookupComboBox(p.combo, this);
         frLookupCenCusto->setMaxVisibleItems(7);
         frLookupCenCusto->bind(m_dsCabecalho, p.campo);
@@ -82,13 +82,13 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
         linha->addWidget(BotaoRefreshCenCusto);
         form->addRow(p.rotulo, linha);
         connect(BotaoRefreshCenCusto, &QToolButton::clicked, this, [this] {
-            guardado([] {
+            guarded([] {
                 if (DM2)
                     DM2->RefreshCenCusto();
             });
         });
     }
-    const DocumentoDef &origem = def.origem();
+    const DocumentDef &origem = def.origem();
     frObs1 = new DBEdit(QStringLiteral("frObs1"), this);
     frObs1->bind(DSaltera, origem.campoObs1, 60);
     frObs2 = new DBEdit(QStringLiteral("frObs2"), this);
@@ -111,16 +111,16 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
 
     DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), this);
     DBGrid2->setFocusPolicy(Qt::ClickFocus);
-    DBGrid2->setColunas(def.colunas);
+    DBGrid2->setColumns(def.colunas);
     DBGrid2->setDataSource(m_dsItens);
     DBGrid2->setMinimumSize(560, 220);
     raiz->addWidget(DBGrid2, 1);
 
-    raiz->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
+    raiz->addLayout(kbuttons::okCloseBar(this, BotaoOK, BotaoFechar));
 
-    connect(BotaoOK, &QPushButton::clicked, this, [this] { guardado([this] { BotaoOKClick(); }); });
+    connect(BotaoOK, &QPushButton::clicked, this, [this] { guarded([this] { BotaoOKClick(); }); });
     connect(BotaoFechar, &QPushButton::clicked, this,
-            [this] { guardado([this] { BotaoFecharClick(); }); });
+            [this] { guarded([this] { BotaoFecharClick(); }); });
 
     // The main window is dimmed behind the screen.
     m_escurecida = true;
@@ -129,8 +129,8 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversaoDef &def, QWidget *p
     if (frLookupCenCusto) {
         if (!DM->MemCenCusto_Inc->Active() && DM2)
             DM2->RefreshCenCusto();
-        const ParteDef &p = m_destino.partes.first();
-        frLookupCenCusto->setLista(DM->MemCenCusto_Inc, p.chave, p.exibido);
+        const PartyDef &p = m_destino.partes.first();
+        frLookupCenCusto->setList(DM->MemCenCusto_Inc, p.chave, p.exibido);
     }
 }
 
@@ -166,7 +166,7 @@ void TFormDocumento_Conver::done(int r)
 void TFormDocumento_Conver::FormShow()
 {
     MemTable *origem = DSaltera->DataSet();
-    const DocumentoDef &defOrigem = m_def.origem();
+    const DocumentDef &defOrigem = m_def.origem();
     frData->setDate(QDate::currentDate());
     frNumMaterial->setText(vNumero.rightJustified(6, QLatin1Char('0')));
     if (origem && origem->Active() && !origem->IsEmpty())
@@ -261,12 +261,12 @@ void TFormDocumento_Conver::BotaoOKClick()
                 MemTable1->Edit();
         } catch (const KelvadroError &) {
         }
-        focaEtapa(alvoDoErro(e));
+        focusStep(errorTarget(e));
         return;
     }
     DM->MsgSucesso(QStringLiteral("Conversão realizada com sucesso."));
     try {
-        abreImpressaoDocumento(m_destino.flag, vNumero.toInt(), this);
+        openDocumentPrintout(m_destino.flag, vNumero.toInt(), this);
     } catch (const KelvadroError &e) {
         // The conversion stands.
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -274,16 +274,16 @@ void TFormDocumento_Conver::BotaoOKClick()
     accept();
 }
 
-void TFormDocumento_Conver::focaEtapa(AlvoEtapa alvo)
+void TFormDocumento_Conver::focusStep(StepTarget alvo)
 {
     switch (alvo) {
-    case AlvoEtapa::Data:
+    case StepTarget::Date:
         frData->setFocus();
         return;
-    case AlvoEtapa::Documento:
+    case StepTarget::Document:
         frNF->setFocus();
         return;
-    case AlvoEtapa::Parte1:
+    case StepTarget::Party1:
         if (frLookupCenCusto) {
             frLookupCenCusto->setFocus();
             return;
@@ -295,9 +295,9 @@ void TFormDocumento_Conver::focaEtapa(AlvoEtapa alvo)
     DBGrid2->setFocus();
 }
 
-void TFormDocumento_Conver::guardado(const std::function<void()> &passo)
+void TFormDocumento_Conver::guarded(const std::function<void()> &passo)
 {
-    kguarda::executa(passo, [this](const QString &texto) {
+    kguard::runStep(passo, [this](const QString &texto) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     });
 }
@@ -309,6 +309,6 @@ void TFormDocumento_Conver::BotaoFecharClick()
 
 void TFormDocumento_Conver::keyPressEvent(QKeyEvent *event)
 {
-    if (!kteclas::trataTecla(this, event, [this] { BotaoFecharClick(); }))
+    if (!kkeys::handleKey(this, event, [this] { BotaoFecharClick(); }))
         QDialog::keyPressEvent(event);
 }

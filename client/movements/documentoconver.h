@@ -3,8 +3,8 @@
 // exit): a modal screen that prepares the new document from the source row of the browse and
 // its items, asks, saves it like a typed one and opens its printout.
 #include "client/data/memtable.h"
-#include "client/movements/documentodef.h"
-#include "client/movements/validadocumento.h"
+#include "client/movements/documentdef.h"
+#include "client/movements/validatedocument.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dbcontrols.h"
 #include "client/templates/dbgrid.h"
@@ -17,30 +17,30 @@
 #include <QToolButton>
 #include <functional>
 
-struct ConversaoDef {
-    const DocumentoDef &(*origem)() = nullptr;
-    const DocumentoDef &(*destino)() = nullptr;
-    QString nomeTela{};     // "FormT10_PEDI_Conver"
+struct ConversionDef {
+    const DocumentDef &(*origem)() = nullptr;
+    const DocumentDef &(*destino)() = nullptr;
+    QString screenName{};   // "FormT10_PEDI_Conver"
     QString titulo{};       // caption
     QString rotuloNumero{}; // "Pedido"
     QString rotuloNome{};   // "Fornecedor"
     QString campoNome{};    // name shown from the source row
     QString pergunta{};
-    QString campoOrigem{};    // the new document's column that names the source
-    bool centroCusto = false; // the exit's cost centre is chosen here
+    QString campoOrigem{};   // the new document's column that names the source
+    bool costCentre = false; // the exit's cost centre is chosen here
     // Header fields of the new document taken from the source row (destination, source).
     QList<QPair<QString, QString>> deOrigem{};
     bool usuarioDaOrigem = false; // the new document keeps the source's user
     QString origemMaterial{};     // item fields of the source
     QString origemQtd{};
     QString origemValor{}; // "" = the material's cost (average or last, as configured)
-    QList<TDBGrid::Coluna> colunas{};
+    QList<TDBGrid::Column> colunas{};
 };
 
 class TFormDocumento_Conver : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Conver(const ConversaoDef &def, QWidget *parent = nullptr);
+    explicit TFormDocumento_Conver(const ConversionDef &def, QWidget *parent = nullptr);
     ~TFormDocumento_Conver() override;
 
     // The source document's number; after a successful save, the new document's number.
@@ -77,11 +77,11 @@ protected:
     void done(int r) override;
 
 private:
-    void focaEtapa(AlvoEtapa alvo);
+    void focusStep(StepTarget alvo);
     // Runs a button's step; an error is shown over the screen.
-    void guardado(const std::function<void()> &passo);
-    const ConversaoDef &m_def;
-    const DocumentoDef &m_destino;
+    void guarded(const std::function<void()> &passo);
+    const ConversionDef &m_def;
+    const DocumentDef &m_destino;
     TDataSource *m_dsCabecalho;
     TDataSource *m_dsItens;
     bool m_escurecida = false;

@@ -28,12 +28,12 @@ QDateEdit *dataPeriodo(const char *nome, QWidget *parent)
 
 } // namespace
 
-TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent)
+TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentDef &def, QWidget *parent)
     : TModeloExclui(def, parent)
 {
-    setObjectName(def.nomeTela("_Exclui"));
+    setObjectName(def.screenName("_Exclui"));
     Label1->setText(def.rotuloFiltro);
-    DBGrid1->setColunas(def.colunasLista);
+    DBGrid1->setColumns(def.colunasLista);
     BotaoImprime->setToolTip(def.dicaImprime);
     if (!def.dicaExclui.isEmpty())
         BotaoExclui->setToolTip(def.dicaExclui);
@@ -58,9 +58,9 @@ TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentoDef &def, QWidget *p
 void TFormDocumento_Exclui::FormShow()
 {
     TModeloExclui::FormShow();
-    if (m_def.quarto != DocumentoDef::Quarto::Nenhum) {
+    if (m_def.quarto != DocumentDef::FourthAction::NoAction) {
         BotaoConverte->setEnabled(m_def.acaoConverte.isEmpty() ||
-                                  kjanela::acaoHabilitada(m_def.acaoConverte));
+                                  kwindow::actionEnabled(m_def.acaoConverte));
         BotaoConverte->show();
     }
     frData1->setDate(QDate::currentDate().addDays(-30));
@@ -89,21 +89,21 @@ void TFormDocumento_Exclui::BotaoFiltrarClick()
                 MemTable1->FieldByName(c).setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
         ConfiguraGrid();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
-void TFormDocumento_Exclui::regraDono(const QString &mensagem)
+void TFormDocumento_Exclui::ownerRule(const QString &message)
 {
-    if (!m_def.regraDono || !MemTable1->Active() || MemTable1->IsEmpty())
+    if (!m_def.ownerRule || !MemTable1->Active() || MemTable1->IsEmpty())
         return;
-    knavegacao::paraNaUltimaLinha(MemTable1);
+    knavigation::stopOnLastRow(MemTable1);
     if (DM->vNumUsuario != 1 &&
         MemTable1->FieldByName(m_def.campoUsuario).AsInteger() != DM->vNumUsuario)
-        throw KelvadroError(mensagem);
+        throw KelvadroError(message);
 }
 
-void TFormDocumento_Exclui::filtraNoDocumento(int numero)
+void TFormDocumento_Exclui::filterInDocument(int numero)
 {
     MemTable1->setFiltered(false);
     MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(numero));
@@ -118,22 +118,22 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
     if (!BotaoAltera->isEnabled())
         return;
     try {
-        regraDono(m_def.msgDonoAltera);
+        ownerRule(m_def.msgDonoAltera);
         TModeloCadastro::BotaoAlteraClick();
-        const int numero = numeroAtual();
-        TFormDocumento_Altera *tela = criaAltera();
+        const int numero = currentNumber();
+        TFormDocumento_Altera *tela = createEdit();
         tela->vNumero = QString::number(numero);
         tela->DSaltera->setDataSet(MemTable1);
-        filtraNoDocumento(numero);
-        hospeda(tela);
+        filterInDocument(numero);
+        host(tela);
         tela->FormShow();
-        tela->campos->focoInicialAltera();
+        tela->campos->focusInitialEdit();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
-void TFormDocumento_Exclui::releDocumento(int numero)
+void TFormDocumento_Exclui::reloadDocument(int numero)
 {
     if (!m_def.linhaPorItem) {
         DM2->AtualizaRegistro(MemTable1, numero, m_def.flagLista);
@@ -148,7 +148,7 @@ void TFormDocumento_Exclui::releDocumento(int numero)
     FuncTAB_GERAL::ConsultaParametros(p);
     if (MemTable1->State() != MemTable::dsBrowse)
         MemTable1->Cancel();
-    filtraNoDocumento(numero);
+    filterInDocument(numero);
     MemTable1->Cancel();
     while (!MemTable1->IsEmpty())
         MemTable1->Delete();
@@ -169,10 +169,10 @@ void TFormDocumento_Exclui::BotaoFecharSplitClick()
         TModeloCadastro::BotaoFecharSplitClick();
         return;
     }
-    const int numero = numeroAtual();
+    const int numero = currentNumber();
     if (MemTable1->Filtered()) {
         try {
-            releDocumento(numero);
+            reloadDocument(numero);
         } catch (const KelvadroError &e) {
             // The panel still closes; the rows keep what the list held.
             DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -185,9 +185,9 @@ void TFormDocumento_Exclui::BotaoFecharSplitClick()
 void TFormDocumento_Exclui::BotaoExcluiClick()
 {
     try {
-        regraDono(m_def.msgDonoExclui);
+        ownerRule(m_def.msgDonoExclui);
         TModeloCadastro::BotaoExcluiClick();
-        const int numero = numeroAtual();
+        const int numero = currentNumber();
         if (DM->MyMessage(m_def.msgExcluiAntes + QString::number(numero) + m_def.msgExcluiDepois,
                           QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
             return;
@@ -199,7 +199,7 @@ void TFormDocumento_Exclui::BotaoExcluiClick()
         }
         BotaoFiltrarClick();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
@@ -209,9 +209,9 @@ void TFormDocumento_Exclui::BotaoImprimeClick()
         TModeloCadastro::BotaoImprimeClick();
         if (!MemTable1->Active() || MemTable1->Eof())
             throw KelvadroError(QStringLiteral("Não há nota selecionada para ser impressa."));
-        abreImpressaoDocumento(m_def.flag, numeroAtual(), this);
+        openDocumentPrintout(m_def.flag, currentNumber(), this);
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
@@ -220,30 +220,30 @@ void TFormDocumento_Exclui::BotaoConverteClick()
     if (!BotaoConverte->isEnabled() || BotaoConverte->isHidden())
         return;
     try {
-        if (m_def.quarto == DocumentoDef::Quarto::Devolucao)
-            devolve();
+        if (m_def.quarto == DocumentDef::FourthAction::Return)
+            giveBack();
         else
-            converte();
+            convert();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
-void TFormDocumento_Exclui::converte()
+void TFormDocumento_Exclui::convert()
 {
-    if (!haItemSelecionado())
+    if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para essa operação."));
-    const int numero = numeroAtual();
-    std::unique_ptr<TFormDocumento_Conver> tela(criaConversao());
+    const int numero = currentNumber();
+    std::unique_ptr<TFormDocumento_Conver> tela(createConversion());
     if (!tela)
         return;
     tela->vNumero = QString::number(numero);
     tela->DSaltera->setDataSet(MemTable1);
-    filtraNoDocumento(numero);
+    filterInDocument(numero);
     try {
         tela->ShowModal();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
     tela.reset();
     // Whatever came of it, the list is read again (the filter and the edit end there).
@@ -252,9 +252,9 @@ void TFormDocumento_Exclui::converte()
     BotaoFiltrarClick();
 }
 
-void TFormDocumento_Exclui::devolve()
+void TFormDocumento_Exclui::giveBack()
 {
-    if (!haItemSelecionado())
+    if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para ser devolvido."));
     const QString material = MemTable1->FieldByName(QStringLiteral("T04_Material")).AsString();
     if (DM->MyMessage(QStringLiteral("Confirma a devolução do item ") + material +
@@ -262,12 +262,12 @@ void TFormDocumento_Exclui::devolve()
                       QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
         return;
     FuncTAB_GERAL::ExcluiRegistro(
-        numeroAtual(), proto::FlagDevolucao, objectName(),
+        currentNumber(), proto::FlagDevolucao, objectName(),
         MemTable1->FieldByName(QStringLiteral("T21_NumMaterial")).AsInteger());
     BotaoFiltrarClick();
 }
 
-int TFormDocumento_Exclui::numeroAtual()
+int TFormDocumento_Exclui::currentNumber()
 {
     return MemTable1->FieldByName(m_def.chave).AsInteger();
 }

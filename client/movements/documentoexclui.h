@@ -2,8 +2,8 @@
 // The browse screen of a movement document: the documents of a period (and an optional
 // filter), insert and edit in the slide-in panel, delete, print and the kind's fourth action
 // (conversion or the return of a loaned item).
+#include "client/movements/documentdef.h"
 #include "client/movements/documentoaltera.h"
-#include "client/movements/documentodef.h"
 #include "client/movements/documentoinclui.h"
 #include "client/templates/modeloexclui.h"
 
@@ -12,10 +12,10 @@
 class TFormDocumento_Conver;
 
 class TFormDocumento_Exclui
-    : public TModeloExclui<DocumentoDef, TFormDocumento_Inclui, TFormDocumento_Altera> {
+    : public TModeloExclui<DocumentDef, TFormDocumento_Inclui, TFormDocumento_Altera> {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Exclui(const DocumentoDef &def, QWidget *parent = nullptr);
+    explicit TFormDocumento_Exclui(const DocumentDef &def, QWidget *parent = nullptr);
 
     QDateEdit *frData1;
     QDateEdit *frData2;
@@ -31,15 +31,15 @@ public slots:
 
 protected:
     // The conversion screen of orders and requisitions; null for the other kinds.
-    virtual TFormDocumento_Conver *criaConversao() { return nullptr; }
+    virtual TFormDocumento_Conver *createConversion() { return nullptr; }
 
 private:
-    int numeroAtual();
+    int currentNumber();
     // The owner rule: only the administrator or the user who saved the document last.
-    void regraDono(const QString &mensagem);
-    void filtraNoDocumento(int numero);
+    void ownerRule(const QString &message);
+    void filterInDocument(int numero);
     // The rows of one document read anew (all its rows on a list of one row per item).
-    void releDocumento(int numero);
-    void converte();
-    void devolve();
+    void reloadDocument(int numero);
+    void convert();
+    void giveBack();
 };

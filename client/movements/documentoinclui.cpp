@@ -1,42 +1,42 @@
 #include "client/movements/documentoinclui.h"
 
-TFormDocumento_Inclui::TFormDocumento_Inclui(const DocumentoDef &def, QWidget *parent)
-    : TModelo_Inclui(def.nomeTela("_Inclui"), parent)
+TFormDocumento_Inclui::TFormDocumento_Inclui(const DocumentDef &def, QWidget *parent)
+    : TModelo_Inclui(def.screenName("_Inclui"), parent)
 {
-    for (const MemFieldDef &f : def.cabecalho)
+    for (const MemFieldDef &f : def.headerTable)
         MemTable1->AddField(f.name, f.type, f.size);
-    campos = new DocumentoCampos(def, this, DSinclui, false);
+    campos = new DocumentFields(def, this, DSinclui, false);
     setFixedSize(def.tamanho);
 }
 
 void TFormDocumento_Inclui::FormShow()
 {
-    campos->mostra(QString());
+    campos->display(QString());
 }
 
 void TFormDocumento_Inclui::NovoRegistro()
 {
-    campos->novoRegistro();
+    campos->newRecord();
 }
 
 void TFormDocumento_Inclui::NovoRegistroDetalhe()
 {
-    campos->novoRegistroDetalhe();
+    campos->newDetailRecord();
 }
 
 void TFormDocumento_Inclui::Frame_Material1frCodBarrasExit()
 {
-    campos->saiDoCodigo();
+    campos->leaveCode();
 }
 
 void TFormDocumento_Inclui::BotaoAdicionaItemClick()
 {
-    campos->adicionaItem();
+    campos->addItem();
 }
 
 void TFormDocumento_Inclui::BotaoExcluiItemClick()
 {
-    campos->excluiItem();
+    campos->deleteItem();
 }
 
 void TFormDocumento_Inclui::BotaoOKClick()

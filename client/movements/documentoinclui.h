@@ -1,15 +1,15 @@
 #pragma once
 // The insert screen of a movement document: a header row of its own and the items, saved
 // whole at OK; it then starts a new empty document.
-#include "client/movements/documentocampos.h"
+#include "client/movements/documentfields.h"
 #include "client/templates/modelo_inclui.h"
 
 class TFormDocumento_Inclui : public TModelo_Inclui {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Inclui(const DocumentoDef &def, QWidget *parent = nullptr);
+    explicit TFormDocumento_Inclui(const DocumentDef &def, QWidget *parent = nullptr);
 
-    DocumentoCampos *campos;
+    DocumentFields *campos;
 
 public slots:
     virtual void FormShow();

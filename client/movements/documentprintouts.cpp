@@ -5,14 +5,14 @@
 
 #include <QLineEdit>
 
-void abreImpressaoDocumento(int flagTabela, int numero, QWidget *parent)
+void openDocumentPrintout(int flagTabela, int numero, QWidget *parent)
 {
-    const NotaDocumentoDef *def = notaDocumento(flagTabela);
+    const DocumentInvoiceDef *def = documentInvoice(flagTabela);
     if (!def)
         return;
     // Centred on the main window when no other owner is given.
-    TFormRelNota screen(*def, parent ? parent : kjanela::principal());
+    TFormRelNota screen(*def, parent ? parent : kwindow::mainWindow());
     if (numero > 0)
         screen.frNumNota->setText(QString::number(numero));
-    screen.Executa();
+    screen.execute();
 }

@@ -5,4 +5,4 @@
 // (the reports menu opens it that way).
 class QWidget;
 
-void abreImpressaoDocumento(int flagTabela, int numero, QWidget *parent = nullptr);
+void openDocumentPrintout(int flagTabela, int numero, QWidget *parent = nullptr);

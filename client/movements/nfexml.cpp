@@ -22,7 +22,7 @@ class Leitor {
 public:
     explicit Leitor(QXmlStreamReader &x) : m_x(x) {}
 
-    NfeNota le()
+    NfeInvoice le()
     {
         if (!m_x.readNextStartElement())
             falhaXml(QStringLiteral("O arquivo não contém XML."));
@@ -36,7 +36,7 @@ public:
             falhaXml(QStringLiteral("O arquivo não contém nenhuma NF-e."));
         if (!procura(u"infNFe"))
             falhaXml(QStringLiteral("A NF-e não contém o elemento infNFe."));
-        NfeNota nota;
+        NfeInvoice nota;
         while (m_x.readNextStartElement()) {
             const auto nome = m_x.name();
             if (nome == u"ide")
@@ -81,7 +81,7 @@ private:
 
     QString texto() { return m_x.readElementText(QXmlStreamReader::SkipChildElements).trimmed(); }
 
-    void leIde(NfeNota &nota)
+    void leIde(NfeInvoice &nota)
     {
         while (m_x.readNextStartElement()) {
             if (m_x.name() == u"nNF")
@@ -91,7 +91,7 @@ private:
         }
     }
 
-    void leEmit(NfeNota &nota)
+    void leEmit(NfeInvoice &nota)
     {
         while (m_x.readNextStartElement()) {
             const auto nome = m_x.name();
@@ -115,10 +115,10 @@ private:
                       .arg(campo)
                       .arg(item)
                       .arg(t));
-        return arredonda4(v);
+        return round4(v);
     }
 
-    void leDet(NfeNota &nota)
+    void leDet(NfeInvoice &nota)
     {
         const int n = int(nota.itens.size()) + 1;
         NfeItem item;
@@ -152,7 +152,7 @@ private:
         }
         if (!temProd)
             falha(QStringLiteral("O item %1 da NF-e não tem o elemento prod.").arg(n));
-        item.total = arredonda4(item.qtd * item.valor);
+        item.total = round4(item.qtd * item.valor);
         nota.itens.append(item);
     }
 
@@ -161,18 +161,18 @@ private:
 
 } // namespace
 
-double arredonda4(double v)
+double round4(double v)
 {
     return std::round(v * 10000.0) / 10000.0;
 }
 
-NfeNota leTexto(const QByteArray &xml)
+NfeInvoice readText(const QByteArray &xml)
 {
     QXmlStreamReader x(xml);
     return Leitor(x).le();
 }
 
-NfeNota leArquivo(const QString &arquivo)
+NfeInvoice readFile(const QString &arquivo)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))

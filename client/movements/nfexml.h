@@ -13,7 +13,7 @@ struct NfeItem {
     double total = 0;  // qtd x valor, four decimals
 };
 
-struct NfeNota {
+struct NfeInvoice {
     QString numero;    // nNF
     QString emitente;  // emit/xNome
     QString documento; // emit/CNPJ, or emit/CPF for an issuer who is a person
@@ -25,10 +25,10 @@ namespace nfe {
 // Reads the file; KelvadroError "Não foi possível ler o arquivo XML da NF-e." followed by the
 // cause when it cannot be read or holds no NF-e. Numbers are read as the layout writes them
 // (a decimal point), whatever the machine's language.
-NfeNota leArquivo(const QString &arquivo);
-NfeNota leTexto(const QByteArray &xml);
+NfeInvoice readFile(const QString &arquivo);
+NfeInvoice readText(const QByteArray &xml);
 
 // Rounded to four decimal places, as the invoice's money and quantities are kept.
-double arredonda4(double v);
+double round4(double v);
 
 } // namespace nfe

@@ -1,26 +1,26 @@
 #pragma once
 // The look-up dialogs of the six movement documents: a number or the initials of the party
 // (or of a material) find the documents; the caller reads the pick's number.
-#include "client/movements/notadocumentodef.h"
+#include "client/movements/documentinvoicedef.h"
 #include "client/templates/tformmodal_consultas1.h"
 #include "protocol/tablecodes.h"
 
 class TFormNotaConsul : public TFormModal_Consultas1 {
     Q_OBJECT
 public:
-    explicit TFormNotaConsul(const NotaDocumentoDef &def, QWidget *parent = nullptr)
+    explicit TFormNotaConsul(const DocumentInvoiceDef &def, QWidget *parent = nullptr)
         : TFormModal_Consultas1(def.consulta, parent)
     {}
 
 public slots:
-    void BotaoFiltrarClick() override { Pesquisa(); }
+    void BotaoFiltrarClick() override { search(); }
 };
 
 class TFormT10_PEDI_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagPedidos), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagPedidos), parent)
     {}
 };
 
@@ -28,7 +28,7 @@ class TFormT12_ENTR_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagEntradas), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagEntradas), parent)
     {}
 };
 
@@ -36,7 +36,7 @@ class TFormT14_REQU_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagRequisicoes), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagRequisicoes), parent)
     {}
 };
 
@@ -44,7 +44,7 @@ class TFormT16_SAID_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagSaidas), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagSaidas), parent)
     {}
 };
 
@@ -52,7 +52,7 @@ class TFormT18_PERD_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagPerdas), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagPerdas), parent)
     {}
 };
 
@@ -60,6 +60,6 @@ class TFormT20_EMPR_Consul : public TFormNotaConsul {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*notaDocumento(proto::FlagEmprestimos), parent)
+        : TFormNotaConsul(*documentInvoice(proto::FlagEmprestimos), parent)
     {}
 };

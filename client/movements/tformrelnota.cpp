@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFormRelNota::TFormRelNota(const NotaDocumentoDef &def, QWidget *parent)
+TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
     : TModeloRelatorio(parent), m_def(def)
 {
     setObjectName(rotina());
@@ -26,7 +26,7 @@ TFormRelNota::TFormRelNota(const NotaDocumentoDef &def, QWidget *parent)
     resize(400, 180);
     ppReport1 = m_def.layout;
 
-    GroupBox1 = new QGroupBox(m_def.caixa, areaSelecao());
+    GroupBox1 = new QGroupBox(m_def.caixa, selectionArea());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *linha = new QHBoxLayout(GroupBox1);
     frNumNota = new QLineEdit(GroupBox1);
@@ -38,15 +38,15 @@ TFormRelNota::TFormRelNota(const NotaDocumentoDef &def, QWidget *parent)
     m_botao->setObjectName(QStringLiteral("frNumNotaButton"));
     m_botao->setToolTip(m_def.dica);
     connect(m_botao, &QAction::triggered, this, [this] {
-        kguarda::executa([this] { frNumNotaButtonClick(); },
-                         [this](const QString &texto) {
-                             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
-                         });
+        kguard::runStep([this] { frNumNotaButtonClick(); },
+                        [this](const QString &texto) {
+                            DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
+                        });
     });
     linha->addWidget(frNumNota);
     linha->addStretch(1);
-    layoutSelecao()->addWidget(GroupBox1);
-    layoutSelecao()->addStretch(1);
+    selectionLayout()->addWidget(GroupBox1);
+    selectionLayout()->addStretch(1);
 }
 
 QString TFormRelNota::rotina() const
@@ -84,7 +84,7 @@ void TFormRelNota::keyPressEvent(QKeyEvent *event)
 
 void TFormRelNota::frNumNotaButtonClick()
 {
-    TFormNotaConsul dlg(m_def, kjanela::principal());
+    TFormNotaConsul dlg(m_def, kwindow::mainWindow());
     dlg.ShowModal();
     // The pick is the look-up table's current row; a closed or empty table picked nothing.
     if (!dlg.MemTable1->Eof())
@@ -95,9 +95,9 @@ void TFormRelNota::frNumNotaButtonClick()
 bool TFormRelNota::Validacao()
 {
     bool pronto = false;
-    kguarda::executa(
+    kguard::runStep(
         [&] {
-            cursorEspera();
+            waitCursor();
             // The query takes the number as read, never the text as typed.
             const int n = numero();
             if (n == 0)
@@ -107,7 +107,7 @@ bool TFormRelNota::Validacao()
             t->Close();
             DataSource1 = t;
             if (m_def.porSql) {
-                FuncTAB_GERAL::ConsultaTabela(t, proto::FlagSQL, sqlNotaDocumento(m_def.flag, n),
+                FuncTAB_GERAL::ConsultaTabela(t, proto::FlagSQL, documentInvoiceSql(m_def.flag, n),
                                               rotina(), false);
             } else {
                 TParametros p;
@@ -134,7 +134,7 @@ bool TFormRelNota::Validacao()
             pronto = true;
         },
         [this](const QString &texto) {
-            cursorPadrao();
+            normalCursor();
             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
         });
     if (!pronto)
@@ -160,7 +160,7 @@ void TFormRelNota::BotaoExcelClick()
         TModeloRelatorio::BotaoExcelClick();
 }
 
-void TFormRelNota::defineTitulo()
+void TFormRelNota::setReportTitle()
 {
     QString documento;
     if (!m_def.campoDoc.isEmpty() && ppDBPipeline1 && !ppDBPipeline1->IsEmpty()) {
@@ -168,24 +168,24 @@ void TFormRelNota::defineTitulo()
         if (f.isValid())
             documento = f.AsString();
     }
-    ppRelator = tituloNotaDocumento(m_def, numero(), documento);
+    ppRelator = documentInvoiceTitle(m_def, numero(), documento);
 }
 
 void TFormRelNota::ppReport1BeforePrint()
 {
     TModeloRelatorio::ppReport1BeforePrint();
     if (m_def.tituloAntes)
-        defineTitulo();
+        setReportTitle();
 }
 
 void TFormRelNota::ppReport1HeaderBand1BeforePrint()
 {
     if (!m_def.tituloAntes)
-        defineTitulo();
+        setReportTitle();
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-void TFormRelNota::contextoRelatorio(report::ReportContext &ctx)
+void TFormRelNota::reportContext(report::ReportContext &ctx)
 {
     if (!ppDBPipeline1 || ppDBPipeline1->IsEmpty())
         return;

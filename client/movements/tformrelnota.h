@@ -2,7 +2,7 @@
 // The printout of one movement document on the report template: the number edit (its button
 // and F3 open the kind's look-up), the document read by its parsed number, the title with the
 // number padded to six digits. Opened with a number above 0 it previews at once.
-#include "client/movements/notadocumentodef.h"
+#include "client/movements/documentinvoicedef.h"
 #include "client/templates/modelorelatorio.h"
 #include "protocol/tablecodes.h"
 
@@ -13,9 +13,9 @@ class QLineEdit;
 class TFormRelNota : public TModeloRelatorio {
     Q_OBJECT
 public:
-    explicit TFormRelNota(const NotaDocumentoDef &def, QWidget *parent = nullptr);
+    explicit TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent = nullptr);
 
-    const NotaDocumentoDef &definicao() const { return m_def; }
+    const DocumentInvoiceDef &definition() const { return m_def; }
     // The screen's name, sent as Rotina: the class name without its leading "T".
     QString rotina() const;
 
@@ -33,15 +33,15 @@ public:
     virtual bool Validacao();
 
 protected:
-    void contextoRelatorio(report::ReportContext &ctx) override;
+    void reportContext(report::ReportContext &ctx) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The number typed, when it reads as a whole number (0 otherwise).
     int numero() const;
-    void defineTitulo();
+    void setReportTitle();
 
-    const NotaDocumentoDef &m_def;
+    const DocumentInvoiceDef &m_def;
     QAction *m_botao = nullptr;
     bool m_ativado = false;
 };
@@ -50,7 +50,7 @@ class TFormT10_PEDI_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagPedidos), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagPedidos), parent)
     {}
 };
 
@@ -58,7 +58,7 @@ class TFormT12_ENTR_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagEntradas), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagEntradas), parent)
     {}
 };
 
@@ -66,7 +66,7 @@ class TFormT14_REQU_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagRequisicoes), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagRequisicoes), parent)
     {}
 };
 
@@ -74,7 +74,7 @@ class TFormT16_SAID_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagSaidas), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagSaidas), parent)
     {}
 };
 
@@ -82,7 +82,7 @@ class TFormT18_PERD_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagPerdas), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagPerdas), parent)
     {}
 };
 
@@ -90,6 +90,6 @@ class TFormT20_EMPR_RelNota : public TFormRelNota {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*notaDocumento(proto::FlagEmprestimos), parent)
+        : TFormRelNota(*documentInvoice(proto::FlagEmprestimos), parent)
     {}
 };

@@ -6,6 +6,6 @@ class TFormT10_PEDI_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::pedidos(), parent)
+        : TFormDocumento_Altera(kdocuments::orders(), parent)
     {}
 };

@@ -6,6 +6,6 @@ class TFormT10_PEDI_Conver : public TFormDocumento_Conver {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Conver(QWidget *parent = nullptr)
-        : TFormDocumento_Conver(kconversoes::pedidoEmEntrada(), parent)
+        : TFormDocumento_Conver(kconversions::orderToEntry(), parent)
     {}
 };

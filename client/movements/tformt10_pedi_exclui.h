@@ -9,11 +9,11 @@ class TFormT10_PEDI_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::pedidos(), parent)
+        : TFormDocumento_Exclui(kdocuments::orders(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT10_PEDI_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT10_PEDI_Altera; }
-    TFormDocumento_Conver *criaConversao() override { return new TFormT10_PEDI_Conver(this); }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT10_PEDI_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT10_PEDI_Altera; }
+    TFormDocumento_Conver *createConversion() override { return new TFormT10_PEDI_Conver(this); }
 };

@@ -6,6 +6,6 @@ class TFormT10_PEDI_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::pedidos(), parent)
+        : TFormDocumento_Inclui(kdocuments::orders(), parent)
     {}
 };

@@ -6,6 +6,6 @@ class TFormT12_ENTR_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::entradas(), parent)
+        : TFormDocumento_Altera(kdocuments::entries(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT12_ENTR_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::entradas(), parent)
+        : TFormDocumento_Exclui(kdocuments::entries(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT12_ENTR_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT12_ENTR_Altera; }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT12_ENTR_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT12_ENTR_Altera; }
 };

@@ -7,10 +7,10 @@
 #include "client/data/memtablemodel.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/movements/documentodef.h"
+#include "client/movements/documentdef.h"
 #include "client/registers/functab_fornec.h"
-#include "client/registers/materialcampos.h"
-#include "client/registers/registrodef.h"
+#include "client/registers/materialfields.h"
+#include "client/registers/registerdef.h"
 #include "client/reportengine/reportdefinition.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dblookupcombo.h"
@@ -74,7 +74,7 @@ public:
             if (!ok || n > MaiorNumeroMaterial)
                 return false;
             bool aceito = false;
-            kguarda::executa(
+            kguard::runStep(
                 [&] {
                     m_tela->MemTableDetT04_NumMaterialValidate(n);
                     aceito = true;
@@ -86,11 +86,11 @@ public:
         }
         if (campo == u"T13_Qtd" || campo == u"T13_Valor") {
             const double v = formats::parseNumber(texto, &ok);
-            if (!ok || !MemTableModel::setData(index, nfe::arredonda4(v), role))
+            if (!ok || !MemTableModel::setData(index, nfe::round4(v), role))
                 return false;
             MemTable *t = table();
             const int r = index.row();
-            const double total = nfe::arredonda4(
+            const double total = nfe::round4(
                 t->valueAt(r, t->FindFieldIndex(QStringLiteral("T13_Qtd"))).toDouble() *
                 t->valueAt(r, t->FindFieldIndex(QStringLiteral("T13_Valor"))).toDouble());
             t->setValueAt(r, t->FindFieldIndex(QStringLiteral("T13_Total")), total);
@@ -134,13 +134,13 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     MemTableDet->AddField(QStringLiteral("T04_Unidade"), FieldType::String, 5);
     MemTableDet->AddField(QStringLiteral("T04_CodBarras"), FieldType::String, 13);
     MemFornec = new MemTable(QStringLiteral("MemFornec"), this);
-    for (const MemFieldDef &f : kregistros::fornecedores().campos)
+    for (const MemFieldDef &f : kregisters::suppliers().campos)
         MemFornec->AddField(f.name, f.type, f.size);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
-    for (const MemFieldDef &f : kdocumentos::entradas().cabecalho)
+    for (const MemFieldDef &f : kdocuments::entries().headerTable)
         MemTable1->AddField(f.name, f.type, f.size);
     // Not stored: asks the server to refuse an invoice its supplier already has in an entry.
-    MemTable1->AddField(QLatin1String(proto::ColunaNFUnica), FieldType::Boolean);
+    MemTable1->AddField(QLatin1String(proto::UniqueInvoiceColumn), FieldType::Boolean);
     // One header row: the supplier combo keeps its choice in it.
     MemTable1->Open();
     MemTable1->Append();
@@ -148,7 +148,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     auto *dsCabecalho = new TDataSource(QStringLiteral("DataSource1"), this);
     dsCabecalho->setDataSet(MemTable1);
     MemMaterial = new MemTable(QStringLiteral("MemMaterial"), this);
-    for (const MemFieldDef &f : kregistros::materiais().campos)
+    for (const MemFieldDef &f : kregisters::materials().campos)
         MemMaterial->AddField(f.name, f.type, f.size);
     MemMaterial->Open();
     MemMaterial->Append();
@@ -168,7 +168,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     frArquivoXML->setObjectName(QStringLiteral("frArquivoXML"));
     QAction *procura = frArquivoXML->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                                QLineEdit::TrailingPosition);
-    connect(procura, &QAction::triggered, this, [this] { escolheArquivo(); });
+    connect(procura, &QAction::triggered, this, [this] { chooseFile(); });
     BotaoImportar = new QPushButton(QStringLiteral("Importar"), arquivo);
     BotaoImportar->setObjectName(QStringLiteral("BotaoImportar"));
     BotaoImportar->setToolTip(QStringLiteral("Importa arquivo XML da nota fiscal de produtos."));
@@ -243,7 +243,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->hide();
-    m_modelo = new ItensNfeModel(MemTableDet, this, [this] { atualizaTotal(); });
+    m_modelo = new ItensNfeModel(MemTableDet, this, [this] { updateTotal(); });
     m_modelo->setColumns(
         {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Informe o No. do Material"), true},
          {QStringLiteral("T04_Material"), QStringLiteral("Material"), true},
@@ -280,21 +280,21 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     LabelTotal->hide();
     frTotalNota->hide();
 
-    auto mostraErro = [this](const QString &t) {
+    auto showError = [this](const QString &t) {
         DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     };
     connect(BotaoImportar, &QPushButton::clicked, this,
-            [this, mostraErro] { kguarda::executa([this] { BotaoImportarClick(); }, mostraErro); });
-    connect(BotaoRefreshFornec, &QToolButton::clicked, this, [this, mostraErro] {
-        kguarda::executa([this] { BotaoRefreshFornecClick(); }, mostraErro);
+            [this, showError] { kguard::runStep([this] { BotaoImportarClick(); }, showError); });
+    connect(BotaoRefreshFornec, &QToolButton::clicked, this, [this, showError] {
+        kguard::runStep([this] { BotaoRefreshFornecClick(); }, showError);
     });
-    connect(BotaoRefreshGrupo, &QToolButton::clicked, this, [this, mostraErro] {
-        kguarda::executa([this] { BotaoRefreshGrupoClick(); }, mostraErro);
+    connect(BotaoRefreshGrupo, &QToolButton::clicked, this, [this, showError] {
+        kguard::runStep([this] { BotaoRefreshGrupoClick(); }, showError);
     });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
 }
 
-void TFormT12_ENTR_Import::escolheArquivo()
+void TFormT12_ENTR_Import::chooseFile()
 {
     const QString nome = QFileDialog::getOpenFileName(this, QString(), frArquivoXML->text(),
                                                       QStringLiteral("Arquivos XML (*.XML *.xml)"));
@@ -308,8 +308,8 @@ void TFormT12_ENTR_Import::FormShow()
     frData->setDate(QDate::currentDate());
     // Saving here is including an entry.
     BotaoOK->setEnabled(
-        kjanela::acaoHabilitada(kdocumentos::entradas().prefixoAcao + QStringLiteral("Inc")));
-    kguarda::executa(
+        kwindow::actionEnabled(kdocuments::entries().prefixoAcao + QStringLiteral("Inc")));
+    kguard::runStep(
         [this] {
             if (DM && DM2 && !DM->MemFornec_Inc->Active())
                 DM2->RefreshFornecedor();
@@ -319,15 +319,15 @@ void TFormT12_ENTR_Import::FormShow()
         [this](const QString &t) {
             DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, this);
         });
-    frLookupFornec->setLista(DM ? DM->MemFornec_Inc : nullptr, QStringLiteral("T08_NumFornec"),
-                             QStringLiteral("T08_Fornecedor"));
+    frLookupFornec->setList(DM ? DM->MemFornec_Inc : nullptr, QStringLiteral("T08_NumFornec"),
+                            QStringLiteral("T08_Fornecedor"));
     // New materials take active groups only, as on the materials' insert screen.
-    frLookupGrupo->setLista(DM ? DM->MemGrupo_Inc : nullptr, QStringLiteral("T06_NumGrupo"),
-                            QStringLiteral("T06_Grupo"));
+    frLookupGrupo->setList(DM ? DM->MemGrupo_Inc : nullptr, QStringLiteral("T06_NumGrupo"),
+                           QStringLiteral("T06_Grupo"));
     frArquivoXML->setFocus();
 }
 
-void TFormT12_ENTR_Import::escolheFornecedor(int numero)
+void TFormT12_ENTR_Import::chooseSupplier(int numero)
 {
     // -1: no supplier.
     MemTable1->Edit();
@@ -335,7 +335,7 @@ void TFormT12_ENTR_Import::escolheFornecedor(int numero)
     MemTable1->Post();
 }
 
-int TFormT12_ENTR_Import::fornecedorEscolhido() const
+int TFormT12_ENTR_Import::chosenSupplier() const
 {
     const int n =
         MemTable1->valueAt(0, MemTable1->FindFieldIndex(QStringLiteral("T12_NumFornec"))).toInt();
@@ -349,12 +349,12 @@ void TFormT12_ENTR_Import::BotaoRefreshFornecClick()
 
 void TFormT12_ENTR_Import::BotaoRefreshGrupoClick()
 {
-    MaterialCampos::releGrupos();
+    MaterialFields::reloadGroups();
 }
 
 void TFormT12_ENTR_Import::CheckBox1Click()
 {
-    escolheFornecedor(0);
+    chooseSupplier(0);
 }
 
 double TFormT12_ENTR_Import::TotalNota() const
@@ -363,16 +363,16 @@ double TFormT12_ENTR_Import::TotalNota() const
     const int c = MemTableDet->FindFieldIndex(QStringLiteral("T13_Total"));
     for (int r = 0; MemTableDet->Active() && r < MemTableDet->RecordCount(); ++r)
         soma += MemTableDet->valueAt(r, c).toDouble();
-    return nfe::arredonda4(soma);
+    return nfe::round4(soma);
 }
 
-void TFormT12_ENTR_Import::atualizaTotal()
+void TFormT12_ENTR_Import::updateTotal()
 {
     frTotalNota->setText(
         formats::formatFloat(formats::displayMask(DM ? DM->vCasasDecVal : 2), TotalNota()));
 }
 
-void TFormT12_ENTR_Import::limpaDetalhes()
+void TFormT12_ENTR_Import::clearDetails()
 {
     GroupBox2->hide();
     LabelTotal->hide();
@@ -384,7 +384,7 @@ void TFormT12_ENTR_Import::limpaDetalhes()
     MemTableDet->Close();
     CheckBox1->setChecked(false);
     FNovoFornecedor = false;
-    escolheFornecedor(0);
+    chooseSupplier(0);
 }
 
 void TFormT12_ENTR_Import::BotaoImportarClick()
@@ -395,12 +395,12 @@ void TFormT12_ENTR_Import::BotaoImportarClick()
             QStringLiteral("É necessário informar o nome dp arquivo XML a ser importado."));
     }
     // Nothing of an earlier invoice stays on screen, whatever becomes of this one.
-    limpaDetalhes();
-    const NfeNota nota = nfe::leArquivo(frArquivoXML->text().trimmed());
-    mostraNota(nota);
+    clearDetails();
+    const NfeInvoice nota = nfe::readFile(frArquivoXML->text().trimmed());
+    showInvoice(nota);
 }
 
-void TFormT12_ENTR_Import::mostraNota(const NfeNota &nota)
+void TFormT12_ENTR_Import::showInvoice(const NfeInvoice &nota)
 {
     frNF->setText(nota.numero);
     frEmitente->setText(nota.emitente.toUpper());
@@ -427,8 +427,8 @@ void TFormT12_ENTR_Import::mostraNota(const NfeNota &nota)
     }
     MemTableDet->First();
     QString falhaFornecedor;
-    kguarda::executa([&] { LocalizaFornecedor(nota.documento.trimmed(), nota.emitente.trimmed()); },
-                     [&](const QString &t) { falhaFornecedor = t; });
+    kguard::runStep([&] { LocalizaFornecedor(nota.documento.trimmed(), nota.emitente.trimmed()); },
+                    [&](const QString &t) { falhaFornecedor = t; });
     GroupBox2->show();
     LabelTotal->show();
     frTotalNota->show();
@@ -440,7 +440,7 @@ void TFormT12_ENTR_Import::mostraNota(const NfeNota &nota)
         .setDisplayFormat(formats::displayMask(decVal));
     MemTableDet->FieldByName(QStringLiteral("T13_Total"))
         .setDisplayFormat(formats::displayMask(decVal));
-    atualizaTotal();
+    updateTotal();
     // The invoice is shown; a supplier query that failed is told, not hidden.
     if (!falhaFornecedor.isEmpty())
         throw KelvadroError(falhaFornecedor);
@@ -462,11 +462,11 @@ void TFormT12_ENTR_Import::LocalizaFornecedor(const QString &cnpj, const QString
     if (t->Active() && !t->IsEmpty()) {
         t->First();
         FNovoFornecedor = false;
-        escolheFornecedor(t->FieldByName(QStringLiteral("T08_NumFornec")).AsInteger());
+        chooseSupplier(t->FieldByName(QStringLiteral("T08_NumFornec")).AsInteger());
         CheckBox1->setChecked(false);
     } else {
         FNovoFornecedor = true;
-        escolheFornecedor(0);
+        chooseSupplier(0);
         CheckBox1->setChecked(true);
     }
 }
@@ -498,7 +498,7 @@ bool TFormT12_ENTR_Import::IncluiFornecedor()
 {
     bool gravou = false;
     FuncTAB_FORNEC::vEtapa = 0;
-    kguarda::executa(
+    kguard::runStep(
         [&] {
             MemFornec->Close();
             MemFornec->Open();

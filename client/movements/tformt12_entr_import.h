@@ -47,7 +47,7 @@ public:
     bool FNovoFornecedor = false;
 
     // The supplier chosen in the combo; 0 for none.
-    int fornecedorEscolhido() const;
+    int chosenSupplier() const;
     double TotalNota() const;
 
 public slots:
@@ -74,22 +74,22 @@ public:
 private:
     void LocalizaFornecedor(const QString &cnpj, const QString &nome);
     bool VerificaMaterial(int numero);
-    void limpaDetalhes();
-    void mostraNota(const NfeNota &nota);
-    void escolheFornecedor(int numero);
-    void atualizaTotal();
-    void escolheArquivo();
+    void clearDetails();
+    void showInvoice(const NfeInvoice &nota);
+    void chooseSupplier(int numero);
+    void updateTotal();
+    void chooseFile();
 
     // The save's steps (tformt12_entr_import_grava.cpp).
-    void confereNota();
-    void confereItens();
-    void confereEntrada();
-    void preparaMaterial(int linha);
-    void incluiMateriais();
-    void gravaEntrada();
-    void limpaTela();
-    [[noreturn]] void recusa(QWidget *campo, const QString &texto);
-    [[noreturn]] void recusaItem(int linha, const QString &campo, const QString &texto);
+    void checkInvoice();
+    void checkItems();
+    void checkEntry();
+    void prepareMaterial(int linha);
+    void insertMaterials();
+    void saveEntry();
+    void clearScreen();
+    [[noreturn]] void refuse(QWidget *campo, const QString &texto);
+    [[noreturn]] void refuseItem(int linha, const QString &campo, const QString &texto);
 
     MemTableModel *m_modelo;
 };

@@ -11,11 +11,11 @@
 #include "client/data/memtable.h"
 #include "client/data/memtablemodel.h"
 #include "client/data/tdm.h"
-#include "client/movements/documentodef.h"
-#include "client/movements/validadocumento.h"
+#include "client/movements/documentdef.h"
+#include "client/movements/validatedocument.h"
 #include "client/registers/functab_materi.h"
-#include "client/registers/materialcampos.h"
-#include "client/registers/registrodef.h"
+#include "client/registers/materialfields.h"
+#include "client/registers/registerdef.h"
 #include "client/reportengine/reportdefinition.h"
 #include "client/templates/dblookupcombo.h"
 #include "client/templates/janelaprincipal.h"
@@ -33,14 +33,14 @@
 
 namespace {
 
-const DocumentoDef &entrada()
+const DocumentDef &entrada()
 {
-    return kdocumentos::entradas();
+    return kdocuments::entries();
 }
 
 bool podeIncluir(const QString &prefixoAcao)
 {
-    return kjanela::acaoHabilitada(prefixoAcao + QStringLiteral("Inc"));
+    return kwindow::actionEnabled(prefixoAcao + QStringLiteral("Inc"));
 }
 
 // The texts a new material takes from its item: the item's column and the material's.
@@ -59,57 +59,57 @@ void TFormT12_ENTR_Import::BotaoOKClick()
     // The right to save here is the right to include an entry.
     if (!BotaoOK->isEnabled())
         return;
-    confereNota();
+    checkInvoice();
     if (CheckBox1->isChecked()) {
         if (!IncluiFornecedor())
             return; // refused and told
-        escolheFornecedor(MemFornec->FieldByName(QStringLiteral("T08_NumFornec")).AsInteger());
+        chooseSupplier(MemFornec->FieldByName(QStringLiteral("T08_NumFornec")).AsInteger());
         CheckBox1->setChecked(false);
         FNovoFornecedor = false;
     }
-    incluiMateriais();
-    gravaEntrada();
+    insertMaterials();
+    saveEntry();
 }
 
-void TFormT12_ENTR_Import::recusa(QWidget *campo, const QString &texto)
+void TFormT12_ENTR_Import::refuse(QWidget *campo, const QString &texto)
 {
     if (campo && campo->isEnabled())
         campo->setFocus();
     throw KelvadroError(texto);
 }
 
-void TFormT12_ENTR_Import::recusaItem(int linha, const QString &campo, const QString &texto)
+void TFormT12_ENTR_Import::refuseItem(int linha, const QString &campo, const QString &texto)
 {
     const QList<MemTableModel::Column> colunas = m_modelo->columns();
     for (int c = 0; c < colunas.size(); ++c)
         if (colunas[c].field == campo)
             DBGrid1->setCurrentIndex(m_modelo->index(linha, c));
-    recusa(DBGrid1, texto);
+    refuse(DBGrid1, texto);
 }
 
-void TFormT12_ENTR_Import::confereNota()
+void TFormT12_ENTR_Import::checkInvoice()
 {
     if (GroupBox2->isHidden() || !MemTableDet->Active())
-        recusa(frArquivoXML, QStringLiteral("É necessário importar o arquivo XML da nota fiscal "
+        refuse(frArquivoXML, QStringLiteral("É necessário importar o arquivo XML da nota fiscal "
                                             "antes de gravá-la."));
     if (CheckBox1->isChecked()) {
-        if (!podeIncluir(kregistros::fornecedores().prefixoAcao))
-            recusa(frLookupFornec, QStringLiteral("Você não tem permissão para incluir "
+        if (!podeIncluir(kregisters::suppliers().prefixoAcao))
+            refuse(frLookupFornec, QStringLiteral("Você não tem permissão para incluir "
                                                   "fornecedores: escolha o fornecedor na lista."));
-    } else if (fornecedorEscolhido() == 0) {
-        recusa(frLookupFornec, QStringLiteral("O fornecedor precisa ser informado: escolha-o na "
+    } else if (chosenSupplier() == 0) {
+        refuse(frLookupFornec, QStringLiteral("O fornecedor precisa ser informado: escolha-o na "
                                               "lista ou marque a opção de cadastrar o emitente."));
     }
     const QString nf = frNF->text().trimmed();
     const int limiteNF = MemTable1->FieldByName(QStringLiteral("T12_NF")).Size();
     if (nf.size() > limiteNF)
-        recusa(frNF, QStringLiteral("O número da nota fiscal pode ter no máximo %1 caracteres.")
+        refuse(frNF, QStringLiteral("O número da nota fiscal pode ter no máximo %1 caracteres.")
                          .arg(limiteNF));
-    confereItens();
-    confereEntrada();
+    checkItems();
+    checkEntry();
 
     // Asked before anything is stored; the server asks again inside the entry's save.
-    const int fornecedor = fornecedorEscolhido();
+    const int fornecedor = chosenSupplier();
     if (CheckBox1->isChecked() || fornecedor == 0 || nf.isEmpty())
         return;
     MemTable *t = DM->RelMemTable;
@@ -123,29 +123,29 @@ void TFormT12_ENTR_Import::confereNota()
         objectName(), false);
     if (t->Active() && !t->IsEmpty()) {
         t->First();
-        recusa(frNF, QString::fromStdString(proto::notaJaRegistrada(
+        refuse(frNF, QString::fromStdString(proto::invoiceAlreadyRegistered(
                          nf.toStdString(),
                          t->FieldByName(QStringLiteral("T12_NumEntrada")).AsInteger())));
     }
 }
 
-void TFormT12_ENTR_Import::confereItens()
+void TFormT12_ENTR_Import::checkItems()
 {
     MemTable *t = MemTableDet;
     const int cNum = t->FindFieldIndex(QStringLiteral("T04_NumMaterial"));
     const int cNome = t->FindFieldIndex(QStringLiteral("T04_Material"));
     const int cQtd = t->FindFieldIndex(QStringLiteral("T13_Qtd"));
     const int cValor = t->FindFieldIndex(QStringLiteral("T13_Valor"));
-    QSet<int> materiais;
+    QSet<int> materials;
     for (int r = 0; r < t->RecordCount(); ++r) {
         const QString item =
             QStringLiteral("%1 (%2)").arg(r + 1).arg(t->valueAt(r, cNome).toString().trimmed());
         if (t->valueAt(r, cQtd).toDouble() <= 0)
-            recusaItem(
+            refuseItem(
                 r, QStringLiteral("T13_Qtd"),
                 QStringLiteral("A quantidade do item %1 precisa ser maior que zero.").arg(item));
         if (t->valueAt(r, cValor).toDouble() <= 0)
-            recusaItem(r, QStringLiteral("T13_Valor"),
+            refuseItem(r, QStringLiteral("T13_Valor"),
                        QStringLiteral("O valor unitário do item %1 precisa ser maior que zero.")
                            .arg(item));
         const int numero = t->valueAt(r, cNum).toInt();
@@ -154,31 +154,31 @@ void TFormT12_ENTR_Import::confereItens()
             try {
                 MemTableDetT04_NumMaterialValidate(numero);
             } catch (const KelvadroError &e) {
-                recusaItem(r, QStringLiteral("T04_NumMaterial"), e.message());
+                refuseItem(r, QStringLiteral("T04_NumMaterial"), e.message());
             }
-            if (materiais.contains(numero))
-                recusaItem(r, QStringLiteral("T04_NumMaterial"), entrada().msgDuplicado);
-            materiais.insert(numero);
+            if (materials.contains(numero))
+                refuseItem(r, QStringLiteral("T04_NumMaterial"), entrada().msgDuplicado);
+            materials.insert(numero);
             continue;
         }
-        if (!podeIncluir(kregistros::materiais().prefixoAcao))
-            recusaItem(r, QStringLiteral("T04_NumMaterial"),
+        if (!podeIncluir(kregisters::materials().prefixoAcao))
+            refuseItem(r, QStringLiteral("T04_NumMaterial"),
                        QStringLiteral("Você não tem permissão para incluir materiais: informe o "
                                       "número do material cadastrado no item %1.")
                            .arg(item));
-        preparaMaterial(r);
+        prepareMaterial(r);
         FuncTAB_MATERI::vEtapa = 0;
         try {
             FuncTAB_MATERI::ValidaMaterial(MemMaterial);
         } catch (const KelvadroError &e) {
             if (FuncTAB_MATERI::vEtapa == 2)
-                recusa(frLookupGrupo, e.message());
-            recusaItem(r, QStringLiteral("T04_Material"), e.message());
+                refuse(frLookupGrupo, e.message());
+            refuseItem(r, QStringLiteral("T04_Material"), e.message());
         }
     }
 }
 
-void TFormT12_ENTR_Import::preparaMaterial(int linha)
+void TFormT12_ENTR_Import::prepareMaterial(int linha)
 {
     MemMaterial->Edit();
     MemMaterial->FieldByName(QStringLiteral("T04_NumMaterial")).Clear();
@@ -196,7 +196,7 @@ void TFormT12_ENTR_Import::preparaMaterial(int linha)
             for (const MemTableModel::Column &col : m_modelo->columns())
                 if (col.field == campo)
                     titulo = col.title;
-            recusaItem(linha, campo,
+            refuseItem(linha, campo,
                        QStringLiteral("No item %1, o campo %2 tem %3 caracteres e o cadastro de "
                                       "materiais aceita no máximo %4:\r%5\rAbrevie-o na grade.")
                            .arg(linha + 1)
@@ -212,14 +212,14 @@ void TFormT12_ENTR_Import::preparaMaterial(int linha)
     MemMaterial->Post();
 }
 
-void TFormT12_ENTR_Import::confereEntrada()
+void TFormT12_ENTR_Import::checkEntry()
 {
     MemTable1->Edit();
     MemTable1->FieldByName(QStringLiteral("T12_Data")).setAsDate(frData->date());
     MemTable1->FieldByName(QStringLiteral("T12_NF")).setAsString(frNF->text().trimmed());
     MemTable1->FieldByName(QStringLiteral("T12_Obs1")).setAsString(frObs->text());
     MemTable1->FieldByName(QStringLiteral("T12_NumUsuario")).setAsInteger(DM->vNumUsuario);
-    MemTable1->FieldByName(QLatin1String(proto::ColunaNFUnica)).setAsBoolean(true);
+    MemTable1->FieldByName(QLatin1String(proto::UniqueInvoiceColumn)).setAsBoolean(true);
     MemTable1->Post();
 
     // The entry as it will be saved; the issuer registered by the save stands in for the
@@ -235,57 +235,57 @@ void TFormT12_ENTR_Import::confereEntrada()
     try {
         FuncTAB_ENTRAD::ValidaEntrada(&linha, MemTableDet);
     } catch (const KelvadroError &e) {
-        switch (alvoDoErro(e)) {
-        case AlvoEtapa::Parte1:
-            recusa(frLookupFornec, e.message());
-        case AlvoEtapa::Data:
-            recusa(frData, e.message());
-        case AlvoEtapa::Documento:
-            recusa(frNF, e.message());
+        switch (errorTarget(e)) {
+        case StepTarget::Party1:
+            refuse(frLookupFornec, e.message());
+        case StepTarget::Date:
+            refuse(frData, e.message());
+        case StepTarget::Document:
+            refuse(frNF, e.message());
         default:
-            recusa(DBGrid1, e.message());
+            refuse(DBGrid1, e.message());
         }
     }
 }
 
-void TFormT12_ENTR_Import::incluiMateriais()
+void TFormT12_ENTR_Import::insertMaterials()
 {
-    const std::unique_ptr<MemTable> semFoto(MaterialCampos::criaTabelaFotos(nullptr));
+    const std::unique_ptr<MemTable> semFoto(MaterialFields::createPhotoTable(nullptr));
     const int cNum = MemTableDet->FindFieldIndex(QStringLiteral("T04_NumMaterial"));
     for (int r = 0; r < MemTableDet->RecordCount(); ++r) {
         if (MemTableDet->valueAt(r, cNum).toInt() > 0)
             continue;
-        preparaMaterial(r);
+        prepareMaterial(r);
         QString numero;
         try {
             FuncTAB_GERAL::GravaMestreDetalhe(MemMaterial, semFoto.get(),
-                                              kregistros::materiais().flag, objectName(), numero);
+                                              kregisters::materials().flag, objectName(), numero);
         } catch (const KelvadroError &e) {
-            recusaItem(r, QStringLiteral("T04_NumMaterial"), e.message());
+            refuseItem(r, QStringLiteral("T04_NumMaterial"), e.message());
         }
         MemTableDet->setValueAt(r, cNum, numero.toInt());
     }
 }
 
-void TFormT12_ENTR_Import::gravaEntrada()
+void TFormT12_ENTR_Import::saveEntry()
 {
     QString numero;
     try {
         FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDet, entrada().flag, objectName(),
                                           numero);
     } catch (const KelvadroError &e) {
-        recusa(DBGrid1, e.message());
+        refuse(DBGrid1, e.message());
     }
     DM->MyMessage(
         QStringLiteral("Inclusão realizada com sucesso.\rEsta entrada recebeu o número ") +
             QStringLiteral("%1").arg(numero.toLongLong(), 6, 10, QLatin1Char('0')),
         QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
-    limpaTela();
+    clearScreen();
 }
 
-void TFormT12_ENTR_Import::limpaTela()
+void TFormT12_ENTR_Import::clearScreen()
 {
-    limpaDetalhes();
+    clearDetails();
     frArquivoXML->clear();
     frObs->clear();
     frData->setDate(QDate::currentDate());

@@ -6,6 +6,6 @@ class TFormT12_ENTR_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::entradas(), parent)
+        : TFormDocumento_Inclui(kdocuments::entries(), parent)
     {}
 };

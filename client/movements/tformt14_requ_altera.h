@@ -6,6 +6,6 @@ class TFormT14_REQU_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::requisicoes(), parent)
+        : TFormDocumento_Altera(kdocuments::requisitions(), parent)
     {}
 };

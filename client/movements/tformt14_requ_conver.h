@@ -6,6 +6,6 @@ class TFormT14_REQU_Conver : public TFormDocumento_Conver {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Conver(QWidget *parent = nullptr)
-        : TFormDocumento_Conver(kconversoes::requisicaoEmSaida(), parent)
+        : TFormDocumento_Conver(kconversions::requisitionToExit(), parent)
     {}
 };

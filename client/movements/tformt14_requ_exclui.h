@@ -9,11 +9,11 @@ class TFormT14_REQU_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::requisicoes(), parent)
+        : TFormDocumento_Exclui(kdocuments::requisitions(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT14_REQU_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT14_REQU_Altera; }
-    TFormDocumento_Conver *criaConversao() override { return new TFormT14_REQU_Conver(this); }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT14_REQU_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT14_REQU_Altera; }
+    TFormDocumento_Conver *createConversion() override { return new TFormT14_REQU_Conver(this); }
 };

@@ -6,6 +6,6 @@ class TFormT14_REQU_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::requisicoes(), parent)
+        : TFormDocumento_Inclui(kdocuments::requisitions(), parent)
     {}
 };

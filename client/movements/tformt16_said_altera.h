@@ -6,6 +6,6 @@ class TFormT16_SAID_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::saidas(), parent)
+        : TFormDocumento_Altera(kdocuments::exits(), parent)
     {}
 };

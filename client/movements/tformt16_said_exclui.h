@@ -8,10 +8,10 @@ class TFormT16_SAID_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::saidas(), parent)
+        : TFormDocumento_Exclui(kdocuments::exits(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT16_SAID_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT16_SAID_Altera; }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT16_SAID_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT16_SAID_Altera; }
 };

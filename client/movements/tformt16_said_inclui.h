@@ -6,6 +6,6 @@ class TFormT16_SAID_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::saidas(), parent)
+        : TFormDocumento_Inclui(kdocuments::exits(), parent)
     {}
 };

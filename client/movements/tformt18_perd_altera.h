@@ -6,6 +6,6 @@ class TFormT18_PERD_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::perdas(), parent)
+        : TFormDocumento_Altera(kdocuments::losses(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT18_PERD_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::perdas(), parent)
+        : TFormDocumento_Exclui(kdocuments::losses(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT18_PERD_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT18_PERD_Altera; }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT18_PERD_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT18_PERD_Altera; }
 };

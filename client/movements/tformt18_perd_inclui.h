@@ -6,6 +6,6 @@ class TFormT18_PERD_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::perdas(), parent)
+        : TFormDocumento_Inclui(kdocuments::losses(), parent)
     {}
 };

@@ -6,6 +6,6 @@ class TFormT20_EMPR_Altera : public TFormDocumento_Altera {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocumentos::emprestimos(), parent)
+        : TFormDocumento_Altera(kdocuments::loans(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT20_EMPR_Exclui : public TFormDocumento_Exclui {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocumentos::emprestimos(), parent)
+        : TFormDocumento_Exclui(kdocuments::loans(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *criaInclui() override { return new TFormT20_EMPR_Inclui; }
-    TFormDocumento_Altera *criaAltera() override { return new TFormT20_EMPR_Altera; }
+    TFormDocumento_Inclui *createInsert() override { return new TFormT20_EMPR_Inclui; }
+    TFormDocumento_Altera *createEdit() override { return new TFormT20_EMPR_Altera; }
 };

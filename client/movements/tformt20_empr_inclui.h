@@ -6,6 +6,6 @@ class TFormT20_EMPR_Inclui : public TFormDocumento_Inclui {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocumentos::emprestimos(), parent)
+        : TFormDocumento_Inclui(kdocuments::loans(), parent)
     {}
 };

@@ -37,7 +37,7 @@ void preparaErro(ErroJpeg &erro)
 
 [[noreturn]] void falha()
 {
-    throw KelvadroError(mensagemFoto());
+    throw KelvadroError(photoMessage());
 }
 
 // Decodes into `saida` (RGB rows); false on any error. Only plain data lives across setjmp.
@@ -61,8 +61,8 @@ bool decodifica(const QByteArray &jpeg, Bitmap &saida)
     saida.height = int(cinfo.output_height);
     saida.bgr.resize(qsizetype(saida.width) * saida.height * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW linha = saida.linha(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &linha, 1);
+        JSAMPROW scanLine = saida.scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &scanLine, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -90,8 +90,8 @@ bool codifica(const Bitmap &rgb, int qualidade, unsigned char **buffer, unsigned
     jpeg_set_quality(&cinfo, qualidade, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW linha = const_cast<uchar *>(rgb.linha(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &linha, 1);
+        JSAMPROW scanLine = const_cast<uchar *>(rgb.scanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &scanLine, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -109,7 +109,7 @@ void trocaRB(Bitmap &b)
 
 } // namespace
 
-QString mensagemFoto()
+QString photoMessage()
 {
     return QStringLiteral("Não foi possível exibir a foto. É possível que o arquivo\rnão esteja "
                           "no formato válido(JPG). Verifique e tente novamente.");
@@ -142,15 +142,15 @@ void RedimensionaBitmap(const Bitmap &origem, Bitmap &destino)
     const quint32 xstep = quint32(MulDiv(sw - 1, 65536, dw));
     const quint32 ystep = quint32(MulDiv(sh - 1, 65536, dh));
     quint32 y = 0;
-    for (int linha = 0; linha < dh; ++linha) {
+    for (int scanLine = 0; scanLine < dh; ++scanLine) {
         // Kept inside the picture: the last row and column stand in for their neighbours.
         const int sy = std::min(int(y >> 16), sh - 1);
-        const uchar *cima = origem.linha(sy);
-        const uchar *baixo = origem.linha(sy < sh - 1 ? sy + 1 : sy);
+        const uchar *cima = origem.scanLine(sy);
+        const uchar *baixo = origem.scanLine(sy < sh - 1 ? sy + 1 : sy);
         const int fy = int(y & 65535);
         const int wy0 = 65536 - fy;
         const int wy1 = fy + 1;
-        uchar *d = destino.linha(linha);
+        uchar *d = destino.scanLine(scanLine);
         quint32 x = 0;
         for (int coluna = 0; coluna < dw; ++coluna) {
             const int sx = std::min(int(x >> 16), sw - 1);

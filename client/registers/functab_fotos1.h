@@ -11,7 +11,7 @@ namespace FuncTAB_FOTOS1 {
 
 // The message of every failure of the pipeline (a file that is not a readable JPEG, a picture
 // too flat to be reduced).
-QString mensagemFoto();
+QString photoMessage();
 
 // A 24-bit picture: three bytes per pixel (blue, green, red), rows from the top, no padding.
 struct Bitmap {
@@ -21,8 +21,11 @@ struct Bitmap {
 
     Bitmap() = default;
     Bitmap(int w, int h) : width(w), height(h), bgr(qsizetype(w) * h * 3, '\0') {}
-    uchar *linha(int y) { return reinterpret_cast<uchar *>(bgr.data()) + qsizetype(y) * width * 3; }
-    const uchar *linha(int y) const
+    uchar *scanLine(int y)
+    {
+        return reinterpret_cast<uchar *>(bgr.data()) + qsizetype(y) * width * 3;
+    }
+    const uchar *scanLine(int y) const
     {
         return reinterpret_cast<const uchar *>(bgr.constData()) + qsizetype(y) * width * 3;
     }

@@ -8,22 +8,22 @@
 namespace listreports {
 
 namespace {
-Abridor &abridor()
+Opener &abridor()
 {
-    static Abridor a;
+    static Opener a;
     return a;
 }
 } // namespace
 
-void AbreRelacao(const QString &tela, QWidget *owner)
+void openListReport(const QString &tela, QWidget *owner)
 {
-    const bool aberto = abridor() ? abridor()(tela, owner) : abreRelatorio(tela, owner);
+    const bool aberto = abridor() ? abridor()(tela, owner) : openReport(tela, owner);
     if (!aberto)
         DM->MyMessage(QStringLiteral("Relatório indisponível."), QStringLiteral("OK"),
                       TMsgDlgType::mtInformation, owner);
 }
 
-void setAbridor(Abridor a)
+void setOpener(Opener a)
 {
     abridor() = std::move(a);
 }

@@ -5,7 +5,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 
-TFormRegistro_Altera::TFormRegistro_Altera(const RegistroDef &def, QWidget *parent)
+TFormRegistro_Altera::TFormRegistro_Altera(const RegisterDef &def, QWidget *parent)
     : TModelo_Altera(def.prefixoTela + QStringLiteral("_Altera"), parent), m_def(def)
 {
     LabelNome->setText(def.legendaNome);
@@ -42,11 +42,11 @@ void TFormRegistro_Altera::BotaoOKClick()
             dados->Edit();
         } catch (const KelvadroError &) {
         }
-        focaErro();
+        focusError();
     }
 }
 
-void TFormRegistro_Altera::focaErro()
+void TFormRegistro_Altera::focusError()
 {
     frNome->setFocus();
 }

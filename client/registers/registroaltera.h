@@ -1,13 +1,13 @@
 #pragma once
 // The edit screen of a simple register: edits the browse's current row in place, with the
 // deactivation check box; a save also brings the cached lists up to date.
-#include "client/registers/registrodef.h"
+#include "client/registers/registerdef.h"
 #include "client/templates/modelo_altera.h"
 
 class TFormRegistro_Altera : public TModelo_Altera {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Altera(const RegistroDef &def, QWidget *parent = nullptr);
+    explicit TFormRegistro_Altera(const RegisterDef &def, QWidget *parent = nullptr);
 
     DBCheckBox *frDesativado;
 
@@ -15,6 +15,6 @@ public slots:
     void BotaoOKClick() override;
 
 protected:
-    virtual void focaErro();
-    const RegistroDef &m_def;
+    virtual void focusError();
+    const RegisterDef &m_def;
 };

@@ -6,12 +6,12 @@
 #include "client/data/tdm2.h"
 #include "client/registers/listreports.h"
 
-TFormRegistro_Exclui::TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent)
+TFormRegistro_Exclui::TFormRegistro_Exclui(const RegisterDef &def, QWidget *parent)
     : TModeloExclui(def, parent)
 {
     setObjectName(def.prefixoTela + QStringLiteral("_Exclui"));
     Label1->setText(def.rotuloFiltro);
-    DBGrid1->setColunas(def.colunas);
+    DBGrid1->setColumns(def.colunas);
     BotaoImprime->setToolTip(def.dicaImprime);
     PanelBox->setFixedSize(def.tamanhoPanelBox);
 }
@@ -26,7 +26,7 @@ void TFormRegistro_Exclui::BotaoFiltrarClick()
         FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, frFiltro->text(), objectName(), true);
         ConfiguraGrid();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
@@ -36,23 +36,23 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
     if (!BotaoAltera->isEnabled())
         return;
     try {
-        checaAlteracao();
+        checkEdit();
         TModeloCadastro::BotaoAlteraClick();
-        const int chave = chaveAtual();
-        TFormRegistro_Altera *tela = criaAltera();
-        hospeda(tela);
+        const int chave = currentKey();
+        TFormRegistro_Altera *tela = createEdit();
+        host(tela);
         tela->frNome->setFocus();
         tela->DSaltera->setDataSet(MemTable1);
         MemTable1->setFiltered(false);
         MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(chave));
         MemTable1->setFiltered(true);
         MemTable1->Edit();
-        preparaAltera(tela);
+        prepareEdit(tela);
     } catch (const KelvadroError &e) {
         // An edit that could not be prepared does not stay open half-way.
-        if (splitAberto())
+        if (splitOpen())
             BotaoFecharSplitClick();
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
@@ -62,7 +62,7 @@ void TFormRegistro_Exclui::BotaoFecharSplitClick()
         TModeloCadastro::BotaoFecharSplitClick();
         return;
     }
-    const int chave = chaveAtual();
+    const int chave = currentKey();
     if (MemTable1->Filtered()) {
         try {
             DM2->AtualizaRegistro(MemTable1, chave, m_def.flag);
@@ -79,32 +79,32 @@ void TFormRegistro_Exclui::BotaoExcluiClick()
 {
     try {
         TModeloCadastro::BotaoExcluiClick();
-        checaExclusao();
+        checkDeletion();
         if (DM->MyMessage(QStringLiteral("Confirma a exclusão ?"), QStringLiteral("YesNo"),
                           TMsgDlgType::mtConfirmation, this) != 6)
             return;
-        const int chave = chaveAtual();
+        const int chave = currentKey();
         FuncTAB_GERAL::ExcluiRegistro(chave, m_def.flag, objectName(), 0);
         MemTable1->Delete();
         // Insert screens and report filters stop offering it.
-        for (MemTable *TDM::*lista : {m_def.listaInc, m_def.listaAlt}) {
-            MemTable *t = lista ? DM->*lista : nullptr;
+        for (MemTable *TDM::*list : {m_def.listaInc, m_def.listaAlt}) {
+            MemTable *t = list ? DM->*list : nullptr;
             if (t && t->Active() && t->Locate(m_def.chave, chave))
                 t->Delete();
         }
         if (MemTable1->IsEmpty())
             BotaoFiltrarClick();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
 void TFormRegistro_Exclui::BotaoImprimeClick()
 {
-    listreports::AbreRelacao(m_def.telaRelatorio, this);
+    listreports::openListReport(m_def.telaRelatorio, this);
 }
 
-int TFormRegistro_Exclui::chaveAtual()
+int TFormRegistro_Exclui::currentKey()
 {
     return MemTable1->FieldByName(m_def.chave).AsInteger();
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The browse screen of a simple register: lists, filters and deletes, and hosts the insert
 // and edit screens in its slide-in panel.
+#include "client/registers/registerdef.h"
 #include "client/registers/registroaltera.h"
-#include "client/registers/registrodef.h"
 #include "client/registers/registroinclui.h"
 #include "client/templates/modeloexclui.h"
 
 class TFormRegistro_Exclui
-    : public TModeloExclui<RegistroDef, TFormRegistro_Inclui, TFormRegistro_Altera> {
+    : public TModeloExclui<RegisterDef, TFormRegistro_Inclui, TFormRegistro_Altera> {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Exclui(const RegistroDef &def, QWidget *parent = nullptr);
+    explicit TFormRegistro_Exclui(const RegisterDef &def, QWidget *parent = nullptr);
 
 public slots:
     void BotaoFiltrarClick() override;
@@ -22,11 +22,11 @@ public slots:
 protected:
     // A register's own refusals, before the edit / after the nothing-selected rule of a
     // deletion; they throw KelvadroError to refuse.
-    virtual void checaAlteracao() {}
-    virtual void checaExclusao() {}
+    virtual void checkEdit() {}
+    virtual void checkDeletion() {}
     // The edit screen is bound to the row being edited.
-    virtual void preparaAltera(TFormRegistro_Altera *) {}
+    virtual void prepareEdit(TFormRegistro_Altera *) {}
 
 private:
-    int chaveAtual();
+    int currentKey();
 };

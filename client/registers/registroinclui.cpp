@@ -5,7 +5,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 
-TFormRegistro_Inclui::TFormRegistro_Inclui(const RegistroDef &def, QWidget *parent)
+TFormRegistro_Inclui::TFormRegistro_Inclui(const RegisterDef &def, QWidget *parent)
     : TModelo_Inclui(def.prefixoTela + QStringLiteral("_Inclui"), parent), m_def(def)
 {
     LabelNome->setText(def.legendaNome);
@@ -39,21 +39,21 @@ void TFormRegistro_Inclui::BotaoOKClick()
                                 MemTable1->FieldByName(m_def.desativado).AsBoolean());
         NovoRegistro();
     } catch (const KelvadroError &e) {
-        recusa(e);
+        refuse(e);
     }
 }
 
-void TFormRegistro_Inclui::recusa(const KelvadroError &e)
+void TFormRegistro_Inclui::refuse(const KelvadroError &e)
 {
     DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
     try {
         MemTable1->Edit();
     } catch (const KelvadroError &) {
     }
-    focaErro();
+    focusError();
 }
 
-void TFormRegistro_Inclui::focaErro()
+void TFormRegistro_Inclui::focusError()
 {
     frNome->setFocus();
 }

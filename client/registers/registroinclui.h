@@ -1,7 +1,7 @@
 #pragma once
 // The insert screen of a simple register: one new row at a time in its own table, checked,
 // saved, copied into the cached lists, and a fresh row after every save.
-#include "client/registers/registrodef.h"
+#include "client/registers/registerdef.h"
 #include "client/templates/modelo_inclui.h"
 
 class KelvadroError;
@@ -9,7 +9,7 @@ class KelvadroError;
 class TFormRegistro_Inclui : public TModelo_Inclui {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Inclui(const RegistroDef &def, QWidget *parent = nullptr);
+    explicit TFormRegistro_Inclui(const RegisterDef &def, QWidget *parent = nullptr);
 
     // Reopens the table empty with one new row (flag left null) and focuses the name.
     virtual void NovoRegistro();
@@ -19,9 +19,9 @@ public slots:
 
 protected:
     // After a failed check or save: the field to correct.
-    virtual void focaErro();
+    virtual void focusError();
     // A refused check or save: the message, the typed row kept for the next try, the field
     // to correct.
-    void recusa(const KelvadroError &e);
-    const RegistroDef &m_def;
+    void refuse(const KelvadroError &e);
+    const RegisterDef &m_def;
 };

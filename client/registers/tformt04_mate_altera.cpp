@@ -8,10 +8,10 @@
 #include "protocol/tablecodes.h"
 
 TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregistros::materiais(), parent),
-      MemFoto(MaterialCampos::criaTabelaFotos(this))
+    : TFormRegistro_Altera(kregisters::materials(), parent),
+      MemFoto(MaterialFields::createPhotoTable(this))
 {
-    campos.monta(Panel1, Campos, DSaltera, QStringLiteral("Foto"));
+    campos.build(Panel1, Campos, DSaltera, QStringLiteral("Foto"));
     auto leitura = [this](const char *name, const char *field) {
         auto *e = new DBNumberEdit(QLatin1String(name), Panel1);
         e->bind(DSaltera, QLatin1String(field));
@@ -23,28 +23,28 @@ TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
     frNumMaterial->setDisplayFormat(QStringLiteral("000000"));
     frSaldo = leitura("frSaldo", "T04_Saldo");
     frUltCusto = leitura("frUltCusto", "T04_UltCusto");
-    campos.adicionaLinha(QStringLiteral("Número"), frNumMaterial);
-    campos.adicionaLinha(QStringLiteral("Saldo"), frSaldo);
-    campos.adicionaLinha(QStringLiteral("Último Custo"), frUltCusto);
-    campos.ligaBotoes(
+    campos.addRow(QStringLiteral("Número"), frNumMaterial);
+    campos.addRow(QStringLiteral("Saldo"), frSaldo);
+    campos.addRow(QStringLiteral("Último Custo"), frUltCusto);
+    campos.connectButtons(
         this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
         [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Altera::FormShow()
 {
-    campos.aplicaCasasDecimais();
+    campos.applyDecimalPlaces();
     frSaldo->setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
     frUltCusto->setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
     if (!DM->MemGrupo_Alt->Active())
         BotaoRefreshGrupoClick();
     // Every group, so that a material of a deactivated group still shows it.
-    campos.frLookupGrupo->setLista(DM->MemGrupo_Alt, QStringLiteral("T06_NumGrupo"),
-                                   QStringLiteral("T06_Grupo"));
-    ConsultaFoto(numeroMaterial());
+    campos.frLookupGrupo->setList(DM->MemGrupo_Alt, QStringLiteral("T06_NumGrupo"),
+                                  QStringLiteral("T06_Grupo"));
+    ConsultaFoto(materialNumber());
 }
 
-qint64 TFormT04_MATE_Altera::numeroMaterial() const
+qint64 TFormT04_MATE_Altera::materialNumber() const
 {
     MemTable *dados = DSaltera->DataSet();
     if (!dados || !dados->Active() || dados->IsEmpty())
@@ -60,21 +60,21 @@ void TFormT04_MATE_Altera::ConsultaFoto(qint64 numero)
                                   false);
     m_fotoLida = true;
     const bool tem =
-        !MemFoto->IsEmpty() && campos.foto->mostra(MemFoto->FieldByName("T05_Foto1").AsBytes());
+        !MemFoto->IsEmpty() && campos.foto->display(MemFoto->FieldByName("T05_Foto1").AsBytes());
     campos.foto->setVisible(tem);
 }
 
 void TFormT04_MATE_Altera::BotaoRefreshGrupoClick()
 {
-    MaterialCampos::releGrupos();
+    MaterialFields::reloadGroups();
 }
 
 void TFormT04_MATE_Altera::BotaoLocalizaFotoClick()
 {
-    const QByteArray foto = MaterialCampos::carregaFoto(MemFoto, this);
+    const QByteArray foto = MaterialFields::loadPhoto(MemFoto, this);
     if (!foto.isEmpty()) {
         m_fotoLida = true; // the user's picture is what counts now
-        campos.foto->mostra(foto);
+        campos.foto->display(foto);
         campos.foto->show();
     }
 }
@@ -98,7 +98,7 @@ void TFormT04_MATE_Altera::BotaoOKClick()
         dados->Post();
         FuncTAB_MATERI::ValidaMaterial(dados);
         if (!m_fotoLida)
-            ConsultaFoto(numeroMaterial());
+            ConsultaFoto(materialNumber());
         QString numero;
         FuncTAB_GERAL::GravaMestreDetalhe(dados, MemFoto, m_def.flag, objectName(), numero);
         dados->Edit();
@@ -111,11 +111,11 @@ void TFormT04_MATE_Altera::BotaoOKClick()
         } catch (const KelvadroError &) {
         }
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        focaErro();
+        focusError();
     }
 }
 
-void TFormT04_MATE_Altera::focaErro()
+void TFormT04_MATE_Altera::focusError()
 {
-    campos.focaErro(FuncTAB_MATERI::vEtapa, frNome);
+    campos.focusError(FuncTAB_MATERI::vEtapa, frNome);
 }

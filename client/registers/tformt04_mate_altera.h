@@ -1,7 +1,7 @@
 #pragma once
 // Materials: the edit screen. It edits the browse's row in place, shows the number, balance
 // and last cost read-only, and reads the material's photograph when it shows.
-#include "client/registers/materialcampos.h"
+#include "client/registers/materialfields.h"
 #include "client/registers/registroaltera.h"
 
 class TFormT04_MATE_Altera : public TFormRegistro_Altera {
@@ -9,7 +9,7 @@ class TFormT04_MATE_Altera : public TFormRegistro_Altera {
 public:
     explicit TFormT04_MATE_Altera(QWidget *parent = nullptr);
 
-    MaterialCampos campos;
+    MaterialFields campos;
     MemTable *MemFoto;
     DBNumberEdit *frNumMaterial;
     DBNumberEdit *frSaldo;
@@ -24,12 +24,12 @@ public slots:
     void BotaoLocalizaFotoClick();
 
 protected:
-    void focaErro() override;
+    void focusError() override;
 
 private:
     // The photo row of the material by its number (sent as a plain integer).
     void ConsultaFoto(qint64 numero);
-    qint64 numeroMaterial() const;
+    qint64 materialNumber() const;
     // A photo table that could not be read is read again before a save: sent unread, it
     // would erase the stored picture.
     bool m_fotoLida = false;

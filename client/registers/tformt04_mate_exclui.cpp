@@ -21,11 +21,11 @@ void TFormT04_MATE_Exclui::BotaoIncluiClick()
     try {
         TModeloCadastro::BotaoIncluiClick();
         auto *tela = new TFormT04_MATE_Inclui;
-        hospeda(tela);
+        host(tela);
         tela->FormShow();
         tela->NovoRegistro();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }
 
@@ -44,13 +44,13 @@ void TFormT04_MATE_Exclui::BotaoAlteraClick()
         MemTable1->setFiltered(true);
         MemTable1->Edit();
         // Only now: showing reads the photograph of the bound row.
-        hospeda(tela);
+        host(tela);
         tela->FormShow();
         // The material's group is missing from the cached list: read the lists again.
         if (tela->campos.frLookupGrupo->currentText().isEmpty())
             tela->BotaoRefreshGrupoClick();
         tela->frNome->setFocus();
     } catch (const KelvadroError &e) {
-        mostraErro(e.message());
+        showError(e.message());
     }
 }

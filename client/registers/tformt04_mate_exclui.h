@@ -9,7 +9,7 @@ class TFormT04_MATE_Exclui : public TFormRegistro_Exclui {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregistros::materiais(), parent)
+        : TFormRegistro_Exclui(kregisters::materials(), parent)
     {}
 
 public slots:
@@ -18,6 +18,6 @@ public slots:
     void BotaoAlteraClick() override;
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override { return new TFormT04_MATE_Inclui; }
-    TFormRegistro_Altera *criaAltera() override { return new TFormT04_MATE_Altera; }
+    TFormRegistro_Inclui *createInsert() override { return new TFormT04_MATE_Inclui; }
+    TFormRegistro_Altera *createEdit() override { return new TFormT04_MATE_Altera; }
 };

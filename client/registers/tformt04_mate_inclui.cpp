@@ -6,28 +6,28 @@
 #include "client/registers/functab_materi.h"
 
 TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregistros::materiais(), parent),
-      MemFoto(MaterialCampos::criaTabelaFotos(this))
+    : TFormRegistro_Inclui(kregisters::materials(), parent),
+      MemFoto(MaterialFields::createPhotoTable(this))
 {
-    campos.monta(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
-    campos.ligaBotoes(
+    campos.build(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
+    campos.connectButtons(
         this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
         [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Inclui::FormShow()
 {
-    campos.aplicaCasasDecimais();
+    campos.applyDecimalPlaces();
     if (!DM->MemGrupo_Inc->Active())
         BotaoRefreshGrupoClick();
     // Only active groups are offered for a new material.
-    campos.frLookupGrupo->setLista(DM->MemGrupo_Inc, QStringLiteral("T06_NumGrupo"),
-                                   QStringLiteral("T06_Grupo"));
+    campos.frLookupGrupo->setList(DM->MemGrupo_Inc, QStringLiteral("T06_NumGrupo"),
+                                  QStringLiteral("T06_Grupo"));
 }
 
 void TFormT04_MATE_Inclui::BotaoRefreshGrupoClick()
 {
-    MaterialCampos::releGrupos();
+    MaterialFields::reloadGroups();
 }
 
 void TFormT04_MATE_Inclui::NovoRegistro()
@@ -45,9 +45,9 @@ void TFormT04_MATE_Inclui::NovoRegistro()
 
 void TFormT04_MATE_Inclui::BotaoLocalizaFotoClick()
 {
-    const QByteArray foto = MaterialCampos::carregaFoto(MemFoto, this);
+    const QByteArray foto = MaterialFields::loadPhoto(MemFoto, this);
     if (!foto.isEmpty())
-        campos.foto->mostra(foto);
+        campos.foto->display(foto);
 }
 
 void TFormT04_MATE_Inclui::BotaoExcluiItemClick()
@@ -71,11 +71,11 @@ void TFormT04_MATE_Inclui::BotaoOKClick()
                       QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
         NovoRegistro();
     } catch (const KelvadroError &e) {
-        recusa(e);
+        refuse(e);
     }
 }
 
-void TFormT04_MATE_Inclui::focaErro()
+void TFormT04_MATE_Inclui::focusError()
 {
-    campos.focaErro(FuncTAB_MATERI::vEtapa, frNome);
+    campos.focusError(FuncTAB_MATERI::vEtapa, frNome);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Materials: the insert screen, with the material's fields and its photograph. A save sends
 // the material and its photo table together and tells the number the server gave.
-#include "client/registers/materialcampos.h"
+#include "client/registers/materialfields.h"
 #include "client/registers/registroinclui.h"
 
 class TFormT04_MATE_Inclui : public TFormRegistro_Inclui {
@@ -9,7 +9,7 @@ class TFormT04_MATE_Inclui : public TFormRegistro_Inclui {
 public:
     explicit TFormT04_MATE_Inclui(QWidget *parent = nullptr);
 
-    MaterialCampos campos;
+    MaterialFields campos;
     MemTable *MemFoto;
 
     // Empty photo table, a new material with zero stock quantities and weight, no picture.
@@ -23,5 +23,5 @@ public slots:
     void BotaoLocalizaFotoClick();
 
 protected:
-    void focaErro() override;
+    void focusError() override;
 };

@@ -6,6 +6,6 @@ class TFormT06_GRUP_Altera : public TFormRegistro_Altera {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregistros::grupos(), parent)
+        : TFormRegistro_Altera(kregisters::groups(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT06_GRUP_Exclui : public TFormRegistro_Exclui {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregistros::grupos(), parent)
+        : TFormRegistro_Exclui(kregisters::groups(), parent)
     {}
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override { return new TFormT06_GRUP_Inclui; }
-    TFormRegistro_Altera *criaAltera() override { return new TFormT06_GRUP_Altera; }
+    TFormRegistro_Inclui *createInsert() override { return new TFormT06_GRUP_Inclui; }
+    TFormRegistro_Altera *createEdit() override { return new TFormT06_GRUP_Altera; }
 };

@@ -6,6 +6,6 @@ class TFormT06_GRUP_Inclui : public TFormRegistro_Inclui {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregistros::grupos(), parent)
+        : TFormRegistro_Inclui(kregisters::groups(), parent)
     {}
 };

@@ -6,6 +6,6 @@ class TFormT07_CENC_Altera : public TFormRegistro_Altera {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregistros::centrosCusto(), parent)
+        : TFormRegistro_Altera(kregisters::costCentres(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT07_CENC_Exclui : public TFormRegistro_Exclui {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregistros::centrosCusto(), parent)
+        : TFormRegistro_Exclui(kregisters::costCentres(), parent)
     {}
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override { return new TFormT07_CENC_Inclui; }
-    TFormRegistro_Altera *criaAltera() override { return new TFormT07_CENC_Altera; }
+    TFormRegistro_Inclui *createInsert() override { return new TFormT07_CENC_Inclui; }
+    TFormRegistro_Altera *createEdit() override { return new TFormT07_CENC_Altera; }
 };

@@ -6,6 +6,6 @@ class TFormT07_CENC_Inclui : public TFormRegistro_Inclui {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregistros::centrosCusto(), parent)
+        : TFormRegistro_Inclui(kregisters::costCentres(), parent)
     {}
 };

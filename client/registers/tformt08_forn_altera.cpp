@@ -3,12 +3,12 @@
 #include "client/registers/functab_fornec.h"
 
 TFormT08_FORN_Altera::TFormT08_FORN_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregistros::fornecedores(), parent)
+    : TFormRegistro_Altera(kregisters::suppliers(), parent)
 {
-    campos.monta(Panel1, Campos, DSaltera);
+    campos.build(Panel1, Campos, DSaltera);
 }
 
-void TFormT08_FORN_Altera::focaErro()
+void TFormT08_FORN_Altera::focusError()
 {
-    campos.focaErro(FuncTAB_FORNEC::vEtapa, frNome);
+    campos.focusError(FuncTAB_FORNEC::vEtapa, frNome);
 }

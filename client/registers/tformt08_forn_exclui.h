@@ -8,10 +8,10 @@ class TFormT08_FORN_Exclui : public TFormRegistro_Exclui {
     Q_OBJECT
 public:
     explicit TFormT08_FORN_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregistros::fornecedores(), parent)
+        : TFormRegistro_Exclui(kregisters::suppliers(), parent)
     {}
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override { return new TFormT08_FORN_Inclui; }
-    TFormRegistro_Altera *criaAltera() override { return new TFormT08_FORN_Altera; }
+    TFormRegistro_Inclui *createInsert() override { return new TFormT08_FORN_Inclui; }
+    TFormRegistro_Altera *createEdit() override { return new TFormT08_FORN_Altera; }
 };

@@ -3,12 +3,12 @@
 #include "client/registers/functab_fornec.h"
 
 TFormT08_FORN_Inclui::TFormT08_FORN_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregistros::fornecedores(), parent)
+    : TFormRegistro_Inclui(kregisters::suppliers(), parent)
 {
-    campos.monta(Panel1, Campos, DSinclui);
+    campos.build(Panel1, Campos, DSinclui);
 }
 
-void TFormT08_FORN_Inclui::focaErro()
+void TFormT08_FORN_Inclui::focusError()
 {
-    campos.focaErro(FuncTAB_FORNEC::vEtapa, frNome);
+    campos.focusError(FuncTAB_FORNEC::vEtapa, frNome);
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Suppliers: the insert screen, with the supplier's data, address and notes below the name.
-#include "client/registers/fornecedorcampos.h"
 #include "client/registers/registroinclui.h"
+#include "client/registers/supplierfields.h"
 
 class TFormT08_FORN_Inclui : public TFormRegistro_Inclui {
     Q_OBJECT
 public:
     explicit TFormT08_FORN_Inclui(QWidget *parent = nullptr);
 
-    FornecedorCampos campos;
+    SupplierFields campos;
 
 protected:
     // The field of the step the validation stopped at (a failed save leaves it at 3).
-    void focaErro() override;
+    void focusError() override;
 };

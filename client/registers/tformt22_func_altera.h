@@ -6,6 +6,6 @@ class TFormT22_FUNC_Altera : public TFormRegistro_Altera {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregistros::funcionarios(), parent)
+        : TFormRegistro_Altera(kregisters::employees(), parent)
     {}
 };

@@ -8,10 +8,10 @@ class TFormT22_FUNC_Exclui : public TFormRegistro_Exclui {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregistros::funcionarios(), parent)
+        : TFormRegistro_Exclui(kregisters::employees(), parent)
     {}
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override { return new TFormT22_FUNC_Inclui; }
-    TFormRegistro_Altera *criaAltera() override { return new TFormT22_FUNC_Altera; }
+    TFormRegistro_Inclui *createInsert() override { return new TFormT22_FUNC_Inclui; }
+    TFormRegistro_Altera *createEdit() override { return new TFormT22_FUNC_Altera; }
 };

@@ -6,6 +6,6 @@ class TFormT22_FUNC_Inclui : public TFormRegistro_Inclui {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregistros::funcionarios(), parent)
+        : TFormRegistro_Inclui(kregisters::employees(), parent)
     {}
 };

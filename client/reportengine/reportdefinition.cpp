@@ -17,27 +17,27 @@ SqlPiece piece(SqlPiece::Kind kind, const QString &prefixo, const QString &sufix
 
 } // namespace
 
-SqlPiece sqlTexto(const QString &text)
+SqlPiece textSql(const QString &text)
 {
-    return piece(SqlPiece::Kind::Texto, text);
+    return piece(SqlPiece::Kind::Text, text);
 }
 
 SqlPiece sqlData1(const QString &prefixo, const QString &sufixo)
 {
-    return piece(SqlPiece::Kind::Data1, prefixo, sufixo);
+    return piece(SqlPiece::Kind::Date1, prefixo, sufixo);
 }
 
 SqlPiece sqlData2(const QString &prefixo, const QString &sufixo, int dias)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Data2, prefixo, sufixo);
+    SqlPiece p = piece(SqlPiece::Kind::Date2, prefixo, sufixo);
     p.dias = dias;
     return p;
 }
 
-SqlPiece sqlLookup(Lista lista, const QString &prefixo, const QString &sufixo)
+SqlPiece sqlLookup(LookupList list, const QString &prefixo, const QString &sufixo)
 {
     SqlPiece p = piece(SqlPiece::Kind::Lookup, prefixo, sufixo);
-    p.lista = lista;
+    p.list = list;
     return p;
 }
 
@@ -46,30 +46,30 @@ SqlPiece sqlMaterial(const QString &prefixo, const QString &sufixo)
     return piece(SqlPiece::Kind::Material, prefixo, sufixo);
 }
 
-SqlPiece sqlDigitado(const QString &controle, const QString &prefixo, const QString &sufixo)
+SqlPiece typedSql(const QString &controle, const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Digitado, prefixo, sufixo);
+    SqlPiece p = piece(SqlPiece::Kind::Typed, prefixo, sufixo);
     p.controle = controle;
     return p;
 }
 
-SqlPiece sqlMarcado(const QString &controle, const QString &texto)
+SqlPiece checkedSql(const QString &controle, const QString &texto)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Marcado, texto);
+    SqlPiece p = piece(SqlPiece::Kind::Checked, texto);
     p.controle = controle;
     return p;
 }
 
-SqlPiece sqlPrefixo(const QString &controle, const QString &prefixo, const QString &sufixo)
+SqlPiece prefixSql(const QString &controle, const QString &prefixo, const QString &sufixo)
 {
-    SqlPiece p = sqlDigitado(controle, prefixo, sufixo);
+    SqlPiece p = typedSql(controle, prefixo, sufixo);
     p.curinga = QStringLiteral("%");
     return p;
 }
 
-LookupDef filtroGrupoOpcional()
+LookupDef optionalGroupFilter()
 {
-    return LookupDef{Lista::Grupo, QLatin1String(CaixaFiltroOpcional), QString(), false,
+    return LookupDef{LookupList::Group, QLatin1String(OptionalFilterBox), QString(), false,
                      QStringLiteral("Grupo")};
 }
 
@@ -85,22 +85,22 @@ QString sqlQuote(const QString &text)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QString composeSql(const ReportDefinition &def, const Selecao &sel)
+QString composeSql(const ReportDefinition &def, const Selection &sel)
 {
     QString sql;
     for (const SqlPiece &p : def.sql) {
         switch (p.kind) {
-        case SqlPiece::Kind::Texto:
+        case SqlPiece::Kind::Text:
             sql += p.prefixo;
             break;
-        case SqlPiece::Kind::Data1:
+        case SqlPiece::Kind::Date1:
             sql += p.prefixo + sqlDate(sel.data1) + p.sufixo;
             break;
-        case SqlPiece::Kind::Data2:
+        case SqlPiece::Kind::Date2:
             sql += p.prefixo + sqlDate(sel.data2.addDays(p.dias)) + p.sufixo;
             break;
         case SqlPiece::Kind::Lookup: {
-            const QString key = sel.chaves.value(p.lista).trimmed();
+            const QString key = sel.chaves.value(p.list).trimmed();
             if (!key.isEmpty())
                 sql += p.prefixo + key + p.sufixo;
             break;
@@ -109,14 +109,14 @@ QString composeSql(const ReportDefinition &def, const Selecao &sel)
             if (!sel.material.trimmed().isEmpty())
                 sql += p.prefixo + sel.material.trimmed() + p.sufixo;
             break;
-        case SqlPiece::Kind::Digitado: {
+        case SqlPiece::Kind::Typed: {
             const QString text = sel.textos.value(p.controle);
             if (!text.trimmed().isEmpty())
                 sql += p.prefixo +
                        sqlQuote(p.curinga.isEmpty() ? text : text.trimmed() + p.curinga) + p.sufixo;
             break;
         }
-        case SqlPiece::Kind::Marcado:
+        case SqlPiece::Kind::Checked:
             if (sel.marcas.value(p.controle))
                 sql += p.prefixo;
             break;
@@ -125,9 +125,9 @@ QString composeSql(const ReportDefinition &def, const Selecao &sel)
     return sql;
 }
 
-QString tituloRelatorio(const ReportDefinition &def, const QDate &d1, const QDate &d2)
+QString reportTitle(const ReportDefinition &def, const QDate &d1, const QDate &d2)
 {
-    if (def.periodo == Periodo::Nenhum)
+    if (def.periodo == Period::NoPeriod)
         return def.titulo;
     return def.titulo + formats::formatDate(d1) + QStringLiteral(" a ") + formats::formatDate(d2);
 }

@@ -12,18 +12,18 @@
 namespace report {
 
 // The period the screen offers and its default on show.
-enum class Periodo {
-    Nenhum,    // register lists, printouts, analyses of the current stock
-    Ultimos30, // today minus 30 days to today
-    Ultimos90, // the log report
+enum class Period {
+    NoPeriod,   // register lists, printouts, analyses of the current stock
+    Last30Days, // today minus 30 days to today
+    Last90Days, // the log report
 };
-enum class ChecaPeriodo { Valida2, Valida1 };
+enum class PeriodCheck { ValidaPeriodo2, ValidaPeriodo1 };
 
 // The cached look-up lists a combo can offer.
-enum class Lista { Grupo, Fornecedor, CentroCusto, Usuario, Funcionario };
+enum class LookupList { Group, Supplier, CostCentre, User, Employee };
 
 struct LookupDef {
-    Lista lista = Lista::Grupo;
+    LookupList list = LookupList::Group;
     QString caixa;              // group box caption, such as " Informe o grupo (opcional) "
     QString msgObrigatorio;     // non-empty: the choice is required and this is its message
     bool usuarioLogado = false; // starts on the logged-in user (log report)
@@ -31,7 +31,7 @@ struct LookupDef {
 };
 
 // A free text the user types (a location prefix, a table label).
-struct TextoDef {
+struct TextDef {
     QString controle; // objectName of the edit
     QString caixa;
     int maxLength = 0;
@@ -39,7 +39,7 @@ struct TextoDef {
 };
 
 // A check box of the selection (such as "only the items not returned").
-struct MarcaDef {
+struct CheckDef {
     QString controle; // objectName of the check box
     QString texto;
     bool marcado = false; // its state when the screen opens
@@ -47,47 +47,47 @@ struct MarcaDef {
 
 struct SqlPiece {
     enum class Kind {
-        Texto,    // fixed text
-        Data1,    // prefix + the initial date quoted + suffix
-        Data2,    // prefix + the final date (plus `dias`) quoted + suffix
+        Text,     // fixed text
+        Date1,    // prefix + the initial date quoted + suffix
+        Date2,    // prefix + the final date (plus `dias`) quoted + suffix
         Lookup,   // only when the combo has a value: prefix + its key + suffix
         Material, // only when the strip's code is not blank: prefix + the material number + suffix
-        Digitado, // only when the edit is not blank: prefix + the text quoted + suffix
-        Marcado,  // only when the check box is ticked: prefix
+        Typed,    // only when the edit is not blank: prefix + the text quoted + suffix
+        Checked,  // only when the check box is ticked: prefix
     };
-    Kind kind = Kind::Texto;
+    Kind kind = Kind::Text;
     QString prefixo;
     QString sufixo;
-    Lista lista = Lista::Grupo;
+    LookupList list = LookupList::Group;
     QString controle;
     int dias = 0;
-    // Digitado: non-empty makes the trimmed text followed by it a pattern (a prefix match).
+    // Typed: non-empty makes the trimmed text followed by it a pattern (a prefix match).
     QString curinga;
 };
 
-SqlPiece sqlTexto(const QString &text);
+SqlPiece textSql(const QString &text);
 SqlPiece sqlData1(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"));
 SqlPiece sqlData2(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"),
                   int dias = 0);
-SqlPiece sqlLookup(Lista lista, const QString &prefixo,
+SqlPiece sqlLookup(LookupList list, const QString &prefixo,
                    const QString &sufixo = QStringLiteral("\r"));
 SqlPiece sqlMaterial(const QString &prefixo = QStringLiteral(" and T04_NumMaterial = "),
                      const QString &sufixo = QStringLiteral("\r"));
-SqlPiece sqlDigitado(const QString &controle, const QString &prefixo,
-                     const QString &sufixo = QStringLiteral("\r"));
-SqlPiece sqlMarcado(const QString &controle, const QString &texto);
+SqlPiece typedSql(const QString &controle, const QString &prefixo,
+                  const QString &sufixo = QStringLiteral("\r"));
+SqlPiece checkedSql(const QString &controle, const QString &texto);
 // The trimmed text followed by "%", quoted: the rows whose column begins with it.
-SqlPiece sqlPrefixo(const QString &controle, const QString &prefixo,
-                    const QString &sufixo = QStringLiteral("\r"));
+SqlPiece prefixSql(const QString &controle, const QString &prefixo,
+                   const QString &sufixo = QStringLiteral("\r"));
 
 // The selection as the controls stand.
-struct Selecao {
+struct Selection {
     QDate data1;
     QDate data2;
-    QMap<Lista, QString> chaves;   // combo key as text; absent or empty = no choice
-    QString material;              // the strip's material number; empty = none
-    QMap<QString, QString> textos; // typed texts by control name
-    QMap<QString, bool> marcas;    // check boxes by control name
+    QMap<LookupList, QString> chaves; // combo key as text; absent or empty = no choice
+    QString material;                 // the strip's material number; empty = none
+    QMap<QString, QString> textos;    // typed texts by control name
+    QMap<QString, bool> marcas;       // check boxes by control name
 };
 
 struct ReportDefinition {
@@ -95,11 +95,11 @@ struct ReportDefinition {
     QString caption; // window caption
     QString texto;   // a line shown in the selection area
     QString titulo;  // fixed title, or the text before the dates on screens with a period
-    Periodo periodo = Periodo::Nenhum;
-    ChecaPeriodo checagem = ChecaPeriodo::Valida2;
+    Period periodo = Period::NoPeriod;
+    PeriodCheck checagem = PeriodCheck::ValidaPeriodo2;
     QVector<LookupDef> lookups;
-    QVector<TextoDef> textos;
-    QVector<MarcaDef> marcas;
+    QVector<TextDef> textos;
+    QVector<CheckDef> marcas;
     // The material entry strip, with its box caption; empty: the screen has none.
     QString caixaMaterial;
     bool focoNoMaterial = false;    // a failed Validacao focuses the strip's code field
@@ -114,18 +114,18 @@ struct ReportDefinition {
 };
 
 // The box of an optional filter of the material lists.
-inline constexpr char CaixaFiltroOpcional[] = " Filtro Opcional ";
+inline constexpr char OptionalFilterBox[] = " Filtro Opcional ";
 // The group combo of the material lists that may be narrowed to one group: in the box of an
 // optional filter, with the label "Grupo".
-LookupDef filtroGrupoOpcional();
+LookupDef optionalGroupFilter();
 
 // 'yyyy-mm-dd' in single quotes.
 QString sqlDate(const QDate &d);
 // Between single quotes, any single quote inside doubled.
 QString sqlQuote(const QString &text);
 // The SELECT text of a definition for a selection.
-QString composeSql(const ReportDefinition &def, const Selecao &sel);
+QString composeSql(const ReportDefinition &def, const Selection &sel);
 // "titulo" + dd/mm/yyyy + " a " + dd/mm/yyyy on screens with a period; the fixed title else.
-QString tituloRelatorio(const ReportDefinition &def, const QDate &d1, const QDate &d2);
+QString reportTitle(const ReportDefinition &def, const QDate &d1, const QDate &d2);
 
 } // namespace report

@@ -201,21 +201,21 @@ void ReportPreviewWindow::build()
     layout->addWidget(m_scroll, 1);
 
     // Finishing the layout may fail on a row; the user is told and the window stays.
-    auto guardado = [this](const std::function<void()> &passo) {
-        kguarda::executa(passo, [this](const QString &texto) {
-            kmensagens::mensagem(texto, false, TMsgDlgType::mtError, this);
+    auto guarded = [this](const std::function<void()> &passo) {
+        kguard::runStep(passo, [this](const QString &texto) {
+            kmessages::message(texto, false, TMsgDlgType::mtError, this);
         });
     };
-    connect(printButton, &QPushButton::clicked, this, [this, guardado] {
-        guardado([this] {
+    connect(printButton, &QPushButton::clicked, this, [this, guarded] {
+        guarded([this] {
             finishLayout();
             m_print();
         });
     });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(firstButton, &QToolButton::clicked, this, [this] { goToPage(0); });
-    connect(lastButton, &QToolButton::clicked, this, [this, guardado] {
-        guardado([this] {
+    connect(lastButton, &QToolButton::clicked, this, [this, guarded] {
+        guarded([this] {
             finishLayout();
             goToPage(m_doc->pageCount() - 1);
         });

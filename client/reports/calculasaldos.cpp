@@ -7,7 +7,7 @@
 
 namespace FuncTAB_MATERI {
 
-std::size_t colunaDaConsulta(const proto::Dataset &ds, const char *name)
+std::size_t queryColumn(const proto::Dataset &ds, const char *name)
 {
     const int c = ds.fieldIndex(name);
     if (c < 0)
@@ -36,11 +36,11 @@ void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos)
 
 void CalculaSaldos(proto::Dataset &ds, bool pIncluiTodos)
 {
-    const std::size_t e = colunaDaConsulta(ds, "MEM_Entradas");
-    const std::size_t s = colunaDaConsulta(ds, "MEM_Saidas");
-    const std::size_t saldo = colunaDaConsulta(ds, "MEM_Saldo");
-    const std::size_t custo = colunaDaConsulta(ds, "MEM_CustoMed");
-    const std::size_t total = colunaDaConsulta(ds, "MEM_Total");
+    const std::size_t e = queryColumn(ds, "MEM_Entradas");
+    const std::size_t s = queryColumn(ds, "MEM_Saidas");
+    const std::size_t saldo = queryColumn(ds, "MEM_Saldo");
+    const std::size_t custo = queryColumn(ds, "MEM_CustoMed");
+    const std::size_t total = queryColumn(ds, "MEM_Total");
     if (!pIncluiTodos) {
         ds.rows.erase(std::remove_if(ds.rows.begin(), ds.rows.end(),
                                      [&](const std::vector<proto::Value> &r) {

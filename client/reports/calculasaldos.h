@@ -12,6 +12,6 @@ void CalculaSaldos(MemTable *pMemTable, bool pIncluiTodos);
 // The same on rows already taken out of their table as one block.
 void CalculaSaldos(proto::Dataset &ds, bool pIncluiTodos);
 // The index of a column the query must have brought (an error naming it when it did not).
-std::size_t colunaDaConsulta(const proto::Dataset &ds, const char *name);
+std::size_t queryColumn(const proto::Dataset &ds, const char *name);
 
 } // namespace FuncTAB_MATERI

@@ -29,22 +29,22 @@
 
 namespace report {
 
-Semestre periodoDoSemestre(int semestre, int ano)
+HalfYear halfYearPeriod(int semestre, int ano)
 {
     const bool segundo = semestre == 2;
     return {QDate(ano, segundo ? 7 : 1, 1), QDate(ano, segundo ? 12 : 6, segundo ? 31 : 30),
             segundo ? 7 : 1};
 }
 
-QString rotuloMes(int mes)
+QString monthLabel(int mes)
 {
     static const char *const nomes[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                         "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
     return mes >= 1 && mes <= 12 ? QLatin1String(nomes[mes - 1]) : QString();
 }
 
-QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, int primeiroMes,
-                                  int ultimoMes, bool arredonda)
+QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int primeiroMes,
+                               int ultimoMes, bool arredonda)
 {
     const int cAno = rows.FindFieldIndex(QStringLiteral("MEM_Ano"));
     const int cMes = rows.FindFieldIndex(QStringLiteral("MEM_Mes"));
@@ -57,30 +57,31 @@ QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, i
         int ano, mes;
         double soma;
     };
-    QVector<Linha> linhas;
+    QVector<Linha> sqlLines;
     for (int r = 0; r < rows.RecordCount(); ++r) {
         const QVariant soma = rows.valueAt(r, cSoma);
-        linhas.append({cAno >= 0 ? rows.valueAt(r, cAno).toInt() : 0, rows.valueAt(r, cMes).toInt(),
-                       soma.isValid() && !soma.isNull() ? soma.toDouble() : 0.0});
+        sqlLines.append({cAno >= 0 ? rows.valueAt(r, cAno).toInt() : 0,
+                         rows.valueAt(r, cMes).toInt(),
+                         soma.isValid() && !soma.isNull() ? soma.toDouble() : 0.0});
     }
-    std::stable_sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) {
+    std::stable_sort(sqlLines.begin(), sqlLines.end(), [](const Linha &a, const Linha &b) {
         return a.ano != b.ano ? a.ano < b.ano : a.mes < b.mes;
     });
     QVector<double> out;
     int i = 0;
     for (int mes = primeiroMes; mes <= ultimoMes; ++mes) {
-        while (i < linhas.size() && linhas[i].mes < mes)
+        while (i < sqlLines.size() && sqlLines[i].mes < mes)
             ++i;
         double v = 0;
-        if (i < linhas.size() && linhas[i].mes == mes)
-            v = linhas[i++].soma;
+        if (i < sqlLines.size() && sqlLines[i].mes == mes)
+            v = sqlLines[i++].soma;
         // Half to the even neighbour, as the rounding of the program's numbers does.
         out.append(arredonda ? std::nearbyint(v) : v);
     }
     return out;
 }
 
-EixoValores eixoDosValores(double menor, double maior)
+ValueAxis valueAxis(double menor, double maior)
 {
     const double baixo = std::min(0.0, std::floor(menor));
     const double alto = std::max(0.0, maior * 1.1); // room above the highest bar
@@ -98,7 +99,7 @@ EixoValores eixoDosValores(double menor, double maior)
 
 } // namespace report
 
-GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
+ChartScreen::ChartScreen(report::ChartDef def, QWidget *parent)
     : TModeloRelatorio(parent), m_def(std::move(def))
 {
     setObjectName(m_def.classe.mid(1));
@@ -108,8 +109,8 @@ GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
     BotaoExcel->setVisible(false);
     BotaoExcel->setEnabled(false);
 
-    QVBoxLayout *area = layoutSelecao();
-    auto *box = new QGroupBox(QStringLiteral(" Informe o Período "), areaSelecao());
+    QVBoxLayout *area = selectionLayout();
+    auto *box = new QGroupBox(QStringLiteral(" Informe o Período "), selectionArea());
     auto *row = new QHBoxLayout(box);
     frMes = new QSpinBox(box);
     frMes->setObjectName(QStringLiteral("frMes"));
@@ -125,8 +126,8 @@ GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
     row->addStretch(1);
     area->addWidget(box);
     if (m_def.escolheValor) {
-        const report::DuasOpcoes o =
-            report::duasOpcoes(areaSelecao(), QStringLiteral(" Selecione a origem dos dados "),
+        const report::TwoOptions o =
+            report::twoOptions(selectionArea(), QStringLiteral(" Selecione a origem dos dados "),
                                QStringLiteral("RadioGroup1"), QStringLiteral("RadioQuantidade"),
                                QStringLiteral("Pela quantidade"), QStringLiteral("RadioValor"),
                                QStringLiteral("Pelo valor"));
@@ -138,44 +139,44 @@ GraficoScreen::GraficoScreen(report::GraficoDef def, QWidget *parent)
     area->addStretch(1);
 }
 
-void GraficoScreen::FormShow()
+void ChartScreen::FormShow()
 {
     TModeloRelatorio::FormShow();
     frAno->setValue(QDate::currentDate().year());
     frMes->setFocus();
 }
 
-bool GraficoScreen::peloValor() const
+bool ChartScreen::byValue() const
 {
     return m_origem && m_origem->checkedId() == 1;
 }
 
-void GraficoScreen::PreencheSerie(int serie, int primeiroMes, int ultimoMes)
+void ChartScreen::PreencheSerie(int serie, int primeiroMes, int ultimoMes)
 {
-    m_valores[serie] = report::valoresDoSemestre(*DM->RelMemTable, m_def.coluna, primeiroMes,
-                                                 ultimoMes, m_def.arredonda);
+    m_valores[serie] = report::halfYearValues(*DM->RelMemTable, m_def.coluna, primeiroMes,
+                                              ultimoMes, m_def.arredonda);
 }
 
-bool GraficoScreen::GeraGrafico()
+bool ChartScreen::GeraGrafico()
 {
     if (frAno->value() == 0)
         frAno->setValue(QDate::currentDate().year());
-    const report::Semestre periodo = report::periodoDoSemestre(frMes->value(), frAno->value());
+    const report::HalfYear periodo = report::halfYearPeriod(frMes->value(), frAno->value());
     const QDate &inicio = periodo.inicio;
     const QDate &fim = periodo.fim;
     const int primeiro = periodo.primeiroMes;
-    const bool pronto = executaGuardado([&] {
-        cursorEspera();
+    const bool pronto = runGuarded([&] {
+        waitCursor();
         ppDBPipeline1 = nullptr;
         DM->RelMemTable->Close();
         m_valores = QVector<QVector<double>>(m_def.series.size());
         m_rotulos.clear();
         for (int m = primeiro; m < primeiro + 6; ++m)
-            m_rotulos << report::rotuloMes(m);
+            m_rotulos << report::monthLabel(m);
         for (int s = 0; s < m_def.series.size(); ++s) {
             FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
-                                          m_def.series[s].sql(inicio, fim, peloValor()),
-                                          objectName(), false);
+                                          m_def.series[s].sql(inicio, fim, byValue()), objectName(),
+                                          false);
             if (!m_def.naoEncontrado.isEmpty() && DM->RelMemTable->IsEmpty())
                 throw KelvadroError(m_def.naoEncontrado);
             PreencheSerie(s, primeiro, primeiro + 5);
@@ -188,28 +189,28 @@ bool GraficoScreen::GeraGrafico()
     return pronto;
 }
 
-void GraficoScreen::BotaoVisualizaClick()
+void ChartScreen::BotaoVisualizaClick()
 {
     if (GeraGrafico())
         TModeloRelatorio::BotaoVisualizaClick();
 }
 
-void GraficoScreen::BotaoImprimeClick()
+void ChartScreen::BotaoImprimeClick()
 {
     if (GeraGrafico())
         TModeloRelatorio::BotaoImprimeClick();
 }
 
-void GraficoScreen::BotaoExcelClick()
+void ChartScreen::BotaoExcelClick()
 {}
 
-void GraficoScreen::ppReport1HeaderBand1BeforePrint()
+void ChartScreen::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = m_def.titulo(frMes->value(), frAno->text(), peloValor());
+    ppRelator = m_def.titulo(frMes->value(), frAno->text(), byValue());
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-QChart *GraficoScreen::criaGrafico() const
+QChart *ChartScreen::createChart() const
 {
     auto *chart = new QChart;
     chart->setBackgroundBrush(Qt::white);
@@ -261,7 +262,7 @@ QChart *GraficoScreen::criaGrafico() const
         barras->attachAxis(eixoX);
         barras->attachAxis(eixoY);
     }
-    const report::EixoValores eixo = report::eixoDosValores(minimo, maximo);
+    const report::ValueAxis eixo = report::valueAxis(minimo, maximo);
     eixoY->setRange(eixo.minimo, eixo.maximo);
     eixoY->setTickCount(eixo.marcas);
     chart->legend()->setVisible(m_def.legenda);
@@ -269,22 +270,22 @@ QChart *GraficoScreen::criaGrafico() const
     return chart;
 }
 
-report::ReportDocument GraficoScreen::montaRelatorio(const report::ReportContext &ctx)
+report::ReportDocument ChartScreen::buildReport(const report::ReportContext &ctx)
 {
-    report::ReportDocument doc = TModeloRelatorio::montaRelatorio(ctx);
+    report::ReportDocument doc = TModeloRelatorio::buildReport(ctx);
     // One page: the chart fills the detail band under the header.
     doc.pages.resize(1);
     constexpr double dpi = 200.0;
-    const QSize px(qRound(report::GraficoLarguraMm / 25.4 * dpi),
-                   qRound(report::GraficoAlturaMm / 25.4 * dpi));
+    const QSize px(qRound(report::ChartWidthMm / 25.4 * dpi),
+                   qRound(report::ChartHeightMm / 25.4 * dpi));
     QImage image(px, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QGraphicsScene cena;
-        QChart *chart = criaGrafico();
+        QChart *chart = createChart();
         cena.addItem(chart);
         // Laid out at screen size, then scaled onto the picture.
-        const QSizeF tela(report::GraficoLarguraMm * 4, report::GraficoAlturaMm * 4);
+        const QSizeF tela(report::ChartWidthMm * 4, report::ChartHeightMm * 4);
         chart->setGeometry(QRectF(QPointF(0, 0), tela));
         cena.setSceneRect(QRectF(QPointF(0, 0), tela));
         QPainter p(&image);
@@ -293,7 +294,6 @@ report::ReportDocument GraficoScreen::montaRelatorio(const report::ReportContext
     }
     const double topo = ctx.topMarginMm + report::HeaderBandMm;
     doc.pages[0].images.append(
-        {QRectF(report::MarginLeftMm, topo, report::GraficoLarguraMm, report::GraficoAlturaMm),
-         image});
+        {QRectF(report::MarginLeftMm, topo, report::ChartWidthMm, report::ChartHeightMm), image});
     return doc;
 }

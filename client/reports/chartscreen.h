@@ -16,14 +16,14 @@ class QSpinBox;
 
 namespace report {
 
-struct SerieDef {
+struct SeriesDef {
     QString nome; // legend name ("" for none)
     QColor cor;
     // The monthly-sum query for the half-year's first and last day, and the losses choice.
-    std::function<QString(const QDate &inicio, const QDate &fim, bool peloValor)> sql;
+    std::function<QString(const QDate &inicio, const QDate &fim, bool byValue)> sql;
 };
 
-struct GraficoDef {
+struct ChartDef {
     QString classe;
     QString caption;
     bool linha = false;        // a line series, else bars
@@ -32,46 +32,46 @@ struct GraficoDef {
     bool escolheValor = false; // the losses screen: by quantity or by value
     QString coluna;            // the sum's column: MEM_Tot or MEM_Qtd
     QString naoEncontrado;     // empty: an empty half-year draws zeros
-    QVector<SerieDef> series;
+    QVector<SeriesDef> series;
     // The title for semester, year and the losses choice.
-    std::function<QString(int semestre, const QString &ano, bool peloValor)> titulo;
+    std::function<QString(int semestre, const QString &ano, bool byValue)> titulo;
 };
 
 // Chart area in the detail band.
-constexpr double GraficoLarguraMm = 185.0;
-constexpr double GraficoAlturaMm = 136.0;
+constexpr double ChartWidthMm = 185.0;
+constexpr double ChartHeightMm = 136.0;
 
 // A half-year: 1 is January to June, 2 July to December.
-struct Semestre {
+struct HalfYear {
     QDate inicio;
     QDate fim;
     int primeiroMes;
 };
-Semestre periodoDoSemestre(int semestre, int ano);
+HalfYear halfYearPeriod(int semestre, int ano);
 
 // "Jan" .. "Dez".
-QString rotuloMes(int mes);
+QString monthLabel(int mes);
 // The six values of a half-year from rows of MEM_Ano, MEM_Mes and the sum column, whatever
 // their order; a month without a row is 0.
-QVector<double> valoresDoSemestre(const MemTable &rows, const QString &coluna, int primeiroMes,
-                                  int ultimoMes, bool arredonda);
+QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int primeiroMes,
+                               int ultimoMes, bool arredonda);
 
 // The value axis of a chart labelled in whole numbers: from `minimo` to `maximo` in
 // `marcas` - 1 equal steps of a whole number, so that no two labels read alike, also when
 // every value is zero.
-struct EixoValores {
+struct ValueAxis {
     double minimo;
     double maximo;
     int marcas;
 };
-EixoValores eixoDosValores(double menor, double maior);
+ValueAxis valueAxis(double menor, double maior);
 
 } // namespace report
 
-class GraficoScreen : public TModeloRelatorio {
+class ChartScreen : public TModeloRelatorio {
     Q_OBJECT
 public:
-    explicit GraficoScreen(report::GraficoDef def, QWidget *parent = nullptr);
+    explicit ChartScreen(report::ChartDef def, QWidget *parent = nullptr);
 
     QSpinBox *frMes; // the semester
     QSpinBox *frAno;
@@ -81,23 +81,23 @@ public:
     // Checks the selection, queries each series and fills it; false after showing why.
     bool GeraGrafico();
     // The filled series: one row of six values per series.
-    const QVector<QVector<double>> &valores() const { return m_valores; }
-    QStringList rotulos() const { return m_rotulos; }
+    const QVector<QVector<double>> &seriesValues() const { return m_valores; }
+    QStringList labels() const { return m_rotulos; }
     // The chart of the filled series, as the page draws it (the caller owns it).
-    QChart *criaGrafico() const;
+    QChart *createChart() const;
 
     void FormShow() override;
     void BotaoVisualizaClick() override;
     void BotaoImprimeClick() override;
     void BotaoExcelClick() override;
     void ppReport1HeaderBand1BeforePrint() override;
-    report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
-    bool paginasProprias() const override { return true; }
+    report::ReportDocument buildReport(const report::ReportContext &ctx) override;
+    bool ownPages() const override { return true; }
 
 private:
     void PreencheSerie(int serie, int primeiroMes, int ultimoMes);
-    bool peloValor() const;
-    report::GraficoDef m_def;
+    bool byValue() const;
+    report::ChartDef m_def;
     QButtonGroup *m_origem = nullptr;
     QVector<QVector<double>> m_valores;
     QStringList m_rotulos;

@@ -7,8 +7,8 @@
 
 namespace report {
 
-QVector<QRectF> barrasCode128(const QString &text, double x, double y, double narrowMm,
-                              double heightMm)
+QVector<QRectF> code128Bars(const QString &text, double x, double y, double narrowMm,
+                            double heightMm)
 {
     std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> s(ZBarcode_Create(), ZBarcode_Delete);
     if (!s)

@@ -9,7 +9,7 @@ namespace report {
 
 // The bars of `text` with their left edge at `x`, top at `y`, each module `narrowMm` wide and
 // the bars `heightMm` high. KelvadroError when the text cannot be encoded.
-QVector<QRectF> barrasCode128(const QString &text, double x, double y, double narrowMm,
-                              double heightMm);
+QVector<QRectF> code128Bars(const QString &text, double x, double y, double narrowMm,
+                            double heightMm);
 
 } // namespace report

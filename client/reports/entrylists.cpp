@@ -4,7 +4,7 @@
 
 namespace report {
 
-using namespace listas;
+using namespace lists;
 
 namespace {
 
@@ -36,54 +36,55 @@ ReportDefinition itens(const QString &classe, const QString &caption, const QStr
                        const QString &fimData = QStringLiteral("\r"),
                        const QString &condicaoExtra = QString())
 {
-    ReportDefinition d = comPeriodo(classe, caption, titulo, NaoEncontradas);
-    d.sql << sqlTexto(select + from + WhereItens + condicaoExtra);
-    periodo(d, QStringLiteral("T12_Data"), fimData);
+    ReportDefinition d = withPeriod(classe, caption, titulo, NaoEncontradas);
+    d.sql << textSql(select + from + WhereItens + condicaoExtra);
+    period(d, QStringLiteral("T12_Data"), fimData);
     return d;
 }
 
 // The item lists' layout on the entry item's quantity, unit value and total.
-ItensDef itensEntrada(const QString &grupo, const QString &titulosLinha, const QString &tracos,
+ItemsDef itensEntrada(const QString &grupo, const QString &titulosLinha, const QString &tracos,
                       const QStringList &linha1, const QStringList &linha2,
                       const QString &rotuloGrupo, const QString &rotuloResumo)
 {
-    return itensDef(QStringLiteral("T13"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
+    return itemsDef(QStringLiteral("T13"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
                     rotuloResumo);
 }
 
 } // namespace
 
-ReportDefinition definicaoT12_ENTR_Relat1()
+ReportDefinition definitionT12_ENTR_Relat1()
 {
-    ReportDefinition d = comPeriodo(
+    ReportDefinition d = withPeriod(
         QStringLiteral("TFormT12_ENTR_Relat1"), QStringLiteral("Relação das Notas de Entradas"),
         QStringLiteral("Relação das Notas de Entradas de "), NaoEncontradas);
-    d.sql << sqlTexto(QStringLiteral("Select T12_NumEntrada, T12_Data, \r"
-                                     "       T12_NumFornec , T12_Obs1, \r"
-                                     "       T08_Fornecedor, T12_Obs2, \r"
-                                     "       T12_NF                    \r"
-                                     "From  T12_ENTRA1, T08_FORNEC     \r"
-                                     "Where T12_Exclusao  is Null      \r"
-                                     "  and T12_NumFornec   = T08_NumFornec   \r"));
-    periodo(d, QStringLiteral("T12_Data"));
-    d.sql << sqlTexto(QStringLiteral(" Order by T12_NumEntrada, T12_Data  "));
+    d.sql << textSql(QStringLiteral("Select T12_NumEntrada, T12_Data, \r"
+                                    "       T12_NumFornec , T12_Obs1, \r"
+                                    "       T08_Fornecedor, T12_Obs2, \r"
+                                    "       T12_NF                    \r"
+                                    "From  T12_ENTRA1, T08_FORNEC     \r"
+                                    "Where T12_Exclusao  is Null      \r"
+                                    "  and T12_NumFornec   = T08_NumFornec   \r"));
+    period(d, QStringLiteral("T12_Data"));
+    d.sql << textSql(QStringLiteral(" Order by T12_NumEntrada, T12_Data  "));
 
     const QString tracos = QStringLiteral(
         "------- ---------- ---------------------------------------------------------------------");
-    layoutNotas(d, QStringLiteral("Entrada Data/Doc.  Fornecedor / Observações"), tracos,
-                {QStringLiteral("T12_NumEntrada"), QStringLiteral("T12_Data"),
-                 QStringLiteral("T08_Fornecedor")},
-                QStringLiteral("T12_NF"), QStringLiteral("T12_Obs1"), QStringLiteral("T12_Obs2"));
+    layoutInvoices(d, QStringLiteral("Entrada Data/Doc.  Fornecedor / Observações"), tracos,
+                   {QStringLiteral("T12_NumEntrada"), QStringLiteral("T12_Data"),
+                    QStringLiteral("T08_Fornecedor")},
+                   QStringLiteral("T12_NF"), QStringLiteral("T12_Obs1"),
+                   QStringLiteral("T12_Obs2"));
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Datas1()
+ReportDefinition definitionT12_ENTR_Datas1()
 {
     ReportDefinition d = itens(
         QStringLiteral("TFormT12_ENTR_Datas1"), QStringLiteral("Relação das Entradas por Data"),
         QStringLiteral("Relação das Entradas por Data de "), SelectItens, FromFornecMateri);
-    d.sql << sqlTexto(QStringLiteral(" Order by T12_Data, T12_NumEntrada"));
-    layoutItens(d,
+    d.sql << textSql(QStringLiteral(" Order by T12_Data, T12_NumEntrada"));
+    layoutItems(d,
                 itensEntrada(QStringLiteral("T12_Data"), TitulosData, Tracos87,
                              {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
                               QStringLiteral("T12_NF")},
@@ -91,14 +92,14 @@ ReportDefinition definicaoT12_ENTR_Datas1()
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Numero()
+ReportDefinition definitionT12_ENTR_Numero()
 {
     ReportDefinition d = itens(QStringLiteral("TFormT12_ENTR_Numero"),
                                QStringLiteral("Relação das Entradas por No. Entrada"),
                                QStringLiteral("Relação das Entradas por No. Entrada de "),
                                SelectItens, FromMateriFornec);
-    d.sql << sqlTexto(QStringLiteral(" Order by T12_NumEntrada"));
-    layoutItens(d, itensEntrada(
+    d.sql << textSql(QStringLiteral(" Order by T12_NumEntrada"));
+    layoutItems(d, itensEntrada(
                        QStringLiteral("T12_NumEntrada"),
                        QStringLiteral("Data/Doc.  Material                                         "
                                       "Qtd. / Valor          Total"),
@@ -110,18 +111,18 @@ ReportDefinition definicaoT12_ENTR_Numero()
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Fornec()
+ReportDefinition definitionT12_ENTR_Fornec()
 {
     // The period lines end without a carriage return on this screen.
     ReportDefinition d = itens(QStringLiteral("TFormT12_ENTR_Fornec"),
                                QStringLiteral("Relação das Entradas por Fornecedor"),
                                QStringLiteral("Relação das Entradas por Fornecedor de "),
                                SelectItens, FromFornecMateri, QString());
-    d.lookups << LookupDef{Lista::Fornecedor, QStringLiteral(" Informe o fornecedor (opcional) "),
-                           QString(), false};
-    d.sql << sqlLookup(Lista::Fornecedor, QStringLiteral(" and T12_NumFornec = "))
-          << sqlTexto(QStringLiteral(" Order by T08_Fornecedor, T12_NumEntrada"));
-    layoutItens(d, itensEntrada(QStringLiteral("T08_Fornecedor"), TitulosData, Tracos87,
+    d.lookups << LookupDef{LookupList::Supplier,
+                           QStringLiteral(" Informe o fornecedor (opcional) "), QString(), false};
+    d.sql << sqlLookup(LookupList::Supplier, QStringLiteral(" and T12_NumFornec = "))
+          << textSql(QStringLiteral(" Order by T08_Fornecedor, T12_NumEntrada"));
+    layoutItems(d, itensEntrada(QStringLiteral("T08_Fornecedor"), TitulosData, Tracos87,
                                 {QStringLiteral("T12_NumEntrada"), QStringLiteral("T04_Material"),
                                  QStringLiteral("T12_NF")},
                                 {QString(), QString(), QStringLiteral("T12_Data")},
@@ -130,7 +131,7 @@ ReportDefinition definicaoT12_ENTR_Fornec()
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Mater1()
+ReportDefinition definitionT12_ENTR_Mater1()
 {
     ReportDefinition d = itens(QStringLiteral("TFormT12_ENTR_Mater1"),
                                QStringLiteral("Relação das Entradas por Material"),
@@ -144,9 +145,9 @@ ReportDefinition definicaoT12_ENTR_Mater1()
                                               "       T04_NCM                   \r"),
                                FromMateriFornec);
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
-    d.sql << sqlMaterial() << sqlTexto(QStringLiteral(" Order by T04_Material, T12_NumEntrada"));
+    d.sql << sqlMaterial() << textSql(QStringLiteral(" Order by T04_Material, T12_NumEntrada"));
     // The break is the material's name; the header prints the composed caption instead.
-    ItensDef i = itensEntrada(QStringLiteral("T04_Material"),
+    ItemsDef i = itensEntrada(QStringLiteral("T04_Material"),
                               QStringLiteral("Entrada Fornecedor                                "
                                              "Documento  Qtd. / Valor         Total"),
                               Tracos87,
@@ -154,13 +155,13 @@ ReportDefinition definicaoT12_ENTR_Mater1()
                                QStringLiteral("T12_Data")},
                               {QString(), QString(), QStringLiteral("T12_NF")},
                               QStringLiteral("Total do Material:"), QStringLiteral("Total Geral:"));
-    i.legendaMaterial = true;
+    i.materialLegend = true;
     i.somaQtd = true;
-    layoutItens(d, i);
+    layoutItems(d, i);
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Grupos()
+ReportDefinition definitionT12_ENTR_Grupos()
 {
     ReportDefinition d = itens(
         QStringLiteral("TFormT12_ENTR_Grupos"), QStringLiteral("Relação das Entradas por Grupo"),
@@ -175,11 +176,11 @@ ReportDefinition definicaoT12_ENTR_Grupos()
                        "      T08_FORNEC, T04_MATERI,    \r"
                        "      T06_GRUPOS                 \r"),
         QStringLiteral("\r"), QStringLiteral("  and T04_NumGrupo    = T06_NumGrupo    \r"));
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "), QString(),
-                           false};
-    d.sql << sqlLookup(Lista::Grupo, QStringLiteral("and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral("Order by T06_Grupo, T04_Material, T12_NumEntrada"));
-    layoutItens(
+    d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo (opcional) "),
+                           QString(), false};
+    d.sql << sqlLookup(LookupList::Group, QStringLiteral("and T04_NumGrupo = "))
+          << textSql(QStringLiteral("Order by T06_Grupo, T04_Material, T12_NumEntrada"));
+    layoutItems(
         d, itensEntrada(QStringLiteral("T06_Grupo"),
                         QStringLiteral("Entrada Material / Fornecedor                     "
                                        "Documento  Qtd. / Valor         Total"),
@@ -191,13 +192,13 @@ ReportDefinition definicaoT12_ENTR_Grupos()
     return d;
 }
 
-ReportDefinition definicaoT12_ENTR_Notas1()
+ReportDefinition definitionT12_ENTR_Notas1()
 {
     ReportDefinition d = itens(
         QStringLiteral("TFormT12_ENTR_Notas1"), QStringLiteral("Relação por Doc. de Entrada"),
         QStringLiteral("Relação por Documento de Entrada de "), SelectItens, FromMateriFornec);
-    d.sql << sqlTexto(QStringLiteral(" Order by T12_NF, T12_NumEntrada"));
-    layoutItens(d, itensEntrada(
+    d.sql << textSql(QStringLiteral(" Order by T12_NF, T12_NumEntrada"));
+    layoutItems(d, itensEntrada(
                        QStringLiteral("T12_NF"),
                        QStringLiteral("Entrada    Data    Fornecedor / Material                    "
                                       "Qtd. / Valor          Total"),

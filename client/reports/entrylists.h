@@ -4,11 +4,11 @@
 #include "client/reportengine/reportdefinition.h"
 
 namespace report {
-ReportDefinition definicaoT12_ENTR_Relat1();
-ReportDefinition definicaoT12_ENTR_Datas1();
-ReportDefinition definicaoT12_ENTR_Numero();
-ReportDefinition definicaoT12_ENTR_Fornec();
-ReportDefinition definicaoT12_ENTR_Mater1();
-ReportDefinition definicaoT12_ENTR_Grupos();
-ReportDefinition definicaoT12_ENTR_Notas1();
+ReportDefinition definitionT12_ENTR_Relat1();
+ReportDefinition definitionT12_ENTR_Datas1();
+ReportDefinition definitionT12_ENTR_Numero();
+ReportDefinition definitionT12_ENTR_Fornec();
+ReportDefinition definitionT12_ENTR_Mater1();
+ReportDefinition definitionT12_ENTR_Grupos();
+ReportDefinition definitionT12_ENTR_Notas1();
 } // namespace report

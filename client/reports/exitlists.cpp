@@ -4,7 +4,7 @@
 
 namespace report {
 
-using namespace listas;
+using namespace lists;
 
 namespace {
 
@@ -21,7 +21,7 @@ enum Juncao { ComUsuario = 1, ComFuncionario = 2, ComGrupo = 4 };
 ReportDefinition itens(const QString &classe, const QString &caption, const QString &titulo,
                        const QString &selectFrom, int juncoes)
 {
-    ReportDefinition d = comPeriodo(classe, caption, titulo, NaoEncontradas);
+    ReportDefinition d = withPeriod(classe, caption, titulo, NaoEncontradas);
     // Every item list selects these first; `selectFrom` names the rest and the tables.
     const QString select = QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
                                           "       T16_NumCC      , T16_Obs1 , \r"
@@ -38,8 +38,8 @@ ReportDefinition itens(const QString &classe, const QString &caption, const QStr
     where += QStringLiteral("  and T17_NumMaterial = T04_NumMaterial \r");
     if (juncoes & ComGrupo)
         where += QStringLiteral("  and T04_NumGrupo    = T06_NumGrupo    \r");
-    d.sql << sqlTexto(select + selectFrom + where);
-    periodo(d, QStringLiteral("T16_Data"));
+    d.sql << textSql(select + selectFrom + where);
+    period(d, QStringLiteral("T16_Data"));
     return d;
 }
 
@@ -62,17 +62,17 @@ ReportDefinition porGrupo(const QString &classe, const QString &caption, const Q
 }
 
 // The item lists' layout on the exit item's quantity, unit value and total.
-ItensDef itensSaida(const QString &grupo, const QString &titulosLinha, const QString &tracos,
+ItemsDef itensSaida(const QString &grupo, const QString &titulosLinha, const QString &tracos,
                     const QStringList &linha1, const QStringList &linha2,
                     const QString &rotuloGrupo)
 {
-    return itensDef(QStringLiteral("T17"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
+    return itemsDef(QStringLiteral("T17"), grupo, titulosLinha, tracos, linha1, linha2, rotuloGrupo,
                     QStringLiteral("Total Geral:"));
 }
 
 // Number, date and cost centre over document number and material: the lists by group, user
 // and employee.
-ItensDef centroMaterial(const QString &grupo, const QString &rotuloGrupo)
+ItemsDef centroMaterial(const QString &grupo, const QString &rotuloGrupo)
 {
     return itensSaida(grupo, TitulosCentroMaterial, Tracos,
                       {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
@@ -83,31 +83,32 @@ ItensDef centroMaterial(const QString &grupo, const QString &rotuloGrupo)
 
 } // namespace
 
-ReportDefinition definicaoT16_SAID_Relat1()
+ReportDefinition definitionT16_SAID_Relat1()
 {
-    ReportDefinition d = comPeriodo(
+    ReportDefinition d = withPeriod(
         QStringLiteral("TFormT16_SAID_Relat1"), QStringLiteral("Relação das Notas de Saídas"),
         QStringLiteral("Relação das Notas de Saídas de "), NaoEncontradas);
-    d.sql << sqlTexto(QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
-                                     "       T16_NumUsuario , T16_Obs1 , \r"
-                                     "       T07_CentroCusto, T16_Obs2 , \r"
-                                     "       T16_NF                      \r"
-                                     "From  T16_SAIDA1, T07_CENCUS       \r"
-                                     "Where T16_Exclusao  is Null        \r"
-                                     "  and T16_NumCC       = T07_NumCC       \r"));
-    periodo(d, QStringLiteral("T16_Data"));
-    d.sql << sqlTexto(QStringLiteral("Order by T16_NumSaida, T16_Data   "));
+    d.sql << textSql(QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
+                                    "       T16_NumUsuario , T16_Obs1 , \r"
+                                    "       T07_CentroCusto, T16_Obs2 , \r"
+                                    "       T16_NF                      \r"
+                                    "From  T16_SAIDA1, T07_CENCUS       \r"
+                                    "Where T16_Exclusao  is Null        \r"
+                                    "  and T16_NumCC       = T07_NumCC       \r"));
+    period(d, QStringLiteral("T16_Data"));
+    d.sql << textSql(QStringLiteral("Order by T16_NumSaida, T16_Data   "));
 
     const QString tracos = QStringLiteral(
         "------- ---------- ---------------------------------------------------------------------");
-    layoutNotas(d, QStringLiteral(" Saída  Data/Doc.  Centro de Custo / Observações"), tracos,
-                {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
-                 QStringLiteral("T07_CentroCusto")},
-                QStringLiteral("T16_NF"), QStringLiteral("T16_Obs1"), QStringLiteral("T16_Obs2"));
+    layoutInvoices(d, QStringLiteral(" Saída  Data/Doc.  Centro de Custo / Observações"), tracos,
+                   {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"),
+                    QStringLiteral("T07_CentroCusto")},
+                   QStringLiteral("T16_NF"), QStringLiteral("T16_Obs1"),
+                   QStringLiteral("T16_Obs2"));
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Datas1()
+ReportDefinition definitionT16_SAID_Datas1()
 {
     ReportDefinition d =
         itens(QStringLiteral("TFormT16_SAID_Datas1"), QStringLiteral("Relação das Saídas por Data"),
@@ -119,8 +120,8 @@ ReportDefinition definicaoT16_SAID_Datas1()
                              "      T01_USUARI, T07_CENCUS,      \r"
                              "      T04_MATERI                   \r"),
               ComUsuario);
-    d.sql << sqlTexto(QStringLiteral("Order by T16_Data, T16_NumSaida         "));
-    layoutItens(d,
+    d.sql << textSql(QStringLiteral("Order by T16_Data, T16_NumSaida         "));
+    layoutItems(d,
                 itensSaida(QStringLiteral("T16_Data"),
                            QStringLiteral(" Saída  Docum./NCM Funcionário / Material            "
                                           "       Qtd. / Valor          Total"),
@@ -132,7 +133,7 @@ ReportDefinition definicaoT16_SAID_Datas1()
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Numero()
+ReportDefinition definitionT16_SAID_Numero()
 {
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Numero"),
                                QStringLiteral("Relação das Saídas por No. Saída"),
@@ -142,8 +143,8 @@ ReportDefinition definicaoT16_SAID_Numero()
                                               "From  T16_SAIDA1, T17_SAIDA2,      \r"
                                               "      T04_MATERI, T07_CENCUS       \r"),
                                0);
-    d.sql << sqlTexto(QStringLiteral("Order by T16_NumSaida, T04_Material     "));
-    layoutItens(d, itensSaida(QStringLiteral("T16_NumSaida"),
+    d.sql << textSql(QStringLiteral("Order by T16_NumSaida, T04_Material     "));
+    layoutItems(d, itensSaida(QStringLiteral("T16_NumSaida"),
                               QStringLiteral("Data/Doc.  Centro de Custo / Material                "
                                              "       Qtd. / Valor          Total"),
                               QStringLiteral("---------- ------------------------------------------"
@@ -154,7 +155,7 @@ ReportDefinition definicaoT16_SAID_Numero()
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_CCusto()
+ReportDefinition definitionT16_SAID_CCusto()
 {
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_CCusto"),
                                QStringLiteral("Relação das Saídas por Centro de Custo"),
@@ -166,12 +167,12 @@ ReportDefinition definicaoT16_SAID_CCusto()
                                               "      T04_MATERI, T07_CENCUS,      \r"
                                               "      T01_USUARI                   \r"),
                                ComUsuario);
-    d.lookups << LookupDef{Lista::CentroCusto,
+    d.lookups << LookupDef{LookupList::CostCentre,
                            QStringLiteral(" Informe o centro de custo (opcional) "), QString(),
                            false};
-    d.sql << sqlLookup(Lista::CentroCusto, QStringLiteral("and T16_NumCC = "))
-          << sqlTexto(QStringLiteral("Order by T07_CentroCusto, T16_NumSaida"));
-    layoutItens(d, itensSaida(QStringLiteral("T07_CentroCusto"),
+    d.sql << sqlLookup(LookupList::CostCentre, QStringLiteral("and T16_NumCC = "))
+          << textSql(QStringLiteral("Order by T07_CentroCusto, T16_NumSaida"));
+    layoutItems(d, itensSaida(QStringLiteral("T07_CentroCusto"),
                               QStringLiteral(" Saída  Data/Doc.  Funcionário / Material            "
                                              "       Qtd. / Valor          Total"),
                               Tracos,
@@ -182,7 +183,7 @@ ReportDefinition definicaoT16_SAID_CCusto()
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Mater1()
+ReportDefinition definitionT16_SAID_Mater1()
 {
     ReportDefinition d = itens(QStringLiteral("TFormT16_SAID_Mater1"),
                                QStringLiteral("Relação das Saídas por Material"),
@@ -196,8 +197,8 @@ ReportDefinition definicaoT16_SAID_Mater1()
                                               "      T01_USUARI                   \r"),
                                ComUsuario);
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
-    d.sql << sqlMaterial() << sqlTexto(QStringLiteral("Order by T04_Material, T16_NumSaida"));
-    ItensDef i = itensSaida(
+    d.sql << sqlMaterial() << textSql(QStringLiteral("Order by T04_Material, T16_NumSaida"));
+    ItemsDef i = itensSaida(
         QStringLiteral("T04_Material"),
         QStringLiteral(" Saída  Data/Doc.  Funcionário / Centro de Custo      "
                        "      Qtd. / Valor          Total"),
@@ -205,13 +206,13 @@ ReportDefinition definicaoT16_SAID_Mater1()
         {QStringLiteral("T16_NumSaida"), QStringLiteral("T16_Data"), QStringLiteral("T01_Usuario")},
         {QString(), QStringLiteral("T16_NF"), QStringLiteral("T07_CentroCusto")},
         QStringLiteral("Total do Material:"));
-    i.legendaMaterial = true;
+    i.materialLegend = true;
     i.somaQtd = true;
-    layoutItens(d, i);
+    layoutItems(d, i);
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Notas1()
+ReportDefinition definitionT16_SAID_Notas1()
 {
     ReportDefinition d =
         itens(QStringLiteral("TFormT16_SAID_Notas1"), QStringLiteral("Relação por Doc. de Saída"),
@@ -221,8 +222,8 @@ ReportDefinition definicaoT16_SAID_Notas1()
                              "From  T16_SAIDA1, T17_SAIDA2,      \r"
                              "      T04_MATERI, T07_CENCUS       \r"),
               0);
-    d.sql << sqlTexto(QStringLiteral("Order by T16_NF, T16_NumSaida"));
-    layoutItens(d, itensSaida(QStringLiteral("T16_NF"),
+    d.sql << textSql(QStringLiteral("Order by T16_NF, T16_NumSaida"));
+    layoutItems(d, itensSaida(QStringLiteral("T16_NF"),
                               QStringLiteral(" Saída     Data    Centro de Custo / Material        "
                                              "       Qtd. / Valor          Total"),
                               Tracos,
@@ -233,45 +234,46 @@ ReportDefinition definicaoT16_SAID_Notas1()
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Grupos()
+ReportDefinition definitionT16_SAID_Grupos()
 {
     ReportDefinition d = porGrupo(QStringLiteral("TFormT16_SAID_Grupos"),
                                   QStringLiteral("Relação das Saídas por Grupo"),
                                   QStringLiteral("Relação das Saídas por Grupo de "), false);
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "), QString(),
-                           false};
-    d.sql << sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral("Order by T06_Grupo, T04_Material, T16_NumSaida"));
-    layoutItens(d, centroMaterial(QStringLiteral("T06_Grupo"), QStringLiteral("Total do Grupo:")));
+    d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo (opcional) "),
+                           QString(), false};
+    d.sql << sqlLookup(LookupList::Group, QStringLiteral(" and T04_NumGrupo = "))
+          << textSql(QStringLiteral("Order by T06_Grupo, T04_Material, T16_NumSaida"));
+    layoutItems(d, centroMaterial(QStringLiteral("T06_Grupo"), QStringLiteral("Total do Grupo:")));
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Usuari()
+ReportDefinition definitionT16_SAID_Usuari()
 {
     ReportDefinition d = porGrupo(QStringLiteral("TFormT16_SAID_Usuari"),
                                   QStringLiteral("Relação das Saídas por Usuário"),
                                   QStringLiteral("Relação das Saídas por Usuário de "), false);
-    d.lookups << LookupDef{Lista::Usuario, QStringLiteral(" Informe o nome do usuário (opcional) "),
-                           QString(), false};
-    d.sql << sqlLookup(Lista::Usuario, QStringLiteral("  and T01_NumUsuario = "))
-          << sqlTexto(QStringLiteral("Order by T01_Usuario, T04_Material, T16_NumSaida"));
+    d.lookups << LookupDef{LookupList::User,
+                           QStringLiteral(" Informe o nome do usuário (opcional) "), QString(),
+                           false};
+    d.sql << sqlLookup(LookupList::User, QStringLiteral("  and T01_NumUsuario = "))
+          << textSql(QStringLiteral("Order by T01_Usuario, T04_Material, T16_NumSaida"));
     // The user's groups carry the employee's label.
-    layoutItens(
+    layoutItems(
         d, centroMaterial(QStringLiteral("T01_Usuario"), QStringLiteral("Total do Funcionário:")));
     return d;
 }
 
-ReportDefinition definicaoT16_SAID_Funcio()
+ReportDefinition definitionT16_SAID_Funcio()
 {
     ReportDefinition d = porGrupo(QStringLiteral("TFormT16_SAID_Funcio"),
                                   QStringLiteral("Relação das Saídas por Funcionário"),
                                   QStringLiteral("Relação das Saídas por Funcionário de "), true);
-    d.lookups << LookupDef{Lista::Funcionario,
+    d.lookups << LookupDef{LookupList::Employee,
                            QStringLiteral(" Informe o nome do funcionário (opcional) "), QString(),
                            false};
-    d.sql << sqlLookup(Lista::Funcionario, QStringLiteral("  and T16_NumFunc = "))
-          << sqlTexto(QStringLiteral("Order by T22_Funcionario, T04_Material, T16_NumSaida"));
-    layoutItens(d, centroMaterial(QStringLiteral("T22_Funcionario"),
+    d.sql << sqlLookup(LookupList::Employee, QStringLiteral("  and T16_NumFunc = "))
+          << textSql(QStringLiteral("Order by T22_Funcionario, T04_Material, T16_NumSaida"));
+    layoutItems(d, centroMaterial(QStringLiteral("T22_Funcionario"),
                                   QStringLiteral("Total do Funcionário:")));
     return d;
 }

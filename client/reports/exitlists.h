@@ -5,13 +5,13 @@
 #include "client/reportengine/reportdefinition.h"
 
 namespace report {
-ReportDefinition definicaoT16_SAID_Relat1();
-ReportDefinition definicaoT16_SAID_Datas1();
-ReportDefinition definicaoT16_SAID_Numero();
-ReportDefinition definicaoT16_SAID_CCusto();
-ReportDefinition definicaoT16_SAID_Mater1();
-ReportDefinition definicaoT16_SAID_Notas1();
-ReportDefinition definicaoT16_SAID_Grupos();
-ReportDefinition definicaoT16_SAID_Usuari();
-ReportDefinition definicaoT16_SAID_Funcio();
+ReportDefinition definitionT16_SAID_Relat1();
+ReportDefinition definitionT16_SAID_Datas1();
+ReportDefinition definitionT16_SAID_Numero();
+ReportDefinition definitionT16_SAID_CCusto();
+ReportDefinition definitionT16_SAID_Mater1();
+ReportDefinition definitionT16_SAID_Notas1();
+ReportDefinition definitionT16_SAID_Grupos();
+ReportDefinition definitionT16_SAID_Usuari();
+ReportDefinition definitionT16_SAID_Funcio();
 } // namespace report

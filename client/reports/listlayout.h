@@ -6,64 +6,64 @@
 
 #include <QStringList>
 
-namespace report::listas {
+namespace report::lists {
 
 // One run of dashes of a title line: its first character column and its width.
-struct Coluna {
+struct Column {
     int col = 0;
     int width = 0;
 };
-QVector<Coluna> colunas(const QString &tracos);
+QVector<Column> columns(const QString &tracos);
 
 // A screen with the period of the last 30 days, checked by ValidaPeriodo2.
-ReportDefinition comPeriodo(const QString &classe, const QString &caption, const QString &titulo,
+ReportDefinition withPeriod(const QString &classe, const QString &caption, const QString &titulo,
                             const QString &naoEncontrado);
 
 // "  and <coluna> >= " + the initial date, "  and <coluna> <= " + the final date, each
 // followed by `fim`.
-void periodo(ReportDefinition &d, const QString &coluna, const QString &fim = QStringLiteral("\r"));
+void period(ReportDefinition &d, const QString &coluna, const QString &fim = QStringLiteral("\r"));
 
 // A column of the result printed in a run.
-ReportItem campo(const QString &coluna, const Coluna &c, int linha = 0);
-ReportItem numero(const QString &coluna, const Coluna &c, Mask mask, int linha = 0);
+ReportItem fieldItem(const QString &coluna, const Column &c, int linha = 0);
+ReportItem numberItem(const QString &coluna, const Column &c, Mask mask, int linha = 0);
 
 // The titles and their dashes on two lines from `linha`.
-void titulos(ReportBand &band, const QString &titulos, const QString &tracos, int linha = 0);
+void headings(ReportBand &band, const QString &headings, const QString &tracos, int linha = 0);
 
 // A sum of a column printed under a run.
-struct Soma {
+struct Sum {
     QString coluna;
-    Coluna run;
+    Column run;
     Mask mask = Mask::Val;
 };
 // Group footer: short rules of "=" over the sums, then the bold label (right-aligned before
 // the first sum) and the bold sums.
-ReportBand rodapeGrupo(const QString &rotulo, const QVector<Soma> &somas);
+ReportBand groupFooter(const QString &rotulo, const QVector<Sum> &somas);
 // Summary: the bold label with the bold underlined grand totals (when there are sums), then
 // "Total de registros:" and the count of detail rows.
-ReportBand resumo(const QString &rotulo = QString(), const QVector<Soma> &somas = {});
+ReportBand summaryBand(const QString &rotulo = QString(), const QVector<Sum> &somas = {});
 
 // `obs1` + " " + `obs2`, trimmed: the notes memo (italic, grows the band, absent when empty).
-ReportItem memoObs(const QString &obs1, const QString &obs2, int col, int linha);
+ReportItem notesMemo(const QString &obs1, const QString &obs2, int col, int linha);
 
 // A list of whole documents: the titles in the page header; number (bold), date and the
 // party (growing) on the first line, `sobData` under the date and the notes memo under the
 // party; the count in the summary.
-void layoutNotas(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
-                 const QStringList &colunasLinha1, const QString &sobData, const QString &obs1,
-                 const QString &obs2);
+void layoutInvoices(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
+                    const QStringList &colunasLinha1, const QString &sobData, const QString &obs1,
+                    const QString &obs2);
 
 // "<name> (000123) - NCM <ncm>", or without the NCM part when it is blank.
-ReportItem legendaMaterial(int col);
+ReportItem materialLegend(int col);
 
 // The usual item list: one group whose header prints the break value in bold (or the
 // material caption), the titles and their dashes; a detail of two lines whose last two runs
 // hold the quantity (the unit value under it) and the line total; a group footer and a
 // summary with the sum of the totals (and of the quantities where asked).
-struct ItensDef {
+struct ItemsDef {
     QString grupo; // the break column
-    bool legendaMaterial = false;
-    QString titulos;
+    bool materialLegend = false;
+    QString headings;
     QString tracos;
     QStringList linha1; // the columns of the runs before the quantity, first line
     QStringList linha2; // under them ("" leaves a run empty)
@@ -76,11 +76,11 @@ struct ItensDef {
 };
 // The usual item list of a document kind whose items carry `<item>_Qtd`, `<item>_Valor` and
 // `<item>_Total` ("T13" for entries).
-ItensDef itensDef(const QString &item, const QString &grupo, const QString &titulos,
+ItemsDef itemsDef(const QString &item, const QString &grupo, const QString &headings,
                   const QString &tracos, const QStringList &linha1, const QStringList &linha2,
                   const QString &rotuloGrupo, const QString &rotuloResumo);
 // Document numbers print bold and right-aligned, NCM codes right-aligned; a text with nothing
 // under it grows downwards when long.
-void layoutItens(ReportDefinition &d, const ItensDef &i);
+void layoutItems(ReportDefinition &d, const ItemsDef &i);
 
-} // namespace report::listas
+} // namespace report::lists

@@ -4,9 +4,9 @@
 #include "client/reportengine/reportdefinition.h"
 
 namespace report {
-ReportDefinition definicaoT18_PERD_Relat1();
-ReportDefinition definicaoT18_PERD_Relat2();
-ReportDefinition definicaoT20_EMPR_Datas1();
-ReportDefinition definicaoT20_EMPR_Mater1();
-ReportDefinition definicaoT20_EMPR_Funcio();
+ReportDefinition definitionT18_PERD_Relat1();
+ReportDefinition definitionT18_PERD_Relat2();
+ReportDefinition definitionT20_EMPR_Datas1();
+ReportDefinition definitionT20_EMPR_Mater1();
+ReportDefinition definitionT20_EMPR_Funcio();
 } // namespace report

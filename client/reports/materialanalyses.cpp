@@ -19,7 +19,7 @@ ReportDefinition base(const char *classe, const QString &caption, const QString 
     d.caption = caption;
     d.titulo = titulo;
     d.naoEncontrado = kNaoEncontrados;
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
@@ -34,29 +34,29 @@ ReportGroup grupoPorNome()
 
 } // namespace
 
-QString sqlCustoMedio()
+QString averageCostSql()
 {
-    return linhas({" (Select Coalesce(                           ",
-                   "  Round(Sum(Cast(T13_Total as Float)) /      ",
-                   "        Sum(Cast(T13_Qtd   as Float)) , 5),  ",
-                   "        0.00000)                             ",
-                   "  From  T13_ENTRA2                           ",
-                   "  Where T13_NumMaterial = T04_NumMaterial    ",
-                   "    and T13_Exclusao is Null)                ",
-                   "  as T04_CustoMedio                          "});
+    return sqlLines({" (Select Coalesce(                           ",
+                     "  Round(Sum(Cast(T13_Total as Float)) /      ",
+                     "        Sum(Cast(T13_Qtd   as Float)) , 5),  ",
+                     "        0.00000)                             ",
+                     "  From  T13_ENTRA2                           ",
+                     "  Where T13_NumMaterial = T04_NumMaterial    ",
+                     "    and T13_Exclusao is Null)                ",
+                     "  as T04_CustoMedio                          "});
 }
 
-ReportDefinition definicaoT04_MATE_Ficha1()
+ReportDefinition definitionT04_MATE_Ficha1()
 {
     ReportDefinition d = base("TFormT04_MATE_Ficha1", QStringLiteral("Ficha do Material"),
                               QStringLiteral("Ficha do Material"));
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
-    d.sql << sqlTexto(
-                 linhas({"Select T04.*, T06_Grupo,                     "}) + sqlCustoMedio() +
-                 linhas({"From T04_MATERI T04, T06_GRUPOS ", "Where not T04_Desativado and    ",
-                         "T04_Exclusao is Null     and    ", "T04_NumGrupo = T06_NumGrupo     "}))
+    d.sql << textSql(
+                 sqlLines({"Select T04.*, T06_Grupo,                     "}) + averageCostSql() +
+                 sqlLines({"From T04_MATERI T04, T06_GRUPOS ", "Where not T04_Desativado and    ",
+                           "T04_Exclusao is Null     and    ", "T04_NumGrupo = T06_NumGrupo     "}))
           << sqlMaterial(QStringLiteral("and T04_NumMaterial = "))
-          << sqlTexto(QStringLiteral(" Order by T04_Material "));
+          << textSql(QStringLiteral(" Order by T04_Material "));
     // One card per material: two columns of labelled fields.
     QVector<ReportItem> &c = d.layout.detail.items;
     const int dir = 44; // the right-hand column
@@ -88,20 +88,20 @@ ReportDefinition definicaoT04_MATE_Ficha1()
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_EtqMin()
+ReportDefinition definitionT04_MATE_EtqMin()
 {
     ReportDefinition d =
         base("TFormT04_MATE_EtqMin", QStringLiteral("Relatório dos Materiais com Estoque Mínimo"),
              QStringLiteral("Relação dos Materiais com Estoque Mínimo"));
-    d.lookups << filtroGrupoOpcional();
-    d.sql << sqlTexto(
-                 linhas({"Select ", "T04_Material, T04_NumMaterial, ",
-                         "T04_Unidade , T04_CodBarra   , ", "T06_Grupo   , T04_EstqMinimo , ",
-                         "T04_Saldo   , T04_Local        ", "From T04_MATERI, T06_GRUPOS    ",
-                         "Where not T04_Desativado   and ", "T04_Exclusao is Null       and ",
-                         "T04_Saldo < T04_EstqMinimo and ", "T04_NumGrupo = T06_NumGrupo    "}))
-          << sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral(" Order by T06_NumGrupo, T04_Material "));
+    d.lookups << optionalGroupFilter();
+    d.sql << textSql(
+                 sqlLines({"Select ", "T04_Material, T04_NumMaterial, ",
+                           "T04_Unidade , T04_CodBarra   , ", "T06_Grupo   , T04_EstqMinimo , ",
+                           "T04_Saldo   , T04_Local        ", "From T04_MATERI, T06_GRUPOS    ",
+                           "Where not T04_Desativado   and ", "T04_Exclusao is Null       and ",
+                           "T04_Saldo < T04_EstqMinimo and ", "T04_NumGrupo = T06_NumGrupo    "}))
+          << sqlLookup(LookupList::Group, QStringLiteral(" and T04_NumGrupo = "))
+          << textSql(QStringLiteral(" Order by T06_NumGrupo, T04_Material "));
     d.layout.pageHeader.items
         << label(QStringLiteral("Nome do Material                      No/Unid Cód. Barras/Local"
                                 "     Saldo   Estoq.Mínimo"),
@@ -123,19 +123,19 @@ ReportDefinition definicaoT04_MATE_EtqMin()
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_Sugest()
+ReportDefinition definitionT04_MATE_Sugest()
 {
     ReportDefinition d = base("TFormT04_MATE_Sugest", QStringLiteral("Sugstão de Compra"),
                               QStringLiteral("Sugestão de Compra"));
-    d.lookups << filtroGrupoOpcional();
-    d.sql << sqlTexto(linhas({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade  , ",
-                              "T04_CodBarra, T04_Local      , T04_Saldo    , ",
-                              "T06_Grupo   , T04_EstqMinimo , T04_EstqIdeal  ",
-                              "From T04_MATERI, T06_GRUPOS    ", "Where ",
-                              "T04_Exclusao is Null       and ", "T04_Saldo < T04_EstqMinimo and ",
-                              "T04_NumGrupo = T06_NumGrupo    "}))
-          << sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral(" Order by T06_Grupo, T04_Material "));
+    d.lookups << optionalGroupFilter();
+    d.sql << textSql(sqlLines({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade  , ",
+                               "T04_CodBarra, T04_Local      , T04_Saldo    , ",
+                               "T06_Grupo   , T04_EstqMinimo , T04_EstqIdeal  ",
+                               "From T04_MATERI, T06_GRUPOS    ", "Where ",
+                               "T04_Exclusao is Null       and ", "T04_Saldo < T04_EstqMinimo and ",
+                               "T04_NumGrupo = T06_NumGrupo    "}))
+          << sqlLookup(LookupList::Group, QStringLiteral(" and T04_NumGrupo = "))
+          << textSql(QStringLiteral(" Order by T06_Grupo, T04_Material "));
     d.layout.pageHeader.items
         << label(QStringLiteral("Estoque"), 61, 27).setAlign(Align::Center).at(0)
         << label(QStringLiteral("Nome do Material                                Número Unid. "
@@ -149,9 +149,9 @@ ReportDefinition definicaoT04_MATE_Sugest()
     d.layout.groups << grupoPorNome();
     // The quantity to buy: ideal stock less balance, neither rounded nor bounded.
     auto sugestao = [](const RowView &r) {
-        return valorComMascara(r.value(QStringLiteral("T04_EstqIdeal")).toDouble() -
-                                   r.value(QStringLiteral("T04_Saldo")).toDouble(),
-                               Mask::Qtd);
+        return maskedValue(r.value(QStringLiteral("T04_EstqIdeal")).toDouble() -
+                               r.value(QStringLiteral("T04_Saldo")).toDouble(),
+                           Mask::Qtd);
     };
     d.layout.detail.items
         << field(QStringLiteral("T04_Material"), 0, 47).setStretch()
@@ -164,19 +164,19 @@ ReportDefinition definicaoT04_MATE_Sugest()
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_SemEtq()
+ReportDefinition definitionT04_MATE_SemEtq()
 {
     ReportDefinition d =
         base("TFormT04_MATE_SemEtq", QStringLiteral("Relatório dos Materiais Sem Estoque"),
              QStringLiteral("Relação dos Materiais Sem Estoque"));
-    d.lookups << filtroGrupoOpcional();
-    d.sql << sqlTexto(linhas({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade, ",
-                              "T04_CodBarra, T06_Grupo      , T04_Saldo    ",
-                              "From T04_MATERI, T06_GRUPOS ", "Where not T04_Desativado    ",
-                              "and T04_Exclusao is Null    ", "and T04_Saldo    <= 0       ",
-                              "and T04_NumGrupo = T06_NumGrupo "}))
-          << sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral(" Order by T06_Grupo, T04_Material "));
+    d.lookups << optionalGroupFilter();
+    d.sql << textSql(sqlLines({"Select ", "T04_Material, T04_NumMaterial, T04_Unidade, ",
+                               "T04_CodBarra, T06_Grupo      , T04_Saldo    ",
+                               "From T04_MATERI, T06_GRUPOS ", "Where not T04_Desativado    ",
+                               "and T04_Exclusao is Null    ", "and T04_Saldo    <= 0       ",
+                               "and T04_NumGrupo = T06_NumGrupo "}))
+          << sqlLookup(LookupList::Group, QStringLiteral(" and T04_NumGrupo = "))
+          << textSql(QStringLiteral(" Order by T06_Grupo, T04_Material "));
     ReportGroup g;
     g.field = QStringLiteral("T06_Grupo");
     g.header.items << rule(0, 0, 0, 1.5) << field(QStringLiteral("T06_Grupo"), 0).setBold().at(1)
@@ -196,23 +196,23 @@ ReportDefinition definicaoT04_MATE_SemEtq()
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_Local1()
+ReportDefinition definitionT04_MATE_Local1()
 {
     ReportDefinition d =
         base("TFormT04_MATE_Local1", QStringLiteral("Relatório dos Materiais por Local"),
              QStringLiteral("Relação dos Materiais"));
-    d.textos << TextoDef{QStringLiteral("frLocal"), QLatin1String(CaixaFiltroOpcional), 20,
-                         QStringLiteral("Local de Armazenamento")};
-    d.sql << sqlTexto(
-                 linhas({"Select  T04_Material, T04_NumMaterial, T04_Unidade, ",
-                         " T04_UltCusto, T04_Saldo      , T04_Local  , ",
-                         " T04_CodBarra, T06_Grupo      ,              "}) +
-                 sqlCustoMedio() +
-                 linhas({"From T04_MATERI, T06_GRUPOS       ", "Where not T04_Desativado          ",
-                         "  and T04_Exclusao is Null        ",
-                         "  and T04_NumGrupo = T06_NumGrupo "}))
-          << sqlPrefixo(QStringLiteral("frLocal"), QStringLiteral(" and T04_Local Like "))
-          << sqlTexto(QStringLiteral(" Order by T04_Local, T04_Material "));
+    d.textos << TextDef{QStringLiteral("frLocal"), QLatin1String(OptionalFilterBox), 20,
+                        QStringLiteral("Local de Armazenamento")};
+    d.sql << textSql(sqlLines({"Select  T04_Material, T04_NumMaterial, T04_Unidade, ",
+                               " T04_UltCusto, T04_Saldo      , T04_Local  , ",
+                               " T04_CodBarra, T06_Grupo      ,              "}) +
+                     averageCostSql() +
+                     sqlLines({"From T04_MATERI, T06_GRUPOS       ",
+                               "Where not T04_Desativado          ",
+                               "  and T04_Exclusao is Null        ",
+                               "  and T04_NumGrupo = T06_NumGrupo "}))
+          << prefixSql(QStringLiteral("frLocal"), QStringLiteral(" and T04_Local Like "))
+          << textSql(QStringLiteral(" Order by T04_Local, T04_Material "));
     ReportGroup g;
     g.field = QStringLiteral("T04_Local");
     g.header.items << rule(0, 0, 0) << field(QStringLiteral("T04_Local"), 0, 40).setBold().at(1)
@@ -230,7 +230,7 @@ ReportDefinition definicaoT04_MATE_Local1()
     auto custo = [](const char *coluna) {
         return [c = QLatin1String(coluna)](const RowView &r) {
             const double v = r.value(c).toDouble();
-            return v == 0 ? QString() : valorComMascara(v, Mask::Val);
+            return v == 0 ? QString() : maskedValue(v, Mask::Val);
         };
     };
     d.layout.detail.items << field(QStringLiteral("T04_Material"), 0, 37).setStretch()
@@ -246,7 +246,7 @@ ReportDefinition definicaoT04_MATE_Local1()
 } // namespace report
 
 TFormT04_MATE_Ficha1::TFormT04_MATE_Ficha1(QWidget *parent)
-    : ReportScreen(report::definicaoT04_MATE_Ficha1(), parent)
+    : ReportScreen(report::definitionT04_MATE_Ficha1(), parent)
 {}
 
 void TFormT04_MATE_Ficha1::FormShow()
@@ -256,7 +256,7 @@ void TFormT04_MATE_Ficha1::FormShow()
 }
 
 TFormT04_MATE_Local1::TFormT04_MATE_Local1(QWidget *parent)
-    : ReportScreen(report::definicaoT04_MATE_Local1(), parent)
+    : ReportScreen(report::definitionT04_MATE_Local1(), parent)
 {}
 
 void TFormT04_MATE_Local1::FormShow()

@@ -6,12 +6,12 @@
 
 namespace report {
 // The average unit cost of a material over every live entry item (eight stored lines).
-QString sqlCustoMedio();
-ReportDefinition definicaoT04_MATE_Ficha1();
-ReportDefinition definicaoT04_MATE_EtqMin();
-ReportDefinition definicaoT04_MATE_Sugest();
-ReportDefinition definicaoT04_MATE_SemEtq();
-ReportDefinition definicaoT04_MATE_Local1();
+QString averageCostSql();
+ReportDefinition definitionT04_MATE_Ficha1();
+ReportDefinition definitionT04_MATE_EtqMin();
+ReportDefinition definitionT04_MATE_Sugest();
+ReportDefinition definitionT04_MATE_SemEtq();
+ReportDefinition definitionT04_MATE_Local1();
 } // namespace report
 
 class TFormT04_MATE_Ficha1 : public ReportScreen {
@@ -25,7 +25,7 @@ class TFormT04_MATE_EtqMin : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_EtqMin(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT04_MATE_EtqMin(), parent)
+        : ReportScreen(report::definitionT04_MATE_EtqMin(), parent)
     {}
 };
 
@@ -33,7 +33,7 @@ class TFormT04_MATE_Sugest : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Sugest(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT04_MATE_Sugest(), parent)
+        : ReportScreen(report::definitionT04_MATE_Sugest(), parent)
     {}
 };
 
@@ -41,7 +41,7 @@ class TFormT04_MATE_SemEtq : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_SemEtq(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT04_MATE_SemEtq(), parent)
+        : ReportScreen(report::definitionT04_MATE_SemEtq(), parent)
     {}
 };
 

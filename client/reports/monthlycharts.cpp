@@ -27,9 +27,9 @@ const char *const kAgrupa = "Group by MEM_Ano, MEM_Mes                 ";
 
 } // namespace
 
-GraficoDef definicaoT04_MATE_Grafic()
+ChartDef definitionT04_MATE_Grafic()
 {
-    GraficoDef d;
+    ChartDef d;
     d.classe = QStringLiteral("TFormT04_MATE_Grafic");
     d.caption = QStringLiteral("Gráfico de Entradas x Saídas x Perdas");
     d.legenda = true;
@@ -40,28 +40,28 @@ GraficoDef definicaoT04_MATE_Grafic()
                               " Extract(Year  from %2) as MEM_Ano, \r"
                               " Extract(Month from %2) as MEM_Mes  \r")
                    .arg(QLatin1String(total), QLatin1String(data)) +
-               linhas({from}) +
+               sqlLines({from}) +
                QStringLiteral("Where %1 is Null                \r"
                               " and  %2 is Null                \r")
                    .arg(QLatin1String(excl1), QLatin1String(excl2)) +
-               linhas({junta}) + QStringLiteral(" and  %1 >= ").arg(QLatin1String(data));
+               sqlLines({junta}) + QStringLiteral(" and  %1 >= ").arg(QLatin1String(data));
     };
     d.series
-        << SerieDef{QStringLiteral("Entradas"), Qt::blue,
-                    consulta(cabeca("T13_Total", "T12_Data",
-                                    "From  T12_ENTRA1, T13_ENTRA2              ", "T12_Exclusao",
-                                    "T13_Exclusao", " and  T12_NumEntrada = T13_NumEntrada     "),
-                             "T12_Data", kAgrupa)}
-        << SerieDef{QStringLiteral("Saídas"), Qt::green,
-                    consulta(cabeca("T17_Total", "T16_Data",
-                                    "From  T16_SAIDA1, T17_SAIDA2              ", "T16_Exclusao",
-                                    "T17_Exclusao", " and  T16_NumSaida = T17_NumSaida         "),
-                             "T16_Data", kAgrupa)}
-        << SerieDef{QStringLiteral("Perdas"), Qt::red,
-                    consulta(cabeca("T19_Total", "T18_Data",
-                                    "From  T18_PERDA1, T19_PERDA2              ", "T18_Exclusao",
-                                    "T19_Exclusao", " and  T18_NumPerda = T19_NumPerda         "),
-                             "T18_Data", kAgrupa)};
+        << SeriesDef{QStringLiteral("Entradas"), Qt::blue,
+                     consulta(cabeca("T13_Total", "T12_Data",
+                                     "From  T12_ENTRA1, T13_ENTRA2              ", "T12_Exclusao",
+                                     "T13_Exclusao", " and  T12_NumEntrada = T13_NumEntrada     "),
+                              "T12_Data", kAgrupa)}
+        << SeriesDef{QStringLiteral("Saídas"), Qt::green,
+                     consulta(cabeca("T17_Total", "T16_Data",
+                                     "From  T16_SAIDA1, T17_SAIDA2              ", "T16_Exclusao",
+                                     "T17_Exclusao", " and  T16_NumSaida = T17_NumSaida         "),
+                              "T16_Data", kAgrupa)}
+        << SeriesDef{QStringLiteral("Perdas"), Qt::red,
+                     consulta(cabeca("T19_Total", "T18_Data",
+                                     "From  T18_PERDA1, T19_PERDA2              ", "T18_Exclusao",
+                                     "T19_Exclusao", " and  T18_NumPerda = T19_NumPerda         "),
+                              "T18_Data", kAgrupa)};
     d.titulo = [](int s, const QString &ano, bool) {
         return QStringLiteral("Entradas x Saídas x Perdas no ") + semestre(s, ano) +
                QStringLiteral(" (em valores)");
@@ -69,60 +69,60 @@ GraficoDef definicaoT04_MATE_Grafic()
     return d;
 }
 
-GraficoDef definicaoT12_ENTR_Grafic()
+ChartDef definitionT12_ENTR_Grafic()
 {
-    GraficoDef d;
+    ChartDef d;
     d.classe = QStringLiteral("TFormT12_ENTR_Grafic");
     d.caption = QStringLiteral("Gráfico do Custo das Compras");
     d.linha = true;
     d.arredonda = true;
     d.coluna = QStringLiteral("MEM_Tot");
     d.naoEncontrado = QStringLiteral("Notas de entrada não encontradas.");
-    d.series << SerieDef{QString(), Qt::blue,
-                         consulta(linhas({"Select                                     ",
-                                          " Sum(Cast(T13_Total as Float)) as MEM_Tot, ",
-                                          " Extract(Year  from T12_Data)  as MEM_Ano, ",
-                                          " Extract(Month from T12_Data)  as MEM_Mes  ",
-                                          "From T12_ENTRA1, T13_ENTRA2           ",
-                                          "Where T12_Exclusao is Null            ",
-                                          " and  T13_Exclusao is Null            ",
-                                          " and  T12_NumEntrada = T13_NumEntrada "}) +
-                                      QStringLiteral(" and  T12_Data >= "),
-                                  "T12_Data", "Group by MEM_Ano, MEM_Mes             ")};
+    d.series << SeriesDef{QString(), Qt::blue,
+                          consulta(sqlLines({"Select                                     ",
+                                             " Sum(Cast(T13_Total as Float)) as MEM_Tot, ",
+                                             " Extract(Year  from T12_Data)  as MEM_Ano, ",
+                                             " Extract(Month from T12_Data)  as MEM_Mes  ",
+                                             "From T12_ENTRA1, T13_ENTRA2           ",
+                                             "Where T12_Exclusao is Null            ",
+                                             " and  T13_Exclusao is Null            ",
+                                             " and  T12_NumEntrada = T13_NumEntrada "}) +
+                                       QStringLiteral(" and  T12_Data >= "),
+                                   "T12_Data", "Group by MEM_Ano, MEM_Mes             ")};
     d.titulo = [](int s, const QString &ano, bool) {
         return QStringLiteral("Custo das Compras no ") + semestre(s, ano);
     };
     return d;
 }
 
-GraficoDef definicaoT18_PERD_Grafic()
+ChartDef definitionT18_PERD_Grafic()
 {
-    GraficoDef d;
+    ChartDef d;
     d.classe = QStringLiteral("TFormT18_PERD_Grafic");
     d.caption = QStringLiteral("Gráfico das Perdas");
     d.arredonda = true;
     d.escolheValor = true;
     d.coluna = QStringLiteral("MEM_Qtd");
     d.naoEncontrado = QStringLiteral("Notas de perda não encontradas.");
-    const QString resto = linhas({" Extract(Year  from T18_Data)  as MEM_Ano,",
-                                  " Extract(Month from T18_Data)  as MEM_Mes ",
-                                  "From T18_PERDA1, T19_PERDA2               ",
-                                  "Where T18_Exclusao is Null                ",
-                                  " and  T19_Exclusao is Null                ",
-                                  " and  T18_NumPerda = T19_NumPerda         "}) +
+    const QString resto = sqlLines({" Extract(Year  from T18_Data)  as MEM_Ano,",
+                                    " Extract(Month from T18_Data)  as MEM_Mes ",
+                                    "From T18_PERDA1, T19_PERDA2               ",
+                                    "Where T18_Exclusao is Null                ",
+                                    " and  T19_Exclusao is Null                ",
+                                    " and  T18_NumPerda = T19_NumPerda         "}) +
                           QStringLiteral(" and  T18_Data >= ");
-    const auto porQtd = consulta(linhas({"Select                                    ",
-                                         " Sum(Cast(T19_Qtd  as Float))  as MEM_Qtd,"}) +
+    const auto porQtd = consulta(sqlLines({"Select                                    ",
+                                           " Sum(Cast(T19_Qtd  as Float))  as MEM_Qtd,"}) +
                                      resto,
                                  "T18_Data", kAgrupa);
-    const auto porValor = consulta(linhas({"Select                                    ",
-                                           " Sum(Cast(T19_Total as Float)) as MEM_Qtd,"}) +
+    const auto porValor = consulta(sqlLines({"Select                                    ",
+                                             " Sum(Cast(T19_Total as Float)) as MEM_Qtd,"}) +
                                        resto,
                                    "T18_Data", kAgrupa);
-    d.series << SerieDef{QString(), Qt::blue,
-                         [porQtd, porValor](const QDate &d1, const QDate &d2, bool valor) {
-                             return valor ? porValor(d1, d2, true) : porQtd(d1, d2, false);
-                         }};
+    d.series << SeriesDef{QString(), Qt::blue,
+                          [porQtd, porValor](const QDate &d1, const QDate &d2, bool valor) {
+                              return valor ? porValor(d1, d2, true) : porQtd(d1, d2, false);
+                          }};
     d.titulo = [](int s, const QString &ano, bool valor) {
         return (valor ? QStringLiteral("Valor das Perdas Ocorridas no ")
                       : QStringLiteral("Quantidade de Perdas Ocorridas no ")) +

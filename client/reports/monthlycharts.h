@@ -4,31 +4,31 @@
 #include "client/reports/chartscreen.h"
 
 namespace report {
-GraficoDef definicaoT04_MATE_Grafic();
-GraficoDef definicaoT12_ENTR_Grafic();
-GraficoDef definicaoT18_PERD_Grafic();
+ChartDef definitionT04_MATE_Grafic();
+ChartDef definitionT12_ENTR_Grafic();
+ChartDef definitionT18_PERD_Grafic();
 } // namespace report
 
-class TFormT04_MATE_Grafic : public GraficoScreen {
+class TFormT04_MATE_Grafic : public ChartScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Grafic(QWidget *parent = nullptr)
-        : GraficoScreen(report::definicaoT04_MATE_Grafic(), parent)
+        : ChartScreen(report::definitionT04_MATE_Grafic(), parent)
     {}
 };
 
-class TFormT12_ENTR_Grafic : public GraficoScreen {
+class TFormT12_ENTR_Grafic : public ChartScreen {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Grafic(QWidget *parent = nullptr)
-        : GraficoScreen(report::definicaoT12_ENTR_Grafic(), parent)
+        : ChartScreen(report::definitionT12_ENTR_Grafic(), parent)
     {}
 };
 
-class TFormT18_PERD_Grafic : public GraficoScreen {
+class TFormT18_PERD_Grafic : public ChartScreen {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Grafic(QWidget *parent = nullptr)
-        : GraficoScreen(report::definicaoT18_PERD_Grafic(), parent)
+        : ChartScreen(report::definitionT18_PERD_Grafic(), parent)
     {}
 };

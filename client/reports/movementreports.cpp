@@ -139,25 +139,25 @@ QVector<SqlPiece> sqlMovimentos(bool porGrupo)
     bool primeiro = true;
     for (const Ramo &r : kRamos) {
         if (!primeiro)
-            p << sqlTexto(QStringLiteral("UNION  \r"));
+            p << textSql(QStringLiteral("UNION  \r"));
         primeiro = false;
         const QString data = QStringLiteral("  and ") + col(r.data, 15);
-        p << sqlTexto(cabecalhoRamo(r, porGrupo)) << sqlData1(data + QStringLiteral(">= "))
+        p << textSql(cabecalhoRamo(r, porGrupo)) << sqlData1(data + QStringLiteral(">= "))
           << sqlData2(data + QStringLiteral("<= "));
         if (porGrupo)
-            p << sqlLookup(Lista::Grupo, QStringLiteral("  and T04_NumGrupo    = "));
+            p << sqlLookup(LookupList::Group, QStringLiteral("  and T04_NumGrupo    = "));
         else
             p << sqlMaterial(QStringLiteral("  and T04_NumMaterial = "));
     }
-    p << sqlTexto(porGrupo ? QStringLiteral(" Order by 9, 13, 3, 1 ")
-                           : QStringLiteral(" Order by 9, 3, 1 "));
+    p << textSql(porGrupo ? QStringLiteral(" Order by 9, 13, 3, 1 ")
+                          : QStringLiteral(" Order by 9, 3, 1 "));
     return p;
 }
 
 // The value of a row: the magnitude of MEM_Total (the sums keep the sign).
 QString valorLinha(const RowView &r)
 {
-    return valorComMascara(std::abs(r.value(QStringLiteral("MEM_Total")).toDouble()), Mask::Val);
+    return maskedValue(std::abs(r.value(QStringLiteral("MEM_Total")).toDouble()), Mask::Val);
 }
 
 const QString kNaoEncontrada =
@@ -165,14 +165,14 @@ const QString kNaoEncontrada =
 
 } // namespace
 
-ReportDefinition definicaoT04_MATE_MovMat()
+ReportDefinition definitionT04_MATE_MovMat()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT04_MATE_MovMat");
     d.caption = QStringLiteral("Movimentação do Material");
     d.titulo = QStringLiteral("Movimentação do Material ");
-    d.periodo = Periodo::Ultimos30;
-    d.checagem = ChecaPeriodo::Valida1;
+    d.periodo = Period::Last30Days;
+    d.checagem = PeriodCheck::ValidaPeriodo1;
     d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras ");
     d.focoNoMaterial = true;
     d.msgMaterialObrigatorio = QStringLiteral("É necessário informar o material desejado.");
@@ -196,20 +196,20 @@ ReportDefinition definicaoT04_MATE_MovMat()
         << field(QStringLiteral("Usuario"), 19, 19).at(1)
         << field(QStringLiteral("MEM_Custo"), 39, 11).right().setMask(Mask::Val).at(1)
         << field(QStringLiteral("Nome"), 51, 0).right().at(1);
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     d.layout.summary.items << label(QStringLiteral("Saldo:"), 32).at(1)
                            << sum(QStringLiteral("Qtd"), 39, 11, Mask::Qtd).at(1);
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_MovGrp()
+ReportDefinition definitionT04_MATE_MovGrp()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT04_MATE_MovGrp");
     d.caption = QStringLiteral("Movimentação do Material por Grupo");
     d.titulo = QStringLiteral("Movimentação do Material por Grupo de ");
-    d.periodo = Periodo::Ultimos30;
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo "),
+    d.periodo = Period::Last30Days;
+    d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo "),
                            QStringLiteral("É necessário informar o grupo desejado."), false};
     d.sql = sqlMovimentos(true);
     d.naoEncontrado = kNaoEncontrada;
@@ -257,7 +257,7 @@ ReportDefinition definicaoT04_MATE_MovGrp()
 
 } // namespace report
 
-void MovimentacaoScreen::passosProprios()
+void MovementScreen::ownSteps()
 {
     MemTable *t = DM->RelMemTable;
     vPedidosCusto = DM->CalculaCustoMov(t);
@@ -270,7 +270,7 @@ void MovimentacaoScreen::passosProprios()
 }
 
 TFormT04_MATE_MovMat::TFormT04_MATE_MovMat(QWidget *parent)
-    : MovimentacaoScreen(report::definicaoT04_MATE_MovMat(), parent)
+    : MovementScreen(report::definitionT04_MATE_MovMat(), parent)
 {}
 
 void TFormT04_MATE_MovMat::ppReport1HeaderBand1BeforePrint()
@@ -284,29 +284,29 @@ void TFormT04_MATE_MovMat::ppReport1HeaderBand1BeforePrint()
 }
 
 TFormT04_MATE_MovGrp::TFormT04_MATE_MovGrp(QWidget *parent)
-    : MovimentacaoScreen(report::definicaoT04_MATE_MovGrp(), parent)
+    : MovementScreen(report::definitionT04_MATE_MovGrp(), parent)
 {
-    CheckBox1 = new QCheckBox(QStringLiteral("Relatório Analítico"), areaSelecao());
+    CheckBox1 = new QCheckBox(QStringLiteral("Relatório Analítico"), selectionArea());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
     CheckBox1->setFocusPolicy(Qt::ClickFocus);
     auto *aviso1 = new QLabel(
         QStringLiteral("Atenção: Este relatório requer muito processamento do servidor. "),
-        areaSelecao());
-    auto *aviso2 = new QLabel(QStringLiteral("Utilize com cautela."), areaSelecao());
+        selectionArea());
+    auto *aviso2 = new QLabel(QStringLiteral("Utilize com cautela."), selectionArea());
     // Above the stretch that closes the selection area.
-    QVBoxLayout *l = layoutSelecao();
+    QVBoxLayout *l = selectionLayout();
     const int fim = l->count() - 1;
     l->insertWidget(fim, CheckBox1);
     l->insertWidget(fim + 1, aviso1);
     l->insertWidget(fim + 2, aviso2);
 }
 
-void TFormT04_MATE_MovGrp::passosProprios()
+void TFormT04_MATE_MovGrp::ownSteps()
 {
-    MovimentacaoScreen::passosProprios();
+    MovementScreen::ownSteps();
     // Totals only: no detail lines, no column titles, no rule over the material totals.
-    ppReport1 = definicao().layout;
+    ppReport1 = definition().layout;
     if (!CheckBox1->isChecked()) {
         ppReport1.detail.items.clear();
         report::ReportGroup &material = ppReport1.groups[1];

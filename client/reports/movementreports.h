@@ -7,12 +7,12 @@
 class QCheckBox;
 
 namespace report {
-ReportDefinition definicaoT04_MATE_MovMat();
-ReportDefinition definicaoT04_MATE_MovGrp();
+ReportDefinition definitionT04_MATE_MovMat();
+ReportDefinition definitionT04_MATE_MovGrp();
 } // namespace report
 
 // The steps both screens run after the query: costs, then MEM_Total := Qtd x MEM_Custo.
-class MovimentacaoScreen : public ReportScreen {
+class MovementScreen : public ReportScreen {
     Q_OBJECT
 public:
     using ReportScreen::ReportScreen;
@@ -20,22 +20,22 @@ public:
     int vPedidosCusto = 0;
 
 protected:
-    void passosProprios() override;
+    void ownSteps() override;
 };
 
-class TFormT04_MATE_MovMat : public MovimentacaoScreen {
+class TFormT04_MATE_MovMat : public MovementScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_MovMat(QWidget *parent = nullptr);
     void ppReport1HeaderBand1BeforePrint() override;
 };
 
-class TFormT04_MATE_MovGrp : public MovimentacaoScreen {
+class TFormT04_MATE_MovGrp : public MovementScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_MovGrp(QWidget *parent = nullptr);
     QCheckBox *CheckBox1;
 
 protected:
-    void passosProprios() override;
+    void ownSteps() override;
 };

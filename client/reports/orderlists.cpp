@@ -4,7 +4,7 @@
 
 namespace report {
 
-using namespace listas;
+using namespace lists;
 
 namespace {
 
@@ -13,28 +13,28 @@ namespace {
 void layoutDocumentos(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
                       const QStringList &colunasLinha1, const QString &obs1, const QString &obs2)
 {
-    layoutNotas(d, titulosLinha, tracos, colunasLinha1, QString(), obs1, obs2);
+    layoutInvoices(d, titulosLinha, tracos, colunasLinha1, QString(), obs1, obs2);
     d.layout.summary.items << rule(0, 0, 2);
     d.layout.headerPointSize = 10;
 }
 
 } // namespace
 
-ReportDefinition definicaoT10_PEDI_Relat1()
+ReportDefinition definitionT10_PEDI_Relat1()
 {
-    ReportDefinition d = comPeriodo(QStringLiteral("TFormT10_PEDI_Relat1"),
+    ReportDefinition d = withPeriod(QStringLiteral("TFormT10_PEDI_Relat1"),
                                     QStringLiteral("Relação das Notas de Pedidos"),
                                     QStringLiteral("Relação das Notas de Pedidos de "),
                                     QStringLiteral("Notas de pedido não encontradas."));
-    d.sql << sqlTexto(QStringLiteral("Select T10_NumPedido , T10_Data, \r"
-                                     "       T10_NumFornec , T10_Obs1, \r"
-                                     "       T08_Fornecedor, T10_Obs2  \r"
-                                     "From  T10_PEDID1, T08_FORNEC     \r"
-                                     "Where T10_Exclusao     is Null   \r"
-                                     "  and T10_VirouEntrada is Null   \r"
-                                     "  and T10_NumFornec = T08_NumFornec \r"));
-    periodo(d, QStringLiteral("T10_Data"));
-    d.sql << sqlTexto(QStringLiteral(" Order by T10_NumPedido, T10_Data"));
+    d.sql << textSql(QStringLiteral("Select T10_NumPedido , T10_Data, \r"
+                                    "       T10_NumFornec , T10_Obs1, \r"
+                                    "       T08_Fornecedor, T10_Obs2  \r"
+                                    "From  T10_PEDID1, T08_FORNEC     \r"
+                                    "Where T10_Exclusao     is Null   \r"
+                                    "  and T10_VirouEntrada is Null   \r"
+                                    "  and T10_NumFornec = T08_NumFornec \r"));
+    period(d, QStringLiteral("T10_Data"));
+    d.sql << textSql(QStringLiteral(" Order by T10_NumPedido, T10_Data"));
     layoutDocumentos(d, QStringLiteral("Pedido    Data    Fornecedor / Observações"),
                      QStringLiteral("------ ---------- -----------------------------------------"
                                     "----------------------------"),
@@ -44,21 +44,21 @@ ReportDefinition definicaoT10_PEDI_Relat1()
     return d;
 }
 
-ReportDefinition definicaoT14_REQU_Relat1()
+ReportDefinition definitionT14_REQU_Relat1()
 {
-    ReportDefinition d = comPeriodo(QStringLiteral("TFormT14_REQU_Relat1"),
+    ReportDefinition d = withPeriod(QStringLiteral("TFormT14_REQU_Relat1"),
                                     QStringLiteral("Relação das Notas de Requisições"),
                                     QStringLiteral("Relação das Notas de Requisições de "),
                                     QStringLiteral("Notas de requisição não encontradas."));
-    d.sql << sqlTexto(QStringLiteral("Select T14_NumRequis  , T14_Data, \r"
-                                     "       T14_NumFunc    , T14_Obs1, \r"
-                                     "       T22_Funcionario, T14_Obs2  \r"
-                                     "From  T14_REQUI1, T22_FUNCIO      \r"
-                                     "Where T14_Exclusao   is Null      \r"
-                                     "  and T14_VirouSaida is Null      \r"
-                                     "  and T14_NumFunc    = T22_NumFunc\r"));
-    periodo(d, QStringLiteral("T14_Data"));
-    d.sql << sqlTexto(QStringLiteral(" Order by T14_NumRequis, T14_Data"));
+    d.sql << textSql(QStringLiteral("Select T14_NumRequis  , T14_Data, \r"
+                                    "       T14_NumFunc    , T14_Obs1, \r"
+                                    "       T22_Funcionario, T14_Obs2  \r"
+                                    "From  T14_REQUI1, T22_FUNCIO      \r"
+                                    "Where T14_Exclusao   is Null      \r"
+                                    "  and T14_VirouSaida is Null      \r"
+                                    "  and T14_NumFunc    = T22_NumFunc\r"));
+    period(d, QStringLiteral("T14_Data"));
+    d.sql << textSql(QStringLiteral(" Order by T14_NumRequis, T14_Data"));
     layoutDocumentos(d, QStringLiteral("Requis.    Data    Requisitante / Observações"),
                      QStringLiteral("------- ---------- ------------------------------------------"
                                     "---------------------------"),

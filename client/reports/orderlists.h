@@ -3,6 +3,6 @@
 #include "client/reportengine/reportdefinition.h"
 
 namespace report {
-ReportDefinition definicaoT10_PEDI_Relat1();
-ReportDefinition definicaoT14_REQU_Relat1();
+ReportDefinition definitionT10_PEDI_Relat1();
+ReportDefinition definitionT14_REQU_Relat1();
 } // namespace report

@@ -10,7 +10,7 @@
 
 namespace report {
 
-QString linhas(std::initializer_list<const char *> lines)
+QString sqlLines(std::initializer_list<const char *> lines)
 {
     QString s;
     for (const char *l : lines)
@@ -18,17 +18,17 @@ QString linhas(std::initializer_list<const char *> lines)
     return s;
 }
 
-QString valorComMascara(double value, Mask mask)
+QString maskedValue(double value, Mask mask)
 {
     const int dec = !DM ? 2 : mask == Mask::Qtd ? DM->vCasasDecQtd : DM->vCasasDecVal;
     return formats::formatFloat(formats::displayMask(dec), value);
 }
 
-DuasOpcoes duasOpcoes(QWidget *parent, const QString &titulo, const QString &nomeCaixa,
+TwoOptions twoOptions(QWidget *parent, const QString &titulo, const QString &nomeCaixa,
                       const QString &nome1, const QString &texto1, const QString &nome2,
                       const QString &texto2)
 {
-    DuasOpcoes d;
+    TwoOptions d;
     d.caixa = new QGroupBox(titulo, parent);
     d.caixa->setObjectName(nomeCaixa);
     auto *row = new QHBoxLayout(d.caixa);

@@ -14,23 +14,23 @@ class QWidget;
 namespace report {
 
 // Each line followed by a carriage return, as the stored query texts are kept.
-QString linhas(std::initializer_list<const char *> lines);
+QString sqlLines(std::initializer_list<const char *> lines);
 // A number through the quantity or value mask of the main data module's decimals.
-QString valorComMascara(double value, Mask mask);
+QString maskedValue(double value, Mask mask);
 
 // A box of two radio buttons side by side (ids 0 and 1), the first chosen.
-struct DuasOpcoes {
+struct TwoOptions {
     QGroupBox *caixa;
     QButtonGroup *grupo;
     QRadioButton *primeira;
     QRadioButton *segunda;
 };
-DuasOpcoes duasOpcoes(QWidget *parent, const QString &titulo, const QString &nomeCaixa,
+TwoOptions twoOptions(QWidget *parent, const QString &titulo, const QString &nomeCaixa,
                       const QString &nome1, const QString &texto1, const QString &nome2,
                       const QString &texto2);
 
 } // namespace report
 
 // Makes the analyses, movements, stock, labels, charts and log screens known to
-// criaRelatorio/abreRelatorio by their class names (idempotent).
-void registraRelatoriosAnalises();
+// createReport/openReport by their class names (idempotent).
+void registerAnalysisReports();

@@ -56,16 +56,16 @@ void detalheValores(ReportBand &b, const ReportItem &nome, const char *qtd, cons
 }
 
 // Heavy rule, the group name in bold, and the two pairs of column titles.
-ReportBand cabecalhoGrupo(const QString &titulos, const QString &valores)
+ReportBand cabecalhoGrupo(const QString &titulos, const QString &seriesValues)
 {
     ReportBand b;
     b.items << rule(0, 0, 0, 1.5) << field(QStringLiteral("T06_Grupo"), 0).setBold().at(1)
-            << label(titulos, 0).at(2) << label(valores, 46).at(2)
+            << label(titulos, 0).at(2) << label(seriesValues, 46).at(2)
             << label(kTracosMaterial, 0).at(3) << label(kTracosValores, 46).at(3);
     return b;
 }
 
-ReportLayout layoutCusto(bool custoMedio)
+ReportLayout layoutCusto(bool usesAverageCost)
 {
     ReportLayout l;
     ReportGroup g;
@@ -76,30 +76,30 @@ ReportLayout layoutCusto(bool custoMedio)
                    << sum(QStringLiteral("T04_Total"), 74, 14, Mask::Val).setBold();
     l.groups << g;
     detalheValores(l.detail, nomeMaterial(), "qSaldo",
-                   custoMedio ? "T04_CustoMedio" : "T04_UltCusto", "T04_Total");
-    l.summary = resumoContagem();
+                   usesAverageCost ? "T04_CustoMedio" : "T04_UltCusto", "T04_Total");
+    l.summary = countSummary();
     l.summary.items << label(QStringLiteral("Total Geral:"), 55).setBold().at(1)
                     << sum(QStringLiteral("T04_Total"), 74, 14, Mask::Val).setBold().at(1);
     return l;
 }
 
-ReportLayout layoutInventario(bool grupos, bool ncm, bool custoMedio)
+ReportLayout layoutInventario(bool groups, bool ncm, bool usesAverageCost)
 {
     const QString titulos =
         ncm ? QStringLiteral("Nome do Material / NCM                 Número") : kTitulosMaterial;
-    const QString valores = custoMedio
-                                ? QStringLiteral("Qtd. Estoque   Custo Médio    Custo Total")
-                                : QStringLiteral("Qtd. Estoque    Últ. Custo    Custo Total");
+    const QString seriesValues = usesAverageCost
+                                     ? QStringLiteral("Qtd. Estoque   Custo Médio    Custo Total")
+                                     : QStringLiteral("Qtd. Estoque    Últ. Custo    Custo Total");
     ReportLayout l;
-    if (grupos) {
+    if (groups) {
         ReportGroup g;
         g.field = QStringLiteral("T06_Grupo");
-        g.header = cabecalhoGrupo(titulos, valores);
+        g.header = cabecalhoGrupo(titulos, seriesValues);
         g.footer.items << label(QStringLiteral("Total do Grupo:"), 55).setBold()
                        << sum(QStringLiteral("MEM_Total"), 74, 14, Mask::Val).setBold();
         l.groups << g;
     } else {
-        l.pageHeader.items << label(titulos, 0) << label(valores, 46)
+        l.pageHeader.items << label(titulos, 0) << label(seriesValues, 46)
                            << label(kTracosMaterial, 0).at(1) << label(kTracosValores, 46).at(1);
     }
     // With the NCM, the name's memo takes it as a line of its own, eight blanks in, under the
@@ -123,7 +123,7 @@ ReportLayout layoutInventario(bool grupos, bool ncm, bool custoMedio)
 
 } // namespace
 
-ReportDefinition definicaoT04_MATE_Custo1()
+ReportDefinition definitionT04_MATE_Custo1()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT04_MATE_Custo1");
@@ -131,51 +131,52 @@ ReportDefinition definicaoT04_MATE_Custo1()
     d.texto = QStringLiteral("Obs.: O saldo neste relatório inclui os itens emprestados.");
     d.titulo = QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio");
     d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
-    d.lookups << filtroGrupoOpcional();
-    d.sql << sqlTexto(
-                 linhas({"Select T04_Material, T04_NumMaterial, T04_Unidade , ",
-                         "T04_CodBarra, T06_Grupo      , T04_UltCusto, ",
-                         "(T04_Saldo + T04_Emprest) as qSaldo        , ",
-                         "0.00000 as T04_Total                       , "}) +
-                 sqlCustoMedio() +
-                 linhas({"From T04_MATERI, T06_GRUPOS       ", "Where not T04_Desativado          ",
-                         " and T04_Exclusao is Null         ", " and T04_Saldo + T04_Emprest > 0  ",
-                         " and T04_NumGrupo = T06_NumGrupo  "}))
-          << sqlLookup(Lista::Grupo, QStringLiteral("and T04_NumGrupo = "))
-          << sqlTexto(QStringLiteral(" Order by T06_Grupo, T04_Material "));
+    d.lookups << optionalGroupFilter();
+    d.sql << textSql(sqlLines({"Select T04_Material, T04_NumMaterial, T04_Unidade , ",
+                               "T04_CodBarra, T06_Grupo      , T04_UltCusto, ",
+                               "(T04_Saldo + T04_Emprest) as qSaldo        , ",
+                               "0.00000 as T04_Total                       , "}) +
+                     averageCostSql() +
+                     sqlLines({"From T04_MATERI, T06_GRUPOS       ",
+                               "Where not T04_Desativado          ",
+                               " and T04_Exclusao is Null         ",
+                               " and T04_Saldo + T04_Emprest > 0  ",
+                               " and T04_NumGrupo = T06_NumGrupo  "}))
+          << sqlLookup(LookupList::Group, QStringLiteral("and T04_NumGrupo = "))
+          << textSql(QStringLiteral(" Order by T06_Grupo, T04_Material "));
     d.layout = layoutCusto(true);
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_InvMat()
+ReportDefinition definitionT04_MATE_InvMat()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT04_MATE_InvMat");
     d.caption = QStringLiteral("Relatório de Inventário por Material");
     d.titulo = QStringLiteral("Registro do Inventário do Saldo do Estoque Apurado em ");
     d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
-    d.sql << sqlTexto(linhas({"Select            ", " T04_Material   , ", " T04_NumMaterial, ",
-                              " T04_Unidade    , ", " T04_CodBarra   , ", " T04_Local      , ",
-                              " T04_UltCusto   , ", " T04_NCM        , ", " T06_Grupo      , ",
-                              " 0.00000 as MEM_Entradas,   ", " 0.00000 as MEM_Saidas  ,   ",
-                              " 0.00000 as MEM_Emprest ,   ", " 0.00000 as MEM_Saldo   ,   ",
-                              " 0.00000 as MEM_CustoMed,   ", " 0.00000 as MEM_Total       ",
-                              "From T04_MATERI, T06_GRUPOS ", "Where T04_Exclusao is Null  "}) +
-                      QStringLiteral("  and T04_NumGrupo = T06_NumGrupo "));
+    d.sql << textSql(sqlLines({"Select            ", " T04_Material   , ", " T04_NumMaterial, ",
+                               " T04_Unidade    , ", " T04_CodBarra   , ", " T04_Local      , ",
+                               " T04_UltCusto   , ", " T04_NCM        , ", " T06_Grupo      , ",
+                               " 0.00000 as MEM_Entradas,   ", " 0.00000 as MEM_Saidas  ,   ",
+                               " 0.00000 as MEM_Emprest ,   ", " 0.00000 as MEM_Saldo   ,   ",
+                               " 0.00000 as MEM_CustoMed,   ", " 0.00000 as MEM_Total       ",
+                               "From T04_MATERI, T06_GRUPOS ", "Where T04_Exclusao is Null  "}) +
+                     QStringLiteral("  and T04_NumGrupo = T06_NumGrupo "));
     d.layout = layoutInventario(false, false, true);
     return d;
 }
 
-QString sqlInventarioMateriais(bool incluiTodos, bool porGrupo)
+QString inventoryMaterialsSql(bool incluiTodos, bool porGrupo)
 {
-    QString sql = composeSql(definicaoT04_MATE_InvMat(), Selecao());
+    QString sql = composeSql(definitionT04_MATE_InvMat(), Selection());
     if (!incluiTodos)
         sql += QStringLiteral(" and not T04_Desativado \r");
     return sql + (porGrupo ? QStringLiteral(" Order by T06_Grupo, T04_Material ")
                            : QStringLiteral(" Order by T04_Material "));
 }
 
-QString sqlInventarioEntradas(const QDate &data)
+QString inventoryEntriesSql(const QDate &data)
 {
     const QString dia = sqlDate(data);
     return QStringLiteral(
@@ -203,7 +204,7 @@ QString sqlInventarioEntradas(const QDate &data)
                           "  and T04_NumGrupo = T06_NumGrupo             ");
 }
 
-QString sqlInventarioSaidas(const QDate &data)
+QString inventoryExitsSql(const QDate &data)
 {
     const QString dia = sqlDate(data);
     // The two selects are joined by " Union All " with blanks on both sides: glued to the
@@ -231,30 +232,30 @@ QString sqlInventarioSaidas(const QDate &data)
 // ------------------------------------------------------------------ stock cost
 
 TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget *parent)
-    : ReportScreen(report::definicaoT04_MATE_Custo1(), parent)
+    : ReportScreen(report::definitionT04_MATE_Custo1(), parent)
 {
-    const report::DuasOpcoes o = report::duasOpcoes(
-        areaSelecao(), QString(), QStringLiteral("RadioGroupCusto"),
+    const report::TwoOptions o = report::twoOptions(
+        selectionArea(), QString(), QStringLiteral("RadioGroupCusto"),
         QStringLiteral("RadioCustoMedio"), QStringLiteral("Utilizar Custo Médio"),
         QStringLiteral("RadioUltimoCusto"), QStringLiteral("Utilizar Último Custo"));
     RadioCustoMedio = o.primeira;
     RadioUltimoCusto = o.segunda;
     RadioGroupCusto = o.grupo;
-    QVBoxLayout *l = layoutSelecao();
+    QVBoxLayout *l = selectionLayout();
     l->insertWidget(l->count() - 1, o.caixa);
 }
 
-bool TFormT04_MATE_Custo1::custoMedio() const
+bool TFormT04_MATE_Custo1::usesAverageCost() const
 {
     return RadioGroupCusto->checkedId() != 1;
 }
 
-void TFormT04_MATE_Custo1::passosProprios()
+void TFormT04_MATE_Custo1::ownSteps()
 {
     MemTable *t = DM->RelMemTable;
     const int saldo = t->FindFieldIndex(QStringLiteral("qSaldo"));
-    const int custo = t->FindFieldIndex(custoMedio() ? QStringLiteral("T04_CustoMedio")
-                                                     : QStringLiteral("T04_UltCusto"));
+    const int custo = t->FindFieldIndex(usesAverageCost() ? QStringLiteral("T04_CustoMedio")
+                                                          : QStringLiteral("T04_UltCusto"));
     const int total = t->FindFieldIndex(QStringLiteral("T04_Total"));
     if (saldo < 0 || custo < 0 || total < 0)
         throw KelvadroError(QStringLiteral("A consulta não devolveu as colunas do custo."));
@@ -263,25 +264,26 @@ void TFormT04_MATE_Custo1::passosProprios()
         t->setValueAt(r, total,
                       report::numero(t->valueAt(r, saldo)) * report::numero(t->valueAt(r, custo)));
     t->First();
-    ppReport1 = report::layoutCusto(custoMedio());
+    ppReport1 = report::layoutCusto(usesAverageCost());
 }
 
 void TFormT04_MATE_Custo1::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = custoMedio() ? QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio")
-                             : QStringLiteral("Relatório do Custo Total do Estoque - Último Custo");
+    ppRelator = usesAverageCost()
+                    ? QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio")
+                    : QStringLiteral("Relatório do Custo Total do Estoque - Último Custo");
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
 // ------------------------------------------------------------------ inventory
 
 TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget *parent)
-    : ReportScreen(report::definicaoT04_MATE_InvMat(), parent)
+    : ReportScreen(report::definitionT04_MATE_InvMat(), parent)
 {
-    QVBoxLayout *l = layoutSelecao();
+    QVBoxLayout *l = selectionLayout();
     int pos = l->count() - 1;
     auto *box =
-        new QGroupBox(QStringLiteral(" Apurar o saldo do estoque até o dia: "), areaSelecao());
+        new QGroupBox(QStringLiteral(" Apurar o saldo do estoque até o dia: "), selectionArea());
     auto *row = new QHBoxLayout(box);
     frData1 = new QDateEdit(box);
     frData1->setObjectName(QStringLiteral("frData1"));
@@ -291,7 +293,7 @@ TFormT04_MATE_InvMat::TFormT04_MATE_InvMat(QWidget *parent)
     row->addStretch(1);
     l->insertWidget(pos++, box);
     auto check = [&](const char *name, const char *caption, bool on) {
-        auto *c = new QCheckBox(QString::fromUtf8(caption), areaSelecao());
+        auto *c = new QCheckBox(QString::fromUtf8(caption), selectionArea());
         c->setObjectName(QLatin1String(name));
         c->setChecked(on);
         c->setFocusPolicy(Qt::ClickFocus);
@@ -312,17 +314,17 @@ void TFormT04_MATE_InvMat::FormShow()
     frData1->setFocus();
 }
 
-QString TFormT04_MATE_InvMat::SqlTexto() const
+QString TFormT04_MATE_InvMat::textSqlPiece() const
 {
-    return report::sqlInventarioMateriais(CheckBox4->isChecked(), CheckBox5->isChecked());
+    return report::inventoryMaterialsSql(CheckBox4->isChecked(), CheckBox5->isChecked());
 }
 
-QWidget *TFormT04_MATE_InvMat::focoAposFalha() const
+QWidget *TFormT04_MATE_InvMat::focusAfterFailure() const
 {
     return BotaoVisualiza;
 }
 
-void TFormT04_MATE_InvMat::passosProprios()
+void TFormT04_MATE_InvMat::ownSteps()
 {
     // A date edit cleared to nothing has no date to rebuild the stock at.
     if (!frData1->date().isValid())
@@ -337,7 +339,7 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
     MemTable *inv = DM->RelMemTable;
     proto::Dataset rows = inv->toDataset(inv->objectName());
     const auto coluna = [&rows](const char *name) {
-        return FuncTAB_MATERI::colunaDaConsulta(rows, name);
+        return FuncTAB_MATERI::queryColumn(rows, name);
     };
     const std::size_t cNum = coluna("T04_NumMaterial");
     const std::size_t cEnt = coluna("MEM_Entradas");
@@ -376,10 +378,10 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
     };
     const QDate data = frData1->date();
     DM->MemTable1->Close();
-    FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, 99, report::sqlInventarioEntradas(data), rotina(),
+    FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, 99, report::inventoryEntriesSql(data), rotina(),
                                   false);
     soma(*DM->MemTable1);
-    FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, 99, report::sqlInventarioSaidas(data), rotina(),
+    FuncTAB_GERAL::ConsultaTabela(DM->MemTable1, 99, report::inventoryExitsSql(data), rotina(),
                                   false);
     soma(*DM->MemTable1);
     FuncTAB_MATERI::CalculaSaldos(rows, CheckBox4->isChecked());
@@ -388,16 +390,16 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
 
 void TFormT04_MATE_InvMat::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = definicao().titulo + formats::formatDate(frData1->date());
+    ppRelator = definition().titulo + formats::formatDate(frData1->date());
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-report::ReportDocument TFormT04_MATE_InvMat::montaRelatorio(const report::ReportContext &ctx)
+report::ReportDocument TFormT04_MATE_InvMat::buildReport(const report::ReportContext &ctx)
 {
     report::ReportContext c = ctx;
     if (!CheckBox2->isChecked())
         c.today = QDate(); // no print date in the header
-    report::ReportDocument doc = ReportScreen::montaRelatorio(c);
+    report::ReportDocument doc = ReportScreen::buildReport(c);
     if (CheckBox3->isChecked())
         doc.pages.prepend(report::Page());
     return doc;

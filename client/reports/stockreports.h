@@ -8,14 +8,14 @@ class QRadioButton;
 class QButtonGroup;
 
 namespace report {
-ReportDefinition definicaoT04_MATE_Custo1();
-ReportDefinition definicaoT04_MATE_InvMat();
+ReportDefinition definitionT04_MATE_Custo1();
+ReportDefinition definitionT04_MATE_InvMat();
 // The inventory's list of materials: without incluiTodos only the active ones; by group or
 // by name.
-QString sqlInventarioMateriais(bool incluiTodos, bool porGrupo);
+QString inventoryMaterialsSql(bool incluiTodos, bool porGrupo);
 // The two step queries of the inventory for a date.
-QString sqlInventarioEntradas(const QDate &data);
-QString sqlInventarioSaidas(const QDate &data);
+QString inventoryEntriesSql(const QDate &data);
+QString inventoryExitsSql(const QDate &data);
 } // namespace report
 
 class TFormT04_MATE_Custo1 : public ReportScreen {
@@ -28,10 +28,10 @@ public:
     void ppReport1HeaderBand1BeforePrint() override;
 
 protected:
-    void passosProprios() override;
+    void ownSteps() override;
 
 private:
-    bool custoMedio() const;
+    bool usesAverageCost() const;
 };
 
 class TFormT04_MATE_InvMat : public ReportScreen {
@@ -45,14 +45,14 @@ public:
     QCheckBox *CheckBox6; // NCM
 
     void FormShow() override;
-    QString SqlTexto() const override;
+    QString textSqlPiece() const override;
     void ppReport1HeaderBand1BeforePrint() override;
-    report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
-    bool paginasProprias() const override { return true; }
+    report::ReportDocument buildReport(const report::ReportContext &ctx) override;
+    bool ownPages() const override { return true; }
 
 protected:
-    void passosProprios() override;
-    QWidget *focoAposFalha() const override;
+    void ownSteps() override;
+    QWidget *focusAfterFailure() const override;
 
 private:
     // The entries, then the exits and losses, up to the date merged into the rows.

@@ -30,7 +30,7 @@ QSpinBox *spin(QWidget *parent, const char *name, int max)
 
 } // namespace
 
-QString report::sqlEtiquetas(int inicial, int ultimo)
+QString report::labelsSql(int inicial, int ultimo)
 {
     // In material-number order: the sheet is read by number.
     return QStringLiteral("Select T04_Material, T04_NumMaterial \r"
@@ -56,8 +56,9 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     MemTable2->AddField(QStringLiteral("MEM_Material"), FieldType::String, 60);
     m_fonte = new TDataSource(QStringLiteral("DataSource2"), this);
 
-    QVBoxLayout *area = layoutSelecao();
-    auto *itens = new QGroupBox(QStringLiteral(" No. dos Itens a serem impressos "), areaSelecao());
+    QVBoxLayout *area = selectionLayout();
+    auto *itens =
+        new QGroupBox(QStringLiteral(" No. dos Itens a serem impressos "), selectionArea());
     auto *g = new QGridLayout(itens);
     frInicial = spin(itens, "frInicial", 999999);
     frFinal = spin(itens, "frFinal", 999999);
@@ -73,10 +74,10 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     g->addWidget(frQtd, 1, 2);
     g->addWidget(BotaoAdicionaItem, 1, 3);
     auto *inicio =
-        new QGroupBox(QStringLiteral(" Iniciar a impressão a partir da "), areaSelecao());
+        new QGroupBox(QStringLiteral(" Iniciar a impressão a partir da "), selectionArea());
     auto *h = new QHBoxLayout(inicio);
-    frLinha = spin(inicio, "frLinha", report::EtiquetaLinhas);
-    frColuna = spin(inicio, "frColuna", report::EtiquetaColunas);
+    frLinha = spin(inicio, "frLinha", report::LabelRows);
+    frColuna = spin(inicio, "frColuna", report::LabelColumns);
     h->addWidget(new QLabel(QStringLiteral("Linha"), inicio));
     h->addWidget(frLinha);
     h->addWidget(new QLabel(QStringLiteral("Coluna"), inicio));
@@ -86,17 +87,17 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     area->addWidget(inicio);
     area->addWidget(
         new QLabel(QStringLiteral("Etiqueta p/ Laser ou Ink Jet: A4 - 38,2 x 21,2  (5 colunas)"),
-                   areaSelecao()));
-    area->addWidget(new QLabel(QStringLiteral("Modelo PIMACO A4251 / A4351"), areaSelecao()));
-    DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), areaSelecao());
-    DBGrid1->setColunas({{QStringLiteral("MEM_NumMaterial"), QStringLiteral("Número"), 0},
+                   selectionArea()));
+    area->addWidget(new QLabel(QStringLiteral("Modelo PIMACO A4251 / A4351"), selectionArea()));
+    DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), selectionArea());
+    DBGrid1->setColumns({{QStringLiteral("MEM_NumMaterial"), QStringLiteral("Número"), 0},
                          {QStringLiteral("MEM_Material"), QStringLiteral("Material"), 0}});
     m_fonte->setDataSet(MemTable2);
     DBGrid1->setDataSource(m_fonte);
     area->addWidget(DBGrid1, 1);
 
     connect(BotaoAdicionaItem, &QPushButton::clicked, this,
-            [this] { executaGuardado([this] { BotaoAdicionaItemClick(); }); });
+            [this] { runGuarded([this] { BotaoAdicionaItemClick(); }); });
 }
 
 void TFormT04_MATE_CodBar::FormShow()
@@ -107,9 +108,9 @@ void TFormT04_MATE_CodBar::FormShow()
 
 void TFormT04_MATE_CodBar::BotaoAdicionaItemClick()
 {
-    const QString sql = report::sqlEtiquetas(frInicial->value(), frFinal->value());
+    const QString sql = report::labelsSql(frInicial->value(), frFinal->value());
     try {
-        cursorEspera();
+        waitCursor();
         DM->RelMemTable->Close();
         FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99, sql, objectName(), false);
         if (DM->RelMemTable->IsEmpty())
@@ -130,9 +131,9 @@ void TFormT04_MATE_CodBar::BotaoAdicionaItemClick()
                 MemTable2->Post();
             }
         }
-        cursorPadrao();
+        normalCursor();
     } catch (const KelvadroError &e) {
-        cursorPadrao();
+        normalCursor();
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
         BotaoVisualiza->setFocus();
     }
@@ -141,21 +142,21 @@ void TFormT04_MATE_CodBar::BotaoAdicionaItemClick()
 void TFormT04_MATE_CodBar::PosicionaEtiquetaInicial()
 {
     // The blank places go ahead of every label, in the list's own order.
-    MemTable lista;
-    lista.CopyStructure(*MemTable2);
-    lista.Open();
-    const int brancos = (frColuna->value() - 1) * report::EtiquetaLinhas + (frLinha->value() - 1);
+    MemTable list;
+    list.CopyStructure(*MemTable2);
+    list.Open();
+    const int brancos = (frColuna->value() - 1) * report::LabelRows + (frLinha->value() - 1);
     for (int i = 0; i < brancos; ++i) {
-        lista.Append();
-        lista.Post();
+        list.Append();
+        list.Post();
     }
     for (int r = 0; r < MemTable2->RecordCount(); ++r) {
-        lista.Append();
+        list.Append();
         for (int c = 0; c < MemTable2->FieldCount(); ++c)
-            lista.Fields(c).setValue(MemTable2->valueAt(r, c));
-        lista.Post();
+            list.Fields(c).setValue(MemTable2->valueAt(r, c));
+        list.Post();
     }
-    MemTable2->CopyDataSet(lista);
+    MemTable2->CopyDataSet(list);
 }
 
 bool TFormT04_MATE_CodBar::Validacao()
@@ -199,13 +200,13 @@ void TFormT04_MATE_CodBar::ppReport1HeaderBand1BeforePrint()
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-report::ReportDocument TFormT04_MATE_CodBar::montaRelatorio(const report::ReportContext &ctx)
+report::ReportDocument TFormT04_MATE_CodBar::buildReport(const report::ReportContext &ctx)
 {
     using namespace report;
     ReportDocument doc;
     doc.context = ctx;
     const MemTable *t = ppDBPipeline1;
-    const int porFolha = EtiquetaColunas * EtiquetaLinhas;
+    const int porFolha = LabelColumns * LabelRows;
     const int total = t ? t->RecordCount() : 0;
     for (int i = 0; i < total; ++i) {
         const int k = i % porFolha;
@@ -216,10 +217,10 @@ report::ReportDocument TFormT04_MATE_CodBar::montaRelatorio(const report::Report
             continue; // a blank place
         // The sheet keeps its own top margin: the stock's labels do not move with the
         // configured margin of the other reports.
-        const double x = (k / EtiquetaLinhas) * EtiquetaLarguraMm;
-        const double y = EtiquetaMargemSupMm + (k % EtiquetaLinhas) * EtiquetaAlturaMm;
+        const double x = (k / LabelRows) * LabelWidthMm;
+        const double y = LabelTopMarginMm + (k % LabelRows) * LabelHeightMm;
         Page &page = doc.pages.last();
-        for (const QRectF &b : barrasCode128(numero, x + 11.4, y + 4.5, 0.254, 7.4))
+        for (const QRectF &b : code128Bars(numero, x + 11.4, y + 4.5, 0.254, 7.4))
             page.boxes.append({b});
         page.texts.append({QRectF(x + 5.6, y + 11.9, 30.2, 3.0), numero, 7.0f, 0, Align::Center});
     }

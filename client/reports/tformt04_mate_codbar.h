@@ -11,13 +11,13 @@ class TDataSource;
 namespace report {
 struct ReportDocument;
 // The sheet: paper, its own top margin, the label's size and the places on a sheet.
-constexpr double EtiquetaMargemSupMm = 10.0;
-constexpr double EtiquetaLarguraMm = 40.0;
-constexpr double EtiquetaAlturaMm = 21.2;
-constexpr int EtiquetaColunas = 5;
-constexpr int EtiquetaLinhas = 13;
+constexpr double LabelTopMarginMm = 10.0;
+constexpr double LabelWidthMm = 40.0;
+constexpr double LabelHeightMm = 21.2;
+constexpr int LabelColumns = 5;
+constexpr int LabelRows = 13;
 // The active materials numbered from inicial to ultimo, in number order.
-QString sqlEtiquetas(int inicial, int ultimo);
+QString labelsSql(int inicial, int ultimo);
 } // namespace report
 
 class TFormT04_MATE_CodBar : public TModeloRelatorio {
@@ -42,8 +42,8 @@ public:
     void BotaoImprimeClick() override;
     void BotaoExcelClick() override;
     void ppReport1HeaderBand1BeforePrint() override;
-    report::ReportDocument montaRelatorio(const report::ReportContext &ctx) override;
-    bool paginasProprias() const override { return true; }
+    report::ReportDocument buildReport(const report::ReportContext &ctx) override;
+    bool ownPages() const override { return true; }
 
 private:
     // Blank places ahead of the first label for the chosen row and column.

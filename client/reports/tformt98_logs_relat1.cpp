@@ -12,26 +12,26 @@
 
 namespace report {
 
-ReportDefinition definicaoT98_LOGS_Relat1()
+ReportDefinition definitionT98_LOGS_Relat1()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT98_LOGS_Relat1");
     d.caption = QStringLiteral("Relatório do Registro de Logs (Inclusões, Alterações e Exclusões)");
     d.titulo = QStringLiteral("Relatório de Registro de Logs de ");
-    d.periodo = Periodo::Ultimos90;
-    d.lookups << LookupDef{Lista::Usuario, QStringLiteral(" Informe o nome do usuário "),
+    d.periodo = Period::Last90Days;
+    d.lookups << LookupDef{LookupList::User, QStringLiteral(" Informe o nome do usuário "),
                            QStringLiteral("É necessário informar o nome do usuário."), true};
-    d.sql << sqlTexto(linhas(
+    d.sql << textSql(sqlLines(
                  {"Select T98_NumUsuario , T98_Chave  , ", "       T98_Descricao  , T98_Tabela , ",
                   "       T98_Data       , T01_Usuario  ", "From  T98_TABLOG, T01_USUARI         ",
                   "Where T98_NumUsuario = T01_NumUsuario"}))
           << sqlData1(QStringLiteral("  and T98_Data      >= "))
           // The column holds a moment: the final day counts up to its end.
           << sqlData2(QStringLiteral("  and T98_Data      <= "), QStringLiteral("\r"), 1)
-          << sqlLookup(Lista::Usuario, QStringLiteral(" and T98_NumUsuario = "))
+          << sqlLookup(LookupList::User, QStringLiteral(" and T98_NumUsuario = "))
           // The table combo's label, when one is chosen.
-          << sqlDigitado(QStringLiteral("ComboBoxTabela"), QStringLiteral(" and T98_Tabela     = "))
-          << sqlTexto(QStringLiteral(" Order by T01_Usuario, T98_Tabela, T98_Data"));
+          << typedSql(QStringLiteral("ComboBoxTabela"), QStringLiteral(" and T98_Tabela     = "))
+          << textSql(QStringLiteral(" Order by T01_Usuario, T98_Tabela, T98_Data"));
     d.naoEncontrado = QStringLiteral("Registro de logs não encontrados.");
     ReportGroup g;
     g.field = QStringLiteral("T01_Usuario");
@@ -52,17 +52,17 @@ ReportDefinition definicaoT98_LOGS_Relat1()
                                  },
                                  17, 19)
                           << field(QStringLiteral("T98_Descricao"), 37, 50).setStretch();
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
 } // namespace report
 
 TFormT98_LOGS_Relat1::TFormT98_LOGS_Relat1(QWidget *parent)
-    : ReportScreen(report::definicaoT98_LOGS_Relat1(), parent)
+    : ReportScreen(report::definitionT98_LOGS_Relat1(), parent)
 {
     auto *box =
-        new QGroupBox(QStringLiteral(" Tabela do banco de dados (opcional) "), areaSelecao());
+        new QGroupBox(QStringLiteral(" Tabela do banco de dados (opcional) "), selectionArea());
     auto *row = new QHBoxLayout(box);
     ComboBoxTabela = new QComboBox(box);
     ComboBoxTabela->setObjectName(QStringLiteral("ComboBoxTabela"));
@@ -74,15 +74,15 @@ TFormT98_LOGS_Relat1::TFormT98_LOGS_Relat1(QWidget *parent)
     ComboBoxTabela->setCurrentIndex(-1);
     ComboBoxTabela->installEventFilter(this);
     row->addWidget(ComboBoxTabela);
-    QVBoxLayout *l = layoutSelecao();
+    QVBoxLayout *l = selectionLayout();
     l->insertWidget(l->count() - 1, box);
 }
 
-QString TFormT98_LOGS_Relat1::SqlTexto() const
+QString TFormT98_LOGS_Relat1::textSqlPiece() const
 {
-    report::Selecao sel = selecao();
+    report::Selection sel = selection();
     sel.textos.insert(ComboBoxTabela->objectName(), ComboBoxTabela->currentText());
-    return report::composeSql(definicao(), sel);
+    return report::composeSql(definition(), sel);
 }
 
 void TFormT98_LOGS_Relat1::ComboBoxTabelaKeyDown(int key)

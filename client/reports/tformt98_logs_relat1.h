@@ -5,7 +5,7 @@
 class QComboBox;
 
 namespace report {
-ReportDefinition definicaoT98_LOGS_Relat1();
+ReportDefinition definitionT98_LOGS_Relat1();
 } // namespace report
 
 class TFormT98_LOGS_Relat1 : public ReportScreen {
@@ -13,7 +13,7 @@ class TFormT98_LOGS_Relat1 : public ReportScreen {
 public:
     explicit TFormT98_LOGS_Relat1(QWidget *parent = nullptr);
     QComboBox *ComboBoxTabela;
-    QString SqlTexto() const override;
+    QString textSqlPiece() const override;
     // The Delete key chooses the empty first item: every table.
     void ComboBoxTabelaKeyDown(int key);
 

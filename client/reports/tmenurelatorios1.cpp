@@ -26,32 +26,32 @@ namespace report {
 
 namespace {
 
-BotaoMenuDef lista(const char *botao, const char *acao, const char *classe,
-                   ReportDefinition (*definicao)())
+MenuButtonDef list(const char *button, const char *action, const char *classe,
+                   ReportDefinition (*definition)())
 {
-    BotaoMenuDef b{botao, acao, classe};
-    b.definicao = definicao;
+    MenuButtonDef b{button, action, classe};
+    b.definition = definition;
     return b;
 }
 
-BotaoMenuDef impressao(const char *botao, const char *acao, const char *classe, int flag)
+MenuButtonDef impressao(const char *button, const char *action, const char *classe, int flag)
 {
-    BotaoMenuDef b{botao, acao, classe};
+    MenuButtonDef b{button, action, classe};
     b.flagImpressao = flag;
     return b;
 }
 
 // A screen found by its class name among the registered report screens.
-BotaoMenuDef registrado(const char *botao, const char *acao, const char *classe)
+MenuButtonDef registrado(const char *button, const char *action, const char *classe)
 {
-    return BotaoMenuDef{botao, acao, classe};
+    return MenuButtonDef{button, action, classe};
 }
 
 } // namespace
 
-const QVector<PainelMenuDef> &paineisMenu()
+const QVector<MenuPanelDef> &menuPanels()
 {
-    static const QVector<PainelMenuDef> paineis{
+    static const QVector<MenuPanelDef> paineis{
         {"Relatórios Gerais",
          5,
          3,
@@ -82,52 +82,52 @@ const QVector<PainelMenuDef> &paineisMenu()
          517,
          275,
          87,
-         {lista("SpeedButton21", "Rel8_RelacaoPedidos", "TFormT10_PEDI_Relat1",
-                definicaoT10_PEDI_Relat1),
-          lista("SpeedButton22", "Rel8_RelacaoRequis", "TFormT14_REQU_Relat1",
-                definicaoT14_REQU_Relat1)}},
+         {list("SpeedButton21", "Rel8_RelacaoPedidos", "TFormT10_PEDI_Relat1",
+               definitionT10_PEDI_Relat1),
+          list("SpeedButton22", "Rel8_RelacaoRequis", "TFormT14_REQU_Relat1",
+               definitionT14_REQU_Relat1)}},
         {"Entradas",
          286,
          5,
          276,
          237,
-         {lista("SpeedButton41", "REL6_EntradasData", "TFormT12_ENTR_Datas1",
-                definicaoT12_ENTR_Datas1),
-          lista("SpeedButton42", "REL6_EntradasNumero", "TFormT12_ENTR_Numero",
-                definicaoT12_ENTR_Numero),
-          lista("SpeedButton43", "REL6_EntradasFornec", "TFormT12_ENTR_Fornec",
-                definicaoT12_ENTR_Fornec),
-          lista("SpeedButton45", "REL6_EntradasMaterial", "TFormT12_ENTR_Mater1",
-                definicaoT12_ENTR_Mater1),
-          lista("SpeedButton48", "REL6_EntradasGrupos", "TFormT12_ENTR_Grupos",
-                definicaoT12_ENTR_Grupos),
-          lista("SpeedButton46", "REL6_RelacaoEntradas", "TFormT12_ENTR_Relat1",
-                definicaoT12_ENTR_Relat1),
-          lista("SpeedButton47", "REL6_EntradasNota", "TFormT12_ENTR_Notas1",
-                definicaoT12_ENTR_Notas1)}},
+         {list("SpeedButton41", "REL6_EntradasData", "TFormT12_ENTR_Datas1",
+               definitionT12_ENTR_Datas1),
+          list("SpeedButton42", "REL6_EntradasNumero", "TFormT12_ENTR_Numero",
+               definitionT12_ENTR_Numero),
+          list("SpeedButton43", "REL6_EntradasFornec", "TFormT12_ENTR_Fornec",
+               definitionT12_ENTR_Fornec),
+          list("SpeedButton45", "REL6_EntradasMaterial", "TFormT12_ENTR_Mater1",
+               definitionT12_ENTR_Mater1),
+          list("SpeedButton48", "REL6_EntradasGrupos", "TFormT12_ENTR_Grupos",
+               definitionT12_ENTR_Grupos),
+          list("SpeedButton46", "REL6_RelacaoEntradas", "TFormT12_ENTR_Relat1",
+               definitionT12_ENTR_Relat1),
+          list("SpeedButton47", "REL6_EntradasNota", "TFormT12_ENTR_Notas1",
+               definitionT12_ENTR_Notas1)}},
         {"Saídas",
          286,
          307,
          276,
          297,
-         {lista("SpeedButton51", "REL7_SaidasData", "TFormT16_SAID_Datas1",
-                definicaoT16_SAID_Datas1),
-          lista("SpeedButton52", "REL7_SaidasNumero", "TFormT16_SAID_Numero",
-                definicaoT16_SAID_Numero),
-          lista("SpeedButton53", "REL7_SaidasCentroCusto", "TFormT16_SAID_CCusto",
-                definicaoT16_SAID_CCusto),
-          lista("SpeedButton55", "REL7_SaidasMaterial", "TFormT16_SAID_Mater1",
-                definicaoT16_SAID_Mater1),
-          lista("SpeedButton58", "REL7_SaidasGrupos", "TFormT16_SAID_Grupos",
-                definicaoT16_SAID_Grupos),
-          lista("SpeedButton56", "REL7_RelacaoSaidas", "TFormT16_SAID_Relat1",
-                definicaoT16_SAID_Relat1),
-          lista("SpeedButton57", "REL7_SaidasNota", "TFormT16_SAID_Notas1",
-                definicaoT16_SAID_Notas1),
-          lista("SpeedButton54", "REL7_SaidasUsuario", "TFormT16_SAID_Usuari",
-                definicaoT16_SAID_Usuari),
-          lista("SpeedButton59", "REL7_SaidasFuncionario", "TFormT16_SAID_Funcio",
-                definicaoT16_SAID_Funcio)}},
+         {list("SpeedButton51", "REL7_SaidasData", "TFormT16_SAID_Datas1",
+               definitionT16_SAID_Datas1),
+          list("SpeedButton52", "REL7_SaidasNumero", "TFormT16_SAID_Numero",
+               definitionT16_SAID_Numero),
+          list("SpeedButton53", "REL7_SaidasCentroCusto", "TFormT16_SAID_CCusto",
+               definitionT16_SAID_CCusto),
+          list("SpeedButton55", "REL7_SaidasMaterial", "TFormT16_SAID_Mater1",
+               definitionT16_SAID_Mater1),
+          list("SpeedButton58", "REL7_SaidasGrupos", "TFormT16_SAID_Grupos",
+               definitionT16_SAID_Grupos),
+          list("SpeedButton56", "REL7_RelacaoSaidas", "TFormT16_SAID_Relat1",
+               definitionT16_SAID_Relat1),
+          list("SpeedButton57", "REL7_SaidasNota", "TFormT16_SAID_Notas1",
+               definitionT16_SAID_Notas1),
+          list("SpeedButton54", "REL7_SaidasUsuario", "TFormT16_SAID_Usuari",
+               definitionT16_SAID_Usuari),
+          list("SpeedButton59", "REL7_SaidasFuncionario", "TFormT16_SAID_Funcio",
+               definitionT16_SAID_Funcio)}},
         {"Estoque",
          568,
          5,
@@ -153,28 +153,28 @@ const QVector<PainelMenuDef> &paineisMenu()
          397,
          275,
          117,
-         {lista("SpeedButton81", "REL10_EmprestData", "TFormT20_EMPR_Datas1",
-                definicaoT20_EMPR_Datas1),
-          lista("SpeedButton82", "REL10_EmprestMaterial", "TFormT20_EMPR_Mater1",
-                definicaoT20_EMPR_Mater1),
-          lista("SpeedButton83", "REL10_EmprestFuncionario", "TFormT20_EMPR_Funcio",
-                definicaoT20_EMPR_Funcio)}},
+         {list("SpeedButton81", "REL10_EmprestData", "TFormT20_EMPR_Datas1",
+               definitionT20_EMPR_Datas1),
+          list("SpeedButton82", "REL10_EmprestMaterial", "TFormT20_EMPR_Mater1",
+               definitionT20_EMPR_Mater1),
+          list("SpeedButton83", "REL10_EmprestFuncionario", "TFormT20_EMPR_Funcio",
+               definitionT20_EMPR_Funcio)}},
         {"Perdas",
          569,
          517,
          276,
          87,
-         {lista("SpeedButton25", "Rel9_RelacaoPerdas", "TFormT18_PERD_Relat1",
-                definicaoT18_PERD_Relat1),
-          lista("SpeedButton26", "Rel9_PerdaMaterial", "TFormT18_PERD_Relat2",
-                definicaoT18_PERD_Relat2)}},
+         {list("SpeedButton25", "Rel9_RelacaoPerdas", "TFormT18_PERD_Relat1",
+               definitionT18_PERD_Relat1),
+          list("SpeedButton26", "Rel9_PerdaMaterial", "TFormT18_PERD_Relat2",
+               definitionT18_PERD_Relat2)}},
     };
     return paineis;
 }
 
-bool botaoDisponivel(const BotaoMenuDef &b)
+bool buttonAvailable(const MenuButtonDef &b)
 {
-    return b.definicao || b.flagImpressao > 0 || existeRelatorio(QString::fromUtf8(b.classe));
+    return b.definition || b.flagImpressao > 0 || reportExists(QString::fromUtf8(b.classe));
 }
 
 } // namespace report
@@ -184,7 +184,7 @@ namespace {
 constexpr int AlturaTitulo = 26;
 constexpr int AlturaBotao = 30;
 
-QFrame *criaPainel(QWidget *pai, const report::PainelMenuDef &p, int indice)
+QFrame *criaPainel(QWidget *pai, const report::MenuPanelDef &p, int indice)
 {
     auto *painel = new QFrame(pai);
     painel->setObjectName(QStringLiteral("Panel%1").arg(indice + 1));
@@ -209,7 +209,7 @@ QFrame *criaPainel(QWidget *pai, const report::PainelMenuDef &p, int indice)
 
 TMenuRelatorios1::TMenuRelatorios1(QWidget *parent) : QWidget(parent)
 {
-    registraRelatoriosAnalises();
+    registerAnalysisReports();
     setObjectName(QStringLiteral("MenuRelatorios1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,24 +221,24 @@ TMenuRelatorios1::TMenuRelatorios1(QWidget *parent) : QWidget(parent)
     quadro->setFixedSize(849, 620);
     scroll->setWidget(quadro);
 
-    const QVector<report::PainelMenuDef> &paineis = report::paineisMenu();
+    const QVector<report::MenuPanelDef> &paineis = report::menuPanels();
     for (int i = 0; i < paineis.size(); ++i) {
-        const report::PainelMenuDef &p = paineis[i];
+        const report::MenuPanelDef &p = paineis[i];
         QFrame *painel = criaPainel(quadro, p, i);
         int y = AlturaTitulo;
-        for (const report::BotaoMenuDef &b : p.botoes) {
-            auto *botao = new QToolButton(painel);
-            botao->setObjectName(QString::fromUtf8(b.botao));
-            botao->setGeometry(0, y, p.width, AlturaBotao);
-            botao->setAutoRaise(true);
-            botao->setStyleSheet(QStringLiteral("QToolButton { font: bold 12px Arial; }"));
+        for (const report::MenuButtonDef &b : p.botoes) {
+            auto *button = new QToolButton(painel);
+            button->setObjectName(QString::fromUtf8(b.buttonName));
+            button->setGeometry(0, y, p.width, AlturaBotao);
+            button->setAutoRaise(true);
+            button->setStyleSheet(QStringLiteral("QToolButton { font: bold 12px Arial; }"));
             y += AlturaBotao;
-            connect(botao, &QToolButton::clicked, this, [this, &b] { abre(b); });
+            connect(button, &QToolButton::clicked, this, [this, &b] { openScreen(b); });
         }
     }
 }
 
-QToolButton *TMenuRelatorios1::botao(const QString &nome) const
+QToolButton *TMenuRelatorios1::buttonNamed(const QString &nome) const
 {
     return findChild<QToolButton *>(nome);
 }
@@ -255,36 +255,36 @@ void TMenuRelatorios1::showEvent(QShowEvent *event)
 
 void TMenuRelatorios1::FormShow()
 {
-    for (const report::PainelMenuDef &p : report::paineisMenu()) {
-        for (const report::BotaoMenuDef &b : p.botoes) {
-            QToolButton *botao = this->botao(QString::fromUtf8(b.botao));
-            const QString acao = QString::fromUtf8(b.acao);
-            if (QAction *a = kjanela::acao(acao))
-                botao->setText(a->text());
-            botao->setEnabled(kjanela::acaoHabilitada(acao) && report::botaoDisponivel(b));
+    for (const report::MenuPanelDef &p : report::menuPanels()) {
+        for (const report::MenuButtonDef &b : p.botoes) {
+            QToolButton *button = this->buttonNamed(QString::fromUtf8(b.buttonName));
+            const QString action = QString::fromUtf8(b.action);
+            if (QAction *a = kwindow::action(action))
+                button->setText(a->text());
+            button->setEnabled(kwindow::actionEnabled(action) && report::buttonAvailable(b));
         }
     }
 }
 
-void TMenuRelatorios1::abre(const report::BotaoMenuDef &b)
+void TMenuRelatorios1::openScreen(const report::MenuButtonDef &b)
 {
-    if (!report::botaoDisponivel(b))
+    if (!report::buttonAvailable(b))
         return;
     // Each report screen is created for one use, over the main window, and freed on closing.
-    QWidget *dono = kjanela::principal();
-    kguarda::executa(
+    QWidget *dono = kwindow::mainWindow();
+    kguard::runStep(
         [&] {
             if (b.flagImpressao > 0) {
-                abreImpressaoDocumento(b.flagImpressao, 0, dono);
+                openDocumentPrintout(b.flagImpressao, 0, dono);
                 return;
             }
             std::unique_ptr<TModeloRelatorio> tela;
-            if (b.definicao)
-                tela = std::make_unique<ReportScreen>(b.definicao(), dono);
+            if (b.definition)
+                tela = std::make_unique<ReportScreen>(b.definition(), dono);
             else
-                tela.reset(criaRelatorio(QString::fromUtf8(b.classe), dono));
+                tela.reset(createReport(QString::fromUtf8(b.classe), dono));
             if (tela)
-                tela->Executa();
+                tela->execute();
         },
         [this](const QString &texto) {
             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);

@@ -12,24 +12,24 @@ namespace report {
 // One button: its name, the action it mirrors, and what it opens. A button opens the first
 // of these it has: a list run by the shared report screen, a document printout (table code),
 // or the screen registered under `classe`; with none of them it stays disabled.
-struct BotaoMenuDef {
-    const char *botao;
-    const char *acao;
+struct MenuButtonDef {
+    const char *buttonName;
+    const char *action;
     const char *classe;
-    ReportDefinition (*definicao)() = nullptr;
+    ReportDefinition (*definition)() = nullptr;
     int flagImpressao = 0;
 };
 
-struct PainelMenuDef {
+struct MenuPanelDef {
     const char *caption;
     int left, top, width, height;
-    QVector<BotaoMenuDef> botoes;
+    QVector<MenuButtonDef> botoes;
 };
 
 // The nine panels, top to bottom within each of the three columns.
-const QVector<PainelMenuDef> &paineisMenu();
+const QVector<MenuPanelDef> &menuPanels();
 // Whether the button has a screen to open.
-bool botaoDisponivel(const BotaoMenuDef &b);
+bool buttonAvailable(const MenuButtonDef &b);
 
 } // namespace report
 
@@ -38,12 +38,12 @@ class TMenuRelatorios1 : public QWidget {
 public:
     explicit TMenuRelatorios1(QWidget *parent = nullptr);
 
-    QToolButton *botao(const QString &nome) const;
+    QToolButton *buttonNamed(const QString &nome) const;
 
     // Captions and enabled states from the main window's actions.
     void FormShow();
     // Opens the report of that button modally (the click of a button).
-    void abre(const report::BotaoMenuDef &b);
+    void openScreen(const report::MenuButtonDef &b);
 
 protected:
     void showEvent(QShowEvent *event) override;

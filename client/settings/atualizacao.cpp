@@ -16,7 +16,7 @@
 
 #include <filesystem>
 
-namespace katualizacao {
+namespace kupdate {
 
 namespace {
 
@@ -28,10 +28,10 @@ std::function<void()> &reinicio()
     return r;
 }
 
-bool remoto(const QString &endereco)
+bool remoto(const QString &address)
 {
-    return endereco.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           endereco.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 // How long a fetch waits to connect and for each answer: the update window waits patiently,
@@ -41,12 +41,12 @@ struct Espera {
     int leitura = 60;
 };
 
-QByteArray busca(const QString &endereco, Espera espera = {})
+QByteArray busca(const QString &address, Espera espera = {})
 {
-    if (endereco.trimmed().isEmpty())
+    if (address.trimmed().isEmpty())
         throw KelvadroError(QStringLiteral("Endereço de atualização não informado."));
-    if (remoto(endereco)) {
-        const QUrl url(endereco);
+    if (remoto(address)) {
+        const QUrl url(address);
         const QString base = url.scheme() + QStringLiteral("://") + url.authority();
         httplib::Client cliente(base.toStdString());
         cliente.set_connection_timeout(espera.conexao);
@@ -57,40 +57,40 @@ QByteArray busca(const QString &endereco, Espera espera = {})
                                 (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
         auto resposta = cliente.Get(caminho.isEmpty() ? "/" : caminho.toStdString());
         if (!resposta || resposta->status != 200)
-            throw KelvadroError(QStringLiteral("Não foi possível obter ") + endereco);
+            throw KelvadroError(QStringLiteral("Não foi possível obter ") + address);
         return QByteArray::fromStdString(resposta->body);
     }
-    const QString local = endereco.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                              ? QUrl(endereco).toLocalFile()
-                              : endereco;
+    const QString local = address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                              ? QUrl(address).toLocalFile()
+                              : address;
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly))
-        throw KelvadroError(QStringLiteral("Não foi possível obter ") + endereco);
+        throw KelvadroError(QStringLiteral("Não foi possível obter ") + address);
     return f.readAll();
 }
 
 // The folder of an address, with its trailing separator.
-QString pastaDe(const QString &endereco)
+QString pastaDe(const QString &address)
 {
-    const int corte = int(endereco.lastIndexOf(QLatin1Char('/')));
-    return corte < 0 ? QString() : endereco.left(corte + 1);
+    const int corte = int(address.lastIndexOf(QLatin1Char('/')));
+    return corte < 0 ? QString() : address.left(corte + 1);
 }
 
 } // namespace
 
-QString endereco()
+QString address()
 {
-    if (qEnvironmentVariableIsSet(VariavelEndereco))
-        return qEnvironmentVariable(VariavelEndereco);
+    if (qEnvironmentVariableIsSet(AddressVariable))
+        return qEnvironmentVariable(AddressVariable);
     return QLatin1String(kEnderecoPadrao);
 }
 
 namespace {
 
-Versao leVersao(const QString &endereco, Espera espera)
+Version readVersion(const QString &address, Espera espera)
 {
-    Versao v;
-    const QString texto = QString::fromUtf8(busca(endereco, espera));
+    Version v;
+    const QString texto = QString::fromUtf8(busca(address, espera));
     for (const QString &linha : texto.split(QLatin1Char('\n'))) {
         const int igual = int(linha.indexOf(QLatin1Char('=')));
         if (igual <= 0)
@@ -107,12 +107,12 @@ Versao leVersao(const QString &endereco, Espera espera)
             v.arquivos = valor.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     if (v.numero <= 0)
-        throw KelvadroError(QStringLiteral("Arquivo de versão inválido: ") + endereco);
+        throw KelvadroError(QStringLiteral("Arquivo de versão inválido: ") + address);
     if (v.pacote.isEmpty())
-        v.pacote = pastaDe(endereco);
+        v.pacote = pastaDe(address);
     else if (!remoto(v.pacote) && !v.pacote.startsWith(QLatin1String("file:")) &&
              QFileInfo(v.pacote).isRelative())
-        v.pacote = pastaDe(endereco) + v.pacote;
+        v.pacote = pastaDe(address) + v.pacote;
     if (!v.pacote.isEmpty() && !v.pacote.endsWith(QLatin1Char('/')))
         v.pacote += QLatin1Char('/');
     for (QString &a : v.arquivos)
@@ -122,22 +122,22 @@ Versao leVersao(const QString &endereco, Espera espera)
 
 } // namespace
 
-Versao leVersao(const QString &endereco)
+Version readVersion(const QString &address)
 {
-    return leVersao(endereco, Espera{});
+    return readVersion(address, Espera{});
 }
 
-bool existeAtualizacao(const QString &onde)
+bool updateExists(const QString &onde)
 {
     try {
-        return leVersao(onde, Espera{LimiteVerificacaoSegundos, LimiteVerificacaoSegundos}).numero >
-               VersaoPrograma;
+        return readVersion(onde, Espera{CheckLimitSeconds, CheckLimitSeconds}).numero >
+               ProgramVersion;
     } catch (const KelvadroError &) {
         return false;
     }
 }
 
-void verificaEmSegundoPlano(QObject *contexto, std::function<void(bool)> resposta)
+void checkInBackground(QObject *contexto, std::function<void(bool)> resposta)
 {
     // The watcher goes with `contexto`, and with it the answer still to come.
     auto *vigia = new QFutureWatcher<bool>(contexto);
@@ -147,11 +147,11 @@ void verificaEmSegundoPlano(QObject *contexto, std::function<void(bool)> respost
                          vigia->deleteLater();
                          resposta(nova);
                      });
-    const QString onde = endereco(); // read here: the worker touches no shared state
-    vigia->setFuture(QtConcurrent::run([onde] { return existeAtualizacao(onde); }));
+    const QString onde = address(); // read here: the worker touches no shared state
+    vigia->setFuture(QtConcurrent::run([onde] { return updateExists(onde); }));
 }
 
-void instala(const Versao &v)
+void install(const Version &v)
 {
     const QString pasta = DM->vPasta;
     if (!QFileInfo(pasta).isWritable())
@@ -189,12 +189,12 @@ void instala(const Versao &v)
     }
 }
 
-void setReinicio(std::function<void()> r)
+void setRestarter(std::function<void()> r)
 {
     reinicio() = std::move(r);
 }
 
-void reinicia()
+void restart()
 {
     if (reinicio()) {
         reinicio()();
@@ -202,7 +202,7 @@ void reinicia()
     }
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
                             QCoreApplication::arguments().mid(1));
-    kencerra::EncerraPrograma();
+    kshutdown::shutDownProgram();
 }
 
-} // namespace katualizacao
+} // namespace kupdate

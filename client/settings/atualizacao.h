@@ -4,7 +4,7 @@
 // the files of the newer version fetched into the program folder and put in place.
 //
 // The version-info file is "key=value" lines:
-//   Versao=19                    the version number, compared with VersaoPrograma
+//   Version=19                    the version number, compared with ProgramVersion
 //   Data=15/05/2024              its date
 //   Pacote=<address>             where its files are (relative: beside the info file)
 //   Arquivos=Kelvadro;ServerKelvadro1   the files to replace, separated by ';'
@@ -14,15 +14,15 @@
 #include <QStringList>
 #include <functional>
 
-namespace katualizacao {
+namespace kupdate {
 
-inline constexpr int VersaoPrograma = 18;
-inline constexpr char VariavelEndereco[] = "KELVADRO_ATUALIZACAO";
+inline constexpr int ProgramVersion = 18;
+inline constexpr char AddressVariable[] = "KELVADRO_ATUALIZACAO";
 
 // The environment variable when it is set (even empty: no address), else the built-in one.
-QString endereco();
+QString address();
 
-struct Versao {
+struct Version {
     int numero = 0;
     QString data;
     QString pacote; // resolved address of the files' folder
@@ -30,22 +30,22 @@ struct Versao {
 };
 
 // Reads the version-info file; raises KelvadroError when it cannot be reached or read.
-Versao leVersao(const QString &endereco);
+Version readVersion(const QString &address);
 // The silent check gives up on a site that has not answered within this time.
-inline constexpr int LimiteVerificacaoSegundos = 3;
+inline constexpr int CheckLimitSeconds = 3;
 // The silent check: whether a newer version is published at `onde` (any failure, or no
 // answer within the limit: no).
-bool existeAtualizacao(const QString &onde = endereco());
+bool updateExists(const QString &onde = address());
 // The silent check on a worker thread: `resposta` runs later on `contexto`'s thread with its
 // answer, and not at all once `contexto` is gone.
-void verificaEmSegundoPlano(QObject *contexto, std::function<void(bool)> resposta);
+void checkInBackground(QObject *contexto, std::function<void(bool)> resposta);
 // Fetches every file of `v` into a working folder inside the program folder and then puts
 // them in place of the program's files. Nothing is replaced unless every file arrived; the
 // working folder is removed in any case. Raises KelvadroError.
-void instala(const Versao &v);
+void install(const Version &v);
 
 // Starts the program again and ends this run (tests replace it; null restores it).
-void setReinicio(std::function<void()> reinicio);
-void reinicia();
+void setRestarter(std::function<void()> reinicio);
+void restart();
 
-} // namespace katualizacao
+} // namespace kupdate

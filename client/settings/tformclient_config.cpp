@@ -79,7 +79,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     frArquivoBotao = new QToolButton(GroupBox2);
     frArquivoBotao->setObjectName(QStringLiteral("frArquivoBotao"));
     frArquivoBotao->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    connect(frArquivoBotao, &QToolButton::clicked, this, &TFormClient_Config::procuraArquivo);
+    connect(frArquivoBotao, &QToolButton::clicked, this, &TFormClient_Config::findFile);
     auto *fileRow = new QHBoxLayout(GroupBox2);
     fileRow->addWidget(frArquivo);
     fileRow->addWidget(frArquivoBotao);
@@ -97,7 +97,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     layout->addWidget(GroupBox1);
 
     layout->addStretch();
-    layout->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
+    layout->addLayout(kbuttons::okCloseBar(this, BotaoOK, BotaoFechar));
     connect(BotaoOK, &QPushButton::clicked, this, &TFormClient_Config::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -138,20 +138,20 @@ void TFormClient_Config::RadioGroup1Click()
         GroupBoxHost->setTitle(
             QStringLiteral(" Informe o nome ou endereço IP onde está o módulo servidor "));
         GroupBox2->hide();
-        ajustaAltura();
+        adjustHeight();
         frHost->setEnabled(true);
         frHost->setFocus();
     } else {
         frHost->setText(QLatin1String(kLocal));
         GroupBoxHost->setTitle(QString());
         GroupBox2->show();
-        ajustaAltura();
+        adjustHeight();
         frHost->setEnabled(false);
         frArquivo->setFocus();
     }
 }
 
-void TFormClient_Config::ajustaAltura()
+void TFormClient_Config::adjustHeight()
 {
     // The room the designed height leaves below the boxes stays as it is; a hidden box takes
     // its own room along, so no blank stands where it was.
@@ -177,7 +177,7 @@ void TFormClient_Config::BotaoOKClick()
     accept();
 }
 
-void TFormClient_Config::procuraArquivo()
+void TFormClient_Config::findFile()
 {
     const QString folder = DM ? DM->vPasta : QString();
     // The server program has no extension here: the first filter must still show it.
@@ -191,6 +191,6 @@ void TFormClient_Config::procuraArquivo()
 
 void TFormClient_Config::keyPressEvent(QKeyEvent *event)
 {
-    if (!kteclas::trataTecla(this, event, [this] { reject(); }))
+    if (!kkeys::handleKey(this, event, [this] { reject(); }))
         QDialog::keyPressEvent(event);
 }

@@ -40,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void procuraArquivo();
-    void ajustaAltura();
+    void findFile();
+    void adjustHeight();
     int m_folga = 0; // the designed height's room beyond what the boxes need
 };

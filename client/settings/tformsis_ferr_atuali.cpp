@@ -77,9 +77,9 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
 
 void TFormSIS_FERR_Atuali::BotaoOKClick()
 {
-    katualizacao::Versao versao;
+    kupdate::Version versao;
     try {
-        versao = katualizacao::leVersao(katualizacao::endereco());
+        versao = kupdate::readVersion(kupdate::address());
     } catch (const KelvadroError &) {
         DM->MyMessage(QStringLiteral("Ocorreu um erro na atualização.\rCausas possíveis:\rHouve "
                                      "um problema na conexão com a internet."),
@@ -87,14 +87,14 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
         reject();
         return;
     }
-    if (versao.numero <= katualizacao::VersaoPrograma) {
+    if (versao.numero <= kupdate::ProgramVersion) {
         DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
                       QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
         reject();
         return;
     }
     try {
-        katualizacao::instala(versao);
+        kupdate::install(versao);
         QString resposta;
         FuncSIS_FERRAM::AtualizaModuloServidor(resposta);
     } catch (const KelvadroError &e) {
@@ -103,5 +103,5 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
         return;
     }
     accept();
-    katualizacao::reinicia();
+    kupdate::restart();
 }

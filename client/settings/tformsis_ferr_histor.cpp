@@ -26,8 +26,8 @@ TFormSIS_FERR_Histor::TFormSIS_FERR_Histor(QWidget *parent) : QDialog(parent)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(13);
     Memo1->setFont(mono);
-    kstyles::setArea(Memo1, kstyles::Area::MemoAzul);
-    Memo1->setPlainText(textoHistorico());
+    kstyles::setArea(Memo1, kstyles::Area::BlueMemo);
+    Memo1->setPlainText(historyText());
     layout->addWidget(Memo1, 1);
     auto *bar = new QHBoxLayout;
     BotaoFechar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
@@ -40,7 +40,7 @@ TFormSIS_FERR_Histor::TFormSIS_FERR_Histor(QWidget *parent) : QDialog(parent)
     layout->addLayout(bar);
 }
 
-QString TFormSIS_FERR_Histor::textoHistorico()
+QString TFormSIS_FERR_Histor::historyText()
 {
     return QStringLiteral(
         "VERSÃO 1.2.2\n"

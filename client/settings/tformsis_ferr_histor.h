@@ -13,5 +13,5 @@ public:
     QPlainTextEdit *Memo1;
     QPushButton *BotaoFechar;
 
-    static QString textoHistorico();
+    static QString historyText();
 };

@@ -42,7 +42,7 @@ static void carregaLogotipo()
     Q_INIT_RESOURCE(logotipo);
 }
 
-QPixmap TFormSIS_FERR_Sobre1::logotipo()
+QPixmap TFormSIS_FERR_Sobre1::logoPixmap()
 {
     carregaLogotipo();
     return QPixmap(QStringLiteral(":/kelvadro/logotipo.png"));
@@ -70,7 +70,7 @@ TFormSIS_FERR_Sobre1::TFormSIS_FERR_Sobre1(QWidget *parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(200, 150);
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(logotipo());
+    Image1->setPixmap(logoPixmap());
     esquerda->addWidget(Image1);
     esquerda->addWidget(new QLabel(QStringLiteral("Nosso Site:"), painel));
     esquerda->addWidget(link(QStringLiteral("https://www.kelvadro.com.br"),

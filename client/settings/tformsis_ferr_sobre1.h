@@ -12,7 +12,7 @@ public:
     explicit TFormSIS_FERR_Sobre1(QWidget *parent = nullptr);
 
     // The about window's own logo, whatever picture the main window shows.
-    static QPixmap logotipo();
+    static QPixmap logoPixmap();
 
     QLabel *Image1;
     QLabel *frTitulo;

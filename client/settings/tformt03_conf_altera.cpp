@@ -241,10 +241,10 @@ void TFormT03_CONF_Altera::CarregaCampos()
     if (frArquivo->text().trimmed().isEmpty())
         frArquivo->setText(QStringLiteral("foto1.jpg"));
     frRodape->setFocus();
-    mostraFoto();
+    showPhoto();
 }
 
-void TFormT03_CONF_Altera::mostraFoto()
+void TFormT03_CONF_Altera::showPhoto()
 {
     QPixmap pixmap;
     if (!pixmap.load(DM->vPasta + frArquivo->text())) {
@@ -273,7 +273,7 @@ void TFormT03_CONF_Altera::ExibeFoto(const QString &vNomeArquivo)
                          QStringLiteral("Já existe um arquivo com o nome ") + nome +
                              QStringLiteral(" na pasta do programa."));
     frArquivo->setText(nome);
-    mostraFoto();
+    showPhoto();
 }
 
 void TFormT03_CONF_Altera::BotaoOKClick()

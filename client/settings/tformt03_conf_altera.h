@@ -33,7 +33,7 @@ public:
     QPushButton *BotaoCancela;
 
     // Whether the configuration row was read: without it OK saves nothing.
-    bool configuracaoLida() const { return m_lida; }
+    bool configRead() const { return m_lida; }
 
 public slots:
     void FormShow();
@@ -48,7 +48,7 @@ protected:
 
 private:
     void CarregaCampos();
-    void mostraFoto();
+    void showPhoto();
     bool m_lida = false;
     bool m_exibida = false;
 };

@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace kbotoes {
+namespace kbuttons {
 
-QHBoxLayout *barraOKFechar(QWidget *dono, QPushButton *&ok, QPushButton *&fechar)
+QHBoxLayout *okCloseBar(QWidget *dono, QPushButton *&ok, QPushButton *&fechar)
 {
     auto *barra = new QHBoxLayout;
     ok = new QPushButton(dono->style()->standardIcon(QStyle::SP_DialogSaveButton),
@@ -24,4 +24,4 @@ QHBoxLayout *barraOKFechar(QWidget *dono, QPushButton *&ok, QPushButton *&fechar
     return barra;
 }
 
-} // namespace kbotoes
+} // namespace kbuttons

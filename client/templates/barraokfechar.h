@@ -4,10 +4,10 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-namespace kbotoes {
+namespace kbuttons {
 
 // OK (the save icon and its hint) on the left, Fechar on the right, both children of `dono`;
 // neither is a default button, so Enter stays with the fields.
-QHBoxLayout *barraOKFechar(QWidget *dono, QPushButton *&ok, QPushButton *&fechar);
+QHBoxLayout *okCloseBar(QWidget *dono, QPushButton *&ok, QPushButton *&fechar);
 
-} // namespace kbotoes
+} // namespace kbuttons

@@ -11,11 +11,11 @@ TCalcEdit::TCalcEdit(const QString &name, QWidget *parent) : QLineEdit(parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]{0,12}")), this));
-    setMascara(formats::displayMask(2), 2);
-    connect(this, &QLineEdit::editingFinished, this, &TCalcEdit::formata);
+    setMask(formats::displayMask(2), 2);
+    connect(this, &QLineEdit::editingFinished, this, &TCalcEdit::reformat);
 }
 
-void TCalcEdit::setMascara(const QString &mask, int decimals)
+void TCalcEdit::setMask(const QString &mask, int decimals)
 {
     m_mascara = mask;
     m_decimais = decimals;
@@ -37,7 +37,7 @@ void TCalcEdit::setValue(double v)
     setText(formats::formatFloat(m_mascara, v));
 }
 
-void TCalcEdit::formata()
+void TCalcEdit::reformat()
 {
     setValue(value());
 }

@@ -11,14 +11,14 @@ public:
     static constexpr double MaxValue = 999999999;
 
     // The mask of the shown value (",0.00") and how many decimals a value keeps.
-    void setMascara(const QString &mask, int decimals);
-    int decimais() const { return m_decimais; }
+    void setMask(const QString &mask, int decimals);
+    int decimalPlaces() const { return m_decimais; }
     // The value typed or set; 0 for an empty or unreadable text.
     double value() const;
     void setValue(double v);
 
 private:
-    void formata();
+    void reformat();
     QString m_mascara;
     int m_decimais = 2;
 };

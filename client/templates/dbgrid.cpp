@@ -17,20 +17,20 @@ TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClick);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::limitaLargura);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::limitWidth);
 }
 
-void TDBGrid::setColunas(const QList<Coluna> &colunas)
+void TDBGrid::setColumns(const QList<Column> &colunas)
 {
     m_colunas = colunas;
     if (m_model) {
         QList<MemTableModel::Column> cols;
-        for (const Coluna &c : colunas)
+        for (const Column &c : colunas)
             cols.append({c.campo, c.titulo, false, c.alinhamento});
         m_model->setColumns(cols);
         // A column that fills the grid leaves no spare width for the last one.
-        horizontalHeader()->setStretchLastSection(colunaQuePreenche() < 0);
-        ajustaColunas();
+        horizontalHeader()->setStretchLastSection(fillingColumn() < 0);
+        adjustColumns();
     }
 }
 
@@ -41,21 +41,21 @@ void TDBGrid::setDataSource(TDataSource *source)
             disconnect(m_source, nullptr, this, nullptr);
         m_source = source;
         if (source)
-            connect(source, &TDataSource::dataSetChanged, this, &TDBGrid::ligaTabela);
+            connect(source, &TDataSource::dataSetChanged, this, &TDBGrid::bindTable);
     }
     MemTable *table = source ? source->DataSet() : nullptr;
     if (!m_model || m_model->table() != table)
-        ligaTabela(table);
+        bindTable(table);
 }
 
-QString TDBGrid::campoDaColuna(int column) const
+QString TDBGrid::columnField(int column) const
 {
     if (!m_model || column < 0 || column >= m_model->columns().size())
         return {};
     return m_model->columns().at(column).field;
 }
 
-void TDBGrid::ligaTabela(MemTable *table)
+void TDBGrid::bindTable(MemTable *table)
 {
     MemTableModel *old = m_model;
     QItemSelectionModel *oldSelection = selectionModel();
@@ -65,50 +65,50 @@ void TDBGrid::ligaTabela(MemTable *table)
     delete old;
     if (!m_model)
         return;
-    setColunas(m_colunas);
+    setColumns(m_colunas);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        ajustaColunas();
-        seguirCursor(m_model->currentRow());
+        adjustColumns();
+        followCursor(m_model->currentRow());
     });
-    connect(m_model, &MemTableModel::currentRowChanged, this, &TDBGrid::seguirCursor);
+    connect(m_model, &MemTableModel::currentRowChanged, this, &TDBGrid::followCursor);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
                     m_model->setCurrentRow(current.row());
             });
-    seguirCursor(m_model->currentRow());
+    followCursor(m_model->currentRow());
 }
 
-void TDBGrid::ajustaColunas()
+void TDBGrid::adjustColumns()
 {
     if (!m_model)
         return;
     for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
-        const Coluna &c = m_colunas[i];
+        const Column &c = m_colunas[i];
         if (c.largura > 0)
             setColumnWidth(i, c.largura);
         else
-            resizeColumnToContents(i); // kept within its limit by limitaLargura
+            resizeColumnToContents(i); // kept within its limit by limitWidth
     }
-    const int f = colunaQuePreenche();
+    const int f = fillingColumn();
     m_larguraMinima = f < 0 ? 0 : columnWidth(f);
-    preencheLargura();
+    fillWidth();
 }
 
-int TDBGrid::colunaQuePreenche() const
+int TDBGrid::fillingColumn() const
 {
     if (!m_model)
         return -1;
     for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
-        if (m_colunas[i].preenche)
+        if (m_colunas[i].fill)
             return i;
     }
     return -1;
 }
 
-void TDBGrid::preencheLargura()
+void TDBGrid::fillWidth()
 {
-    const int f = colunaQuePreenche();
+    const int f = fillingColumn();
     if (f < 0)
         return;
     int outras = 0;
@@ -120,7 +120,7 @@ void TDBGrid::preencheLargura()
     setColumnWidth(f, std::max(m_larguraMinima, viewport()->width() - outras));
 }
 
-void TDBGrid::limitaLargura(int column, int, int newSize)
+void TDBGrid::limitWidth(int column, int, int newSize)
 {
     if (column < 0 || column >= m_colunas.size())
         return;
@@ -136,11 +136,11 @@ bool TDBGrid::viewportEvent(QEvent *event)
     const bool handled = QTableView::viewportEvent(event);
     // The grid, or its room beside a scroll bar that came or went, changed width.
     if (event->type() == QEvent::Resize)
-        preencheLargura();
+        fillWidth();
     return handled;
 }
 
-void TDBGrid::seguirCursor(int row)
+void TDBGrid::followCursor(int row)
 {
     if (!m_model || !selectionModel())
         return;

@@ -11,23 +11,23 @@
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
-    struct Coluna {
+    struct Column {
         QString campo;
         QString titulo;
         int largura = 0;       // pixels; 0: as wide as its contents
         int larguraMaxima = 0; // never wider, also when the user drags it (0: no limit)
-        bool preenche = false; // takes the width the other columns leave, within its limits
+        bool fill = false;     // takes the width the other columns leave, within its limits
         Qt::Alignment alinhamento = {}; // none: numbers right, the rest left
     };
 
     explicit TDBGrid(const QString &name, QWidget *parent = nullptr);
 
-    void setColunas(const QList<Coluna> &colunas);
+    void setColumns(const QList<Column> &colunas);
     // Binds the grid to the data source's table (a new model when the table changed).
     void setDataSource(TDataSource *source);
     MemTableModel *memModel() const { return m_model; }
     // The field shown in a column ("" when out of range).
-    QString campoDaColuna(int column) const;
+    QString columnField(int column) const;
 
 signals:
     void titleClick(int column);
@@ -36,15 +36,15 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    void ligaTabela(MemTable *table);
-    void ajustaColunas();
-    void preencheLargura();
-    int colunaQuePreenche() const;
-    void limitaLargura(int column, int oldSize, int newSize);
-    void seguirCursor(int row);
+    void bindTable(MemTable *table);
+    void adjustColumns();
+    void fillWidth();
+    int fillingColumn() const;
+    void limitWidth(int column, int oldSize, int newSize);
+    void followCursor(int row);
 
     QPointer<TDataSource> m_source;
     MemTableModel *m_model = nullptr;
-    QList<Coluna> m_colunas;
+    QList<Column> m_colunas;
     int m_larguraMinima = 0; // of the column that fills the grid
 };

@@ -20,28 +20,28 @@ void DBLookupComboBox::bind(TDataSource *source, const QString &field)
     m_link->bind(source, field);
 }
 
-void DBLookupComboBox::setLista(MemTable *lista, const QString &chave, const QString &mostra)
+void DBLookupComboBox::setList(MemTable *list, const QString &chave, const QString &display)
 {
     disconnect(m_conn);
-    m_lista = lista;
+    m_lista = list;
     m_chave = chave;
-    m_mostra = mostra;
-    if (lista)
-        m_conn = connect(lista, &MemTable::reset, this, &DBLookupComboBox::preenche);
-    preenche();
+    m_mostra = display;
+    if (list)
+        m_conn = connect(list, &MemTable::reset, this, &DBLookupComboBox::fill);
+    fill();
 }
 
-void DBLookupComboBox::preenche()
+void DBLookupComboBox::fill()
 {
     {
         const QSignalBlocker bloqueio(this);
         clear();
         if (m_lista && m_lista->Active()) {
             const int chave = m_lista->FindFieldIndex(m_chave);
-            const int mostra = m_lista->FindFieldIndex(m_mostra);
-            if (chave >= 0 && mostra >= 0) {
+            const int display = m_lista->FindFieldIndex(m_mostra);
+            if (chave >= 0 && display >= 0) {
                 for (int r = 0; r < m_lista->RecordCount(); ++r)
-                    addItem(m_lista->valueAt(r, mostra).toString(), m_lista->valueAt(r, chave));
+                    addItem(m_lista->valueAt(r, display).toString(), m_lista->valueAt(r, chave));
             }
         }
     }

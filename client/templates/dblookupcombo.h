@@ -12,11 +12,11 @@ class DBLookupComboBox : public QComboBox {
 public:
     explicit DBLookupComboBox(const QString &name, QWidget *parent = nullptr);
     void bind(TDataSource *source, const QString &field);
-    void setLista(MemTable *lista, const QString &chave, const QString &mostra);
-    MemTable *lista() const { return m_lista; }
+    void setList(MemTable *list, const QString &chave, const QString &display);
+    MemTable *list() const { return m_lista; }
 
 private:
-    void preenche();
+    void fill();
     void refresh();
 
     DataLink *m_link;

@@ -59,11 +59,11 @@ void DBNumberEdit::write(const QString &text)
 
 void DBNumberEdit::focusOutEvent(QFocusEvent *event)
 {
-    confere();
+    validateInput();
     QLineEdit::focusOutEvent(event);
 }
 
-void DBNumberEdit::confere()
+void DBNumberEdit::validateInput()
 {
     bool ok = true;
     const double v = text().trimmed().isEmpty() ? 0.0 : formats::parseNumber(text(), &ok);

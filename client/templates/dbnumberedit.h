@@ -23,7 +23,7 @@ protected:
 private:
     void refresh();
     void write(const QString &text);
-    void confere();
+    void validateInput();
 
     DataLink *m_link;
     QString m_mask = QStringLiteral(",0.###");

@@ -5,9 +5,9 @@
 #include <QTabWidget>
 #include <QWidget>
 
-namespace kjanela {
+namespace kwindow {
 
-QWidget *principal()
+QWidget *mainWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("Form000"))
@@ -16,27 +16,27 @@ QWidget *principal()
     return nullptr;
 }
 
-QAction *acao(const QString &name)
+QAction *action(const QString &name)
 {
-    QWidget *w = principal();
+    QWidget *w = mainWindow();
     return w ? w->findChild<QAction *>(name) : nullptr;
 }
 
-bool acaoHabilitada(const QString &name)
+bool actionEnabled(const QString &name)
 {
-    QAction *a = acao(name);
+    QAction *a = action(name);
     return !a || a->isEnabled();
 }
 
-QTabWidget *paginas()
+QTabWidget *pages()
 {
-    QWidget *w = principal();
+    QWidget *w = mainWindow();
     return w ? w->findChild<QTabWidget *>(QStringLiteral("AdvPageControl1")) : nullptr;
 }
 
-void fechaAba(QWidget *screen)
+void closeTab(QWidget *screen)
 {
-    QTabWidget *tabs = paginas();
+    QTabWidget *tabs = pages();
     if (tabs) {
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget *sheet = tabs->widget(i);
@@ -51,4 +51,4 @@ void fechaAba(QWidget *screen)
     screen->deleteLater();
 }
 
-} // namespace kjanela
+} // namespace kwindow

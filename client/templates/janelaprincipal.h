@@ -7,19 +7,19 @@ class QAction;
 class QTabWidget;
 class QWidget;
 
-namespace kjanela {
+namespace kwindow {
 
 // The main window (the top-level widget named "Form000"), or null.
-QWidget *principal();
+QWidget *mainWindow();
 // Its action of that name, or null.
-QAction *acao(const QString &name);
+QAction *action(const QString &name);
 // Whether the user may use that action; without a main window (or such an action) every
 // operation is allowed.
-bool acaoHabilitada(const QString &name);
+bool actionEnabled(const QString &name);
 // Its page control, or null.
-QTabWidget *paginas();
+QTabWidget *pages();
 // Closes the tab that holds `screen`, which frees the screen with it; a screen outside the
 // page control is freed alone.
-void fechaAba(QWidget *screen);
+void closeTab(QWidget *screen);
 
-} // namespace kjanela
+} // namespace kwindow

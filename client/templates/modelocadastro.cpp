@@ -18,8 +18,8 @@
 
 namespace {
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                   QStyle::StandardPixmap icon)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                        QStyle::StandardPixmap icon)
 {
     auto *b = new QPushButton(parent->style()->standardIcon(icon), text, parent);
     b->setObjectName(QLatin1String(name));
@@ -90,8 +90,8 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
     PanelFiltro2->setFixedWidth(60);
     auto *f2 = new QVBoxLayout(PanelFiltro2);
     f2->setContentsMargins(2, 2, 2, 2);
-    BotaoFiltrar = botao(PanelFiltro2, "BotaoFiltrar", QString(), QStringLiteral("Filtrar"),
-                         QStyle::SP_FileDialogContentsView);
+    BotaoFiltrar = makeButton(PanelFiltro2, "BotaoFiltrar", QString(), QStringLiteral("Filtrar"),
+                              QStyle::SP_FileDialogContentsView);
     f2->addWidget(BotaoFiltrar);
     filtro->addWidget(PanelFiltro2);
     filtro->addStretch();
@@ -100,7 +100,7 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
                          PanelConsulta);
     LblPesq->setObjectName(QStringLiteral("LblPesq"));
     LblPesq->setAlignment(Qt::AlignCenter);
-    kstyles::setArea(LblPesq, kstyles::Area::Aviso); // bold blue
+    kstyles::setArea(LblPesq, kstyles::Area::Notice); // bold blue
     LblPesq->hide();
     consulta->addWidget(LblPesq, 1);
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), PanelConsulta);
@@ -112,21 +112,22 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
     Panel1->setFixedHeight(50);
     cadastro->addWidget(Panel1);
     auto *barra = new QHBoxLayout(Panel1);
-    BotaoInclui = botao(Panel1, "BotaoInclui", QStringLiteral("Inclui"),
-                        QStringLiteral("Nova inclusão."), QStyle::SP_FileIcon);
-    BotaoAltera =
-        botao(Panel1, "BotaoAltera", QStringLiteral("Altera"),
-              QStringLiteral("Altera o registro selecionado."), QStyle::SP_FileDialogDetailedView);
-    BotaoExclui = botao(Panel1, "BotaoExclui", QStringLiteral("Exclui"),
-                        QStringLiteral("Exclui o registro selecionado."), QStyle::SP_TrashIcon);
-    BotaoImprime = botao(Panel1, "BotaoImprime", QStringLiteral("Imprime"), QString(),
-                         QStyle::SP_FileDialogInfoView);
+    BotaoInclui = makeButton(Panel1, "BotaoInclui", QStringLiteral("Inclui"),
+                             QStringLiteral("Nova inclusão."), QStyle::SP_FileIcon);
+    BotaoAltera = makeButton(Panel1, "BotaoAltera", QStringLiteral("Altera"),
+                             QStringLiteral("Altera o registro selecionado."),
+                             QStyle::SP_FileDialogDetailedView);
+    BotaoExclui =
+        makeButton(Panel1, "BotaoExclui", QStringLiteral("Exclui"),
+                   QStringLiteral("Exclui o registro selecionado."), QStyle::SP_TrashIcon);
+    BotaoImprime = makeButton(Panel1, "BotaoImprime", QStringLiteral("Imprime"), QString(),
+                              QStyle::SP_FileDialogInfoView);
     BotaoImprime->hide();
-    BotaoConverte = botao(Panel1, "BotaoConverte", QStringLiteral("Converte"), QString(),
-                          QStyle::SP_ArrowRight);
+    BotaoConverte = makeButton(Panel1, "BotaoConverte", QStringLiteral("Converte"), QString(),
+                               QStyle::SP_ArrowRight);
     BotaoConverte->hide();
-    BotaoFechar = botao(Panel1, "BotaoFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar"),
-                        QStyle::SP_DialogCloseButton);
+    BotaoFechar = makeButton(Panel1, "BotaoFechar", QStringLiteral("Fechar"),
+                             QStringLiteral("Fechar"), QStyle::SP_DialogCloseButton);
     for (QPushButton *b : {BotaoInclui, BotaoAltera, BotaoExclui, BotaoImprime, BotaoConverte})
         barra->addWidget(b);
     barra->addStretch();
@@ -142,8 +143,8 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
     PanelSplit->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *split = new QHBoxLayout(PanelSplit);
     split->setContentsMargins(4, 2, 4, 2);
-    BotaoFecharSplit = botao(PanelSplit, "BotaoFecharSplit", QString(), QStringLiteral("Retorna"),
-                             QStyle::SP_ArrowBack);
+    BotaoFecharSplit = makeButton(PanelSplit, "BotaoFecharSplit", QString(),
+                                  QStringLiteral("Retorna"), QStyle::SP_ArrowBack);
     split->addWidget(BotaoFecharSplit);
     PanelSplitCaption = new QLabel(PanelSplit);
     PanelSplitCaption->setObjectName(QStringLiteral("PanelSplitCaption"));
@@ -157,42 +158,42 @@ TModeloCadastro::TModeloCadastro(QWidget *parent) : QWidget(parent)
     box->setContentsMargins(0, 0, 0, 0);
 
     connect(BotaoFiltrar, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoFiltrarClick); });
+            [this] { runStep(&TModeloCadastro::BotaoFiltrarClick); });
     connect(BotaoInclui, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoIncluiClick); });
+            [this] { runStep(&TModeloCadastro::BotaoIncluiClick); });
     connect(BotaoAltera, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoAlteraClick); });
+            [this] { runStep(&TModeloCadastro::BotaoAlteraClick); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
-            [this] { executa(&TModeloCadastro::BotaoAlteraClick); });
+            [this] { runStep(&TModeloCadastro::BotaoAlteraClick); });
     connect(BotaoExclui, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoExcluiClick); });
+            [this] { runStep(&TModeloCadastro::BotaoExcluiClick); });
     connect(BotaoImprime, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoImprimeClick); });
+            [this] { runStep(&TModeloCadastro::BotaoImprimeClick); });
     connect(BotaoConverte, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoConverteClick); });
+            [this] { runStep(&TModeloCadastro::BotaoConverteClick); });
     connect(BotaoFechar, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoFecharClick); });
+            [this] { runStep(&TModeloCadastro::BotaoFecharClick); });
     connect(BotaoFecharSplit, &QPushButton::clicked, this,
-            [this] { executa(&TModeloCadastro::BotaoFecharSplitClick); });
+            [this] { runStep(&TModeloCadastro::BotaoFecharSplitClick); });
     connect(DBGrid1, &TDBGrid::titleClick, this,
             [this](int column) { runGuarded([this, column] { DBGrid1TitleClick(column); }); });
 }
 
-bool TModeloCadastro::splitAberto() const
+bool TModeloCadastro::splitOpen() const
 {
     return !SplitView1->isHidden();
 }
 
 void TModeloCadastro::FormCreate()
 {
-    fechaSplit();
+    closeSplit();
 }
 
 void TModeloCadastro::FormShow()
 {
-    if (QTabWidget *paginas = kjanela::paginas()) {
-        setMinimumWidth(qMax(0, paginas->width() - 8));
-        setMinimumHeight(qMax(0, paginas->height() - 40));
+    if (QTabWidget *pages = kwindow::pages()) {
+        setMinimumWidth(qMax(0, pages->width() - 8));
+        setMinimumHeight(qMax(0, pages->height() - 40));
     }
     SplitView1->setGeometry(rect());
     PanelCadastro->repaint();
@@ -206,8 +207,8 @@ void TModeloCadastro::FormResize()
 void TModeloCadastro::FormKeyDown(QKeyEvent *event)
 {
     // Esc is the template's own closing: no re-read of the row, no repositioning.
-    const bool tratada = kteclas::trataTecla(this, event, [this] {
-        if (splitAberto())
+    const bool tratada = kkeys::handleKey(this, event, [this] {
+        if (splitOpen())
             runGuarded([this] { TModeloCadastro::BotaoFecharSplitClick(); });
         else
             runGuarded([this] { BotaoFecharClick(); });
@@ -218,7 +219,7 @@ void TModeloCadastro::FormKeyDown(QKeyEvent *event)
 
 void TModeloCadastro::BotaoFecharClick()
 {
-    kjanela::fechaAba(this);
+    kwindow::closeTab(this);
 }
 
 void TModeloCadastro::SplitView1Opened()
@@ -237,7 +238,7 @@ void TModeloCadastro::SplitView1Resize()
 
 void TModeloCadastro::BotaoFecharSplitClick()
 {
-    fechaSplit();
+    closeSplit();
     if (MemTable1->Active()) {
         if (MemTable1->State() == MemTable::dsEdit || MemTable1->State() == MemTable::dsInsert)
             MemTable1->Cancel();
@@ -248,26 +249,26 @@ void TModeloCadastro::BotaoFecharSplitClick()
 
 void TModeloCadastro::BotaoIncluiClick()
 {
-    abreSplit(QStringLiteral("Inclusão"));
+    openSplit(QStringLiteral("Inclusão"));
 }
 
 void TModeloCadastro::BotaoAlteraClick()
 {
-    if (!haItemSelecionado())
+    if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para ser alterado."));
-    abreSplit(QStringLiteral("Alteração"));
+    openSplit(QStringLiteral("Alteração"));
 }
 
 void TModeloCadastro::BotaoExcluiClick()
 {
-    if (!haItemSelecionado())
+    if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para ser excluído."));
 }
 
 void TModeloCadastro::BotaoImprimeClick()
 {
     if (MemTable1->Active())
-        haItemSelecionado();
+        hasSelectedItem();
 }
 
 void TModeloCadastro::BotaoFiltrarClick()
@@ -292,16 +293,16 @@ void TModeloCadastro::ConfiguraGrid()
 
 void TModeloCadastro::DBGrid1TitleClick(int column)
 {
-    knavegacao::ordenaPorTitulo(MemTable1, DBGrid1, column, vDirecaoIndice);
+    knavigation::sortByTitle(MemTable1, DBGrid1, column, vDirecaoIndice);
 }
 
-bool TModeloCadastro::haItemSelecionado()
+bool TModeloCadastro::hasSelectedItem()
 {
-    knavegacao::paraNaUltimaLinha(MemTable1); // a closed table counts as empty
+    knavigation::stopOnLastRow(MemTable1); // a closed table counts as empty
     return !MemTable1->Eof();
 }
 
-void TModeloCadastro::abreSplit(const QString &caption)
+void TModeloCadastro::openSplit(const QString &caption)
 {
     PanelSplitCaption->setText(caption);
     SplitView1->setGeometry(rect());
@@ -311,12 +312,12 @@ void TModeloCadastro::abreSplit(const QString &caption)
     SplitView1Opened();
 }
 
-void TModeloCadastro::fechaSplit()
+void TModeloCadastro::closeSplit()
 {
     SplitView1->hide();
 }
 
-void TModeloCadastro::hospeda(QWidget *screen)
+void TModeloCadastro::host(QWidget *screen)
 {
     if (m_hospedada) {
         m_hospedada->hide();
@@ -328,20 +329,20 @@ void TModeloCadastro::hospeda(QWidget *screen)
     screen->show();
 }
 
-void TModeloCadastro::mostraErro(const QString &text)
+void TModeloCadastro::showError(const QString &text)
 {
     DM->MyMessage(text, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     frFiltro->setFocus();
 }
 
-void TModeloCadastro::executa(void (TModeloCadastro::*handler)())
+void TModeloCadastro::runStep(void (TModeloCadastro::*handler)())
 {
     runGuarded([this, handler] { (this->*handler)(); });
 }
 
 void TModeloCadastro::runGuarded(const std::function<void()> &step)
 {
-    kguarda::executa(step, [this](const QString &texto) { mostraErro(texto); });
+    kguard::runStep(step, [this](const QString &texto) { showError(texto); });
 }
 
 void TModeloCadastro::showEvent(QShowEvent *event)

@@ -48,7 +48,7 @@ public:
     TDataSource *DSconsulta;
     MemTable *MemTable1;
 
-    bool splitAberto() const;
+    bool splitOpen() const;
 
 public slots:
     virtual void FormCreate();
@@ -73,15 +73,15 @@ public:
 protected:
     // The nothing-selected rule: a cursor past the last row moves back onto it; false when
     // the table is empty or not open.
-    bool haItemSelecionado();
-    void abreSplit(const QString &caption);
-    void fechaSplit();
+    bool hasSelectedItem();
+    void openSplit(const QString &caption);
+    void closeSplit();
     // Puts a screen into PanelBox (the one hosted before is released) and shows it.
-    void hospeda(QWidget *screen);
-    QWidget *hospedada() const { return m_hospedada; }
+    void host(QWidget *screen);
+    QWidget *hosted() const { return m_hospedada; }
     // Runs a handler; an error that reaches here is shown and the focus goes to the filter.
-    void executa(void (TModeloCadastro::*handler)());
-    void mostraErro(const QString &text);
+    void runStep(void (TModeloCadastro::*handler)());
+    void showError(const QString &text);
 
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

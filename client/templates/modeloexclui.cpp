@@ -2,14 +2,14 @@
 
 #include "client/templates/janelaprincipal.h"
 
-void kexclui::habilitaAcoes(TModeloCadastro *tela, const QString &prefixoAcao,
-                            const QString &acaoImprime)
+void kdeletion::enableActions(TModeloCadastro *tela, const QString &prefixoAcao,
+                              const QString &acaoImprime)
 {
-    tela->BotaoInclui->setEnabled(kjanela::acaoHabilitada(prefixoAcao + QStringLiteral("Inc")));
-    tela->BotaoAltera->setEnabled(kjanela::acaoHabilitada(prefixoAcao + QStringLiteral("Alt")));
-    tela->BotaoExclui->setEnabled(kjanela::acaoHabilitada(prefixoAcao + QStringLiteral("Exc")));
-    tela->BotaoFiltrar->setEnabled(kjanela::acaoHabilitada(prefixoAcao + QStringLiteral("Con")));
-    tela->BotaoImprime->setEnabled(kjanela::acaoHabilitada(acaoImprime));
+    tela->BotaoInclui->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Inc")));
+    tela->BotaoAltera->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Alt")));
+    tela->BotaoExclui->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Exc")));
+    tela->BotaoFiltrar->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Con")));
+    tela->BotaoImprime->setEnabled(kwindow::actionEnabled(acaoImprime));
     if (tela->BotaoAltera->isEnabled() || tela->BotaoExclui->isEnabled())
         tela->BotaoFiltrar->setEnabled(true);
 }

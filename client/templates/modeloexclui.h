@@ -5,13 +5,13 @@
 #include "client/data/kelvadroerror.h"
 #include "client/templates/modelocadastro.h"
 
-namespace kexclui {
+namespace kdeletion {
 
 // Buttons by the rights <prefixoAcao>Inc, Alt, Exc, Con and `acaoImprime`; who may edit or
 // delete may always search.
-void habilitaAcoes(TModeloCadastro *tela, const QString &prefixoAcao, const QString &acaoImprime);
+void enableActions(TModeloCadastro *tela, const QString &prefixoAcao, const QString &acaoImprime);
 
-} // namespace kexclui
+} // namespace kdeletion
 
 template <class Def, class Inclui, class Altera> class TModeloExclui : public TModeloCadastro {
 public:
@@ -25,7 +25,7 @@ public:
     void FormShow() override
     {
         TModeloCadastro::FormShow();
-        kexclui::habilitaAcoes(this, m_def.prefixoAcao, m_def.acaoImprime);
+        kdeletion::enableActions(this, m_def.prefixoAcao, m_def.acaoImprime);
         BotaoImprime->show();
         frFiltro->setFocus();
     }
@@ -33,14 +33,14 @@ public:
     {
         try {
             TModeloCadastro::BotaoIncluiClick();
-            Inclui *tela = criaInclui();
-            hospeda(tela);
+            Inclui *tela = createInsert();
+            host(tela);
             // An insert screen with a show step of its own runs it before its first row.
             if constexpr (requires { tela->FormShow(); })
                 tela->FormShow();
             tela->NovoRegistro();
         } catch (const KelvadroError &e) {
-            mostraErro(e.message());
+            showError(e.message());
         }
     }
 
@@ -48,8 +48,8 @@ protected:
     TModeloExclui(const Def &def, QWidget *parent) : TModeloCadastro(parent), m_def(def) {}
 
     // The member's own insert and edit screens.
-    virtual Inclui *criaInclui() = 0;
-    virtual Altera *criaAltera() = 0;
+    virtual Inclui *createInsert() = 0;
+    virtual Altera *createEdit() = 0;
 
     const Def &m_def;
 };

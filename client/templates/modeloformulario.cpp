@@ -50,13 +50,13 @@ TModeloFormulario::TModeloFormulario(const QString &name, const QSize &designSiz
 
 void TModeloFormulario::runGuarded(const std::function<void()> &step)
 {
-    kguarda::executa(step, [this](const QString &texto) {
+    kguard::runStep(step, [this](const QString &texto) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     });
 }
 
 void TModeloFormulario::keyPressEvent(QKeyEvent *event)
 {
-    if (!kteclas::enterComoTab(this, event))
+    if (!kkeys::enterAsTab(this, event))
         QWidget::keyPressEvent(event);
 }

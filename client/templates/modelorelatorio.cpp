@@ -22,8 +22,8 @@
 
 namespace {
 
-QPushButton *botao(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                   int width)
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                        int width)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -33,7 +33,7 @@ QPushButton *botao(QWidget *parent, const char *name, const QString &text, const
     return b;
 }
 
-void mostraErro(const QString &text, QObject *owner)
+void showError(const QString &text, QObject *owner)
 {
     if (DM)
         DM->MyMessage(text, QStringLiteral("OK"), TMsgDlgType::mtError, owner);
@@ -70,14 +70,15 @@ TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(60);
     auto *barra = new QHBoxLayout(Panel1);
-    BotaoVisualiza = botao(Panel1, "BotaoVisualiza", QStringLiteral("Visualizar"),
-                           QStringLiteral("Visualiza o relatório na tela."), 105);
-    BotaoImprime = botao(Panel1, "BotaoImprime", QStringLiteral("Imprimir"),
-                         QStringLiteral("Envia o relatório para a impressora."), 105);
-    BotaoExcel = botao(Panel1, "BotaoExcel", QStringLiteral("Excel"),
-                       QStringLiteral("Grava relatório em um arquivo no formato do Excel"), 105);
+    BotaoVisualiza = makeButton(Panel1, "BotaoVisualiza", QStringLiteral("Visualizar"),
+                                QStringLiteral("Visualiza o relatório na tela."), 105);
+    BotaoImprime = makeButton(Panel1, "BotaoImprime", QStringLiteral("Imprimir"),
+                              QStringLiteral("Envia o relatório para a impressora."), 105);
+    BotaoExcel =
+        makeButton(Panel1, "BotaoExcel", QStringLiteral("Excel"),
+                   QStringLiteral("Grava relatório em um arquivo no formato do Excel"), 105);
     BotaoFechar =
-        botao(Panel1, "BotaoFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar"), 100);
+        makeButton(Panel1, "BotaoFechar", QStringLiteral("Fechar"), QStringLiteral("Fechar"), 100);
     barra->addWidget(BotaoVisualiza);
     barra->addWidget(BotaoImprime);
     barra->addWidget(BotaoExcel);
@@ -92,7 +93,7 @@ TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
 
     // No exception may leave a Qt event handler: each button runs inside a guard.
     auto guarded = [this](void (TModeloRelatorio::*handler)()) {
-        return [this, handler] { executaGuardado([this, handler] { (this->*handler)(); }); };
+        return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
     };
     connect(BotaoVisualiza, &QPushButton::clicked, this,
             guarded(&TModeloRelatorio::BotaoVisualizaClick));
@@ -104,16 +105,16 @@ TModeloRelatorio::TModeloRelatorio(QWidget *parent) : QDialog(parent)
 
 TModeloRelatorio::~TModeloRelatorio()
 {
-    cursorPadrao();
+    normalCursor();
 }
 
-TModeloRelatorio::Ganchos &TModeloRelatorio::ganchos()
+TModeloRelatorio::Hooks &TModeloRelatorio::hooks()
 {
-    static Ganchos g;
+    static Hooks g;
     return g;
 }
 
-int TModeloRelatorio::Executa()
+int TModeloRelatorio::execute()
 {
     if (!m_criado) {
         m_criado = true;
@@ -133,7 +134,7 @@ void TModeloRelatorio::FormShow()
 
 void TModeloRelatorio::FormActivate()
 {
-    cursorPadrao();
+    normalCursor();
 }
 
 bool TModeloRelatorio::FormCloseQuery()
@@ -149,7 +150,7 @@ void TModeloRelatorio::FormClose()
         DM->ModalEnd();
         DM->RelMemTable->setIndexFieldNames(QString());
     }
-    cursorPadrao();
+    normalCursor();
 }
 
 void TModeloRelatorio::setVisible(bool visible)
@@ -195,38 +196,38 @@ void TModeloRelatorio::done(int r)
 
 void TModeloRelatorio::keyPressEvent(QKeyEvent *event)
 {
-    if (!kteclas::trataTecla(this, event, [this] { close(); }))
+    if (!kkeys::handleKey(this, event, [this] { close(); }))
         QDialog::keyPressEvent(event);
 }
 
-void TModeloRelatorio::cursorEspera()
+void TModeloRelatorio::waitCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ++m_esperas;
 }
 
-bool TModeloRelatorio::executaGuardado(const std::function<void()> &passo)
+bool TModeloRelatorio::runGuarded(const std::function<void()> &passo)
 {
     bool pronto = false;
-    kguarda::executa(
+    kguard::runStep(
         [&] {
             passo();
             pronto = true;
         },
         [this](const QString &texto) {
-            cursorPadrao();
-            mostraErro(texto, this);
+            normalCursor();
+            showError(texto, this);
         });
     return pronto;
 }
 
-void TModeloRelatorio::cursorPadrao()
+void TModeloRelatorio::normalCursor()
 {
     for (; m_esperas > 0; --m_esperas)
         QApplication::restoreOverrideCursor();
 }
 
-QVariant TModeloRelatorio::valorConfig(const QString &coluna)
+QVariant TModeloRelatorio::configValue(const QString &coluna)
 {
     if (!DM || !DM->MemConfig->Active() || DM->MemConfig->IsEmpty())
         return {};
@@ -248,12 +249,12 @@ void TModeloRelatorio::ppReport1HeaderBand1BeforePrint()
 
 void TModeloRelatorio::ppReport1FooterBand1BeforePrint()
 {
-    ppRodape = valorConfig(QStringLiteral("T03_Rodape")).toString();
+    ppRodape = configValue(QStringLiteral("T03_Rodape")).toString();
 }
 
-std::shared_ptr<report::LayoutRun> TModeloRelatorio::iniciaRelatorio()
+std::shared_ptr<report::LayoutRun> TModeloRelatorio::startReport()
 {
-    const QVariant margem = valorConfig(QStringLiteral("T03_MargemSup"));
+    const QVariant margem = configValue(QStringLiteral("T03_MargemSup"));
     bool ok = false;
     const double mm = margem.toDouble(&ok);
     // The configuration screen allows 10 to 90; anything else would leave no room for bands.
@@ -271,22 +272,22 @@ std::shared_ptr<report::LayoutRun> TModeloRelatorio::iniciaRelatorio()
     ctx.topMarginMm = vMargemSup;
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
-    contextoRelatorio(ctx);
+    reportContext(ctx);
     // Pages the screen draws itself, or no rows to lay out in slices: done at once.
-    if (paginasProprias() || !ppDBPipeline1)
-        return std::make_shared<report::LayoutRun>(montaRelatorio(ctx));
+    if (ownPages() || !ppDBPipeline1)
+        return std::make_shared<report::LayoutRun>(buildReport(ctx));
     return std::make_shared<report::LayoutRun>(ppReport1, *ppDBPipeline1, ctx);
 }
 
-std::shared_ptr<const report::ReportDocument> TModeloRelatorio::preparaRelatorio()
+std::shared_ptr<const report::ReportDocument> TModeloRelatorio::prepareReport()
 {
-    auto run = iniciaRelatorio();
+    auto run = startReport();
     run->finish();
     m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
     return m_ultimo;
 }
 
-report::ReportDocument TModeloRelatorio::montaRelatorio(const report::ReportContext &ctx)
+report::ReportDocument TModeloRelatorio::buildReport(const report::ReportContext &ctx)
 {
     const MemTable vazia;
     return report::layoutReport(ppReport1, ppDBPipeline1 ? *ppDBPipeline1 : vazia, ctx);
@@ -294,8 +295,8 @@ report::ReportDocument TModeloRelatorio::montaRelatorio(const report::ReportCont
 
 void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
 {
-    QWidget *main = kjanela::principal();
-    if (valorConfig(QStringLiteral("T03_RelTelaParcial")).toBool() && main) {
+    QWidget *main = kwindow::mainWindow();
+    if (configValue(QStringLiteral("T03_RelTelaParcial")).toBool() && main) {
         previa->setWindowState(Qt::WindowNoState);
         previa->setGeometry(main->geometry());
     } else {
@@ -305,9 +306,9 @@ void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
 
 void TModeloRelatorio::BotaoVisualizaClick()
 {
-    cursorPadrao();
+    normalCursor();
     // The preview shows the first pages at once and lays the rest out while it is open.
-    auto run = iniciaRelatorio();
+    auto run = startReport();
     m_ultimo.reset();
     {
         ReportPreviewWindow previa(
@@ -315,15 +316,15 @@ void TModeloRelatorio::BotaoVisualizaClick()
             [this, run] {
                 try {
                     run->finish();
-                    imprime(run->document());
+                    print(run->document());
                 } catch (const KelvadroError &e) {
-                    mostraErro(e.message(), this);
+                    showError(e.message(), this);
                 }
             },
             this);
         AjustaJanelaPrevia(&previa);
-        if (ganchos().previa)
-            ganchos().previa(&previa);
+        if (hooks().previa)
+            hooks().previa(&previa);
         else
             previa.exec();
     }
@@ -332,16 +333,16 @@ void TModeloRelatorio::BotaoVisualizaClick()
     m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
 }
 
-bool TModeloRelatorio::imprime(const report::ReportDocument &doc)
+bool TModeloRelatorio::print(const report::ReportDocument &doc)
 {
     const bool impressora =
-        ganchos().temImpressora ? ganchos().temImpressora() : report::systemHasPrinter();
+        hooks().temImpressora ? hooks().temImpressora() : report::systemHasPrinter();
     if (impressora) {
         report::printToPrinter(doc, vNomeTrabalho);
         return true;
     }
-    const QString nome = escolheArquivo(QStringLiteral("Imprimir em arquivo PDF"),
-                                        QStringLiteral("*.pdf"), QStringLiteral("pdf"), true);
+    const QString nome = chooseFile(QStringLiteral("Imprimir em arquivo PDF"),
+                                    QStringLiteral("*.pdf"), QStringLiteral("pdf"), true);
     if (nome.isEmpty())
         return false;
     report::writePdf(doc, nome, vNomeTrabalho);
@@ -350,17 +351,17 @@ bool TModeloRelatorio::imprime(const report::ReportDocument &doc)
 
 void TModeloRelatorio::BotaoImprimeClick()
 {
-    cursorPadrao();
-    auto doc = preparaRelatorio();
-    if (imprime(*doc))
+    normalCursor();
+    auto doc = prepareReport();
+    if (print(*doc))
         close();
 }
 
-QString TModeloRelatorio::escolheArquivo(const QString &titulo, const QString &filtro,
-                                         const QString &sufixo, bool confirmaSobrescrever)
+QString TModeloRelatorio::chooseFile(const QString &titulo, const QString &filtro,
+                                     const QString &sufixo, bool confirmaSobrescrever)
 {
-    if (ganchos().arquivo)
-        return ganchos().arquivo(titulo, filtro);
+    if (hooks().arquivo)
+        return hooks().arquivo(titulo, filtro);
     QFileDialog dialog(this, titulo, QString(), filtro);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(sufixo);
@@ -372,9 +373,9 @@ QString TModeloRelatorio::escolheArquivo(const QString &titulo, const QString &f
 
 void TModeloRelatorio::BotaoExcelClick()
 {
-    cursorPadrao();
-    const QString nome = escolheArquivo(QStringLiteral("Gravar em formato XLS"),
-                                        QStringLiteral("*.xlsx"), QString(), false);
+    normalCursor();
+    const QString nome = chooseFile(QStringLiteral("Gravar em formato XLS"),
+                                    QStringLiteral("*.xlsx"), QString(), false);
     if (nome.isEmpty())
         return;
     // The file holds an xlsx workbook: a name typed without an extension gets ".xlsx", or no

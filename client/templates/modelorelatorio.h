@@ -26,7 +26,7 @@ public:
     ~TModeloRelatorio() override;
 
     // The creation handler, then the modal run (what openers call).
-    int Executa();
+    int execute();
 
     // --- components
     QFrame *Panel2;
@@ -37,8 +37,8 @@ public:
     QPushButton *BotaoExcel;
     QPushButton *BotaoFechar;
     // Where descendants put their selection controls.
-    QWidget *areaSelecao() const { return m_area; }
-    QVBoxLayout *layoutSelecao() const { return m_areaLayout; }
+    QWidget *selectionArea() const { return m_area; }
+    QVBoxLayout *selectionLayout() const { return m_areaLayout; }
 
     // --- the report: its bands, and the labels the band handlers fill
     report::ReportLayout ppReport1;
@@ -68,56 +68,56 @@ public:
     virtual void ppReport1FooterBand1BeforePrint();
 
     // The save-file dialog of the export and of printing to a file: the chosen name, "" when
-    // cancelled. Goes through ganchos().arquivo when it is set.
-    virtual QString escolheArquivo(const QString &titulo, const QString &filtro,
-                                   const QString &sufixo, bool confirmaSobrescrever);
+    // cancelled. Goes through hooks().arquivo when it is set.
+    virtual QString chooseFile(const QString &titulo, const QString &filtro, const QString &sufixo,
+                               bool confirmaSobrescrever);
 
     // Where tests answer what would otherwise wait for a person.
-    struct Ganchos {
+    struct Hooks {
         std::function<QString(const QString &titulo, const QString &filtro)> arquivo;
         // Receives the preview window instead of its modal run.
         std::function<void(ReportPreviewWindow *)> previa;
         // Whether the machine has a printer (default: the system's printer list).
         std::function<bool()> temImpressora;
     };
-    static Ganchos &ganchos();
+    static Hooks &hooks();
 
     // Runs the before-print handlers and starts laying the report out (the preview shows the
     // first pages of the run at once).
-    std::shared_ptr<report::LayoutRun> iniciaRelatorio();
+    std::shared_ptr<report::LayoutRun> startReport();
     // Lays out the report's pages for a context; screens that are not bands over rows (label
     // sheets, charts) draw their own pages.
-    virtual report::ReportDocument montaRelatorio(const report::ReportContext &ctx);
-    // True where montaRelatorio draws the pages itself.
-    virtual bool paginasProprias() const { return false; }
+    virtual report::ReportDocument buildReport(const report::ReportContext &ctx);
+    // True where buildReport draws the pages itself.
+    virtual bool ownPages() const { return false; }
     // Runs the before-print handlers and lays the report out, as preview and print do.
-    std::shared_ptr<const report::ReportDocument> preparaRelatorio();
-    // The report of the last preview, print or preparaRelatorio.
-    std::shared_ptr<const report::ReportDocument> ultimoRelatorio() const { return m_ultimo; }
+    std::shared_ptr<const report::ReportDocument> prepareReport();
+    // The report of the last preview, print or prepareReport.
+    std::shared_ptr<const report::ReportDocument> lastReport() const { return m_ultimo; }
 
     // Configuration row values (defaults when the row is not loaded).
-    static QVariant valorConfig(const QString &coluna);
+    static QVariant configValue(const QString &coluna);
 
 protected:
     // Last touches to what the header prints, once the before-print handlers have run.
-    virtual void contextoRelatorio(report::ReportContext &) {}
+    virtual void reportContext(report::ReportContext &) {}
     void setVisible(bool visible) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int r) override;
     // A new query makes the last report stale: let it go before the rows arrive.
-    void descartaUltimoRelatorio() { m_ultimo.reset(); }
+    void discardLastReport() { m_ultimo.reset(); }
     // Hour-glass / default cursor.
-    void cursorEspera();
-    void cursorPadrao();
+    void waitCursor();
+    void normalCursor();
     // Runs a step of a button inside the guard: a failure restores the cursor and shows its
     // text. True when the step ran to its end.
-    bool executaGuardado(const std::function<void()> &passo);
+    bool runGuarded(const std::function<void()> &passo);
     // Maximised, or over the main window when T03_RelTelaParcial is set.
     void AjustaJanelaPrevia(QWidget *previa);
     // Prints a laid-out report: the printer, or a PDF file the user names when there is no
     // printer. False when the user cancelled the file name.
-    bool imprime(const report::ReportDocument &doc);
+    bool print(const report::ReportDocument &doc);
 
 private:
     QWidget *m_area;

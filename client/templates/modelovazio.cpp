@@ -60,21 +60,21 @@ TModeloVazio::TModeloVazio(QWidget *parent) : QWidget(parent)
 
 void TModeloVazio::FormShow()
 {
-    if (QTabWidget *paginas = kjanela::paginas()) {
-        setMinimumWidth(qMax(0, paginas->width() - 8));
-        setMinimumHeight(qMax(0, paginas->height() - 40));
+    if (QTabWidget *pages = kwindow::pages()) {
+        setMinimumWidth(qMax(0, pages->width() - 8));
+        setMinimumHeight(qMax(0, pages->height() - 40));
     }
     PanelCadastro->repaint();
 }
 
 void TModeloVazio::BotaoFecharClick()
 {
-    kjanela::fechaAba(this);
+    kwindow::closeTab(this);
 }
 
 void TModeloVazio::FormKeyDown(QKeyEvent *event)
 {
-    if (!kteclas::trataTecla(this, event, [this] { BotaoFecharClick(); }))
+    if (!kkeys::handleKey(this, event, [this] { BotaoFecharClick(); }))
         event->ignore();
 }
 

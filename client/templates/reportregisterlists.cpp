@@ -6,7 +6,7 @@
 
 namespace report {
 
-ReportBand resumoContagem()
+ReportBand countSummary()
 {
     ReportBand b;
     b.items << rule(0, 0, 0) << label(QStringLiteral("Total de registros:"), 0).at(1)
@@ -18,8 +18,9 @@ namespace {
 
 // Groups, cost centres and employees: one name per line under a heading and 39 hyphens.
 ReportDefinition listaSimples(const QString &classe, int flag, const QString &caption,
-                              const QString &texto, const QString &titulo, const QString &cabecalho,
-                              const QString &coluna, const QString &naoEncontrado)
+                              const QString &texto, const QString &titulo,
+                              const QString &headerTable, const QString &coluna,
+                              const QString &naoEncontrado)
 {
     ReportDefinition d;
     d.classe = classe;
@@ -28,16 +29,16 @@ ReportDefinition listaSimples(const QString &classe, int flag, const QString &ca
     d.texto = texto;
     d.titulo = titulo;
     d.naoEncontrado = naoEncontrado;
-    d.layout.pageHeader.items << label(cabecalho, 0).at(0)
+    d.layout.pageHeader.items << label(headerTable, 0).at(0)
                               << label(QString(39, QLatin1Char('-')), 0).at(1);
     d.layout.detail.items << field(coluna, 0, 39).setStretch();
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
 } // namespace
 
-ReportDefinition definicaoT06_GRUP_Relat1()
+ReportDefinition definitionT06_GRUP_Relat1()
 {
     return listaSimples(QStringLiteral("TFormT06_GRUP_Relat1"), proto::FlagGrupos,
                         QStringLiteral("Relatório dos Grupos"),
@@ -46,7 +47,7 @@ ReportDefinition definicaoT06_GRUP_Relat1()
                         QStringLiteral("T06_Grupo"), QStringLiteral("Grupos não encontrados."));
 }
 
-ReportDefinition definicaoT07_CENC_Relat1()
+ReportDefinition definitionT07_CENC_Relat1()
 {
     return listaSimples(QStringLiteral("TFormT07_CENC_Relat1"), proto::FlagCentrosCusto,
                         QStringLiteral("Relatório dos Centros de Custo"),
@@ -56,7 +57,7 @@ ReportDefinition definicaoT07_CENC_Relat1()
                         QStringLiteral("Centros de custo não encontrados."));
 }
 
-ReportDefinition definicaoT22_FUNC_Relat1()
+ReportDefinition definitionT22_FUNC_Relat1()
 {
     return listaSimples(QStringLiteral("TFormT22_FUNC_Relat1"), proto::FlagFuncionarios,
                         QStringLiteral("Relação dos Funcionários"),
@@ -66,7 +67,7 @@ ReportDefinition definicaoT22_FUNC_Relat1()
                         QStringLiteral("Funcionários não encontrados."));
 }
 
-ReportDefinition definicaoT08_FORN_Relat1()
+ReportDefinition definitionT08_FORN_Relat1()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT08_FORN_Relat1");
@@ -90,36 +91,36 @@ ReportDefinition definicaoT08_FORN_Relat1()
                           << field(QStringLiteral("T08_Contato"), 40, 20)
                           << field(QStringLiteral("T08_Telefone1"), 61, 27)
                           << field(QStringLiteral("T08_Email"), 40, 0).right().at(1);
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
-ReportDefinition definicaoT04_MATE_Relat1()
+ReportDefinition definitionT04_MATE_Relat1()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT04_MATE_Relat1");
     d.caption = QStringLiteral("Relatório dos Materiais (Resumido)");
     d.titulo = QStringLiteral("Relação dos Materiais");
     d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
-    d.lookups = {filtroGrupoOpcional()};
+    d.lookups = {optionalGroupFilter()};
     // The live, active materials with their group's name and their average unit cost.
-    d.sql = {sqlTexto(QStringLiteral("Select  T04_Material, T04_NumMaterial, T04_Unidade, \r"
-                                     " T04_UltCusto, T04_Saldo      , T04_Local  , \r"
-                                     " T04_CodBarra, T06_Grupo      ,              \r"
-                                     " (Select Coalesce(                           \r"
-                                     "  Round(Sum(Cast(T13_Total as Float)) /      \r"
-                                     "        Sum(Cast(T13_Qtd   as Float)) , 5),  \r"
-                                     "        0.00000)                             \r"
-                                     "  From  T13_ENTRA2                           \r"
-                                     "  Where T13_NumMaterial = T04_NumMaterial    \r"
-                                     "    and T13_Exclusao is Null)                \r"
-                                     "  as T04_CustoMedio                          \r"
-                                     "From T04_MATERI, T06_GRUPOS       \r"
-                                     "Where not T04_Desativado          \r"
-                                     "  and T04_Exclusao is Null        \r"
-                                     "  and T04_NumGrupo = T06_NumGrupo \r")),
-             sqlLookup(Lista::Grupo, QStringLiteral(" and T04_NumGrupo = ")),
-             sqlTexto(QStringLiteral(" Order by T06_Grupo, T04_Material "))};
+    d.sql = {textSql(QStringLiteral("Select  T04_Material, T04_NumMaterial, T04_Unidade, \r"
+                                    " T04_UltCusto, T04_Saldo      , T04_Local  , \r"
+                                    " T04_CodBarra, T06_Grupo      ,              \r"
+                                    " (Select Coalesce(                           \r"
+                                    "  Round(Sum(Cast(T13_Total as Float)) /      \r"
+                                    "        Sum(Cast(T13_Qtd   as Float)) , 5),  \r"
+                                    "        0.00000)                             \r"
+                                    "  From  T13_ENTRA2                           \r"
+                                    "  Where T13_NumMaterial = T04_NumMaterial    \r"
+                                    "    and T13_Exclusao is Null)                \r"
+                                    "  as T04_CustoMedio                          \r"
+                                    "From T04_MATERI, T06_GRUPOS       \r"
+                                    "Where not T04_Desativado          \r"
+                                    "  and T04_Exclusao is Null        \r"
+                                    "  and T04_NumGrupo = T06_NumGrupo \r")),
+             sqlLookup(LookupList::Group, QStringLiteral(" and T04_NumGrupo = ")),
+             textSql(QStringLiteral(" Order by T06_Grupo, T04_Material "))};
 
     // Costs print blank when zero.
     auto custo = [](const char *coluna, int col) {
@@ -158,11 +159,11 @@ ReportDefinition definicaoT04_MATE_Relat1()
                           << field(QStringLiteral("T04_Unidade"), 38, 7).at(1)
                           << field(QStringLiteral("T04_Local"), 46, 17).at(1)
                           << custo("T04_UltCusto", 76).at(1);
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
-ReportDefinition definicaoT01_USUA_Relat1()
+ReportDefinition definitionT01_USUA_Relat1()
 {
     ReportDefinition d;
     d.classe = QStringLiteral("TFormT01_USUA_Relat1");
@@ -183,13 +184,13 @@ ReportDefinition definicaoT01_USUA_Relat1()
                                                 : QString();
                                  },
                                  26, 2);
-    d.layout.summary = resumoContagem();
+    d.layout.summary = countSummary();
     return d;
 }
 
 } // namespace report
 
-void registraListasCadastro(QMap<QString, ReportFactory> &fabricas)
+void registerRegisterLists(QMap<QString, ReportFactory> &fabricas)
 {
     fabricas.insert(QStringLiteral("TFormT06_GRUP_Relat1"),
                     [](QWidget *p) { return new TFormT06_GRUP_Relat1(p); });

@@ -7,20 +7,20 @@
 
 namespace report {
 // The summary of every list: between two rules, "Total de registros:" and the count.
-ReportBand resumoContagem();
-ReportDefinition definicaoT06_GRUP_Relat1();
-ReportDefinition definicaoT07_CENC_Relat1();
-ReportDefinition definicaoT08_FORN_Relat1();
-ReportDefinition definicaoT22_FUNC_Relat1();
-ReportDefinition definicaoT04_MATE_Relat1();
-ReportDefinition definicaoT01_USUA_Relat1();
+ReportBand countSummary();
+ReportDefinition definitionT06_GRUP_Relat1();
+ReportDefinition definitionT07_CENC_Relat1();
+ReportDefinition definitionT08_FORN_Relat1();
+ReportDefinition definitionT22_FUNC_Relat1();
+ReportDefinition definitionT04_MATE_Relat1();
+ReportDefinition definitionT01_USUA_Relat1();
 } // namespace report
 
 class TFormT01_USUA_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT01_USUA_Relat1(), parent)
+        : ReportScreen(report::definitionT01_USUA_Relat1(), parent)
     {}
 };
 
@@ -28,7 +28,7 @@ class TFormT06_GRUP_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT06_GRUP_Relat1(), parent)
+        : ReportScreen(report::definitionT06_GRUP_Relat1(), parent)
     {}
 };
 
@@ -36,7 +36,7 @@ class TFormT07_CENC_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT07_CENC_Relat1(), parent)
+        : ReportScreen(report::definitionT07_CENC_Relat1(), parent)
     {}
 };
 
@@ -44,7 +44,7 @@ class TFormT08_FORN_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT08_FORN_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT08_FORN_Relat1(), parent)
+        : ReportScreen(report::definitionT08_FORN_Relat1(), parent)
     {}
 };
 
@@ -52,7 +52,7 @@ class TFormT22_FUNC_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT22_FUNC_Relat1(), parent)
+        : ReportScreen(report::definitionT22_FUNC_Relat1(), parent)
     {}
 };
 
@@ -60,9 +60,9 @@ class TFormT04_MATE_Relat1 : public ReportScreen {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Relat1(QWidget *parent = nullptr)
-        : ReportScreen(report::definicaoT04_MATE_Relat1(), parent)
+        : ReportScreen(report::definitionT04_MATE_Relat1(), parent)
     {}
 };
 
 // Adds the five screens above to a name -> factory table.
-void registraListasCadastro(QMap<QString, ReportFactory> &fabricas);
+void registerRegisterLists(QMap<QString, ReportFactory> &fabricas);

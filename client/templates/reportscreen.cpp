@@ -21,7 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using report::Lista;
+using report::LookupList;
 
 namespace {
 
@@ -32,10 +32,10 @@ struct ListaInfo {
     void (TDM2::*refresh)();
     const char *hint;
     const char *combo;
-    const char *botao;
+    const char *buttonName;
 };
 
-const ListaInfo &infoDe(Lista lista)
+const ListaInfo &infoDe(LookupList list)
 {
     static const ListaInfo grupo{&TDM::MemGrupo_Inc,  "T06_NumGrupo",          "T06_Grupo",
                                  &TDM2::RefreshGrupo, "Reler lista de grupos", "frLookupGrupo",
@@ -64,16 +64,16 @@ const ListaInfo &infoDe(Lista lista)
                                   "Reler lista de funcionários",
                                   "frLookupFuncionario",
                                   "BotaoRefreshFuncionario"};
-    switch (lista) {
-    case Lista::Grupo:
+    switch (list) {
+    case LookupList::Group:
         return grupo;
-    case Lista::Fornecedor:
+    case LookupList::Supplier:
         return fornec;
-    case Lista::CentroCusto:
+    case LookupList::CostCentre:
         return cencus;
-    case Lista::Usuario:
+    case LookupList::User:
         return usuario;
-    case Lista::Funcionario:
+    case LookupList::Employee:
         break;
     }
     return funcio;
@@ -85,7 +85,7 @@ QMap<QString, ReportFactory> &fabricas()
     static bool iniciado = false;
     if (!iniciado) {
         iniciado = true;
-        registraListasCadastro(map);
+        registerRegisterLists(map);
     }
     return map;
 }
@@ -100,7 +100,7 @@ ReportScreen::ReportScreen(report::ReportDefinition def, QWidget *parent)
     if (m_def.tamanho.isValid())
         resize(m_def.tamanho);
     ppReport1 = m_def.layout;
-    criaControles();
+    createControls();
 }
 
 QString ReportScreen::rotina() const
@@ -108,9 +108,9 @@ QString ReportScreen::rotina() const
     return m_def.classe.startsWith(QLatin1Char('T')) ? m_def.classe.mid(1) : m_def.classe;
 }
 
-void ReportScreen::criaControles()
+void ReportScreen::createControls()
 {
-    QVBoxLayout *area = layoutSelecao();
+    QVBoxLayout *area = selectionLayout();
     // The label naming a control inside its box, before it on the row.
     const auto rotulo = [](QHBoxLayout *row, QWidget *controle, const QString &texto) {
         if (texto.isEmpty())
@@ -121,15 +121,15 @@ void ReportScreen::criaControles()
         row->insertWidget(0, label);
     };
     if (!m_def.texto.isEmpty()) {
-        auto *texto = new QLabel(m_def.texto, areaSelecao());
+        auto *texto = new QLabel(m_def.texto, selectionArea());
         texto->setObjectName(QStringLiteral("LabelTexto"));
         QFont f = texto->font();
         f.setBold(true);
         texto->setFont(f);
         area->addWidget(texto);
     }
-    if (m_def.periodo != report::Periodo::Nenhum) {
-        auto *box = new QGroupBox(QStringLiteral(" Informe o período "), areaSelecao());
+    if (m_def.periodo != report::Period::NoPeriod) {
+        auto *box = new QGroupBox(QStringLiteral(" Informe o período "), selectionArea());
         box->setObjectName(QStringLiteral("GroupBoxPeriodo"));
         auto *row = new QHBoxLayout(box);
         auto dateEdit = [box](const char *name) {
@@ -148,40 +148,38 @@ void ReportScreen::criaControles()
         area->addWidget(box);
     }
     for (const report::LookupDef &item : m_def.lookups) {
-        const ListaInfo &info = infoDe(item.lista);
-        auto *box = new QGroupBox(item.caixa, areaSelecao());
+        const ListaInfo &info = infoDe(item.list);
+        auto *box = new QGroupBox(item.caixa, selectionArea());
         auto *row = new QHBoxLayout(box);
         auto *combo = new QComboBox(box);
         combo->setObjectName(QLatin1String(info.combo));
         combo->setMaxVisibleItems(10);
         combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *refresh = new QToolButton(box);
-        refresh->setObjectName(QLatin1String(info.botao));
+        refresh->setObjectName(QLatin1String(info.buttonName));
         refresh->setToolTip(QString::fromUtf8(info.hint));
         refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         row->addWidget(combo);
         row->addWidget(refresh);
         rotulo(row, combo, item.rotulo);
         area->addWidget(box);
-        m_combos.insert(item.lista, combo);
-        m_refresh.insert(item.lista, refresh);
-        const Lista lista = item.lista;
-        connect(refresh, &QToolButton::clicked, this, [this, lista] { refreshLista(lista); });
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, lista, combo] {
-            m_escolhas.insert(lista, combo->currentData().toString());
-        });
+        m_combos.insert(item.list, combo);
+        m_refresh.insert(item.list, refresh);
+        const LookupList list = item.list;
+        connect(refresh, &QToolButton::clicked, this, [this, list] { refreshList(list); });
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this, list, combo] { m_escolhas.insert(list, combo->currentData().toString()); });
         // The cached list may be reloaded elsewhere (its background load, another screen).
         if (DM)
-            connect(DM->*info.tabela, &MemTable::reset, combo,
-                    [this, lista] { preencheCombo(lista); });
+            connect(DM->*info.tabela, &MemTable::reset, combo, [this, list] { fillCombo(list); });
     }
     if (!m_def.caixaMaterial.isEmpty()) {
-        Frame_Material1 = new TFrame_Material(areaSelecao());
+        Frame_Material1 = new TFrame_Material(selectionArea());
         Frame_Material1->GroupBox6->setTitle(m_def.caixaMaterial);
         area->addWidget(Frame_Material1);
     }
-    for (const report::TextoDef &item : m_def.textos) {
-        auto *box = new QGroupBox(item.caixa, areaSelecao());
+    for (const report::TextDef &item : m_def.textos) {
+        auto *box = new QGroupBox(item.caixa, selectionArea());
         auto *row = new QHBoxLayout(box);
         auto *edit = new QLineEdit(box);
         edit->setObjectName(item.controle);
@@ -192,8 +190,8 @@ void ReportScreen::criaControles()
         area->addWidget(box);
         m_textos.insert(item.controle, edit);
     }
-    for (const report::MarcaDef &item : m_def.marcas) {
-        auto *check = new QCheckBox(item.texto, areaSelecao());
+    for (const report::CheckDef &item : m_def.marcas) {
+        auto *check = new QCheckBox(item.texto, selectionArea());
         check->setObjectName(item.controle);
         area->addWidget(check);
         m_marcas.insert(item.controle, check);
@@ -201,14 +199,14 @@ void ReportScreen::criaControles()
     area->addStretch(1);
 }
 
-void ReportScreen::preencheCombo(Lista lista)
+void ReportScreen::fillCombo(LookupList list)
 {
-    QComboBox *combo = m_combos.value(lista);
+    QComboBox *combo = m_combos.value(list);
     if (!combo || !DM)
         return;
-    const ListaInfo &info = infoDe(lista);
+    const ListaInfo &info = infoDe(list);
     // The list is refilled while it reloads (closed, then filled): the choice survives by key.
-    const QString escolhida = m_escolhas.value(lista);
+    const QString escolhida = m_escolhas.value(list);
     const QSignalBlocker bloqueio(combo);
     combo->clear();
     combo->addItem(QString(), QString()); // no choice
@@ -226,16 +224,16 @@ void ReportScreen::preencheCombo(Lista lista)
     combo->setCurrentIndex(std::max(0, indice));
 }
 
-void ReportScreen::refreshLista(Lista lista)
+void ReportScreen::refreshList(LookupList list)
 {
     try {
         if (!DM2)
             throw KelvadroError(QStringLiteral("Listas indisponíveis."));
-        (DM2->*infoDe(lista).refresh)();
+        (DM2->*infoDe(list).refresh)();
     } catch (const KelvadroError &e) {
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
     }
-    preencheCombo(lista);
+    fillCombo(list);
 }
 
 void ReportScreen::FormShow()
@@ -243,29 +241,29 @@ void ReportScreen::FormShow()
     TModeloRelatorio::FormShow();
     const QDate hoje = QDate::currentDate();
     if (frData1 && frData2) {
-        frData1->setDate(hoje.addDays(m_def.periodo == report::Periodo::Ultimos90 ? -90 : -30));
+        frData1->setDate(hoje.addDays(m_def.periodo == report::Period::Last90Days ? -90 : -30));
         frData2->setDate(hoje);
     }
     for (const report::LookupDef &item : m_def.lookups) {
-        if (DM && !(DM->*infoDe(item.lista).tabela)->Active())
-            refreshLista(item.lista);
+        if (DM && !(DM->*infoDe(item.list).tabela)->Active())
+            refreshList(item.list);
         else
-            preencheCombo(item.lista);
-        QComboBox *combo = m_combos.value(item.lista);
+            fillCombo(item.list);
+        QComboBox *combo = m_combos.value(item.list);
         const QString inicial =
             item.usuarioLogado && DM ? QString::number(DM->vNumUsuario) : QString();
-        m_escolhas.insert(item.lista, inicial);
+        m_escolhas.insert(item.list, inicial);
         combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
     }
-    for (const report::MarcaDef &item : m_def.marcas)
+    for (const report::CheckDef &item : m_def.marcas)
         m_marcas.value(item.controle)->setChecked(item.marcado);
     if (frData1)
         frData1->setFocus();
 }
 
-report::Selecao ReportScreen::selecao() const
+report::Selection ReportScreen::selection() const
 {
-    report::Selecao s;
+    report::Selection s;
     if (frData1)
         s.data1 = frData1->date();
     if (frData2)
@@ -285,12 +283,12 @@ report::Selecao ReportScreen::selecao() const
     return s;
 }
 
-QString ReportScreen::SqlTexto() const
+QString ReportScreen::textSqlPiece() const
 {
-    return report::composeSql(m_def, selecao());
+    return report::composeSql(m_def, selection());
 }
 
-QWidget *ReportScreen::focoAposFalha() const
+QWidget *ReportScreen::focusAfterFailure() const
 {
     if (m_def.focoNoMaterial && Frame_Material1)
         return Frame_Material1->frCodBarras;
@@ -305,30 +303,30 @@ bool ReportScreen::Validacao()
     // fetched now, and one the server refuses runs no report (the strip said why).
     if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty() &&
         !Frame_Material1->hasFetchedCode()) {
-        if (!executaGuardado([this] { Frame_Material1->frCodBarrasExit(); }) ||
+        if (!runGuarded([this] { Frame_Material1->frCodBarrasExit(); }) ||
             !Frame_Material1->hasFetchedCode())
             return false;
     }
-    const QString sql = SqlTexto();
-    if (m_def.periodo != report::Periodo::Nenhum) {
+    const QString sql = textSqlPiece();
+    if (m_def.periodo != report::Period::NoPeriod) {
         const bool ok =
-            m_def.checagem == report::ChecaPeriodo::Valida1
+            m_def.checagem == report::PeriodCheck::ValidaPeriodo1
                 ? DM2->ValidaPeriodo1(this, QStringLiteral("frData1"), QStringLiteral("frData2"))
                 : DM2->ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2"));
         if (!ok)
             return false;
     }
-    const bool pronto = executaGuardado([&] {
-        const report::Selecao sel = selecao();
+    const bool pronto = runGuarded([&] {
+        const report::Selection sel = selection();
         for (const report::LookupDef &item : m_def.lookups) {
-            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.lista).isEmpty())
+            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.list).isEmpty())
                 throw KelvadroError(item.msgObrigatorio);
         }
         if (!m_def.msgMaterialObrigatorio.isEmpty() && sel.material.isEmpty())
             throw KelvadroError(m_def.msgMaterialObrigatorio);
-        cursorEspera();
+        waitCursor();
         ppDBPipeline1 = nullptr;
-        descartaUltimoRelatorio();
+        discardLastReport();
         DM->RelMemTable->Close();
         DataSource1 = DM->RelMemTable;
         FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
@@ -336,12 +334,12 @@ bool ReportScreen::Validacao()
                                       m_def.incluiDesativados);
         if (DM->RelMemTable->IsEmpty())
             throw KelvadroError(m_def.naoEncontrado);
-        passosProprios();
+        ownSteps();
         ppDBPipeline1 = DataSource1;
     });
     if (pronto)
         return true;
-    if (QWidget *w = focoAposFalha())
+    if (QWidget *w = focusAfterFailure())
         w->setFocus();
     return false;
 }
@@ -366,34 +364,34 @@ void ReportScreen::BotaoExcelClick()
 
 void ReportScreen::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = report::tituloRelatorio(m_def, frData1 ? frData1->date() : QDate(),
-                                        frData2 ? frData2->date() : QDate());
+    ppRelator = report::reportTitle(m_def, frData1 ? frData1->date() : QDate(),
+                                    frData2 ? frData2->date() : QDate());
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-void registraRelatorio(const QString &classe, ReportFactory factory)
+void registerReport(const QString &classe, ReportFactory factory)
 {
     fabricas().insert(classe, std::move(factory));
 }
 
-bool existeRelatorio(const QString &classe)
+bool reportExists(const QString &classe)
 {
     return fabricas().contains(classe);
 }
 
-TModeloRelatorio *criaRelatorio(const QString &classe, QWidget *parent)
+TModeloRelatorio *createReport(const QString &classe, QWidget *parent)
 {
     const ReportFactory f = fabricas().value(classe);
     return f ? f(parent) : nullptr;
 }
 
-bool abreRelatorio(const QString &classe, QWidget *parent)
+bool openReport(const QString &classe, QWidget *parent)
 {
     // Centred on the main window when no other owner is given.
     std::unique_ptr<TModeloRelatorio> screen(
-        criaRelatorio(classe, parent ? parent : kjanela::principal()));
+        createReport(classe, parent ? parent : kwindow::mainWindow()));
     if (!screen)
         return false;
-    screen->Executa();
+    screen->execute();
     return true;
 }

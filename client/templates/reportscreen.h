@@ -21,22 +21,22 @@ class ReportScreen : public TModeloRelatorio {
 public:
     explicit ReportScreen(report::ReportDefinition def, QWidget *parent = nullptr);
 
-    const report::ReportDefinition &definicao() const { return m_def; }
+    const report::ReportDefinition &definition() const { return m_def; }
     // The calling screen's name sent as Rotina: the class name without its leading "T".
     QString rotina() const;
 
     QDateEdit *frData1 = nullptr;
     QDateEdit *frData2 = nullptr;
     TFrame_Material *Frame_Material1 = nullptr;
-    QComboBox *lookup(report::Lista lista) const { return m_combos.value(lista); }
-    QToolButton *botaoRefresh(report::Lista lista) const { return m_refresh.value(lista); }
+    QComboBox *lookup(report::LookupList list) const { return m_combos.value(list); }
+    QToolButton *refreshButton(report::LookupList list) const { return m_refresh.value(list); }
     QLineEdit *texto(const QString &controle) const { return m_textos.value(controle); }
-    QCheckBox *marca(const QString &controle) const { return m_marcas.value(controle); }
+    QCheckBox *checkBox(const QString &controle) const { return m_marcas.value(controle); }
 
     // The selection as the controls stand, and the query text it gives.
-    report::Selecao selecao() const;
+    report::Selection selection() const;
     // A screen whose query depends on more than the definition's pieces composes it itself.
-    virtual QString SqlTexto() const;
+    virtual QString textSqlPiece() const;
 
     void FormShow() override;
     virtual bool Validacao();
@@ -45,21 +45,21 @@ public:
     void BotaoExcelClick() override;
     void ppReport1HeaderBand1BeforePrint() override;
     // Reloads the cached list behind a combo (BotaoRefreshGrupoClick and its siblings).
-    void refreshLista(report::Lista lista);
+    void refreshList(report::LookupList list);
 
 protected:
     // Steps of the screen's own after the rows came back (costs, balances); may throw.
-    virtual void passosProprios() {}
+    virtual void ownSteps() {}
     // The control focused after a failed Validacao.
-    virtual QWidget *focoAposFalha() const;
+    virtual QWidget *focusAfterFailure() const;
 
 private:
-    void criaControles();
-    void preencheCombo(report::Lista lista);
+    void createControls();
+    void fillCombo(report::LookupList list);
     report::ReportDefinition m_def;
-    QMap<report::Lista, QComboBox *> m_combos;
-    QMap<report::Lista, QToolButton *> m_refresh;
-    QMap<report::Lista, QString> m_escolhas; // the chosen key of each combo
+    QMap<report::LookupList, QComboBox *> m_combos;
+    QMap<report::LookupList, QToolButton *> m_refresh;
+    QMap<report::LookupList, QString> m_escolhas; // the chosen key of each combo
     QMap<QString, QLineEdit *> m_textos;
     QMap<QString, QCheckBox *> m_marcas;
 };
@@ -67,10 +67,10 @@ private:
 // Opening report screens by class name ("TFormT06_GRUP_Relat1"): the register lists are
 // known; other families add theirs.
 using ReportFactory = std::function<TModeloRelatorio *(QWidget *parent)>;
-void registraRelatorio(const QString &classe, ReportFactory factory);
+void registerReport(const QString &classe, ReportFactory factory);
 // Whether a screen of that class is known.
-bool existeRelatorio(const QString &classe);
+bool reportExists(const QString &classe);
 // A new screen of that class (the caller owns it), or null for an unknown name.
-TModeloRelatorio *criaRelatorio(const QString &classe, QWidget *parent = nullptr);
+TModeloRelatorio *createReport(const QString &classe, QWidget *parent = nullptr);
 // Creates the screen, runs it modally and frees it; false for an unknown name.
-bool abreRelatorio(const QString &classe, QWidget *parent = nullptr);
+bool openReport(const QString &classe, QWidget *parent = nullptr);

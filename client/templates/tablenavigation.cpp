@@ -2,13 +2,13 @@
 
 #include "client/data/kelvadroerror.h"
 
-namespace knavegacao {
+namespace knavigation {
 
-void ordenaPorTitulo(MemTable *tabela, const TDBGrid *grade, int coluna, QString &direcao)
+void sortByTitle(MemTable *tabela, const TDBGrid *grade, int coluna, QString &direcao)
 {
     if (!tabela->Active())
         return;
-    const QString campo = grade->campoDaColuna(coluna);
+    const QString campo = grade->columnField(coluna);
     if (campo.isEmpty())
         return;
     if (tabela->HasIndex(campo))
@@ -20,7 +20,7 @@ void ordenaPorTitulo(MemTable *tabela, const TDBGrid *grade, int coluna, QString
     tabela->First();
 }
 
-void paraNaUltimaLinha(MemTable *tabela)
+void stopOnLastRow(MemTable *tabela)
 {
     if (!tabela->Eof())
         return;
@@ -33,4 +33,4 @@ void paraNaUltimaLinha(MemTable *tabela)
     }
 }
 
-} // namespace knavegacao
+} // namespace knavigation

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-namespace knavegacao {
+namespace knavigation {
 
 // Sorts the rows by the field of the clicked grid column. The direction alternates on every
 // click, whichever column: `direcao` holds the last one ("" or "DESC").
-void ordenaPorTitulo(MemTable *tabela, const TDBGrid *grade, int coluna, QString &direcao);
+void sortByTitle(MemTable *tabela, const TDBGrid *grade, int coluna, QString &direcao);
 // A cursor past the last row stands on the last row, so that row counts as the current one;
 // a closed table is left as it is.
-void paraNaUltimaLinha(MemTable *tabela);
+void stopOnLastRow(MemTable *tabela);
 
-} // namespace knavegacao
+} // namespace knavigation

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace kteclas {
+namespace kkeys {
 
-bool enterComoTab(QWidget *screen, QKeyEvent *event)
+bool enterAsTab(QWidget *screen, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
@@ -31,14 +31,14 @@ bool enterComoTab(QWidget *screen, QKeyEvent *event)
     return true;
 }
 
-bool trataTecla(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha)
+bool handleKey(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha)
 {
     if (event->key() == Qt::Key_Escape && fecha) {
         event->accept();
         fecha();
         return true;
     }
-    return enterComoTab(screen, event);
+    return enterAsTab(screen, event);
 }
 
-} // namespace kteclas
+} // namespace kkeys

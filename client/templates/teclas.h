@@ -6,11 +6,11 @@
 class QKeyEvent;
 class QWidget;
 
-namespace kteclas {
+namespace kkeys {
 
 // True when the key was Enter and it was handled.
-bool enterComoTab(QWidget *screen, QKeyEvent *event);
+bool enterAsTab(QWidget *screen, QKeyEvent *event);
 // Enter as above; Esc runs `fecha` (when given). True when the key was handled.
-bool trataTecla(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha);
+bool handleKey(QWidget *screen, QKeyEvent *event, const std::function<void()> &fecha);
 
-} // namespace kteclas
+} // namespace kkeys

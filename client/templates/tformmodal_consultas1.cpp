@@ -98,12 +98,12 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     LblPesq->setAlignment(Qt::AlignCenter);
     LblPesq->hide();
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), Panel2);
-    DBGrid1->setColunas(def.colunas);
+    DBGrid1->setColumns(def.colunas);
     DBGrid1->hide();
     Panel3 = painel(QStringLiteral("Panel3"), Panel2);
     Panel3->setFixedHeight(52);
     Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    kstyles::setArea(Panel3, kstyles::Area::BarraConsulta); // light blue
+    kstyles::setArea(Panel3, kstyles::Area::LookupBar); // light blue
     auto *barra = new QHBoxLayout(Panel3);
     BotaoOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
                               QStringLiteral("OK"), Panel3);
@@ -128,7 +128,7 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
         try {
             BotaoFiltrarClick();
         } catch (const KelvadroError &e) {
-            mostraErro(e.message());
+            showError(e.message());
         }
     });
     connect(BotaoOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -172,7 +172,7 @@ void TFormModal_Consultas1::FormClose()
 {
     // The last row counts as the pick when the cursor stands past it.
     if (MemTable1->Active())
-        knavegacao::paraNaUltimaLinha(MemTable1);
+        knavigation::stopOnLastRow(MemTable1);
     m_escurecida = false;
     if (DM)
         DM->ModalEnd();
@@ -192,12 +192,12 @@ void TFormModal_Consultas1::BotaoFiltrarClick()
     LblPesq->hide();
 }
 
-void TFormModal_Consultas1::ConsultaDefinida()
+void TFormModal_Consultas1::definedQuery()
 {
     const QString filtro = m_def.aparaFiltro ? frFiltro->text().trimmed() : frFiltro->text();
     // A failed query must not leave the rows of the previous one to be picked unseen.
     MemTable1->Close();
-    if (m_def.chamada == TConsultaDef::Chamada::Parametros) {
+    if (m_def.chamada == TConsultaDef::Call::Parametros) {
         TParametros p;
         p.vTabela = MemTable1;
         p.vFlagTab = m_def.flag;
@@ -213,12 +213,12 @@ void TFormModal_Consultas1::ConsultaDefinida()
     }
 }
 
-void TFormModal_Consultas1::Pesquisa()
+void TFormModal_Consultas1::search()
 {
-    kguarda::executa(
+    kguard::runStep(
         [this] {
             TFormModal_Consultas1::BotaoFiltrarClick();
-            ConsultaDefinida();
+            definedQuery();
             if (MemTable1->Active() && !MemTable1->IsEmpty()) {
                 const QString mascara = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
                 for (const QString &campo : m_def.camposQuantidade) {
@@ -229,10 +229,10 @@ void TFormModal_Consultas1::Pesquisa()
             }
             ConfiguraGrid();
         },
-        [this](const QString &texto) { mostraErro(texto); });
+        [this](const QString &texto) { showError(texto); });
 }
 
-void TFormModal_Consultas1::mostraErro(const QString &texto)
+void TFormModal_Consultas1::showError(const QString &texto)
 {
     if (DM)
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -267,7 +267,7 @@ void TFormModal_Consultas1::BotaoFecharClick()
 void TFormModal_Consultas1::DBGrid1TitleClick(int column)
 {
     try {
-        knavegacao::ordenaPorTitulo(MemTable1, DBGrid1, column, vDirecaoIndice);
+        knavigation::sortByTitle(MemTable1, DBGrid1, column, vDirecaoIndice);
     } catch (const KelvadroError &e) {
         if (DM)
             DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -278,6 +278,6 @@ void TFormModal_Consultas1::keyPressEvent(QKeyEvent *event)
 {
     // Esc is the close button: nothing is picked. Enter moves to the next control; in the grid
     // it presses the default button (BotaoOK).
-    if (!kteclas::trataTecla(this, event, [this] { BotaoFechar->click(); }))
+    if (!kkeys::handleKey(this, event, [this] { BotaoFechar->click(); }))
         QDialog::keyPressEvent(event);
 }

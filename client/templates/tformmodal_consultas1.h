@@ -17,7 +17,7 @@
 
 // One look-up dialog as data.
 struct TConsultaDef {
-    enum class Chamada {
+    enum class Call {
         Tabela,     // ConsultaTabela: the period sent is today to tomorrow
         Parametros, // ConsultaParametros: the period sent is today to today
     };
@@ -26,10 +26,10 @@ struct TConsultaDef {
     QString titulo; // caption
     QString rotulo; // filter prompt (Label1)
     int flag = 0;
-    Chamada chamada = Chamada::Tabela;
+    Call chamada = Call::Tabela;
     bool desativados = false;
     bool aparaFiltro = false; // send the filter trimmed (else as typed)
-    QList<TDBGrid::Coluna> colunas;
+    QList<TDBGrid::Column> colunas;
     // Columns shown with the quantity mask once rows came.
     QStringList camposQuantidade;
 };
@@ -41,7 +41,7 @@ public:
     explicit TFormModal_Consultas1(const TConsultaDef &def, QWidget *parent = nullptr);
     ~TFormModal_Consultas1() override;
 
-    const TConsultaDef &definicao() const { return m_def; }
+    const TConsultaDef &definition() const { return m_def; }
 
     // Shows the dialog modally; returns once it has ended.
     int ShowModal();
@@ -86,16 +86,16 @@ protected:
     // The search every look-up runs from its BotaoFiltrarClick: the template's step, the query
     // of the definition, the quantity masks, ConfiguraGrid. A failure is shown and the focus
     // goes back to the filter.
-    void Pesquisa();
+    void search();
     // Step 2 of the search: MemTable1 read as the definition says.
-    void ConsultaDefinida();
+    void definedQuery();
 
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
     void FormClose();
-    void mostraErro(const QString &texto);
+    void showError(const QString &texto);
 
     TConsultaDef m_def;
     bool m_escurecida = false; // FormCreate ran and FormClose has not yet

@@ -2,14 +2,14 @@
 
 #include "protocol/tablecodes.h"
 
-const TConsultaDef &TFormT04_MATE_Consul::descricao()
+const TConsultaDef &TFormT04_MATE_Consul::description()
 {
     static const TConsultaDef def{
         .nome = QStringLiteral("FormT04_MATE_Consul"),
         .titulo = QStringLiteral("Consulta Materiais"),
         .rotulo = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
         .flag = proto::FlagMateriais,
-        .chamada = TConsultaDef::Chamada::Tabela,
+        .chamada = TConsultaDef::Call::Tabela,
         .desativados = false, // deactivated materials are not offered
         .aparaFiltro = false,
         .colunas = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
@@ -21,10 +21,10 @@ const TConsultaDef &TFormT04_MATE_Consul::descricao()
 }
 
 TFormT04_MATE_Consul::TFormT04_MATE_Consul(QWidget *parent)
-    : TFormModal_Consultas1(descricao(), parent)
+    : TFormModal_Consultas1(description(), parent)
 {}
 
 void TFormT04_MATE_Consul::BotaoFiltrarClick()
 {
-    Pesquisa();
+    search();
 }

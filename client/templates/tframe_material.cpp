@@ -60,10 +60,10 @@ protected:
     }
 };
 
-void mostraErro(const QString &texto)
+void showError(const QString &texto)
 {
     if (DM)
-        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, kjanela::principal());
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, kwindow::mainWindow());
 }
 
 } // namespace
@@ -113,9 +113,9 @@ TFrame_Material::TFrame_Material(QWidget *parent, const QString &name) : QFrame(
                                      QLineEdit::TrailingPosition);
     m_botao->setToolTip(QStringLiteral("Consulta materiais (F3)"));
     connect(m_botao, &QAction::triggered, this,
-            [this] { kguarda::executa([this] { frCodBarrasButtonClick(); }, mostraErro); });
+            [this] { kguard::runStep([this] { frCodBarrasButtonClick(); }, showError); });
     codigo->aoF3 = [this] { m_botao->trigger(); };
-    codigo->aoSair = [this] { saiDoCodigo(); };
+    codigo->aoSair = [this] { leaveCode(); };
 }
 
 TFrame_Material::~TFrame_Material()
@@ -150,7 +150,7 @@ void TFrame_Material::limpa()
 
 void TFrame_Material::frCodBarrasButtonClick()
 {
-    TFormT04_MATE_Consul dlg(kjanela::principal());
+    TFormT04_MATE_Consul dlg(kwindow::mainWindow());
     dlg.ShowModal();
     // The pick is the look-up table's current row; a closed or empty table picked nothing.
     MemTable *t = dlg.MemTable1;
@@ -182,8 +182,7 @@ void TFrame_Material::frCodBarrasExit()
     if (!t->Active() || t->IsEmpty()) {
         // Nothing of the material shown before may stay beside an emptied code.
         clear();
-        mostraErro(
-            QStringLiteral("Código de barras/número do material inexistente ou desativado."));
+        showError(QStringLiteral("Código de barras/número do material inexistente ou desativado."));
         frCodBarras->setFocus();
         return;
     }
@@ -198,19 +197,19 @@ void TFrame_Material::frCodBarrasExit()
                                  : t->FieldByName(QStringLiteral("T04_UltCusto")).AsFloat();
 }
 
-void TFrame_Material::saiDoCodigo()
+void TFrame_Material::leaveCode()
 {
     // The message of a failed fetch moves the focus too; that is not a new exit.
     if (m_saindo)
         return;
     m_saindo = true;
-    kguarda::executa(
+    kguard::runStep(
         [this] {
             if (frCodBarrasOnExit)
                 frCodBarrasOnExit();
             else
                 frCodBarrasExit();
         },
-        mostraErro);
+        showError);
     m_saindo = false;
 }

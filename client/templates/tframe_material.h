@@ -52,7 +52,7 @@ public slots:
 
 private:
     void limpa();
-    void saiDoCodigo();
+    void leaveCode();
 
     QAction *m_botao = nullptr;
     bool m_saindo = false;

@@ -16,6 +16,6 @@ void AccessDialog::BotaoFecharClick()
 
 void AccessDialog::keyPressEvent(QKeyEvent *event)
 {
-    if (!kteclas::trataTecla(this, event, [this] { reject(); }))
+    if (!kkeys::handleKey(this, event, [this] { reject(); }))
         QDialog::keyPressEvent(event);
 }

@@ -61,14 +61,14 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setColunas(
+    DBGrid1->setColumns(
         {{.campo = kCheck, .titulo = QString(), .largura = 40},
          {.campo = kCategoria, .titulo = QStringLiteral("Categoria"), .largura = 200},
-         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .preenche = true}});
+         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .fill = true}});
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 
-    layout->addLayout(kbotoes::barraOKFechar(this, BotaoOK, BotaoFechar));
+    layout->addLayout(kbuttons::okCloseBar(this, BotaoOK, BotaoFechar));
     BotaoFechar->setToolTip(QStringLiteral("Fechar"));
     for (QPushButton *b : {BotaoMarcar, BotaoDesmarcar})
         b->setAutoDefault(false);
@@ -114,7 +114,7 @@ void TFormT01_USUA_Acess1::PreparaTabela()
 
 void TFormT01_USUA_Acess1::PreparaRegistros()
 {
-    if (QWidget *janela = kjanela::principal()) {
+    if (QWidget *janela = kwindow::mainWindow()) {
         for (QAction *a : janela->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
             const QString categoria = a->property("category").toString();
             if (categoria.isEmpty() || categoria == kSistema)
@@ -132,10 +132,10 @@ void TFormT01_USUA_Acess1::PreparaRegistros()
         FuncTAB_GERAL::ConsultaTabela(&negadas, proto::FlagPermissoes, QString::number(vNumUsuario),
                                       objectName(), false);
         for (negadas.First(); !negadas.Eof(); negadas.Next()) {
-            const QString acao = negadas.FieldByName(QStringLiteral("T02_Acao")).AsString();
+            const QString action = negadas.FieldByName(QStringLiteral("T02_Acao")).AsString();
             // A caption in two categories marks its first row in category order.
             for (MemTable1->First(); !MemTable1->Eof(); MemTable1->Next()) {
-                if (MemTable1->FieldByName(kOpcao).AsString() == acao) {
+                if (MemTable1->FieldByName(kOpcao).AsString() == action) {
                     MemTable1->Edit();
                     MemTable1->FieldByName(kCheck).setAsBoolean(true);
                     MemTable1->Post();

@@ -6,11 +6,11 @@
 #include "client/users/usuariodef.h"
 
 TFormT01_USUA_Altera::TFormT01_USUA_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregistros::usuarios(), parent)
+    : TFormRegistro_Altera(kregisters::users(), parent)
 {
     Campos->removeWidget(frDesativado);
-    frSenha = kusuarios::addSenha(Panel1, Campos, DSaltera);
-    kusuarios::ajustaDesativado(frDesativado);
+    frSenha = kusers::addPassword(Panel1, Campos, DSaltera);
+    kusers::adjustDisabled(frDesativado);
     Campos->addWidget(frDesativado);
 }
 
@@ -24,7 +24,7 @@ void TFormT01_USUA_Altera::FormShow()
     frDesativado->setVisible(dados->FieldByName(QStringLiteral("T01_NumUsuario")).AsInteger() != 1);
 }
 
-void TFormT01_USUA_Altera::focaErro()
+void TFormT01_USUA_Altera::focusError()
 {
     if (FuncTAB_USUARI::vEtapa == 2)
         frSenha->setFocus();

@@ -15,5 +15,5 @@ public slots:
     void FormShow();
 
 protected:
-    void focaErro() override;
+    void focusError() override;
 };

@@ -18,7 +18,7 @@ int numeroUsuario(MemTable *t)
 } // namespace
 
 TFormT01_USUA_Exclui::TFormT01_USUA_Exclui(QWidget *parent)
-    : TFormRegistro_Exclui(kregistros::usuarios(), parent)
+    : TFormRegistro_Exclui(kregisters::users(), parent)
 {
     BotaoAcessos = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                    QStringLiteral("Acessos"), Panel1);
@@ -30,37 +30,37 @@ TFormT01_USUA_Exclui::TFormT01_USUA_Exclui(QWidget *parent)
     connect(BotaoAcessos, &QPushButton::clicked, this, &TFormT01_USUA_Exclui::BotaoAcessosClick);
 }
 
-TFormRegistro_Inclui *TFormT01_USUA_Exclui::criaInclui()
+TFormRegistro_Inclui *TFormT01_USUA_Exclui::createInsert()
 {
     return new TFormT01_USUA_Inclui;
 }
 
-TFormRegistro_Altera *TFormT01_USUA_Exclui::criaAltera()
+TFormRegistro_Altera *TFormT01_USUA_Exclui::createEdit()
 {
     return new TFormT01_USUA_Altera;
 }
 
-void TFormT01_USUA_Exclui::checaAlteracao()
+void TFormT01_USUA_Exclui::checkEdit()
 {
-    if (haItemSelecionado() && numeroUsuario(MemTable1) == 1 && DM->vNumUsuario != 1)
+    if (hasSelectedItem() && numeroUsuario(MemTable1) == 1 && DM->vNumUsuario != 1)
         throw KelvadroError(QStringLiteral(
             "Por segurança, somente o administrador pode alterar as suas próprias informações."));
 }
 
-void TFormT01_USUA_Exclui::checaExclusao()
+void TFormT01_USUA_Exclui::checkDeletion()
 {
     if (numeroUsuario(MemTable1) == 1)
         throw KelvadroError(QStringLiteral("O administrador do programa não pode ser excluído."));
 }
 
-void TFormT01_USUA_Exclui::preparaAltera(TFormRegistro_Altera *tela)
+void TFormT01_USUA_Exclui::prepareEdit(TFormRegistro_Altera *tela)
 {
     static_cast<TFormT01_USUA_Altera *>(tela)->FormShow();
 }
 
 void TFormT01_USUA_Exclui::BotaoAcessosClick()
 {
-    const bool selecionado = haItemSelecionado();
+    const bool selecionado = hasSelectedItem();
     if (DBGrid1->isHidden() || !selecionado) {
         DM->MyMessage(QStringLiteral("Não há usuário selecionado."), QStringLiteral("OK"),
                       TMsgDlgType::mtError, this);

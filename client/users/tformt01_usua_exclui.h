@@ -14,9 +14,9 @@ public slots:
     void BotaoAcessosClick();
 
 protected:
-    TFormRegistro_Inclui *criaInclui() override;
-    TFormRegistro_Altera *criaAltera() override;
-    void checaAlteracao() override;
-    void checaExclusao() override;
-    void preparaAltera(TFormRegistro_Altera *tela) override;
+    TFormRegistro_Inclui *createInsert() override;
+    TFormRegistro_Altera *createEdit() override;
+    void checkEdit() override;
+    void checkDeletion() override;
+    void prepareEdit(TFormRegistro_Altera *tela) override;
 };

@@ -5,11 +5,11 @@
 #include "client/users/usuariodef.h"
 
 TFormT01_USUA_Inclui::TFormT01_USUA_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregistros::usuarios(), parent)
+    : TFormRegistro_Inclui(kregisters::users(), parent)
 {
-    frSenha = kusuarios::addSenha(Panel1, Campos, DSinclui);
+    frSenha = kusers::addPassword(Panel1, Campos, DSinclui);
     frDesativado = new DBCheckBox(QStringLiteral("frDesativado"), QString(), Panel1);
-    kusuarios::ajustaDesativado(frDesativado);
+    kusers::adjustDisabled(frDesativado);
     frDesativado->bind(DSinclui, QStringLiteral("T01_Desativado"));
     Campos->addWidget(frDesativado);
 }
@@ -21,7 +21,7 @@ void TFormT01_USUA_Inclui::NovoRegistro()
     frNome->setFocus();
 }
 
-void TFormT01_USUA_Inclui::focaErro()
+void TFormT01_USUA_Inclui::focusError()
 {
     if (FuncTAB_USUARI::vEtapa == 2)
         frSenha->setFocus();

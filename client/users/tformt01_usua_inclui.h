@@ -13,5 +13,5 @@ public:
     void NovoRegistro() override;
 
 protected:
-    void focaErro() override;
+    void focusError() override;
 };

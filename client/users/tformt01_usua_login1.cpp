@@ -102,7 +102,7 @@ TFormT01_USUA_Login1::TFormT01_USUA_Login1(QWidget *parent)
     frNome->setFocus();
 }
 
-QString TFormT01_USUA_Login1::textoDica()
+QString TFormT01_USUA_Login1::hintText()
 {
     return QStringLiteral("Para o primeiro acesso ao sistema utilize o usuário %1 e a senha %2.\n\n"
                           "Ambos poderão ser alterados depois no cadastro de usuários.")
@@ -135,16 +135,15 @@ void TFormT01_USUA_Login1::FormActivate()
 {
     // The update site may be slow or out of reach: the login goes on at once, and the question
     // comes only when a newer version turns up.
-    katualizacao::verificaEmSegundoPlano(this, [this](bool nova) { perguntaAtualizacao(nova); });
+    kupdate::checkInBackground(this, [this](bool nova) { askUpdate(nova); });
     if (!DM || !DM->vDicaSenha)
         return;
-    const bool naoMostrar =
-        mostraDica ? mostraDica(textoDica()) : mostraDicaPadrao(this, textoDica());
+    const bool naoMostrar = mostraDica ? mostraDica(hintText()) : showDefaultHint(this, hintText());
     if (naoMostrar)
         DesligaDicaSenha();
 }
 
-void TFormT01_USUA_Login1::perguntaAtualizacao(bool nova)
+void TFormT01_USUA_Login1::askUpdate(bool nova)
 {
     // Once the login is over the question no longer belongs here: "Atualização" on the side
     // menu remains.
@@ -162,7 +161,7 @@ void TFormT01_USUA_Login1::perguntaAtualizacao(bool nova)
     emit atualizacaoVerificada(nova);
 }
 
-bool TFormT01_USUA_Login1::mostraDicaPadrao(QWidget *parent, const QString &tip)
+bool TFormT01_USUA_Login1::showDefaultHint(QWidget *parent, const QString &tip)
 {
     QDialog dlg(parent);
     dlg.setObjectName(QStringLiteral("JvTipOfDay1"));
@@ -207,7 +206,7 @@ void TFormT01_USUA_Login1::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && frSenha->hasFocus())
         BotaoOKClick();
-    else if (!kteclas::trataTecla(this, event, [this] { reject(); }))
+    else if (!kkeys::handleKey(this, event, [this] { reject(); }))
         QDialog::keyPressEvent(event);
 }
 
@@ -268,6 +267,6 @@ void TFormT01_USUA_Login1::BotaoConfigClick()
 
 void TFormT01_USUA_Login1::BotaoFimClick()
 {
-    kencerra::EncerraPrograma();
+    kshutdown::shutDownProgram();
     reject();
 }

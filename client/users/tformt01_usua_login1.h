@@ -27,7 +27,7 @@ public:
     // The update window, modal, once the user agreed to update. Tests replace it.
     std::function<void()> abreAtualizacao;
     // The text of the first-access tip.
-    static QString textoDica();
+    static QString hintText();
 
 public slots:
     void FormShow();
@@ -47,7 +47,7 @@ protected:
 
 private:
     void DesligaDicaSenha();
-    void perguntaAtualizacao(bool nova);
-    static bool mostraDicaPadrao(QWidget *parent, const QString &tip);
+    void askUpdate(bool nova);
+    static bool showDefaultHint(QWidget *parent, const QString &tip);
     bool m_exibido = false;
 };

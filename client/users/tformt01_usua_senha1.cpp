@@ -58,7 +58,7 @@ void TFormT01_USUA_Senha1::BotaoOKClick()
             DM->MyMessage(QStringLiteral("Terceira tentativa inválida. Por segurança o programa "
                                          "será encerrado"),
                           QStringLiteral("OK"), TMsgDlgType::mtError, this);
-            kencerra::EncerraPrograma();
+            kshutdown::shutDownProgram();
             reject();
         }
     }

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace kusuarios {
+namespace kusers {
 
-DBEdit *addSenha(QWidget *panel, QVBoxLayout *campos, TDataSource *source)
+DBEdit *addPassword(QWidget *panel, QVBoxLayout *campos, TDataSource *source)
 {
     auto *label = new QLabel(QStringLiteral("Senha"), panel);
     auto *senha = new DBEdit(QStringLiteral("frSenha"), panel);
@@ -20,10 +20,10 @@ DBEdit *addSenha(QWidget *panel, QVBoxLayout *campos, TDataSource *source)
     return senha;
 }
 
-void ajustaDesativado(DBCheckBox *box)
+void adjustDisabled(DBCheckBox *box)
 {
     box->setText(QStringLiteral("Não permitir o acesso desse usuário ao programa"));
     box->setFocusPolicy(Qt::ClickFocus);
 }
 
-} // namespace kusuarios
+} // namespace kusers

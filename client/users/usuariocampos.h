@@ -4,12 +4,12 @@
 
 class QVBoxLayout;
 
-namespace kusuarios {
+namespace kusers {
 
 // The label "Senha" and the password edit on T01_Senha: upper case, at most 20 characters,
 // shown as "#".
-DBEdit *addSenha(QWidget *panel, QVBoxLayout *campos, TDataSource *source);
+DBEdit *addPassword(QWidget *panel, QVBoxLayout *campos, TDataSource *source);
 // Gives the deactivation check box its caption; it is no tab stop.
-void ajustaDesativado(DBCheckBox *box);
+void adjustDisabled(DBCheckBox *box);
 
-} // namespace kusuarios
+} // namespace kusers

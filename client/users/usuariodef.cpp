@@ -4,11 +4,11 @@
 #include "client/users/functab_usuari.h"
 #include "protocol/tablecodes.h"
 
-namespace kregistros {
+namespace kregisters {
 
-const RegistroDef &usuarios()
+const RegisterDef &users()
 {
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagUsuarios,
         .prefixoTela = QStringLiteral("FormT01_USUA"),
         .chave = QStringLiteral("T01_NumUsuario"),
@@ -36,4 +36,4 @@ const RegistroDef &usuarios()
     return d;
 }
 
-} // namespace kregistros
+} // namespace kregisters

@@ -1,7 +1,7 @@
 #pragma once
 // The users register described for the shared register screens.
-#include "client/registers/registrodef.h"
+#include "client/registers/registerdef.h"
 
-namespace kregistros {
-const RegistroDef &usuarios();
-} // namespace kregistros
+namespace kregisters {
+const RegisterDef &users();
+} // namespace kregisters

@@ -2,17 +2,18 @@
 
 #include "client/data/kelvadroerror.h"
 
-namespace kguarda {
+namespace kguard {
 
-void executa(const std::function<void()> &passo, const std::function<void(const QString &)> &mostra)
+void runStep(const std::function<void()> &passo,
+             const std::function<void(const QString &)> &display)
 {
     try {
         passo();
     } catch (const KelvadroError &e) {
-        mostra(e.message());
+        display(e.message());
     } catch (const std::exception &e) {
-        mostra(QString::fromUtf8(e.what()));
+        display(QString::fromUtf8(e.what()));
     }
 }
 
-} // namespace kguarda
+} // namespace kguard

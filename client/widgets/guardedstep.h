@@ -4,11 +4,11 @@
 
 #include <functional>
 
-namespace kguarda {
+namespace kguard {
 
-// Runs `passo`; a failure ends it and its text goes to `mostra` (the user's message for a
+// Runs `passo`; a failure ends it and its text goes to `display` (the user's message for a
 // KelvadroError, the description of any other error).
-void executa(const std::function<void()> &passo,
-             const std::function<void(const QString &)> &mostra);
+void runStep(const std::function<void()> &passo,
+             const std::function<void(const QString &)> &display);
 
-} // namespace kguarda
+} // namespace kguard

@@ -116,13 +116,13 @@ const QColor kTextoAzul(0, 0, 255);         // notices and the history text
 const char *areaName(Area area)
 {
     switch (area) {
-    case Area::BarraConsulta:
+    case Area::LookupBar:
         return "barraConsulta";
-    case Area::PainelFoto:
+    case Area::PhotoPanel:
         return "painelFoto";
-    case Area::Aviso:
+    case Area::Notice:
         return "aviso";
-    case Area::MemoAzul:
+    case Area::BlueMemo:
         return "memoAzul";
     }
     return "";

@@ -29,10 +29,10 @@ inline constexpr int SubMenuMargin = 8;
 // Areas that screens were designed with a colour of their own. The style shows each one in
 // its own colours: as designed on light styles, toned into the background on dark ones.
 enum class Area {
-    BarraConsulta, // the light-blue button bar of the look-up dialogs
-    PainelFoto,    // the light-yellow photo panel of the materials
-    Aviso,         // a bold blue notice ("Não existem registros ...")
-    MemoAzul,      // a read-only text in blue (the history)
+    LookupBar,  // the light-blue button bar of the look-up dialogs
+    PhotoPanel, // the light-yellow photo panel of the materials
+    Notice,     // a bold blue notice ("Não existem registros ...")
+    BlueMemo,   // a read-only text in blue (the history)
 };
 // Marks `w` as `area`; call before the widget is shown.
 void setArea(QWidget *w, Area area);

@@ -21,7 +21,7 @@ std::vector<TableDef> schemaChangeLog()
 }
 
 void Session::log(long long usuario, const std::string &tabela, long long chave,
-                  const std::string &descricao)
+                  const std::string &description)
 {
     // Numbered inside the caller's write transaction, so two writers never take one number.
     long long num = db.scalar("select coalesce(max(T98_NumLog), 0) + 1 from T98_TABLOG").toInt();
@@ -30,7 +30,7 @@ void Session::log(long long usuario, const std::string &tabela, long long chave,
     db.exec(
         "insert into T98_TABLOG (T98_NumLog, T98_NumUsuario, T98_Chave, T98_Descricao, "
         "T98_Tabela, T98_Data) values (?, ?, ?, ?, ?, ?)",
-        {std::int64_t(num), std::int64_t(usuario), std::int64_t(chave), descricao, tabela, now});
+        {std::int64_t(num), std::int64_t(usuario), std::int64_t(chave), description, tabela, now});
 }
 
 } // namespace srv

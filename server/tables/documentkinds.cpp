@@ -52,7 +52,7 @@ Party funcionario(const std::string &column)
             "O nome do funcionário precisa ser informado.",
             "Funcionário não encontrado: pode ter sido excluído."};
 }
-Party centroCusto(const std::string &column)
+Party costCentre(const std::string &column)
 {
     return {column,
             "T07_CENCUS",
@@ -110,7 +110,7 @@ std::vector<Kind> makeKinds()
                     "T10_Exclusao", "Este pedido de compra já foi convertido em entrada.",
                     "Pedido de compra não encontrado: foi excluído ou não existe.", true, false},
          {fornecedor("T12_NumFornec")}});
-    k.back().uniqueDocument = UniqueDocument{proto::ColunaNFUnica, "T12_NF", "T12_NumFornec"};
+    k.back().uniqueDocument = UniqueDocument{proto::UniqueInvoiceColumn, "T12_NF", "T12_NumFornec"};
     k.push_back({14,
                  64,
                  74,
@@ -154,7 +154,7 @@ std::vector<Kind> makeKinds()
                  Conversion{"T16_NumRequis", "T14_REQUI1", "T14_NumRequis", "T14_VirouSaida",
                             "T14_Exclusao", "Esta requisição já foi convertida em saída.",
                             "Requisição não encontrada: foi excluída ou não existe.", false, true},
-                 {centroCusto("T16_NumCC"), funcionario("T16_NumFunc")}});
+                 {costCentre("T16_NumCC"), funcionario("T16_NumFunc")}});
     k.push_back({18,
                  68,
                  78,
@@ -261,7 +261,7 @@ std::vector<TableDef> documentTables()
         i.columns.push_back({k.seq, "INTEGER", "", true, false});
         i.columns.push_back({k.itemCol("NumMaterial"), "INTEGER", "", true, false});
         i.columns.push_back(numCol(k.itemCol("Qtd")));
-        if (k.hasValor)
+        if (k.hasValue)
             i.columns.push_back(numCol(k.itemCol("Valor")));
         if (k.hasTotal)
             i.columns.push_back(numCol(k.itemCol("Total")));

@@ -60,7 +60,7 @@ struct Kind {
     std::string hp;     // header column prefix "T12"
     std::string ip;     // item column prefix "T13"
     std::string seq;    // "T13_SeqEntrada"
-    bool hasValor;      // items carry a unit value
+    bool hasValue;      // items carry a unit value
     bool hasTotal;      // items carry a total (quantity x unit value)
     bool isLoan;        // items carry T21_Devolucao
     Movement movement;

@@ -178,7 +178,7 @@ proto::Dataset queryPrintout(Session &s, const QueryArgs &a)
         {iv(numero)});
 }
 
-proto::Dataset queryCustoMedio(Session &s, const QueryArgs &a)
+proto::Dataset queryAverageCost(Session &s, const QueryArgs &a)
 {
     proto::Dataset ds;
     ds.tableName = "MemTable";

@@ -8,6 +8,6 @@ namespace srv {
 proto::Dataset queryList(Session &s, const QueryArgs &a);
 proto::Dataset queryItems(Session &s, const QueryArgs &a);
 proto::Dataset queryPrintout(Session &s, const QueryArgs &a);
-proto::Dataset queryCustoMedio(Session &s, const QueryArgs &a);
+proto::Dataset queryAverageCost(Session &s, const QueryArgs &a);
 
 } // namespace srv

@@ -98,7 +98,7 @@ std::vector<Item> readItems(const Kind &k, const proto::Dataset &ds)
         if (std::isfinite(it.qtd) && it.qtd <= 0)
             throw Refusal("É necessário informar a quantidade.");
         checkAmount(it.qtd, "A quantidade");
-        if (k.hasValor) {
+        if (k.hasValue) {
             it.valor = ds.value(r, k.itemCol("Valor")).toDouble();
             checkAmount(it.valor, "O valor unitário");
         }
@@ -225,7 +225,7 @@ void refuseDocumentTwice(Connection &db, const Kind &k, const proto::Dataset &h,
             k.key,
         {iv(wholeValue(h.value(0, u.party), fieldLabel(u.party))), documento, iv(numero)});
     if (!outro.isNull())
-        throw Refusal(proto::notaJaRegistrada(documento, outro.toInt()));
+        throw Refusal(proto::invoiceAlreadyRegistered(documento, outro.toInt()));
 }
 
 // A client value as the column stores it.
@@ -298,7 +298,7 @@ void writeItems(Connection &db, const Kind &k, long long numero, const std::vect
     std::string names =
         k.itemKey() + ", " + k.seq + ", " + k.itemCol("NumMaterial") + ", " + k.itemCol("Qtd");
     std::string marks = "?, ?, ?, ?";
-    if (k.hasValor) {
+    if (k.hasValue) {
         names += ", " + k.itemCol("Valor");
         marks += ", ?";
     }
@@ -314,7 +314,7 @@ void writeItems(Connection &db, const Kind &k, long long numero, const std::vect
     long long seq = 0;
     for (const Item &it : items) {
         Binds b{iv(numero), iv(++seq), iv(it.material), it.qtd};
-        if (k.hasValor)
+        if (k.hasValue)
             b.emplace_back(it.valor);
         if (k.hasTotal)
             b.emplace_back(it.total);
@@ -477,7 +477,7 @@ void registerDocuments(std::map<int, CodeHandlers> &t)
         t[k.itemsFlag] = CodeHandlers{k.itemsFlag, &queryItems, nullptr, nullptr};
     }
     t[proto::FlagCustoMedio] =
-        CodeHandlers{proto::FlagCustoMedio, &queryCustoMedio, nullptr, nullptr};
+        CodeHandlers{proto::FlagCustoMedio, &queryAverageCost, nullptr, nullptr};
     t[proto::FlagDevolucao] = CodeHandlers{proto::FlagDevolucao, nullptr, nullptr, &returnLoanItem};
 }
 

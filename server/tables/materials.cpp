@@ -192,7 +192,7 @@ void excluiMaterial(Session &s, const DeleteArgs &a)
 
 std::vector<TableDef> schemaMaterials()
 {
-    TableDef materiais{"T04_MATERI",
+    TableDef materials{"T04_MATERI",
                        {keyColumn("T04_NumMaterial")},
                        {{"IX_T04_CodBarra", "T04_CodBarra"},
                         {"IX_T04_Material", "T04_Material"},
@@ -200,12 +200,12 @@ std::vector<TableDef> schemaMaterials()
                         {"IX_T04_Local", "T04_Local"}},
                        ""};
     for (const auto &c : ownedColumns())
-        materiais.columns.push_back(c);
+        materials.columns.push_back(c);
     for (const auto &c : stockColumns())
-        materiais.columns.push_back(c);
-    materiais.columns.push_back(stampColumn("T04_Exclusao"));
+        materials.columns.push_back(c);
+    materials.columns.push_back(stampColumn("T04_Exclusao"));
     TableDef fotos{"T05_FOTOS", {keyColumn("T05_NumMaterial"), blobColumn("T05_Foto1")}, {}, ""};
-    return {materiais, fotos};
+    return {materials, fotos};
 }
 
 void registerMaterials(std::map<int, CodeHandlers> &t)

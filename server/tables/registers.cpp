@@ -173,7 +173,7 @@ struct RegisterDef {
     }
 };
 
-const RegisterDef &grupos()
+const RegisterDef &groups()
 {
     static const RegisterDef d{"T06_GRUPOS",
                                "T06_NumGrupo",
@@ -191,7 +191,7 @@ const RegisterDef &grupos()
     return d;
 }
 
-const RegisterDef &centrosCusto()
+const RegisterDef &costCentres()
 {
     static const RegisterDef d{
         "T07_CENCUS",
@@ -210,7 +210,7 @@ const RegisterDef &centrosCusto()
     return d;
 }
 
-const RegisterDef &fornecedores()
+const RegisterDef &suppliers()
 {
     static const RegisterDef d{
         "T08_FORNEC",
@@ -237,7 +237,7 @@ const RegisterDef &fornecedores()
     return d;
 }
 
-const RegisterDef &funcionarios()
+const RegisterDef &employees()
 {
     static const RegisterDef d{
         "T22_FUNCIO",
@@ -335,19 +335,19 @@ template <const RegisterDef &(*Def)()> CodeHandlers handlers(int flag)
 
 std::vector<TableDef> schemaRegisters()
 {
-    return {tableOf(grupos(), {{"IX_T06_Grupo", "T06_Grupo"}}),
-            tableOf(centrosCusto(), {{"IX_T07_CentroCusto", "T07_CentroCusto"}}),
-            tableOf(fornecedores(),
+    return {tableOf(groups(), {{"IX_T06_Grupo", "T06_Grupo"}}),
+            tableOf(costCentres(), {{"IX_T07_CentroCusto", "T07_CentroCusto"}}),
+            tableOf(suppliers(),
                     {{"IX_T08_Fornecedor", "T08_Fornecedor"}, {"IX_T08_CNPJ", "T08_CNPJ"}}),
-            tableOf(funcionarios(), {{"IX_T22_Funcionario", "T22_Funcionario"}})};
+            tableOf(employees(), {{"IX_T22_Funcionario", "T22_Funcionario"}})};
 }
 
 void registerRegisters(std::map<int, CodeHandlers> &t)
 {
-    t[proto::FlagGrupos] = handlers<grupos>(proto::FlagGrupos);
-    t[proto::FlagCentrosCusto] = handlers<centrosCusto>(proto::FlagCentrosCusto);
-    t[proto::FlagFornecedores] = handlers<fornecedores>(proto::FlagFornecedores);
-    t[proto::FlagFuncionarios] = handlers<funcionarios>(proto::FlagFuncionarios);
+    t[proto::FlagGrupos] = handlers<groups>(proto::FlagGrupos);
+    t[proto::FlagCentrosCusto] = handlers<costCentres>(proto::FlagCentrosCusto);
+    t[proto::FlagFornecedores] = handlers<suppliers>(proto::FlagFornecedores);
+    t[proto::FlagFuncionarios] = handlers<employees>(proto::FlagFuncionarios);
 }
 
 } // namespace srv

@@ -69,10 +69,10 @@ StockFigures stockFigures(Connection &db, long long material)
     proto::Dataset ds = db.query(sql, {m, m, m, m, m, m});
     const auto &row = ds.rows.at(0);
     StockFigures f;
-    f.entradas = number(row[0]);
-    f.saidas = number(row[1]) + number(row[2]);
+    f.entries = number(row[0]);
+    f.exits = number(row[1]) + number(row[2]);
     f.emprest = number(row[3]);
-    f.saldo = f.entradas - f.saidas - f.emprest;
+    f.saldo = f.entries - f.exits - f.emprest;
     f.ultCusto = number(row[4]);
     f.custoMedio = number(row[5]);
     return f;
@@ -87,7 +87,7 @@ std::map<long long, StockFigures> recomputeStock(Connection &db,
         db.exec("Update T04_MATERI Set T04_Entradas = ?, T04_Saidas = ?, T04_Emprest = ?,"
                 " T04_Saldo = ?, T04_UltCusto = ?, T04_CustoMedio = ?"
                 " Where T04_NumMaterial = ?",
-                {f.entradas, f.saidas, f.emprest, f.saldo, f.ultCusto, f.custoMedio,
+                {f.entries, f.exits, f.emprest, f.saldo, f.ultCusto, f.custoMedio,
                  proto::Value(std::int64_t(m))});
         all[m] = f;
     }

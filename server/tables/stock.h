@@ -19,10 +19,10 @@ double custoMedio(Connection &db, long long material, std::optional<proto::Date>
 std::string custoMedioColumn(std::string_view material);
 
 struct StockFigures {
-    double entradas = 0; // live entry items
-    double saidas = 0;   // live exit and loss items
+    double entries = 0;  // live entry items
+    double exits = 0;    // live exit and loss items
     double emprest = 0;  // live loan items not returned
-    double saldo = 0;    // entradas - saidas - emprest
+    double saldo = 0;    // entries - exits - emprest
     double ultCusto = 0; // unit value of the latest-dated live entry item
     double custoMedio = 0;
 };

@@ -198,8 +198,8 @@ std::string saveRights(Session &s, const SaveArgs &a)
         if (ds.value(r, "NumUsuario").toInt() != numero)
             throw Refusal("As permissões enviadas pertencem a mais de um usuário.");
         std::string opcao = ds.value(r, "Opcao").toString();
-        static const ColumnDef acao = schemaUsers()[1].columns[1];
-        checkColumnValue(acao, opcao);
+        static const ColumnDef action = schemaUsers()[1].columns[1];
+        checkColumnValue(action, opcao);
         if (ds.value(r, "Check").toBool() && !opcao.empty())
             negadas.insert(opcao);
     }

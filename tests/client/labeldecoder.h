@@ -39,14 +39,13 @@ inline QMap<int, QString> decodeImage(const QImage &image)
     const double dpmm = kDpmm;
     QTemporaryDir dir;
     QStringList files;
-    const int places = report::EtiquetaColunas * report::EtiquetaLinhas;
+    const int places = report::LabelColumns * report::LabelRows;
     for (int k = 0; k < places; ++k) {
-        const QRect r(qRound((k / report::EtiquetaLinhas) * report::EtiquetaLarguraMm * dpmm),
-                      qRound((report::EtiquetaMargemSupMm +
-                              (k % report::EtiquetaLinhas) * report::EtiquetaAlturaMm) *
-                             dpmm),
-                      qRound(report::EtiquetaLarguraMm * dpmm),
-                      qRound(report::EtiquetaAlturaMm * dpmm));
+        const QRect r(
+            qRound((k / report::LabelRows) * report::LabelWidthMm * dpmm),
+            qRound((report::LabelTopMarginMm + (k % report::LabelRows) * report::LabelHeightMm) *
+                   dpmm),
+            qRound(report::LabelWidthMm * dpmm), qRound(report::LabelHeightMm * dpmm));
         files << dir.filePath(QStringLiteral("p%1.png").arg(k));
         image.copy(r).save(files.last());
     }

@@ -21,7 +21,7 @@ public:
     {
         fx.build(ts);
         app = std::make_unique<AppFixture>(QString::fromStdString(ts.dbPath()));
-        registraRelatoriosAnalises();
+        registerAnalysisReports();
         DM->vCasasDecQtd = 2;
         DM->vCasasDecVal = 2;
         app->entraComoAdmin();
@@ -32,8 +32,8 @@ public:
         c->Append();
         c->FieldByName(QStringLiteral("T03_MargemSup")).setAsInteger(12);
         c->Post();
-        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().temImpressora = [] { return false; };
+        TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
             QString all;
             for (int p = 0; p < w->document().pageCount(); ++p)
                 all += w->document().pageText(p) + QLatin1Char('\n');
@@ -42,7 +42,7 @@ public:
             documents << w->document();
         };
     }
-    ~AnalysesFixture() { TModeloRelatorio::ganchos() = {}; }
+    ~AnalysesFixture() { TModeloRelatorio::hooks() = {}; }
 
     void clear()
     {
@@ -68,11 +68,9 @@ public:
     {
         QTemporaryDir dir;
         const QString xlsx = dir.filePath(QStringLiteral("relatorio.xlsx"));
-        TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) {
-            return xlsx;
-        };
+        TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
         screen.BotaoExcel->click();
-        TModeloRelatorio::ganchos().arquivo = nullptr;
+        TModeloRelatorio::hooks().arquivo = nullptr;
         if (!QFile::exists(xlsx))
             return QStringLiteral("no file: ") + app->texts().join(QLatin1Char('|'));
         return readback::differsFromTable(readback::readSheet(xlsx), *DM->RelMemTable);

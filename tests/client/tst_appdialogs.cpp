@@ -29,8 +29,8 @@ private slots:
     {
         QFETCH(QString, botao);
         QFETCH(QStringList, texts);
-        auto box = kdialogs::criaMensagem(QStringLiteral("Linha 1\rLinha 2"), botao,
-                                          QMessageBox::Question, nullptr);
+        auto box = kdialogs::createMessageBox(QStringLiteral("Linha 1\rLinha 2"), botao,
+                                              QMessageBox::Question, nullptr);
         QCOMPARE(box->windowTitle(), QStringLiteral("Atenção"));
         QCOMPARE(box->text(), QStringLiteral("Linha 1\nLinha 2"));
         QCOMPARE(box->icon(), QMessageBox::Question);
@@ -44,23 +44,23 @@ private slots:
 
     void messageResults()
     {
-        auto yesNo = kdialogs::criaMensagem(QStringLiteral("?"), QStringLiteral("YesNo"),
-                                            QMessageBox::Question, nullptr);
+        auto yesNo = kdialogs::createMessageBox(QStringLiteral("?"), QStringLiteral("YesNo"),
+                                                QMessageBox::Question, nullptr);
         yesNo->show();
         yesNo->findChild<QPushButton *>(QStringLiteral("Sim"))->click();
-        QCOMPARE(kdialogs::resultado(*yesNo), 6);
+        QCOMPARE(kdialogs::dialogResult(*yesNo), 6);
 
-        auto no = kdialogs::criaMensagem(QStringLiteral("?"), QStringLiteral("YesNo"),
-                                         QMessageBox::Question, nullptr);
+        auto no = kdialogs::createMessageBox(QStringLiteral("?"), QStringLiteral("YesNo"),
+                                             QMessageBox::Question, nullptr);
         no->show();
         QTest::keyClick(no.get(), Qt::Key_Escape); // Esc answers No
-        QCOMPARE(kdialogs::resultado(*no), 7);
+        QCOMPARE(kdialogs::dialogResult(*no), 7);
 
-        auto ok = kdialogs::criaMensagem(QStringLiteral("!"), QStringLiteral("OK"),
-                                         QMessageBox::Critical, nullptr);
+        auto ok = kdialogs::createMessageBox(QStringLiteral("!"), QStringLiteral("OK"),
+                                             QMessageBox::Critical, nullptr);
         ok->show();
         ok->findChild<QPushButton *>(QStringLiteral("OK"))->click();
-        QCOMPARE(kdialogs::resultado(*ok), 1);
+        QCOMPARE(kdialogs::dialogResult(*ok), 1);
     }
 
     // Qt's own dialogs show the program's button texts once they are replaced.

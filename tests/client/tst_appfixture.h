@@ -20,12 +20,12 @@ public:
         folder.pointAt(server.port());
         DM = new TDM;
         DM2 = new TDM2;
-        kencerra::setHandler([this] { ++encerramentos; });
+        kshutdown::setHandler([this] { ++encerramentos; });
     }
     ~AppFixture()
     {
-        kencerra::setHandler(nullptr);
-        kencerra::reset();
+        kshutdown::setHandler(nullptr);
+        kshutdown::reset();
         delete DM2;
         DM2 = nullptr;
         delete DM;
@@ -38,7 +38,7 @@ public:
         sink.successes.clear();
         sink.plains.clear();
         encerramentos = 0;
-        kencerra::reset();
+        kshutdown::reset();
     }
     QStringList texts() const
     {

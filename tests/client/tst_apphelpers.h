@@ -38,8 +38,8 @@ inline void quandoModal(std::function<void(QWidget *)> step)
 // The single-copy lock of the main windows made while it lives, in a folder of its own.
 class TravaTemporaria {
 public:
-    TravaTemporaria() { TForm000::setArquivoTrava(arquivo(QStringLiteral("trava.lock"))); }
-    ~TravaTemporaria() { TForm000::setArquivoTrava(QString()); }
+    TravaTemporaria() { TForm000::setLockFilePath(arquivo(QStringLiteral("trava.lock"))); }
+    ~TravaTemporaria() { TForm000::setLockFilePath(QString()); }
     TravaTemporaria(const TravaTemporaria &) = delete;
     TravaTemporaria &operator=(const TravaTemporaria &) = delete;
 

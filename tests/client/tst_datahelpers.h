@@ -172,7 +172,7 @@ private:
 };
 
 // An answer of the groups' list: "GRUPO 1".."GRUPO n", all active.
-inline proto::Dataset grupos(int rows)
+inline proto::Dataset groups(int rows)
 {
     proto::Dataset ds;
     ds.tableName = "MemTable";

@@ -16,7 +16,7 @@ Bitmap uniforme(int w, int h, uchar b, uchar g, uchar r)
     Bitmap bm(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uchar *p = bm.linha(y) + x * 3;
+            uchar *p = bm.scanLine(y) + x * 3;
             p[0] = b;
             p[1] = g;
             p[2] = r;
@@ -30,7 +30,7 @@ Bitmap gradiente(int w, int h)
     Bitmap bm(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uchar *p = bm.linha(y) + x * 3;
+            uchar *p = bm.scanLine(y) + x * 3;
             p[0] = uchar(x * 255 / std::max(1, w - 1));
             p[1] = uchar(y * 255 / std::max(1, h - 1));
             p[2] = uchar((x + y) % 256);
@@ -97,11 +97,12 @@ private slots:
         Bitmap origem(2, 2);
         const uchar px[2][2][3] = {{{10, 200, 30}, {250, 0, 100}}, {{0, 255, 60}, {128, 64, 32}}};
         for (int y = 0; y < 2; ++y)
-            memcpy(origem.linha(y), px[y], 6);
+            memcpy(origem.scanLine(y), px[y], 6);
         Bitmap destino(200, 200);
         RedimensionaBitmap(origem, destino);
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(destino.linha(linha) + coluna * 3), 3),
-                 bgr);
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char *>(destino.scanLine(linha) + coluna * 3), 3),
+            bgr);
     }
 
     // v weighted by 65537 and shifted right by 16 is v again, for every v and size.
@@ -176,12 +177,12 @@ private slots:
     void recusas()
     {
         QFETCH(QByteArray, arquivo);
-        QCOMPARE(erroDe([&] { ReduzFoto(arquivo, 200); }), mensagemFoto());
-        QVERIFY(mensagemFoto().contains(QStringLiteral("arquivo\rnão esteja")));
+        QCOMPARE(erroDe([&] { ReduzFoto(arquivo, 200); }), photoMessage());
+        QVERIFY(photoMessage().contains(QStringLiteral("arquivo\rnão esteja")));
     }
 
     // The photo row: appended once, replaced by the next picture, untouched by a bad file.
-    void carregaFoto()
+    void loadPhoto()
     {
         QTemporaryDir pasta;
         auto grava = [&](const QString &nome, const QByteArray &bytes) {
@@ -209,11 +210,11 @@ private slots:
         QCOMPARE(LeJPEG(b).height, 267);
         QCOMPARE(
             erroDe([&] { CarregaFoto(&fotos, campo, pasta.filePath(QStringLiteral("c.jpg"))); }),
-            mensagemFoto());
+            photoMessage());
         QCOMPARE(erroDe([&] {
                      CarregaFoto(&fotos, campo, pasta.filePath(QStringLiteral("falta.jpg")));
                  }),
-                 mensagemFoto());
+                 photoMessage());
         QCOMPARE(fotos.RecordCount(), 1);
         QCOMPARE(fotos.FieldByName(campo).AsBytes(), b);
         QCOMPARE(fotos.State(), MemTable::dsBrowse);

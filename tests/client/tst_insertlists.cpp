@@ -22,7 +22,7 @@ using namespace regtest;
 namespace {
 
 struct Membro {
-    const RegistroDef &(*def)();
+    const RegisterDef &(*def)();
     std::function<TFormRegistro_Exclui *()> browse;
     void (TDM2::*reler)();
 };
@@ -30,20 +30,18 @@ struct Membro {
 const Membro &membro(int i)
 {
     static const Membro membros[] = {
-        {&kregistros::grupos, [] { return new TFormT06_GRUP_Exclui; }, &TDM2::RefreshGrupo},
-        {&kregistros::centrosCusto, [] { return new TFormT07_CENC_Exclui; },
-         &TDM2::RefreshCenCusto},
-        {&kregistros::fornecedores, [] { return new TFormT08_FORN_Exclui; },
-         &TDM2::RefreshFornecedor},
-        {&kregistros::funcionarios, [] { return new TFormT22_FUNC_Exclui; },
+        {&kregisters::groups, [] { return new TFormT06_GRUP_Exclui; }, &TDM2::RefreshGrupo},
+        {&kregisters::costCentres, [] { return new TFormT07_CENC_Exclui; }, &TDM2::RefreshCenCusto},
+        {&kregisters::suppliers, [] { return new TFormT08_FORN_Exclui; }, &TDM2::RefreshFornecedor},
+        {&kregisters::employees, [] { return new TFormT22_FUNC_Exclui; },
          &TDM2::RefreshFuncionario},
-        {&kregistros::usuarios, [] { return new TFormT01_USUA_Exclui; }, &TDM2::RefreshUsuario},
+        {&kregisters::users, [] { return new TFormT01_USUA_Exclui; }, &TDM2::RefreshUsuario},
     };
     return membros[i];
 }
 
 // A row of the register, active or not; users get a password.
-int gravaLinha(const RegistroDef &d, const QString &nome, bool desativado)
+int gravaLinha(const RegisterDef &d, const QString &nome, bool desativado)
 {
     QList<QPair<QString, QString>> outros;
     if (d.flag == proto::FlagUsuarios)
@@ -51,7 +49,7 @@ int gravaLinha(const RegistroDef &d, const QString &nome, bool desativado)
     return grava(d, 0, nome, desativado, outros);
 }
 
-void marca(DBCheckBox *caixa)
+void checkBox(DBCheckBox *caixa)
 {
     QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(8, caixa->height() / 2));
 }
@@ -88,25 +86,25 @@ private slots:
         QTest::addColumn<int>("lista");
         QTest::addColumn<QString>("botao");
         QTest::newRow("funcionários")
-            << 3 << int(report::Lista::Funcionario) << "BotaoRefreshFuncionario";
-        QTest::newRow("usuários") << 4 << int(report::Lista::Usuario) << "BotaoRefreshUsuario";
+            << 3 << int(report::LookupList::Employee) << "BotaoRefreshFuncionario";
+        QTest::newRow("usuários") << 4 << int(report::LookupList::User) << "BotaoRefreshUsuario";
     }
     void reloadButtonsOfferActiveRowsOnly()
     {
         QFETCH(int, membro);
         QFETCH(int, lista);
         QFETCH(QString, botao);
-        const RegistroDef &d = ::membro(membro).def();
+        const RegisterDef &d = ::membro(membro).def();
         const QString ativo = QStringLiteral("RELER ATIVO %1").arg(membro);
         const QString inativo = QStringLiteral("RELER INATIVO %1").arg(membro);
         gravaLinha(d, ativo, false);
         gravaLinha(d, inativo, true);
         (DM->*d.listaInc)->Close();
 
-        ReportScreen tela(membro == 3 ? report::definicaoT16_SAID_Funcio()
-                                      : report::definicaoT16_SAID_Usuari());
+        ReportScreen tela(membro == 3 ? report::definitionT16_SAID_Funcio()
+                                      : report::definitionT16_SAID_Usuari());
         tela.show();
-        QComboBox *combo = tela.lookup(report::Lista(lista));
+        QComboBox *combo = tela.lookup(report::LookupList(lista));
         QVERIFY(combo);
         QVERIFY(itens(combo).contains(ativo));
         QVERIFY(!itens(combo).contains(inativo));
@@ -136,7 +134,7 @@ private slots:
     {
         QFETCH(int, membro);
         const Membro &m = ::membro(membro);
-        const RegistroDef &d = m.def();
+        const RegisterDef &d = m.def();
         const QString nome = QStringLiteral("REATIVA%1").arg(membro);
         const int chave = gravaLinha(d, nome, true);
         (DM2->*m.reler)();
@@ -151,11 +149,11 @@ private slots:
         filtra(tela.get(), nome);
         QCOMPARE(tela->MemTable1->RecordCount(), 1);
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
         QVERIFY(edicao->frDesativado->isChecked());
 
-        marca(edicao->frDesativado);
+        checkBox(edicao->frDesativado);
         QVERIFY(!edicao->frDesativado->isChecked());
         clica(edicao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
@@ -176,7 +174,7 @@ private slots:
         QCOMPARE(coluna(inc, d.nome).count(nome + " B"), 1);
         QCOMPARE(coluna(inc, d.nome).count(nome), 0);
 
-        marca(edicao->frDesativado);
+        checkBox(edicao->frDesativado);
         QVERIFY(edicao->frDesativado->isChecked());
         f->clear();
         clica(edicao->BotaoOK);
@@ -195,11 +193,11 @@ private slots:
         tela.resize(1000, 700);
         tela.show();
         clica(tela.BotaoInclui);
-        auto *inclusao = hospedada<TFormT01_USUA_Inclui>(&tela);
+        auto *inclusao = hosted<TFormT01_USUA_Inclui>(&tela);
         QVERIFY(inclusao);
         QTest::keyClicks(inclusao->frNome, QStringLiteral("barrado"));
         QTest::keyClicks(inclusao->frSenha, QStringLiteral("b1"));
-        marca(inclusao->frDesativado);
+        checkBox(inclusao->frDesativado);
         QVERIFY(inclusao->frDesativado->isChecked());
         clica(inclusao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));

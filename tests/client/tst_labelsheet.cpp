@@ -20,9 +20,9 @@ QList<QPair<int, int>> places(const report::ReportDocument &doc, int page)
 {
     QList<QPair<int, int>> out;
     for (const report::TextOp &t : doc.pages[page].texts)
-        out << qMakePair(int(t.rectMm.left() / report::EtiquetaLarguraMm),
-                         qRound((t.rectMm.top() - 11.9 - report::EtiquetaMargemSupMm) /
-                                report::EtiquetaAlturaMm));
+        out << qMakePair(
+            int(t.rectMm.left() / report::LabelWidthMm),
+            qRound((t.rectMm.top() - 11.9 - report::LabelTopMarginMm) / report::LabelHeightMm));
     return out;
 }
 

@@ -35,7 +35,7 @@ namespace {
 using readback::run;
 
 // Runs of blanks as one: the printed columns stand wherever the layout puts them.
-QString simples(const QString &text)
+QString plain(const QString &text)
 {
     return QString(text).replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
 }
@@ -46,7 +46,7 @@ QString seis(std::int64_t n)
 }
 
 // Picks the combo's row whose text is `nome`.
-void escolhe(ReportScreen &s, Lista lista, const QString &nome)
+void escolhe(ReportScreen &s, LookupList lista, const QString &nome)
 {
     QComboBox *c = s.lookup(lista);
     c->setCurrentIndex(c->findText(nome));
@@ -82,7 +82,7 @@ private slots:
 
 private:
     // A screen on the fixture's month, shown as its opener shows it.
-    std::unique_ptr<ReportScreen> tela(ReportDefinition (*definicao)());
+    std::unique_ptr<ReportScreen> tela(ReportDefinition (*definition)());
     QString previa(ReportScreen &s);
 
     TestServer m_ts;
@@ -112,8 +112,8 @@ void TestListReports::initTestCase()
     DM->vCabecalho = QStringLiteral("Kelvadro 1.2.2");
     DM->vCasasDecQtd = 2;
     DM->vCasasDecVal = 2;
-    TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-    TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().temImpressora = [] { return false; };
+    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
         QString texto;
         for (int p = 0; p < w->document().pageCount(); ++p)
             texto += w->document().pageText(p);
@@ -123,7 +123,7 @@ void TestListReports::initTestCase()
 
 void TestListReports::cleanupTestCase()
 {
-    TModeloRelatorio::ganchos() = {};
+    TModeloRelatorio::hooks() = {};
     m_dm.reset();
     m_sink.reset();
     m_server.reset();
@@ -133,12 +133,12 @@ void TestListReports::init()
 {
     m_sink->messages.clear();
     m_previas.clear();
-    TModeloRelatorio::ganchos().arquivo = nullptr;
+    TModeloRelatorio::hooks().arquivo = nullptr;
 }
 
-std::unique_ptr<ReportScreen> TestListReports::tela(ReportDefinition (*definicao)())
+std::unique_ptr<ReportScreen> TestListReports::tela(ReportDefinition (*definition)())
 {
-    auto s = std::make_unique<ReportScreen>(definicao());
+    auto s = std::make_unique<ReportScreen>(definition());
     s->show();
     s->frData1->setDate(QDate(2026, 3, 1));
     s->frData2->setDate(QDate(2026, 3, 31));
@@ -169,40 +169,40 @@ void TestListReports::printedListReadsBack()
 {
     QFETCH(int, caso);
     struct Caso {
-        ReportDefinition (*definicao)();
+        ReportDefinition (*definition)();
         QString titulo;
         QStringList textos;
     };
     const QString marco = QStringLiteral(" de 01/03/2026 a 31/03/2026");
     const Caso casos[] = {
-        {definicaoT12_ENTR_Datas1,
+        {definitionT12_ENTR_Datas1,
          QStringLiteral("Relação das Entradas por Data") + marco,
          {QStringLiteral("Entrada Material Documento Qtd. / Valor Total"),
           QStringLiteral("31/03/2026"), QStringLiteral("Total na Data:"),
           QStringLiteral("Valor Total: 196,80"), QStringLiteral("Total de registros: 7")}},
-        {definicaoT12_ENTR_Fornec,
+        {definitionT12_ENTR_Fornec,
          QStringLiteral("Relação das Entradas por Fornecedor") + marco,
          {QStringLiteral("ACME LTDA"), QStringLiteral("BETA COMERCIO"),
           QStringLiteral("Total do Fornecedor: 81,00"), QStringLiteral("valor Total: 196,80")}},
-        {definicaoT16_SAID_Mater1,
+        {definitionT16_SAID_Mater1,
          QStringLiteral("Relação das Saídas por Material") + marco,
          {QStringLiteral("MARTELO (") + seis(f.mMartelo) + QStringLiteral(") - NCM 8205.20.00"),
           QStringLiteral("Saída Data/Doc. Funcionário / Centro de Custo Qtd. / Valor Total"),
           QStringLiteral("Total do Material: 4,00 20,00"), QStringLiteral("Total Geral:"),
           QStringLiteral("32,45"), QStringLiteral("Total de registros: 3")}},
-        {definicaoT16_SAID_Usuari,
+        {definitionT16_SAID_Usuari,
          QStringLiteral("Relação das Saídas por Usuário") + marco,
          {QStringLiteral("MARIA"), QStringLiteral("Total do Funcionário: 22,50"),
           QStringLiteral("Total Geral: 32,45")}},
-        {definicaoT10_PEDI_Relat1,
+        {definitionT10_PEDI_Relat1,
          QStringLiteral("Relação das Notas de Pedidos") + marco,
          {QStringLiteral("Pedido Data Fornecedor / Observações"),
           QStringLiteral("Total de registros: 2")}},
-        {definicaoT18_PERD_Relat2,
+        {definitionT18_PERD_Relat2,
          QStringLiteral("Relação das Perdas por Material") + marco,
          {QStringLiteral("DETERGENTE"), QStringLiteral("Total do Material:"),
           QStringLiteral("Total Geral: 4,00 11,50"), QStringLiteral("Total de registros: 3")}},
-        {definicaoT20_EMPR_Datas1,
+        {definitionT20_EMPR_Datas1,
          QStringLiteral("Relação dos Empréstimos por Data") + marco,
          {QStringLiteral("Emprést. Funcionário / Material Quantidade Devolução"),
           QStringLiteral("MARIA"), QStringLiteral("Total de registros: 2")}},
@@ -210,15 +210,15 @@ void TestListReports::printedListReadsBack()
     const Caso &c = casos[caso];
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) { return pdf; };
-    auto s = tela(c.definicao);
+    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return pdf; };
+    auto s = tela(c.definition);
     s->BotaoImprime->click();
     QVERIFY2(m_sink->messages.isEmpty(), qPrintable(m_sink->messages.value(0).text));
     QVERIFY(!s->isVisible());
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QStringLiteral("Title:")) && simples(info).contains(c.titulo),
+    QVERIFY2(info.contains(QStringLiteral("Title:")) && plain(info).contains(c.titulo),
              qPrintable(info));
-    const QString texto = simples(
+    const QString texto = plain(
         run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
     QVERIFY2(texto.contains(c.titulo), qPrintable(texto));
     for (const QString &t : c.textos)
@@ -240,42 +240,42 @@ void TestListReports::filtersAndReturns()
 {
     QFETCH(int, caso);
     struct Caso {
-        ReportDefinition (*definicao)();
+        ReportDefinition (*definition)();
         std::function<void(ReportScreen &)> escolha;
         QStringList presentes;
         QStringList ausentes;
     };
     const Caso casos[] = {
-        {definicaoT12_ENTR_Fornec,
-         [](ReportScreen &s) { escolhe(s, Lista::Fornecedor, QStringLiteral("ACME LTDA")); },
+        {definitionT12_ENTR_Fornec,
+         [](ReportScreen &s) { escolhe(s, LookupList::Supplier, QStringLiteral("ACME LTDA")); },
          {QStringLiteral("ACME LTDA"), QStringLiteral("Total de registros: 3")},
          {QStringLiteral("BETA COMERCIO")}},
-        {definicaoT16_SAID_Grupos,
-         [](ReportScreen &s) { escolhe(s, Lista::Grupo, QStringLiteral("FERRAMENTAS")); },
+        {definitionT16_SAID_Grupos,
+         [](ReportScreen &s) { escolhe(s, LookupList::Group, QStringLiteral("FERRAMENTAS")); },
          {QStringLiteral("FERRAMENTAS"), QStringLiteral("Total de registros: 2")},
          {QStringLiteral("LIMPEZA")}},
-        {definicaoT12_ENTR_Mater1,
+        {definitionT12_ENTR_Mater1,
          [this](ReportScreen &s) { material(s, f.mMartelo); },
          {QStringLiteral("MARTELO (") + seis(f.mMartelo) + QStringLiteral(") - NCM 8205.20.00"),
           QStringLiteral("Total Geral: 18,00 102,00")},
          {QStringLiteral("DETERGENTE")}},
-        {definicaoT20_EMPR_Funcio,
+        {definitionT20_EMPR_Funcio,
          [](ReportScreen &s) {
-             QVERIFY(s.marca(QStringLiteral("CheckDevolucao"))->isChecked());
-             s.marca(QStringLiteral("CheckDevolucao"))->setChecked(false);
+             QVERIFY(s.checkBox(QStringLiteral("CheckDevolucao"))->isChecked());
+             s.checkBox(QStringLiteral("CheckDevolucao"))->setChecked(false);
          },
          {QStringLiteral("ANA"), QStringLiteral("CARLOS"), QStringLiteral("Total de registros: 3"),
           QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
          {}},
-        {definicaoT12_ENTR_Relat1,
+        {definitionT12_ENTR_Relat1,
          [](ReportScreen &) {},
          {QStringLiteral("PRIMEIRA ENTRADA"), QStringLiteral("Total de registros: 4")},
          {}},
     };
     const Caso &c = casos[caso];
-    auto s = tela(c.definicao);
+    auto s = tela(c.definition);
     c.escolha(*s);
-    const QString texto = simples(previa(*s));
+    const QString texto = plain(previa(*s));
     QVERIFY2(m_sink->messages.isEmpty(), qPrintable(m_sink->messages.value(0).text));
     for (const QString &t : c.presentes)
         QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral("\n---\n") + texto));
@@ -297,8 +297,8 @@ void TestListReports::periodChecks()
 {
     QFETCH(int, caso);
     QFETCH(bool, aceita);
-    ReportDefinition (*const definicoes[])() = {definicaoT18_PERD_Relat2, definicaoT18_PERD_Relat1,
-                                                definicaoT16_SAID_Datas1};
+    ReportDefinition (*const definicoes[])() = {
+        definitionT18_PERD_Relat2, definitionT18_PERD_Relat1, definitionT16_SAID_Datas1};
     auto s = tela(definicoes[caso]);
     s->frData1->setDate(QDate(2025, 1, 1));
     const QString texto = previa(*s);
@@ -320,19 +320,19 @@ void TestListReports::headerLabelSize()
 {
     QFETCH(int, caso);
     QFETCH(double, pontos);
-    ReportDefinition (*const definicoes[])() = {definicaoT10_PEDI_Relat1, definicaoT14_REQU_Relat1,
-                                                definicaoT18_PERD_Relat1};
+    ReportDefinition (*const definicoes[])() = {
+        definitionT10_PEDI_Relat1, definitionT14_REQU_Relat1, definitionT18_PERD_Relat1};
     auto s = tela(definicoes[caso]);
     QVERIFY(s->Validacao());
-    const auto doc = s->preparaRelatorio();
-    int rotulos = 0;
+    const auto doc = s->prepareReport();
+    int labels = 0;
     for (const TextOp &t : doc->pages.at(0).texts) {
         if (t.text == DM->vCliente || t.text == DM->vCabecalho || t.text == s->ppRelator) {
             QCOMPARE(double(t.pointSize), pontos);
-            ++rotulos;
+            ++labels;
         }
     }
-    QCOMPARE(rotulos, 3);
+    QCOMPARE(labels, 3);
 }
 
 void TestListReports::nothingFoundWritesNoFile()
@@ -340,11 +340,11 @@ void TestListReports::nothingFoundWritesNoFile()
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("nada.xlsx"));
     int dialogos = 0;
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) {
+    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) {
         ++dialogos;
         return xlsx;
     };
-    auto s = tela(definicaoT16_SAID_Relat1);
+    auto s = tela(definitionT16_SAID_Relat1);
     s->frData1->setDate(QDate(2026, 5, 1));
     s->frData2->setDate(QDate(2026, 5, 31));
     s->BotaoExcel->click();
@@ -360,8 +360,8 @@ void TestListReports::exportReadsBack()
 {
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("entradas.xlsx"));
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) { return xlsx; };
-    auto s = tela(definicaoT12_ENTR_Datas1);
+    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
+    auto s = tela(definitionT12_ENTR_Datas1);
     s->BotaoExcel->click();
     const QJsonArray rows = readback::readSheet(xlsx);
     QCOMPARE(rows.size(), 2 + 7);
@@ -386,12 +386,12 @@ void TestListReports::everyListExportsItsCells_data()
     QTest::addColumn<int>("painel");
     QTest::addColumn<int>("botao");
     int listas = 0;
-    const QVector<PainelMenuDef> &paineis = paineisMenu();
+    const QVector<MenuPanelDef> &paineis = menuPanels();
     for (int p = 0; p < paineis.size(); ++p) {
         for (int b = 0; b < paineis[p].botoes.size(); ++b) {
-            if (!paineis[p].botoes[b].definicao)
+            if (!paineis[p].botoes[b].definition)
                 continue;
-            QTest::newRow(paineis[p].botoes[b].botao) << p << b;
+            QTest::newRow(paineis[p].botoes[b].buttonName) << p << b;
             ++listas;
         }
     }
@@ -406,8 +406,8 @@ void TestListReports::everyListExportsItsCells()
     QFETCH(int, botao);
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("lista.xlsx"));
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) { return xlsx; };
-    auto s = tela(paineisMenu()[painel].botoes[botao].definicao);
+    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
+    auto s = tela(menuPanels()[painel].botoes[botao].definition);
     s->BotaoExcel->click();
     QVERIFY2(QFile::exists(xlsx), qPrintable(m_sink->messages.value(0).text));
     const MemTable &t = *DM->RelMemTable;

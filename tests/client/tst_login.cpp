@@ -56,10 +56,7 @@ public:
         m_http.stop();
         m_thread.join();
     }
-    QString endereco() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(m_port);
-    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(m_port); }
     void publica(const QString &conteudo, bool segura)
     {
         std::lock_guard lock(m_mutex);
@@ -74,7 +71,7 @@ public:
         }
         m_solto.notify_all();
     }
-    int pedidos()
+    int orders()
     {
         std::lock_guard lock(m_mutex);
         return m_pedidos;
@@ -155,7 +152,7 @@ private slots:
                                           kRecusado + "\rTentativa 2 de 3", kTerceira}));
         QCOMPARE(f->sink.messages.last().type, TMsgDlgType::mtError);
         QCOMPARE(f->encerramentos, 1);
-        QVERIFY(kencerra::Encerrando());
+        QVERIFY(kshutdown::shuttingDown());
         QVERIFY(!DM->vLogin);
     }
 
@@ -246,8 +243,7 @@ private slots:
         SitioAtualizacao sitio;
         sitio.publica(conteudo, segura);
         const QString morto = QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(portaMorta());
-        qputenv(katualizacao::VariavelEndereco,
-                (conteudo == "-" ? morto : sitio.endereco()).toUtf8());
+        qputenv(kupdate::AddressVariable, (conteudo == "-" ? morto : sitio.address()).toUtf8());
         if (resposta)
             f->sink.answers = {resposta};
         TFormT01_USUA_Login1 dlg;
@@ -258,8 +254,8 @@ private slots:
         dlg.show();
         QStringList esperadas;
         if (segura) {
-            QTRY_COMPARE(sitio.pedidos(), 1); // the check is under way...
-            dlg.BotaoOKClick();               // ...and the login answers at once
+            QTRY_COMPARE(sitio.orders(), 1); // the check is under way...
+            dlg.BotaoOKClick();              // ...and the login answers at once
             esperadas << QStringLiteral("O nome do usuário precisa ser informado.");
             QCOMPARE(f->texts(), esperadas);
             QCOMPARE(verificada.size(), 0);
@@ -275,7 +271,7 @@ private slots:
         QCOMPARE(f->texts(), esperadas);
         QCOMPARE(janelas, resposta == 6 ? 1 : 0);
         QVERIFY(dlg.isVisible());
-        qputenv(katualizacao::VariavelEndereco, QByteArray()); // no site for the tests after
+        qputenv(kupdate::AddressVariable, QByteArray()); // no site for the tests after
     }
 
     void blankHostOpensTheConnectionSettings()

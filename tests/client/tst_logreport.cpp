@@ -46,12 +46,12 @@ void TestLogReport::periodEdges()
     QFETCH(int, rows);
     TFormT98_LOGS_Relat1 screen;
     screen.show();
-    QComboBox *usuario = screen.lookup(report::Lista::Usuario);
+    QComboBox *usuario = screen.lookup(report::LookupList::User);
     usuario->setCurrentIndex(usuario->findText("JOAO"));
     screen.frData1->setDate(QDate(2026, 2, 1));
     screen.frData2->setDate(QDate(2026, 2, 28));
     screen.ComboBoxTabela->setCurrentIndex(screen.ComboBoxTabela->findText(tabela));
-    QVERIFY(screen.SqlTexto().contains("T98_Data      <= '2026-03-01'\r"));
+    QVERIFY(screen.textSqlPiece().contains("T98_Data      <= '2026-03-01'\r"));
     screen.BotaoVisualiza->click();
     if (rows == 0) {
         QCOMPARE(m_f->app->texts(),
@@ -78,7 +78,7 @@ void TestLogReport::oneRowPerChange()
     const QDate today = QDate::currentDate();
     QCOMPARE(screen.frData1->date(), today.addDays(-90));
     QCOMPARE(screen.frData2->date(), today);
-    QCOMPARE(screen.lookup(report::Lista::Usuario)->currentText(), QStringLiteral("ADMIN"));
+    QCOMPARE(screen.lookup(report::LookupList::User)->currentText(), QStringLiteral("ADMIN"));
     screen.ComboBoxTabela->setCurrentIndex(screen.ComboBoxTabela->findText("Grupo"));
     screen.BotaoVisualiza->click();
     const int antes = total();
@@ -100,7 +100,7 @@ void TestLogReport::requiredUser()
 {
     TFormT98_LOGS_Relat1 screen;
     screen.show();
-    screen.lookup(report::Lista::Usuario)->setCurrentIndex(0);
+    screen.lookup(report::LookupList::User)->setCurrentIndex(0);
     screen.BotaoVisualiza->click();
     QCOMPARE(m_f->app->texts(),
              QStringList{QStringLiteral("É necessário informar o nome do usuário.")});

@@ -133,16 +133,16 @@ void TestLookups::mainPaths()
 
 void TestLookups::backgroundLoadReaches100()
 {
-    QSignalSpy progress(DM2, &TDM2::progressoChanged);
-    QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
-    QSignalSpy started(DM2, &TDM2::carregamentoIniciado);
+    QSignalSpy progress(DM2, &TDM2::progressChanged);
+    QSignalSpy done(DM2, &TDM2::tablesLoadedChanged);
+    QSignalSpy started(DM2, &TDM2::loadingStarted);
     const long opened = proto::Client::connectionsOpened();
     DM2->CarregaTabelas();
     QCOMPARE(started.count(), 1);
-    QVERIFY(!DM2->TabelasCarregadas());
+    QVERIFY(!DM2->tablesLoaded());
     QVERIFY(done.wait(60000));
-    QCOMPARE(DM2->progresso(), 100);
-    QVERIFY(DM2->TabelasCarregadas());
+    QCOMPARE(DM2->loadProgress(), 100);
+    QVERIFY(DM2->tablesLoaded());
     // The futures end just after their last queued update reaches the main thread.
     QTRY_VERIFY(DM2->TaskConsulta1.isFinished() && DM2->TaskConsulta4.isFinished());
     // Each step only goes up, and the last is exactly 100.
@@ -191,7 +191,7 @@ void TestLookups::failedLoadStaysBelow100()
         closedPort = gone.port();
     }
     m_dir->pointAt(closedPort);
-    QSignalSpy done(DM2, &TDM2::tabelasCarregadas);
+    QSignalSpy done(DM2, &TDM2::tablesLoadedChanged);
     DM2->CarregaTabelas();
     for (QFuture<QString> *f :
          {&DM2->TaskConsulta1, &DM2->TaskConsulta2, &DM2->TaskConsulta3, &DM2->TaskConsulta4}) {
@@ -201,8 +201,8 @@ void TestLookups::failedLoadStaysBelow100()
         }
     }
     QCoreApplication::sendPostedEvents();
-    QVERIFY(DM2->progresso() < 100);
-    QVERIFY(!DM2->TabelasCarregadas());
+    QVERIFY(DM2->loadProgress() < 100);
+    QVERIFY(!DM2->tablesLoaded());
     QCOMPARE(done.count(), 0);
     QVERIFY(!DM->MemGrupo_Inc->Active());
     QVERIFY(!DM->MemUsuario_Alt->Active());

@@ -35,7 +35,7 @@ struct Host {
         l->addWidget(strip);
         l->addWidget(outro);
     }
-    bool mostra()
+    bool display()
     {
         w.show();
         w.activateWindow();
@@ -64,7 +64,7 @@ void assenta()
     QCoreApplication::processEvents();
 }
 
-QStringList materiais(MemTable *t)
+QStringList materials(MemTable *t)
 {
     QStringList nomes;
     if (!t->Active())
@@ -171,7 +171,7 @@ void TestLookupsMaterial::stripFetch()
     DM->vUsarCustoMedio = custoMedio;
 
     Host h;
-    QVERIFY(h.mostra());
+    QVERIFY(h.display());
     h.informa(codigo);
 
     QVERIFY2(fx->sink.messages.isEmpty(), qPrintable(fx->texts().join('|')));
@@ -202,7 +202,7 @@ void TestLookupsMaterial::stripNotFound()
     QFETCH(QString, codigo);
 
     Host h;
-    QVERIFY(h.mostra());
+    QVERIFY(h.display());
     TFrame_Material *s = h.strip;
     h.informa("1");
     QCOMPARE(s->frNumMaterial->value(), 1);
@@ -232,7 +232,7 @@ void TestLookupsMaterial::stripNotFound()
 void TestLookupsMaterial::stripEmptyOrHidden()
 {
     Host h;
-    QVERIFY(h.mostra());
+    QVERIFY(h.display());
     TFrame_Material *s = h.strip;
     h.informa("1");
     h.informa("");
@@ -252,7 +252,7 @@ void TestLookupsMaterial::stripEmptyOrHidden()
 void TestLookupsMaterial::f3PickFillsStrip()
 {
     Host h;
-    QVERIFY(h.mostra());
+    QVERIFY(h.display());
     TFrame_Material *s = h.strip;
     h.informa(""); // from here on everything is zero
     QCOMPARE(s->frNumMaterial->value(), 0);
@@ -265,7 +265,7 @@ void TestLookupsMaterial::f3PickFillsStrip()
         rotulo = d.Label1->text();
         d.frFiltro->setText("PARAFUSO");
         d.BotaoFiltrar->click();
-        linhas = materiais(d.MemTable1);
+        linhas = materials(d.MemTable1);
         QAbstractItemModel *m = d.DBGrid1->model();
         for (int c = 0; m && c < m->columnCount(); ++c)
             titulos << m->headerData(c, Qt::Horizontal).toString();
@@ -302,7 +302,7 @@ void TestLookupsMaterial::f3PickFillsStrip()
 void TestLookupsMaterial::f3CloseKeepsStrip()
 {
     Host h;
-    QVERIFY(h.mostra());
+    QVERIFY(h.display());
     TFrame_Material *s = h.strip;
     h.informa("2");
     TFormModal_Consultas1::setModalRunner([](TFormModal_Consultas1 &d) {
@@ -358,7 +358,7 @@ void TestLookupsMaterial::lookupFilter()
     QTest::keyClick(d.BotaoFiltrar, Qt::Key_Return);
 
     QVERIFY(fx->sink.messages.isEmpty());
-    QCOMPARE(materiais(d.MemTable1), esperado);
+    QCOMPARE(materials(d.MemTable1), esperado);
     const bool achou = !esperado.isEmpty();
     QCOMPARE(d.DBGrid1->isVisible(), achou);
     QCOMPARE(d.BotaoOK->isVisible(), achou);
@@ -477,14 +477,14 @@ void TestLookupsMaterial::lookupSort()
     // The direction alternates per dialog, whichever column is clicked.
     clica(3);
     QCOMPARE(d.vDirecaoIndice, "DESC");
-    QCOMPARE(materiais(d.MemTable1), QStringList({"PORCA SEXTAVADA", "PARAFUSO SEXTAVADO"}));
+    QCOMPARE(materials(d.MemTable1), QStringList({"PORCA SEXTAVADA", "PARAFUSO SEXTAVADO"}));
     QCOMPARE(d.MemTable1->RecNo(), 1);
     clica(0);
     QCOMPARE(d.vDirecaoIndice, "");
-    QCOMPARE(materiais(d.MemTable1), QStringList({"PARAFUSO SEXTAVADO", "PORCA SEXTAVADA"}));
+    QCOMPARE(materials(d.MemTable1), QStringList({"PARAFUSO SEXTAVADO", "PORCA SEXTAVADA"}));
     clica(0);
     QCOMPARE(d.vDirecaoIndice, "DESC");
-    QCOMPARE(materiais(d.MemTable1), QStringList({"PORCA SEXTAVADA", "PARAFUSO SEXTAVADO"}));
+    QCOMPARE(materials(d.MemTable1), QStringList({"PORCA SEXTAVADA", "PARAFUSO SEXTAVADO"}));
 }
 
 QTEST_MAIN(TestLookupsMaterial)

@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, caption);
         auto w = janela();
         QCOMPARE(w->ActionList1().size(), 104);
-        QAction *a = w->acao(name);
+        QAction *a = w->action(name);
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->property("category").toString(), category);
@@ -148,7 +148,7 @@ private slots:
         disabled.sort();
         QCOMPARE(disabled,
                  QStringList({"FER_AlteraSenha", "REL10_EmprestData", "REL7_SaidasData"}));
-        QVERIFY(w->acao(QStringLiteral("REL6_EntradasData"))->isEnabled());
+        QVERIFY(w->action(QStringLiteral("REL6_EntradasData"))->isEnabled());
         QCOMPARE(w->StatusPanels[3]->text(), QStringLiteral("JOAO"));
         QCOMPARE(w->StatusPanels[4]->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w->StatusPanels[2]->text(), formats::formatDate(QDate::currentDate()));
@@ -176,10 +176,10 @@ private slots:
         QVERIFY(w->PanelSubMenu->isHidden());
 
         // An entry tied to an action runs it only while the user may use it.
-        QAction *atualiza = w->acao(QStringLiteral("FER_Atualiza"));
+        QAction *atualiza = w->action(QStringLiteral("FER_Atualiza"));
         QSignalSpy ran(atualiza, &QAction::triggered);
         auto *entry = w->catMenuItems->findChild<QToolButton *>("catMenuItemsAtualizacao");
-        w->aplicaPermissoes({QStringLiteral("Atualização")});
+        w->applyPermissions({QStringLiteral("Atualização")});
         entry->click();
         QCOMPARE(ran.size(), 0);
         atualiza->setEnabled(true);
@@ -205,17 +205,17 @@ private slots:
         auto w = janela();
         auto *ajuda = w->catMenuItems->findChild<QToolButton *>("catMenuItemsAjuda");
         const QString programa = DM->vPasta + QLatin1String(clientconfig::HelpProgram);
-        const QString marca = DM->vPasta + QStringLiteral("ajuda-aberta");
+        const QString checkBox = DM->vPasta + QStringLiteral("ajuda-aberta");
         QFile script(programa);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ntouch '" + marca.toUtf8() + "'\n");
+        script.write("#!/bin/sh\ntouch '" + checkBox.toUtf8() + "'\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
         ajuda->click();
-        QTRY_VERIFY(QFileInfo::exists(marca));
+        QTRY_VERIFY(QFileInfo::exists(checkBox));
 
         QVERIFY(QFile::remove(programa));
-        QVERIFY(QFile::remove(marca));
+        QVERIFY(QFile::remove(checkBox));
         ajuda->click();
         QVERIFY(f->texts().isEmpty());
         QVERIFY(f->sink.plains.isEmpty());
@@ -325,7 +325,7 @@ private slots:
         f->folder.write("[INDICE]\nHost=localhost\nPorta=1\nModuloServidor=" + script.toUtf8() +
                         "\n");
         DM->ConfiguraAcessoServidor();
-        QLockFile first(TForm000::arquivoTrava());
+        QLockFile first(TForm000::lockFilePath());
         QVERIFY(first.tryLock(0));
 
         TForm000 w;
@@ -430,9 +430,9 @@ private slots:
     {
         auto w = janela();
         int ended = 0;
-        TForm000::setFimProcesso([&] { ++ended; });
+        TForm000::setProcessEnd([&] { ++ended; });
         w->close();
-        TForm000::setFimProcesso(nullptr);
+        TForm000::setProcessEnd(nullptr);
         QCOMPARE(ended, 1);
     }
 };

@@ -67,7 +67,7 @@ class TestMateriais : public QObject {
     QString inclui(TFormT04_MATE_Exclui *tela, const QString &nome, const QString &grupo)
     {
         clica(tela->BotaoInclui);
-        auto *inc = hospedada<TFormT04_MATE_Inclui>(tela);
+        auto *inc = hosted<TFormT04_MATE_Inclui>(tela);
         if (!inc)
             return QStringLiteral("sem tela");
         QTest::keyClicks(inc->frNome, nome);
@@ -83,12 +83,12 @@ private slots:
         f = std::make_unique<AppFixture>();
         VERIFY_RUNNING(f->server);
         f->entraComoAdmin();
-        grupoAtivo = grava(kregistros::grupos(), 0, QStringLiteral("FERRAGENS"));
-        grupoInativo = grava(kregistros::grupos(), 0, QStringLiteral("OBSOLETOS"));
+        grupoAtivo = grava(kregisters::groups(), 0, QStringLiteral("FERRAGENS"));
+        grupoInativo = grava(kregisters::groups(), 0, QStringLiteral("OBSOLETOS"));
     }
     void cleanupTestCase()
     {
-        MaterialCampos::setEscolheFoto(nullptr);
+        MaterialFields::setPhotoChooser(nullptr);
         f.reset();
     }
     void init() { f->clear(); }
@@ -129,14 +129,14 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, etapa);
         MemTable t;
-        linhaNova(t, kregistros::materiais());
+        linhaNova(t, kregisters::materials());
         t.FieldByName("T04_Material").setAsString(nome);
         t.FieldByName("T04_NumGrupo").setValue(grupo);
         t.FieldByName("T04_EstqMinimo").setAsFloat(minimo);
         t.FieldByName("T04_EstqIdeal").setAsFloat(ideal);
         t.FieldByName("T04_UltCusto").setValue(custo);
         t.Post();
-        QCOMPARE(recusa([&] { FuncTAB_MATERI::ValidaMaterial(&t); }), mensagem);
+        QCOMPARE(refuse([&] { FuncTAB_MATERI::ValidaMaterial(&t); }), mensagem);
         QCOMPARE(FuncTAB_MATERI::vEtapa, etapa);
     }
 
@@ -172,7 +172,7 @@ private slots:
         DM->vCasasDecQtd = 2;
         auto tela = browse();
         clica(tela->BotaoInclui);
-        auto *inc = hospedada<TFormT04_MATE_Inclui>(tela.get());
+        auto *inc = hosted<TFormT04_MATE_Inclui>(tela.get());
         QVERIFY(inc);
         QCOMPARE(inc->objectName(), QStringLiteral("FormT04_MATE_Inclui"));
         // Quantities follow the configured decimals; the weight keeps three.
@@ -241,11 +241,11 @@ private slots:
             r.write("não é uma foto");
         }
         QString escolhida;
-        MaterialCampos::setEscolheFoto([&](QWidget *) { return escolhida; });
+        MaterialFields::setPhotoChooser([&](QWidget *) { return escolhida; });
 
         auto tela = browse();
         clica(tela->BotaoInclui);
-        auto *inc = hospedada<TFormT04_MATE_Inclui>(tela.get());
+        auto *inc = hosted<TFormT04_MATE_Inclui>(tela.get());
         QTest::keyClicks(inc->frNome, QStringLiteral("COM FOTO"));
         escolhe(inc->campos.frLookupGrupo, QStringLiteral("FERRAGENS"));
         escolhida = a;
@@ -256,16 +256,16 @@ private slots:
         const QByteArray guardada = inc->MemFoto->FieldByName("T05_Foto1").AsBytes();
         escolhida = ruim; // refused: the second picture stays
         clica(inc->campos.BotaoLocalizaFoto);
-        QCOMPARE(f->texts(), QStringList{FuncTAB_FOTOS1::mensagemFoto()});
+        QCOMPARE(f->texts(), QStringList{FuncTAB_FOTOS1::photoMessage()});
         QCOMPARE(inc->MemFoto->FieldByName("T05_Foto1").AsBytes(), guardada);
-        QCOMPARE(inc->campos.foto->tamanhoFoto(), QSize(200, 267));
+        QCOMPARE(inc->campos.foto->photoSize(), QSize(200, 267));
         escolhida.clear(); // cancelled: nothing changes
         clica(inc->campos.BotaoLocalizaFoto);
         QCOMPARE(inc->MemFoto->RecordCount(), 1);
         f->clear();
         clica(inc->BotaoOK);
         QCOMPARE(f->texts(), QStringList{kNumero + QStringLiteral("1000001")});
-        QVERIFY(!inc->campos.foto->temFoto());
+        QVERIFY(!inc->campos.foto->hasPhoto());
         QVERIFY(pasta.path().size() > 0);
         QCOMPARE(QDir(pasta.path()).entryList(QDir::Files).size(), 3);
 
@@ -273,14 +273,14 @@ private slots:
         filtra(tela.get(), QStringLiteral("COM FOTO"));
         QCOMPARE(tela->MemTable1->RecordCount(), 1);
         clica(tela->BotaoAltera);
-        auto *alt = hospedada<TFormT04_MATE_Altera>(tela.get());
+        auto *alt = hosted<TFormT04_MATE_Altera>(tela.get());
         QVERIFY(alt);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         QCOMPARE(alt->frNumMaterial->text(), QStringLiteral("1000001"));
         QCOMPARE(alt->MemFoto->RecordCount(), 1);
         QCOMPARE(alt->MemFoto->FieldByName("T05_Foto1").AsBytes(), guardada);
         QVERIFY(alt->campos.foto->isVisible());
-        QCOMPARE(alt->campos.foto->tamanhoFoto(), QSize(200, 267));
+        QCOMPARE(alt->campos.foto->photoSize(), QSize(200, 267));
         QCOMPARE(alt->focusWidget(), alt->frNome);
 
         // Removing the picture and saving leaves the material without one.
@@ -293,7 +293,7 @@ private slots:
         FuncTAB_GERAL::ConsultaTabela(&fotos, 9, QStringLiteral("1000001"), QStringLiteral("teste"),
                                       false);
         QVERIFY(fotos.IsEmpty());
-        MaterialCampos::setEscolheFoto(nullptr);
+        MaterialFields::setPhotoChooser(nullptr);
     }
 
     // Saved materials are listed by group (never edited after insert); a deactivated one
@@ -310,7 +310,7 @@ private slots:
         TFormT04_MATE_Relat1 relat;
         relat.show();
         QCOMPARE(relat.windowTitle(), QStringLiteral("Relatório dos Materiais (Resumido)"));
-        QComboBox *combo = relat.lookup(report::Lista::Grupo);
+        QComboBox *combo = relat.lookup(report::LookupList::Group);
         QVERIFY(combo);
         QVERIFY(relat.Validacao());
         const QStringList nomes = coluna(DM->RelMemTable, "T04_Material");
@@ -319,23 +319,23 @@ private slots:
         QVERIFY(DM->RelMemTable->Locate("T04_Material", "PECA VELHA"));
         QCOMPARE(DM->RelMemTable->FieldByName("T06_Grupo").AsString(), QStringLiteral("OBSOLETOS"));
         QCOMPARE(DM->RelMemTable->FieldByName("T04_CustoMedio").AsFloat(), 0.0);
-        const auto doc = relat.preparaRelatorio();
+        const auto doc = relat.prepareReport();
         QVERIFY(doc && doc->pageCount() >= 1);
         // One group chosen.
         combo->setCurrentIndex(combo->findText("FERRAGENS"));
-        QVERIFY(relat.SqlTexto().endsWith(
+        QVERIFY(relat.textSqlPiece().endsWith(
             QStringLiteral(" and T04_NumGrupo = %1\r Order by T06_Grupo, T04_Material ")
                 .arg(grupoAtivo)));
         QVERIFY(relat.Validacao());
-        QStringList grupos = coluna(DM->RelMemTable, "T06_Grupo");
-        grupos.removeDuplicates();
-        QCOMPARE(grupos, QStringList{QStringLiteral("FERRAGENS")});
+        QStringList groups = coluna(DM->RelMemTable, "T06_Grupo");
+        groups.removeDuplicates();
+        QCOMPARE(groups, QStringList{QStringLiteral("FERRAGENS")});
 
         // Deactivated through the edit screen: out of the list and of the active materials.
         f->clear();
         filtra(tela.get(), QStringLiteral("ARRUELA LISTADA"));
         clica(tela->BotaoAltera);
-        auto *alt = hospedada<TFormT04_MATE_Altera>(tela.get());
+        auto *alt = hosted<TFormT04_MATE_Altera>(tela.get());
         QVERIFY(alt);
         QTest::mouseClick(alt->frDesativado, Qt::LeftButton, {},
                           QPoint(8, alt->frDesativado->height() / 2));
@@ -351,17 +351,17 @@ private slots:
         QVERIFY(tela->MemTable1->FieldByName("T04_Desativado").AsBoolean());
 
         // A deactivated group: still shown on the edit screen, offered nowhere else.
-        QCOMPARE(grava(kregistros::grupos(), grupoInativo, QStringLiteral("OBSOLETOS"), true),
+        QCOMPARE(grava(kregisters::groups(), grupoInativo, QStringLiteral("OBSOLETOS"), true),
                  grupoInativo);
-        const int vazio = grava(kregistros::grupos(), 0, QStringLiteral("VAZIO"));
+        const int vazio = grava(kregisters::groups(), 0, QStringLiteral("VAZIO"));
         DM2->RefreshGrupo();
         filtra(tela.get(), QStringLiteral("PECA VELHA"));
         clica(tela->BotaoAltera);
-        alt = hospedada<TFormT04_MATE_Altera>(tela.get());
+        alt = hosted<TFormT04_MATE_Altera>(tela.get());
         QCOMPARE(alt->campos.frLookupGrupo->currentText(), QStringLiteral("OBSOLETOS"));
         clica(tela->BotaoFecharSplit);
         clica(tela->BotaoInclui);
-        auto *inc = hospedada<TFormT04_MATE_Inclui>(tela.get());
+        auto *inc = hosted<TFormT04_MATE_Inclui>(tela.get());
         QCOMPARE(inc->campos.frLookupGrupo->findText("OBSOLETOS"), -1);
         QCOMPARE(combo->findText("OBSOLETOS"), -1);
 

@@ -99,12 +99,12 @@ void TestMaterialAnalyses::lists()
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
-    std::unique_ptr<TModeloRelatorio> t(criaRelatorio(classe));
+    std::unique_ptr<TModeloRelatorio> t(createReport(classe));
     auto *screen = qobject_cast<ReportScreen *>(t.get());
     QVERIFY(screen);
     screen->show();
     if (!grupo.isEmpty()) {
-        QComboBox *combo = screen->lookup(report::Lista::Grupo);
+        QComboBox *combo = screen->lookup(report::LookupList::Group);
         combo->setCurrentIndex(combo->findText(grupo));
         QVERIFY(combo->currentIndex() > 0);
     }
@@ -162,10 +162,10 @@ void TestMaterialAnalyses::materialCard()
 
 void TestMaterialAnalyses::nothingFound()
 {
-    std::unique_ptr<TModeloRelatorio> t(criaRelatorio(QStringLiteral("TFormT04_MATE_EtqMin")));
+    std::unique_ptr<TModeloRelatorio> t(createReport(QStringLiteral("TFormT04_MATE_EtqMin")));
     auto *screen = qobject_cast<ReportScreen *>(t.get());
     screen->show();
-    QComboBox *combo = screen->lookup(report::Lista::Grupo);
+    QComboBox *combo = screen->lookup(report::LookupList::Group);
     combo->setCurrentIndex(combo->findText("LIMPEZA"));
     screen->BotaoVisualiza->click();
     QCOMPARE(m_f->app->texts(), QStringList{QStringLiteral("Materiais não encontrados.")});
@@ -192,7 +192,7 @@ void TestMaterialAnalyses::filterBoxes()
     QFETCH(QString, classe);
     QFETCH(QString, controle);
     QFETCH(QString, rotulo);
-    std::unique_ptr<TModeloRelatorio> screen(criaRelatorio(classe));
+    std::unique_ptr<TModeloRelatorio> screen(createReport(classe));
     QVERIFY(screen);
     screen->show();
     QWidget *campo = screen->findChild<QWidget *>(controle);

@@ -11,7 +11,7 @@
 namespace {
 
 // Groups: number, name, deactivated, date.
-proto::Dataset grupos()
+proto::Dataset groups()
 {
     proto::Dataset ds;
     ds.tableName = "MemTable";
@@ -64,7 +64,7 @@ private slots:
 void TestMemTable::cursorMovesAndEndFlags()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     QVERIFY(t.Active());
     QCOMPARE(t.RecordCount(), 3);
     QCOMPARE(t.RecNo(), 1);
@@ -98,7 +98,7 @@ void TestMemTable::cursorMovesAndEndFlags()
 
     // A one-row list: the step back already leaves the row selected.
     MemTable one;
-    one.fromDataset(grupos());
+    one.fromDataset(groups());
     one.setFilter("T06_NumGrupo = 2");
     one.setFiltered(true);
     one.Next();
@@ -123,7 +123,7 @@ void TestMemTable::closedAndEmptyTablesHaveNoRow()
     }
     QVERIFY_THROWS_EXCEPTION(KelvadroError, t.First());
 
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.Close();
     QVERIFY(t.Eof());
     QCOMPARE(t.RecordCount(), 0);
@@ -136,7 +136,7 @@ void TestMemTable::closedAndEmptyTablesHaveNoRow()
     t.Next();
     QVERIFY(t.Eof());
 
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.EmptyDataSet();
     QVERIFY(t.Active());
     QVERIFY(t.IsEmpty());
@@ -146,7 +146,7 @@ void TestMemTable::appendPostCancelEditDelete()
 {
     MemTable t;
     QSignalSpy states(&t, &MemTable::stateChanged);
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
 
     t.Append();
     QCOMPARE(t.State(), MemTable::dsInsert);
@@ -200,7 +200,7 @@ void TestMemTable::appendPostCancelEditDelete()
 void TestMemTable::movingTheCursorPostsPendingEdit()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.Edit();
     t.FieldByName("T06_Grupo").setAsString("NOVO");
     t.Next();
@@ -212,7 +212,7 @@ void TestMemTable::movingTheCursorPostsPendingEdit()
 void TestMemTable::settersNeedEditMode()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     QVERIFY_THROWS_EXCEPTION(KelvadroError, t.FieldByName("T06_Grupo").setAsString("X"));
     QCOMPARE(t.FieldByName("T06_Grupo").AsString(), QString("PARAFUSOS"));
 }
@@ -220,7 +220,7 @@ void TestMemTable::settersNeedEditMode()
 void TestMemTable::nullIsDistinct()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setRecNo(3);
     MemField d = t.FieldByName("T06_Desativado");
     QVERIFY(d.IsNull());
@@ -291,7 +291,7 @@ void TestMemTable::conversions()
 void TestMemTable::fieldByNameIgnoresCase()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     QCOMPARE(t.FieldByName("t06_grupo").AsString(), QString("PARAFUSOS"));
     QCOMPARE(t.FieldByName("T06_GRUPO").FieldName(), QString("T06_Grupo"));
     QVERIFY(!t.FindField("T99_Nada").isValid());
@@ -315,7 +315,7 @@ void TestMemTable::filterShowsMatchingRows()
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setFilter(filter);
     QCOMPARE(names(t).size(), 3); // not filtered until switched on
     t.setFiltered(true);
@@ -328,7 +328,7 @@ void TestMemTable::filterShowsMatchingRows()
 void TestMemTable::filterOnUnknownColumnRaises()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setFilter("T99_Nada = 1");
     QVERIFY_THROWS_EXCEPTION(KelvadroError, t.setFiltered(true));
     QVERIFY(!t.Filtered());
@@ -341,11 +341,11 @@ void TestMemTable::filterOnUnknownColumnRaises()
 void TestMemTable::filterSurvivesReload()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setFilter("T06_NumGrupo = 1");
     t.setFiltered(true);
     t.Close();
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     QCOMPARE(t.RecordCount(), 1);
 
     // An edited row that stops matching leaves the view when it is posted.
@@ -361,7 +361,7 @@ void TestMemTable::filterSurvivesReload()
 void TestMemTable::indexesOrderTheView()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setIndexFieldNames("T06_Grupo");
     // Portuguese order: the accented name sorts among the A's, not after Z.
     QCOMPARE(names(t), (QStringList{"ÁGUA", "BROCAS", "PARAFUSOS"}));
@@ -393,7 +393,7 @@ void TestMemTable::indexesOrderTheView()
 void TestMemTable::postedRowMovesToItsPlace()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     t.setIndexFieldNames("T06_Grupo");
     t.Append();
     t.FieldByName("T06_Grupo").setAsString("ARRUELAS");
@@ -407,7 +407,7 @@ void TestMemTable::postedRowMovesToItsPlace()
 void TestMemTable::locate()
 {
     MemTable t;
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     QVERIFY(t.Locate("T06_NumGrupo", 3));
     QCOMPARE(t.RecNo(), 3);
     QVERIFY(t.Locate("t06_numgrupo", QString("2")));
@@ -428,7 +428,7 @@ void TestMemTable::locate()
 void TestMemTable::copies()
 {
     MemTable src("src");
-    src.fromDataset(grupos());
+    src.fromDataset(groups());
     src.setIndexFieldNames("T06_Grupo:D");
     src.setFilter("T06_Desativado = False");
 
@@ -505,7 +505,7 @@ void TestMemTable::modelFollowsTable()
     MemTable t;
     MemTableModel model(&t);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    t.fromDataset(grupos());
+    t.fromDataset(groups());
     model.setColumns({{"T06_Grupo", "Grupo", false},
                       {"T06_Valor", "Valor", false},
                       {"T06_Desativado", "Sem uso", true}});

@@ -71,13 +71,13 @@ private slots:
         QTabWidget *abas = janela->AdvPageControl1;
         const int n = abas->count();
         for (auto *b : estoque.catMenuItems->findChildren<QToolButton *>()) {
-            if (!janela->menuLateralAberto())
+            if (!janela->sideMenuOpen())
                 janela->catMenuItemsMenuClick();
-            QVERIFY(janela->menuLateralAberto());
+            QVERIFY(janela->sideMenuOpen());
             b->click();
-            QVERIFY2(!janela->menuLateralAberto(), qPrintable(b->text()));
+            QVERIFY2(!janela->sideMenuOpen(), qPrintable(b->text()));
             b->click(); // a compact menu stays compact
-            QVERIFY(!janela->menuLateralAberto());
+            QVERIFY(!janela->sideMenuOpen());
         }
         const QStringList titulos{"Pedidos", "Entradas",    "Requisições", "Saídas",
                                   "Perdas",  "Empréstimos", "Importar XML"};
@@ -93,7 +93,7 @@ private slots:
         // The registers' buttons leave it as it was (and open their tab).
         TMenuCadastGeral cadastros;
         cadastros.findChild<QToolButton *>(QStringLiteral("catMenuItems_Materiais"))->click();
-        QVERIFY(!janela->menuLateralAberto());
+        QVERIFY(!janela->sideMenuOpen());
         QCOMPARE(abas->count(), n + 1);
         janela->catMenuItemsMenuClick();
     }
@@ -147,14 +147,14 @@ private slots:
         QVERIFY(ferramentas.BotaoAlteraSenha->isVisible());
         QVERIFY(ferramentas.BotaoAlteraSenha->isEnabled());
 
-        QAction *acao = janela->acao(QStringLiteral("FER_AlteraSenha"));
+        QAction *action = janela->action(QStringLiteral("FER_AlteraSenha"));
         int execucoes = 0;
-        auto conta = connect(acao, &QAction::triggered, [&] { ++execucoes; });
-        acao->setEnabled(false);
+        auto conta = connect(action, &QAction::triggered, [&] { ++execucoes; });
+        action->setEnabled(false);
         QVERIFY(!ferramentas.BotaoAlteraSenha->isEnabled());
         ferramentas.BotaoAlteraSenha->click();
         QCOMPARE(execucoes, 0);
-        acao->setEnabled(true);
+        action->setEnabled(true);
         disconnect(conta);
         DM->vNumUsuario = 0;
     }

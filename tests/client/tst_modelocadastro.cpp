@@ -50,7 +50,7 @@ private slots:
     void filterFindingNothing()
     {
         auto tela = abre();
-        grava(kregistros::grupos(), 0, QStringLiteral("VAZIO UM"));
+        grava(kregisters::groups(), 0, QStringLiteral("VAZIO UM"));
         filtra(tela.get(), QStringLiteral("VAZIO"));
         QVERIFY(tela->DBGrid1->isVisible());
         QCOMPARE(tela->focusWidget(), tela->DBGrid1);
@@ -97,7 +97,7 @@ private slots:
         clica(tela->findChild<QPushButton *>(botao));
         QCOMPARE(mensagens(), QStringList{mensagem});
         QCOMPARE(f->sink.messages.first().type, TMsgDlgType::mtError);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
         QCOMPARE(tela->focusWidget(), tela->frFiltro);
     }
 
@@ -111,8 +111,8 @@ private slots:
     void cursorPastLastRow()
     {
         QFETCH(bool, porLast);
-        grava(kregistros::grupos(), 0, QStringLiteral("FIM A"));
-        grava(kregistros::grupos(), 0, QStringLiteral("FIM B"));
+        grava(kregisters::groups(), 0, QStringLiteral("FIM A"));
+        grava(kregisters::groups(), 0, QStringLiteral("FIM B"));
         auto tela = abre();
         filtra(tela.get(), QStringLiteral("FIM"));
         MemTable *t = tela->MemTable1;
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(t->Eof());
         clica(tela->BotaoAltera);
         QVERIFY(mensagens().isEmpty());
-        QVERIFY(tela->splitAberto());
+        QVERIFY(tela->splitOpen());
         QCOMPARE(t->RecordCount(), 1);
         QCOMPARE(t->FieldByName(QStringLiteral("T06_Grupo")).AsString(), QStringLiteral("FIM B"));
         clica(tela->BotaoFecharSplit);
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QList<int>, colunas);
         QFETCH(QStringList, ordens);
         static bool gravados = false;
-        const RegistroDef &d = kregistros::fornecedores();
+        const RegisterDef &d = kregisters::suppliers();
         if (!gravados) {
             gravados = true;
             grava(d, 0, QStringLiteral("SRTA"), false,
@@ -175,7 +175,7 @@ private slots:
     // "Retorna" after an edit re-reads the row from the server and keeps it selected.
     void retornaRereadsRow()
     {
-        const RegistroDef &d = kregistros::grupos();
+        const RegisterDef &d = kregisters::groups();
         grava(d, 0, QStringLiteral("RET A"));
         const int b = grava(d, 0, QStringLiteral("RET B"));
         grava(d, 0, QStringLiteral("RET C"));
@@ -184,18 +184,18 @@ private slots:
         MemTable *t = tela->MemTable1;
         QVERIFY(t->Locate(QStringLiteral("T06_NumGrupo"), b));
         clica(tela->BotaoAltera);
-        QVERIFY(tela->splitAberto());
+        QVERIFY(tela->splitOpen());
         QCOMPARE(tela->PanelSplitCaption->text(), QStringLiteral("Alteração"));
         QVERIFY(t->Filtered());
         QCOMPARE(t->RecordCount(), 1);
         QCOMPARE(t->State(), MemTable::dsEdit);
-        auto *edicao = hospedada<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
         QCOMPARE(edicao->frNome->text(), QStringLiteral("RET B"));
 
         grava(d, b, QStringLiteral("RET B SERVIDOR"));
         clica(tela->BotaoFecharSplit);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
         QVERIFY(!t->Filtered());
         QCOMPARE(t->State(), MemTable::dsBrowse);
         QCOMPARE(t->RecordCount(), 3);
@@ -208,7 +208,7 @@ private slots:
     // Esc closes the panel without the re-read; what was typed and not saved is dropped.
     void escDoesNotReread()
     {
-        const RegistroDef &d = kregistros::grupos();
+        const RegisterDef &d = kregisters::groups();
         grava(d, 0, QStringLiteral("ESC A"));
         const int b = grava(d, 0, QStringLiteral("ESC B"));
         auto tela = abre();
@@ -216,7 +216,7 @@ private slots:
         MemTable *t = tela->MemTable1;
         QVERIFY(t->Locate(QStringLiteral("T06_NumGrupo"), b));
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
         QTest::keyClicks(edicao->frNome, QStringLiteral(" DIGITADO"));
         QCOMPARE(t->FieldByName(QStringLiteral("T06_Grupo")).AsString(),
@@ -224,7 +224,7 @@ private slots:
         grava(d, b, QStringLiteral("ESC B SERVIDOR"));
 
         QTest::keyClick(edicao->frNome, Qt::Key_Escape);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
         QVERIFY(!t->Filtered());
         QCOMPARE(t->RecordCount(), 2);
         QCOMPARE(t->State(), MemTable::dsBrowse);
@@ -248,7 +248,7 @@ private slots:
         tela->show();
         QWidget *alvo = tela->frFiltro;
         if (naGrade) {
-            grava(kregistros::grupos(), 0, QStringLiteral("ESCFECHA"));
+            grava(kregisters::groups(), 0, QStringLiteral("ESCFECHA"));
             filtra(tela, QStringLiteral("ESCFECHA"));
             QVERIFY(tela->DBGrid1->isVisible());
             alvo = tela->DBGrid1;
@@ -260,7 +260,7 @@ private slots:
 
     void deleteOnlyRow()
     {
-        const RegistroDef &d = kregistros::grupos();
+        const RegisterDef &d = kregisters::groups();
         const int unico = grava(d, 0, QStringLiteral("UNICO DO FILTRO"));
         auto tela = abre();
         filtra(tela.get(), QStringLiteral("UNICO"));
@@ -289,14 +289,14 @@ private slots:
     // A deletion the server refuses leaves the row in the list.
     void refusedDeleteKeepsRow()
     {
-        grava(kregistros::grupos(), 0, QStringLiteral("RECUSA"));
+        grava(kregisters::groups(), 0, QStringLiteral("RECUSA"));
         auto tela = abre();
         filtra(tela.get(), QStringLiteral("RECUSA"));
         const int antes = tela->MemTable1->RecordCount();
         QVERIFY(antes > 0);
         // Another session deleted it first: the server answers with its refusal.
         FuncTAB_GERAL::ExcluiRegistro(tela->MemTable1->FieldByName("T06_NumGrupo").AsInteger(),
-                                      kregistros::grupos().flag, QStringLiteral("teste"), 0);
+                                      kregisters::groups().flag, QStringLiteral("teste"), 0);
         f->sink.answers = {6};
         clica(tela->BotaoExclui);
         QCOMPARE(mensagens().size(), 2);
@@ -321,9 +321,9 @@ private slots:
         QFETCH(QStringList, negadas);
         QFETCH(bool, filtrar);
         QFETCH(bool, altera);
-        grava(kregistros::grupos(), 0, QStringLiteral("DIREITOS"));
+        grava(kregisters::groups(), 0, QStringLiteral("DIREITOS"));
         for (const QString &n : negadas)
-            janela->acao(n)->setEnabled(false);
+            janela->action(n)->setEnabled(false);
         auto tela = abre();
         QCOMPARE(tela->BotaoFiltrar->isEnabled(), filtrar);
         QCOMPARE(tela->BotaoAltera->isEnabled(), altera);
@@ -337,7 +337,7 @@ private slots:
         const QRect r = grid->visualRect(grid->model()->index(0, 0));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(tela->splitAberto(), altera);
+        QCOMPARE(tela->splitOpen(), altera);
         QVERIFY(mensagens().isEmpty());
     }
 };

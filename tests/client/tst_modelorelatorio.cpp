@@ -33,13 +33,13 @@ ReportDefinition definicaoTeste(const QString &obrigatorio = QString())
     d.classe = QStringLiteral("TFormTeste_Relat1");
     d.caption = QStringLiteral("Relação de Teste");
     d.titulo = QStringLiteral("Relação de Teste de ");
-    d.periodo = Periodo::Ultimos30;
-    d.lookups << LookupDef{Lista::Grupo, QStringLiteral(" Informe o grupo (opcional) "),
+    d.periodo = Period::Last30Days;
+    d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo (opcional) "),
                            obrigatorio, false};
-    d.sql << sqlTexto(QStringLiteral("Select T06_NumGrupo, T06_Grupo\r From T06_GRUPOS\r"
-                                     " Where T06_Desativado = 0\r"))
-          << sqlLookup(Lista::Grupo, QStringLiteral(" and T06_NumGrupo = "))
-          << sqlTexto(QStringLiteral(" Order by T06_Grupo"));
+    d.sql << textSql(QStringLiteral("Select T06_NumGrupo, T06_Grupo\r From T06_GRUPOS\r"
+                                    " Where T06_Desativado = 0\r"))
+          << sqlLookup(LookupList::Group, QStringLiteral(" and T06_NumGrupo = "))
+          << textSql(QStringLiteral(" Order by T06_Grupo"));
     d.naoEncontrado = QStringLiteral("Grupos não encontrados.");
     d.layout.detail.items << field(QStringLiteral("T06_Grupo"), 0, 30);
     d.layout.summary.items << label(QStringLiteral("Total de registros:"), 0) << count(20, 5);
@@ -144,8 +144,8 @@ void TestModeloRelatorio::initTestCase()
         QVERIFY(grava(proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
                       n, false) > 0);
 
-    TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-    TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().temImpressora = [] { return false; };
+    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
         m_previews << w;
         m_previewTexts << w->document().pageText(0);
         m_previewTitles << w->windowTitle();
@@ -154,7 +154,7 @@ void TestModeloRelatorio::initTestCase()
 
 void TestModeloRelatorio::cleanupTestCase()
 {
-    TModeloRelatorio::ganchos() = {};
+    TModeloRelatorio::hooks() = {};
     m_app.reset();
 }
 
@@ -167,7 +167,7 @@ void TestModeloRelatorio::init()
     m_previewTexts.clear();
     m_previewTitles.clear();
     setConfig(false, 12);
-    TModeloRelatorio::ganchos().arquivo = nullptr;
+    TModeloRelatorio::hooks().arquivo = nullptr;
 }
 
 void TestModeloRelatorio::registerListPreview_data()
@@ -206,7 +206,7 @@ void TestModeloRelatorio::registerListPreview()
     QFETCH(QStringList, present);
     QFETCH(QStringList, absent);
 
-    std::unique_ptr<TModeloRelatorio> screen(criaRelatorio(classe));
+    std::unique_ptr<TModeloRelatorio> screen(createReport(classe));
     QVERIFY(screen);
     QCOMPARE(screen->objectName(), classe.mid(1));
     QCOMPARE(screen->windowTitle(), caption);
@@ -240,11 +240,11 @@ void TestModeloRelatorio::allDeactivatedShowsNotFound()
     const QString xlsx = QDir::temp().filePath(
         QStringLiteral("kelvadro_cc_%1.xlsx").arg(QCoreApplication::applicationPid()));
     int dialogs = 0;
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &, const QString &) {
+    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) {
         ++dialogs;
         return xlsx;
     };
-    std::unique_ptr<TModeloRelatorio> screen(criaRelatorio(QStringLiteral("TFormT07_CENC_Relat1")));
+    std::unique_ptr<TModeloRelatorio> screen(createReport(QStringLiteral("TFormT07_CENC_Relat1")));
     screen->show();
     for (QPushButton *b : {screen->BotaoVisualiza, screen->BotaoImprime, screen->BotaoExcel}) {
         m_app->clear();
@@ -266,7 +266,7 @@ void TestModeloRelatorio::printWithoutPrinterWritesPdfAndCloses()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("grupos.pdf"));
     QStringList asked;
-    TModeloRelatorio::ganchos().arquivo = [&](const QString &titulo, const QString &filtro) {
+    TModeloRelatorio::hooks().arquivo = [&](const QString &titulo, const QString &filtro) {
         asked << titulo + QLatin1Char('|') + filtro;
         return pdf;
     };
@@ -302,7 +302,7 @@ void TestModeloRelatorio::previewTakesTheMainWindowsPlace()
         m_previews.clear();
         QRect geometry;
         Qt::WindowStates state;
-        TModeloRelatorio::ganchos().previa = [&](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) {
             m_previews << w;
             geometry = w->geometry();
             state = w->windowState();
@@ -318,7 +318,7 @@ void TestModeloRelatorio::previewTakesTheMainWindowsPlace()
             QVERIFY(state & Qt::WindowMaximized);
         }
     }
-    TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
         m_previews << w;
         m_previewTexts << w->document().pageText(0);
         m_previewTitles << w->windowTitle();
@@ -336,9 +336,10 @@ void TestModeloRelatorio::periodScreenDefaultsAndFilter()
     QCOMPARE(screen.frData2->date(), today);
     QCOMPARE(screen.focusWidget(), screen.frData1);
     // The closed cached list was loaded on show; the combo starts with no choice.
-    QComboBox *combo = screen.lookup(Lista::Grupo);
+    QComboBox *combo = screen.lookup(LookupList::Group);
     QCOMPARE(combo->objectName(), QStringLiteral("frLookupGrupo"));
-    QCOMPARE(screen.botaoRefresh(Lista::Grupo)->toolTip(), QStringLiteral("Reler lista de grupos"));
+    QCOMPARE(screen.refreshButton(LookupList::Group)->toolTip(),
+             QStringLiteral("Reler lista de grupos"));
     QVERIFY(DM->MemGrupo_Inc->Active());
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -347,7 +348,7 @@ void TestModeloRelatorio::periodScreenDefaultsAndFilter()
     QVERIFY(combo->currentText().isEmpty());
 
     // No choice: no condition, every active group.
-    QVERIFY(!screen.SqlTexto().contains(QStringLiteral("T06_NumGrupo =")));
+    QVERIFY(!screen.textSqlPiece().contains(QStringLiteral("T06_NumGrupo =")));
     screen.BotaoVisualiza->click();
     QVERIFY2(m_previewTexts.value(0).contains(QStringLiteral("ALFA")) &&
                  m_previewTexts.value(0).contains(QStringLiteral("BETA")),
@@ -355,7 +356,7 @@ void TestModeloRelatorio::periodScreenDefaultsAndFilter()
 
     // A choice adds its key.
     combo->setCurrentIndex(combo->findText(QStringLiteral("BETA")));
-    QVERIFY(screen.SqlTexto().contains(QStringLiteral(" and T06_NumGrupo = %1\r").arg(m_beta)));
+    QVERIFY(screen.textSqlPiece().contains(QStringLiteral(" and T06_NumGrupo = %1\r").arg(m_beta)));
     screen.BotaoVisualiza->click();
     QCOMPARE(m_previewTexts.size(), 2);
     QVERIFY(m_previewTexts[1].contains(QStringLiteral("BETA")));
@@ -366,7 +367,7 @@ void TestModeloRelatorio::periodScreenDefaultsAndFilter()
     QVERIFY(grava(proto::FlagGrupos, "T06_NumGrupo", "T06_Grupo", "T06_Desativado", "DELTA",
                   false) > 0);
     QCOMPARE(combo->findText(QStringLiteral("DELTA")), -1);
-    screen.botaoRefresh(Lista::Grupo)->click();
+    screen.refreshButton(LookupList::Group)->click();
     QVERIFY(combo->findText(QStringLiteral("DELTA")) > 0);
     QCOMPARE(combo->currentText(), QStringLiteral("BETA"));
     QVERIFY(m_app->sink.messages.isEmpty());
@@ -414,7 +415,7 @@ void TestModeloRelatorio::requiredChoice()
     QCOMPARE(screen.focusWidget(), screen.frData1);
     QVERIFY(m_previews.isEmpty());
     m_app->clear();
-    QComboBox *combo = screen.lookup(Lista::Grupo);
+    QComboBox *combo = screen.lookup(LookupList::Group);
     combo->setCurrentIndex(combo->findText(QStringLiteral("ALFA")));
     screen.BotaoVisualiza->click();
     QVERIFY(m_app->texts().isEmpty());
@@ -434,10 +435,10 @@ void TestModeloRelatorio::materialStripFilter()
     // Blank code field: no condition, whatever number the strip last held.
     screen.Frame_Material1->frNumMaterial->setValue(77);
     screen.Frame_Material1->frCodBarras->setText(QStringLiteral("   "));
-    QVERIFY(!screen.SqlTexto().contains(QStringLiteral("77 =")));
+    QVERIFY(!screen.textSqlPiece().contains(QStringLiteral("77 =")));
     // A code typed: the number its look-up found.
     screen.Frame_Material1->frCodBarras->setText(QStringLiteral("7891234567890"));
-    QVERIFY(screen.SqlTexto().contains(QStringLiteral(" and 77 = 77\r")));
+    QVERIFY(screen.textSqlPiece().contains(QStringLiteral(" and 77 = 77\r")));
     // Run, a code typed and never left is looked up first: one the server does not know runs
     // no report, whatever number the strip held, and the focus goes back to the code.
     const int antes = m_previews.size();

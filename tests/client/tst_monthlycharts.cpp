@@ -60,7 +60,7 @@ void TestMonthlyCharts::semesterValues()
         t.Fields(2).setAsInteger(m);
         t.Post();
     }
-    QCOMPARE(QList<double>(report::valoresDoSemestre(t, "MEM_Tot", first, first + 5, round)),
+    QCOMPARE(QList<double>(report::halfYearValues(t, "MEM_Tot", first, first + 5, round)),
              expected);
 }
 
@@ -94,8 +94,8 @@ void TestMonthlyCharts::screens()
     QFETCH(bool, valor);
     QFETCH(QString, title);
     QFETCH(QList<QList<double>>, series);
-    std::unique_ptr<TModeloRelatorio> t(criaRelatorio(classe));
-    auto *screen = qobject_cast<GraficoScreen *>(t.get());
+    std::unique_ptr<TModeloRelatorio> t(createReport(classe));
+    auto *screen = qobject_cast<ChartScreen *>(t.get());
     QVERIFY(screen);
     screen->show();
     QCOMPARE(screen->frAno->value(), QDate::currentDate().year());
@@ -106,11 +106,11 @@ void TestMonthlyCharts::screens()
     screen->BotaoVisualiza->click();
     QVERIFY2(m_f->app->sink.messages.isEmpty(), qPrintable(m_f->app->texts().join('|')));
     QCOMPARE(m_f->titles.value(0), title);
-    QCOMPARE(screen->rotulos(), (QStringList{"Jan", "Fev", "Mar", "Abr", "Mai", "Jun"}));
-    QCOMPARE(screen->valores().size(), series.size());
+    QCOMPARE(screen->labels(), (QStringList{"Jan", "Fev", "Mar", "Abr", "Mai", "Jun"}));
+    QCOMPARE(screen->seriesValues().size(), series.size());
     for (int s = 0; s < series.size(); ++s) {
         QList<double> got;
-        for (double v : screen->valores()[s])
+        for (double v : screen->seriesValues()[s])
             got << qRound(v * 100) / 100.0;
         QCOMPARE(got, series[s]);
     }
@@ -150,18 +150,18 @@ void TestMonthlyCharts::axisLabels()
     QFETCH(QString, classe);
     QFETCH(int, semestre);
     QFETCH(QString, topo);
-    std::unique_ptr<TModeloRelatorio> t(criaRelatorio(classe));
-    auto *screen = qobject_cast<GraficoScreen *>(t.get());
+    std::unique_ptr<TModeloRelatorio> t(createReport(classe));
+    auto *screen = qobject_cast<ChartScreen *>(t.get());
     QVERIFY(screen);
     screen->show();
     screen->frAno->setValue(2026);
     screen->frMes->setValue(semestre);
     QVERIFY(screen->GeraGrafico());
     QGraphicsScene cena;
-    QChart *chart = screen->criaGrafico();
+    QChart *chart = screen->createChart();
     cena.addItem(chart);
-    chart->setGeometry(QRectF(0, 0, report::GraficoLarguraMm * 4, report::GraficoAlturaMm * 4));
-    QMap<double, QString> rotulos; // by height on the chart, top first
+    chart->setGeometry(QRectF(0, 0, report::ChartWidthMm * 4, report::ChartHeightMm * 4));
+    QMap<double, QString> labels; // by height on the chart, top first
     for (QGraphicsItem *item : cena.items()) {
         auto *texto = dynamic_cast<QGraphicsTextItem *>(item);
         // The axis's title is an empty text there.
@@ -169,9 +169,9 @@ void TestMonthlyCharts::axisLabels()
             continue;
         const QRectF r = texto->sceneBoundingRect();
         if (r.right() <= chart->plotArea().left() + 1)
-            rotulos.insert(r.center().y(), texto->toPlainText());
+            labels.insert(r.center().y(), texto->toPlainText());
     }
-    const QStringList lidos = rotulos.values();
+    const QStringList lidos = labels.values();
     QVERIFY2(lidos.size() >= 2, qPrintable(lidos.join('|')));
     QCOMPARE(QSet<QString>(lidos.begin(), lidos.end()).size(), lidos.size());
     QCOMPARE(lidos.last(), QStringLiteral("0"));

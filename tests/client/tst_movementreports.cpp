@@ -86,7 +86,7 @@ void TestMovementReports::byGroup()
     screen.CheckBox1->setChecked(analitico);
     screen.frData1->setDate(QDate(2026, 3, 1));
     screen.frData2->setDate(QDate(2026, 3, 31));
-    QComboBox *combo = screen.lookup(report::Lista::Grupo);
+    QComboBox *combo = screen.lookup(report::LookupList::Group);
     combo->setCurrentIndex(combo->findText("FERRAMENTAS"));
     screen.BotaoVisualiza->click();
     QVERIFY2(m_f->app->sink.messages.isEmpty(), qPrintable(m_f->app->texts().join('|')));

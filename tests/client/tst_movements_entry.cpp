@@ -7,7 +7,7 @@
 
 using namespace movtest;
 using regtest::clica;
-using regtest::hospedada;
+using regtest::hosted;
 
 class TestMovementsEntry : public QObject {
     Q_OBJECT
@@ -66,7 +66,7 @@ private slots:
         auto *ins = inclui(tela.get());
         QVERIFY(ins);
         QCOMPARE(ins->objectName(), QStringLiteral("FormT12_ENTR_Inclui"));
-        DocumentoCampos *c = ins->campos;
+        DocumentFields *c = ins->campos;
         if (fornecedor)
             escolhe(c->combos[0], 1);
         c->frData->setDate(QDate::currentDate().addDays(dias));
@@ -122,12 +122,12 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
         auto tela = abre<TFormT12_ENTR_Exclui>();
-        DocumentoCampos *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->campos;
         adiciona(c, m_parafuso, 1, 1);
         QCOMPARE(c->MemTableDet->RecordCount(), 1);
         f->clear();
         c->Frame_Material1->frCodBarras->setText(codigo);
-        saiDoCodigo(c);
+        leaveCode(c);
         c->frQtd->setValue(qtd);
         c->frValor->setValue(valor);
         clica(c->BotaoAdicionaItem);
@@ -141,9 +141,9 @@ private slots:
     void valuePresetAndTotal()
     {
         auto tela = abre<TFormT12_ENTR_Exclui>();
-        DocumentoCampos *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->campos;
         c->Frame_Material1->frCodBarras->setText(QString::number(m_parafuso));
-        saiDoCodigo(c);
+        leaveCode(c);
         QVERIFY(c->Frame_Material1->vValor > 0);
         QCOMPARE(c->frValor->value(), c->Frame_Material1->vValor);
         c->frValor->setValue(2.5);
@@ -162,7 +162,7 @@ private slots:
     {
         auto tela = abre<TFormT12_ENTR_Exclui>();
         auto *ins = inclui(tela.get());
-        DocumentoCampos *c = ins->campos;
+        DocumentFields *c = ins->campos;
         escolhe(c->combos[0], 1);
         QTest::keyClicks(c->frNF, QStringLiteral("ED1"));
         adiciona(c, m_parafuso, 1, 1);
@@ -174,13 +174,13 @@ private slots:
         QVERIFY(tela->MemTable1->Locate("T12_NF", "ED1"));
         const int numero = tela->MemTable1->FieldByName("T12_NumEntrada").AsInteger();
         clica(tela->BotaoAltera);
-        auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
         QVERIFY(alt);
         QCOMPARE(alt->objectName(), QStringLiteral("FormT12_ENTR_Altera"));
         QCOMPARE(alt->campos->frNumMaterial->text(),
                  QString::number(numero).rightJustified(6, '0'));
         QCOMPARE(alt->focusWidget(), alt->campos->frData);
-        DocumentoCampos *e = alt->campos;
+        DocumentFields *e = alt->campos;
         QCOMPARE(e->MemTableDet->RecordCount(), 1);
         // The material already on the document is refused again.
         adiciona(e, m_parafuso, 1, 1);
@@ -203,7 +203,7 @@ private slots:
         tela->MemTable1->FieldByName("T12_Obs2").setAsString(QStringLiteral("só no cliente"));
         tela->MemTable1->Post();
         clica(tela->BotaoFecharSplit);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
         QVERIFY(!tela->MemTable1->Filtered());
         QCOMPARE(tela->MemTable1->FieldByName("T12_NumEntrada").AsInteger(), numero);
         QCOMPARE(tela->MemTable1->FieldByName("T12_Obs1").AsString(),
@@ -268,7 +268,7 @@ private slots:
                               "poderá alterá-la.",
                               "Somente o Administrador ou o usuário que cadastrou esta entrada "
                               "poderá excluí-la."}));
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
         QCOMPARE(tela->focusWidget(), tela->frFiltro);
         QCOMPARE(tela->MemTable1->RecordCount(), 1);
     }

@@ -18,15 +18,15 @@ class MovementsFixture : public AppFixture {
 public:
     MovementsFixture()
     {
-        TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-        TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().temImpressora = [] { return false; };
+        TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
             auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
             impressos << (tela ? tela->vNomeTrabalho : QString());
             // The printout was opened modally: it ends once its preview has been shown.
             QTimer::singleShot(0, tela, [tela] { tela->close(); });
         };
     }
-    ~MovementsFixture() { TModeloRelatorio::ganchos() = {}; }
+    ~MovementsFixture() { TModeloRelatorio::hooks() = {}; }
     MovementsFixture(const MovementsFixture &) = delete;
     MovementsFixture &operator=(const MovementsFixture &) = delete;
 
@@ -52,21 +52,21 @@ template <class T> std::unique_ptr<T> abre()
 inline TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
 {
     regtest::clica(tela->BotaoInclui);
-    return regtest::hospedada<TFormDocumento_Inclui>(tela);
+    return regtest::hosted<TFormDocumento_Inclui>(tela);
 }
 
 // Leaves the material code for the quantity, as a user does before typing it.
-inline void saiDoCodigo(DocumentoCampos *c)
+inline void leaveCode(DocumentFields *c)
 {
-    c->saiDoCodigo();
+    c->leaveCode();
     c->frQtd->setFocus();
 }
 
 // Types a material, its quantity and (when it can be typed) its unit value, then "Adiciona".
-inline void adiciona(DocumentoCampos *c, int material, double qtd, double valor = -1)
+inline void adiciona(DocumentFields *c, int material, double qtd, double valor = -1)
 {
     c->Frame_Material1->frCodBarras->setText(QString::number(material));
-    saiDoCodigo(c);
+    leaveCode(c);
     c->frQtd->setValue(qtd);
     if (valor >= 0 && c->frValor && c->frValor->isEnabled())
         c->frValor->setValue(valor);

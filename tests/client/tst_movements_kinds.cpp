@@ -11,7 +11,7 @@
 
 using namespace movtest;
 using regtest::clica;
-using regtest::hospedada;
+using regtest::hosted;
 
 class TestMovementsKinds : public QObject {
     Q_OBJECT
@@ -34,14 +34,13 @@ class TestMovementsKinds : public QObject {
 
     // Saves a new document through its insert screen; its number (the highest of the kind).
     template <class T>
-    int
-    gravaPeloInclui(const std::string &tabela,
-                    const std::function<void(TFormDocumento_Inclui *, DocumentoCampos *)> &preenche)
+    int gravaPeloInclui(const std::string &tabela,
+                        const std::function<void(TFormDocumento_Inclui *, DocumentFields *)> &fill)
     {
         auto tela = abre<T>();
         clica(tela->BotaoInclui);
-        auto *ins = hospedada<TFormDocumento_Inclui>(tela.get());
-        preenche(ins, ins->campos);
+        auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
+        fill(ins, ins->campos);
         const int sucessos = int(f->sink.successes.size());
         clica(ins->BotaoOK);
         if (f->sink.successes.size() != sucessos + 1)
@@ -79,8 +78,8 @@ private slots:
     {
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
-        auto *ins = hospedada<TFormDocumento_Inclui>(tela.get());
-        DocumentoCampos *c = ins->campos;
+        auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
+        DocumentFields *c = ins->campos;
         QVERIFY(c->frData->isEnabled());
         QVERIFY(!c->frValor->isEnabled());
         escolhe(c->combos[0], 1);
@@ -123,7 +122,7 @@ private slots:
         avisoEstoqueMinimo(aviso);
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
-        DocumentoCampos *c = hospedada<TFormDocumento_Inclui>(tela.get())->campos;
+        DocumentFields *c = hosted<TFormDocumento_Inclui>(tela.get())->campos;
         adiciona(c, m_parafuso, qtd);
         QCOMPARE(f->texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         if (!mensagem.isEmpty())
@@ -139,7 +138,7 @@ private slots:
     {
         const double porca = saldo(*f, m_porca);
         const int numero = gravaPeloInclui<TFormT18_PERD_Exclui>(
-            "T18_PERDA1", [&](TFormDocumento_Inclui *ins, DocumentoCampos *c) {
+            "T18_PERDA1", [&](TFormDocumento_Inclui *ins, DocumentFields *c) {
                 QVERIFY(!c->frData->isEnabled());
                 QTest::keyClicks(ins->frNome, "quebra");
                 adiciona(c, m_porca, 2);
@@ -155,7 +154,7 @@ private slots:
         QCOMPARE(tela->MemTable1->RecordCount(), 2);
         tela->MemTable1->Last();
         clica(tela->BotaoAltera);
-        auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
         QVERIFY(alt);
         QCOMPARE(alt->campos->MemTableDet->RecordCount(), 2);
         QCOMPARE(alt->focusWidget(), alt->campos->Frame_Material1->frCodBarras);
@@ -176,7 +175,7 @@ private slots:
         const double porca = saldo(*f, m_porca);
         const double arruela = saldo(*f, m_arruela);
         const int numero = gravaPeloInclui<TFormT20_EMPR_Exclui>(
-            "T20_EMPRE1", [&](TFormDocumento_Inclui *, DocumentoCampos *c) {
+            "T20_EMPRE1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
                 escolhe(c->combos[0], 1);
                 adiciona(c, m_porca, 5);
                 adiciona(c, m_arruela, 2);
@@ -198,7 +197,7 @@ private slots:
         // An edit sends the item already back with its return date: it stays back.
         f->clear();
         clica(tela->BotaoAltera);
-        auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
         QVERIFY(alt);
         clica(alt->BotaoOK);
         QCOMPARE(f->sink.successes, QStringList{"Alteração realizada com sucesso."});
@@ -245,13 +244,13 @@ private slots:
         int numero = 0;
         if (requisicao)
             numero = gravaPeloInclui<TFormT14_REQU_Exclui>(
-                "T14_REQUI1", [&](TFormDocumento_Inclui *, DocumentoCampos *c) {
+                "T14_REQUI1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
                     escolhe(c->combos[0], 1);
                     adiciona(c, m_arruela, 3);
                 });
         else
             numero = gravaPeloInclui<TFormT10_PEDI_Exclui>(
-                "T10_PEDID1", [&](TFormDocumento_Inclui *, DocumentoCampos *c) {
+                "T10_PEDID1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
                     escolhe(c->combos[0], 1);
                     adiciona(c, m_arruela, 3, 4.5);
                 });
@@ -309,10 +308,10 @@ private slots:
         // The new document's printout opened before the screen closed.
         QCOMPARE(f->impressos.size(), sim ? 1 : 0);
         QCOMPARE(saldo(*f, m_arruela), antes + (sim ? (requisicao ? -3 : 3) : 0));
-        const std::string marca =
+        const std::string checkBox =
             requisicao ? "select T14_VirouSaida from T14_REQUI1 where T14_NumRequis = "
                        : "select T10_VirouEntrada from T10_PEDID1 where T10_NumPedido = ";
-        QCOMPARE(!sql(*f, marca + std::to_string(numero)).rows.at(0).at(0).isNull(), sim);
+        QCOMPARE(!sql(*f, checkBox + std::to_string(numero)).rows.at(0).at(0).isNull(), sim);
         if (sim) {
             const std::string novo =
                 requisicao ? "select T16_NumUsuario, T17_Valor from T16_SAIDA1 join T17_SAIDA2 on "

@@ -17,7 +17,7 @@
 
 using namespace movtest;
 using regtest::clica;
-using regtest::hospedada;
+using regtest::hosted;
 
 namespace {
 
@@ -82,7 +82,7 @@ std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
 // Every party of the header chosen, the document number and the reason where required.
 void preencheCabecalho(TFormDocumento_Inclui *ins)
 {
-    DocumentoCampos *c = ins->campos;
+    DocumentFields *c = ins->campos;
     for (DBLookupComboBox *combo : std::as_const(c->combos))
         escolhe(combo, 1);
     if (c->def().documentoObrigatorio)
@@ -176,7 +176,7 @@ private slots:
         auto tela = abreTipo(flag);
         QVERIFY(QTest::qWaitForWindowActive(tela.get()));
         auto *ins = inclui(tela.get());
-        DocumentoCampos *c = ins->campos;
+        DocumentFields *c = ins->campos;
         if (depoisDeGravar) {
             preencheCabecalho(ins);
             adiciona(c, m_parafuso, 1, 1);
@@ -220,7 +220,7 @@ private slots:
         const int tipos[] = {proto::FlagPedidos, proto::FlagEntradas, proto::FlagRequisicoes,
                              proto::FlagSaidas,  proto::FlagPerdas,   proto::FlagEmprestimos};
         for (const int t : tipos) {
-            const QString nome = kdocumentos::porFlag(t)->titulo;
+            const QString nome = kdocuments::byFlag(t)->titulo;
             QTest::addRow("%s", qPrintable(nome)) << t << true;
             QTest::addRow("%s, inexistente", qPrintable(nome)) << t << false;
         }
@@ -230,7 +230,7 @@ private slots:
         QFETCH(int, flag);
         QFETCH(bool, existe);
         auto tela = abreTipo(flag);
-        DocumentoCampos *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->campos;
         TFrame_Material *strip = c->Frame_Material1;
         // A first item leaves the strip's hidden number at 0; the second is typed only.
         adiciona(c, m_parafuso, 1, 1);
@@ -263,17 +263,17 @@ private slots:
     void refusedCodeEmptiesStrip()
     {
         auto tela = abreTipo(proto::FlagEntradas);
-        DocumentoCampos *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->campos;
         TFrame_Material *strip = c->Frame_Material1;
         strip->frCodBarras->setText(QString::number(m_parafuso));
-        saiDoCodigo(c);
+        leaveCode(c);
         QCOMPARE(strip->frMaterial->text(), QStringLiteral("PARAFUSO"));
         QCOMPARE(strip->frLocal->text(), QStringLiteral("A1"));
         QVERIFY(strip->vValor > 0);
         QCOMPARE(c->frValor->value(), strip->vValor);
 
         strip->frCodBarras->setText(QStringLiteral("999"));
-        saiDoCodigo(c);
+        leaveCode(c);
         QCOMPARE(f->texts(),
                  QStringList{"Código de barras/número do material inexistente ou desativado."});
         QCOMPARE(strip->frCodBarras->text(), QString());
@@ -298,7 +298,7 @@ private slots:
         QFETCH(bool, altera);
         auto tela = abreTipo(proto::FlagEntradas);
         auto *ins = inclui(tela.get());
-        DocumentoCampos *c = ins->campos;
+        DocumentFields *c = ins->campos;
         TModeloFormulario *form = ins;
         preencheCabecalho(ins);
         adiciona(c, m_parafuso, 1, 1);
@@ -308,7 +308,7 @@ private slots:
             filtraPeriodo(tela.get());
             tela->MemTable1->Last();
             clica(tela->BotaoAltera);
-            auto *alt = hospedada<TFormDocumento_Altera>(tela.get());
+            auto *alt = hosted<TFormDocumento_Altera>(tela.get());
             QVERIFY(alt);
             c = alt->campos;
             form = alt;

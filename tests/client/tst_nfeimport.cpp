@@ -133,7 +133,7 @@ void TestNfeImport::reads()
     QFETCH(QString, emitente);
     QFETCH(QString, documento);
     QFETCH(QStringList, itens);
-    const NfeNota nota = nfe::leArquivo(fixture(arquivo));
+    const NfeInvoice nota = nfe::readFile(fixture(arquivo));
     QCOMPARE(nota.numero, numero);
     QCOMPARE(nota.emitente, emitente);
     QCOMPARE(nota.documento, documento);
@@ -166,7 +166,7 @@ void TestNfeImport::refuses()
     QFETCH(QString, arquivo);
     QFETCH(QString, causa);
     try {
-        nfe::leArquivo(fixture(arquivo));
+        nfe::readFile(fixture(arquivo));
         QFAIL("read");
     } catch (const KelvadroError &e) {
         QVERIFY2(e.message().startsWith(Falha), qPrintable(e.message()));
@@ -190,7 +190,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QCOMPARE(tela.frNF->text(), "1234");
     QCOMPARE(tela.frEmitente->text(), "FERRAGENS D'OESTE LTDA");
     QCOMPARE(tela.frCNPJ->text(), "11222333000181");
-    QCOMPARE(tela.fornecedorEscolhido(), m_fornecedor);
+    QCOMPARE(tela.chosenSupplier(), m_fornecedor);
     QCOMPARE(tela.frLookupFornec->currentText(), "FERRAGENS OESTE");
     QVERIFY(!tela.CheckBox1->isChecked() && !tela.FNovoFornecedor);
     QCOMPARE(tela.MemTableDet->RecordCount(), 2);
@@ -198,12 +198,12 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QCOMPARE(tela.DBGrid1->model()->index(1, 4).data().toString(), "1,00");
     QCOMPARE(tela.frTotalNota->text(), "26,31");
     // The first column's title is an instruction: it is shown whole.
-    QHeaderView *cabecalho = tela.DBGrid1->horizontalHeader();
-    QVERIFY(cabecalho->sectionSize(0) >= cabecalho->sectionSizeHint(0));
+    QHeaderView *headerTable = tela.DBGrid1->horizontalHeader();
+    QVERIFY(headerTable->sectionSize(0) >= headerTable->sectionSizeHint(0));
 
     // A box ticked by hand leaves no supplier chosen.
     tela.CheckBox1->click();
-    QCOMPARE(tela.fornecedorEscolhido(), 0);
+    QCOMPARE(tela.chosenSupplier(), 0);
     QCOMPARE(tela.frLookupFornec->currentIndex(), -1);
 
     // A cut file: its error, and nothing of the last invoice stays.
@@ -223,7 +223,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     tela.BotaoImportar->click();
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
     QVERIFY(tela.CheckBox1->isChecked() && tela.FNovoFornecedor);
-    QCOMPARE(tela.fornecedorEscolhido(), 0);
+    QCOMPARE(tela.chosenSupplier(), 0);
     QCOMPARE(tela.frCNPJ->text(), "52998224725");
     QCOMPARE(tela.frTotalNota->text(), "15,00");
 }
@@ -295,7 +295,7 @@ void TestNfeImport::registersTheIssuer()
     // Imported again, the issuer is now a registered supplier.
     tela.BotaoImportar->click();
     QVERIFY(!tela.CheckBox1->isChecked());
-    QCOMPARE(tela.fornecedorEscolhido(), numero);
+    QCOMPARE(tela.chosenSupplier(), numero);
 }
 
 // An issuer with an alphanumeric CNPJ: registered as a supplier, then found by it.
@@ -313,14 +313,14 @@ void TestNfeImport::alphanumericCnpjIssuer()
     QVERIFY2(tela.IncluiFornecedor(), qPrintable(m_app->texts().join('|')));
     const int numero = tela.MemFornec->FieldByName("T08_NumFornec").AsInteger();
     QVERIFY(numero > 0);
-    MemTable guardado;
-    FuncTAB_GERAL::ConsultaTabela(&guardado, proto::FlagFornecedores, "METALURGICA", "teste", true);
-    QCOMPARE(guardado.RecordCount(), 1);
-    QCOMPARE(guardado.FieldByName("T08_CNPJ").AsString(), "12ABC34501DE35");
+    MemTable guarded;
+    FuncTAB_GERAL::ConsultaTabela(&guarded, proto::FlagFornecedores, "METALURGICA", "teste", true);
+    QCOMPARE(guarded.RecordCount(), 1);
+    QCOMPARE(guarded.FieldByName("T08_CNPJ").AsString(), "12ABC34501DE35");
 
     // The issuer's name differs from the one registered: the CNPJ alone finds it.
     MemTable renomeado;
-    renomeado.CopyDataSet(guardado);
+    renomeado.CopyDataSet(guarded);
     renomeado.Edit();
     renomeado.FieldByName("T08_Fornecedor").setAsString("NOVA ERA");
     renomeado.Post();
@@ -328,7 +328,7 @@ void TestNfeImport::alphanumericCnpjIssuer()
     FuncTAB_GERAL::GravaTabela(&renomeado, proto::FlagFornecedores, "teste", resposta);
     tela.BotaoImportar->click();
     QVERIFY(!tela.CheckBox1->isChecked() && !tela.FNovoFornecedor);
-    QCOMPARE(tela.fornecedorEscolhido(), numero);
+    QCOMPARE(tela.chosenSupplier(), numero);
 }
 
 QTEST_MAIN(TestNfeImport)

@@ -31,7 +31,7 @@ QString fixture(const QString &name)
     return qEnvironmentVariable("KELVADRO_FIXTURES") + QLatin1Char('/') + name;
 }
 
-QString sucesso(int entrada)
+QString successText(int entrada)
 {
     return QStringLiteral("Inclusão realizada com sucesso.\rEsta entrada recebeu o número %1")
         .arg(entrada, 6, 10, QLatin1Char('0'));
@@ -44,7 +44,7 @@ long long conta(AppFixture &f, const std::string &select)
 
 // What a refusal must leave as it was.
 struct Contagem {
-    long long fornecedores, materiais, entradas;
+    long long suppliers, materials, entries;
     bool operator==(const Contagem &) const = default;
 };
 
@@ -87,7 +87,7 @@ private:
     std::unique_ptr<TFormT12_ENTR_Import> importa(const QString &arquivo);
     // The usual choices on the two-item invoice: the screw on its material, the washer left
     // at 0, the group of the new materials.
-    void preenche(TFormT12_ENTR_Import &tela);
+    void fill(TFormT12_ENTR_Import &tela);
     int entradaDigitada(int fornecedor, const std::string &nf);
 
     std::unique_ptr<AppFixture> m_app;
@@ -137,7 +137,7 @@ std::unique_ptr<TFormT12_ENTR_Import> TestNfeImportSave::importa(const QString &
     return tela;
 }
 
-void TestNfeImportSave::preenche(TFormT12_ENTR_Import &tela)
+void TestNfeImportSave::fill(TFormT12_ENTR_Import &tela)
 {
     QAbstractItemModel *m = tela.DBGrid1->model();
     QVERIFY(m->setData(m->index(0, 0), QString::number(m_parafuso)));
@@ -165,7 +165,7 @@ void TestNfeImportSave::savesTheInvoice()
 {
     auto tela = importa("nfe_dois_itens.xml");
     QVERIFY(tela->CheckBox1->isChecked()); // nobody registered the issuer
-    preenche(*tela);
+    fill(*tela);
     tela->frObs->setText("NF IMPORTADA");
     const long long ultimoLog = conta(*m_app, "select max(T98_NumLog) from T98_TABLOG");
 
@@ -179,7 +179,7 @@ void TestNfeImportSave::savesTheInvoice()
     m_app->clear();
     movtest::escolhe(tela->frLookupGrupo, m_fixacao);
     tela->BotaoOK->click();
-    QCOMPARE(m_app->texts(), QStringList{sucesso(2)});
+    QCOMPARE(m_app->texts(), QStringList{successText(2)});
     QCOMPARE(m_app->sink.successes, QStringList{"Inclusão realizada com sucesso."});
 
     // The issuer, as the invoice names it.
@@ -318,7 +318,7 @@ void TestNfeImportSave::refusals()
     auto tela = importa(caso == 0 ? QString() : QStringLiteral("nfe_dois_itens.xml"));
     QAbstractItemModel *m = tela->DBGrid1->model();
     if (caso != 0) {
-        preenche(*tela);
+        fill(*tela);
         // Most cases name a registered supplier; 12 and 13 register the issuer.
         if (caso != 12 && caso != 13) {
             tela->CheckBox1->click();
@@ -397,7 +397,7 @@ void TestNfeImportSave::samplesOfBothLayouts()
     QVERIFY(tela->CheckBox1->isChecked());
     movtest::escolhe(tela->frLookupGrupo, m_fixacao);
     tela->BotaoOK->click();
-    QCOMPARE(m_app->texts(), QStringList{sucesso(2)});
+    QCOMPARE(m_app->texts(), QStringList{successText(2)});
     Dataset mat = sql(*m_app, "select T04_CodBarra, T04_Unidade, T04_Saldo from T04_MATERI "
                               "where T04_Material = 'DELFOS 80 MESCLA TINTO C/ AMAC. S.T 1,78M'");
     QCOMPARE(mat.rows.size(), std::size_t(1));
@@ -412,7 +412,7 @@ void TestNfeImportSave::samplesOfBothLayouts()
     QVERIFY(tela->CheckBox1->isChecked());
     movtest::escolhe(tela->frLookupGrupo, m_fixacao);
     tela->BotaoOK->click();
-    QCOMPARE(m_app->texts(), QStringList{sucesso(3)});
+    QCOMPARE(m_app->texts(), QStringList{successText(3)});
     QCOMPARE(conta(*m_app, "select count(*) from T04_MATERI where T04_Material = 'UM PRODUTO "
                            "TESTE QUALQUER' and Coalesce(T04_CodBarra, '') = ''"),
              1LL);
@@ -423,11 +423,12 @@ void TestNfeImportSave::samplesOfBothLayouts()
     tela->frArquivoXML->setText(fixture("nfe_layout4.xml"));
     tela->BotaoImportar->click();
     QVERIFY(!tela->CheckBox1->isChecked());
-    QVERIFY(tela->fornecedorEscolhido() > 0);
+    QVERIFY(tela->chosenSupplier() > 0);
     movtest::escolhe(tela->frLookupGrupo, m_fixacao);
     const Contagem antes = contagem(*m_app);
     tela->BotaoOK->click();
-    QCOMPARE(m_app->texts(), QStringList{QString::fromStdString(notaJaRegistrada("26", 3))});
+    QCOMPARE(m_app->texts(),
+             QStringList{QString::fromStdString(invoiceAlreadyRegistered("26", 3))});
     QVERIFY(tela->frNF->hasFocus());
     QVERIFY(contagem(*m_app) == antes);
 }
@@ -436,7 +437,7 @@ void TestNfeImportSave::secondPressAfterAFailedSave()
 {
     SinkComPasso sink;
     auto tela = importa("nfe_dois_itens.xml");
-    preenche(*tela);
+    fill(*tela);
     // Once the issuer is registered, someone else enters the same invoice for it: the
     // import's own entry is refused by the server.
     int outra = 0;
@@ -446,15 +447,15 @@ void TestNfeImportSave::secondPressAfterAFailedSave()
     };
     tela->BotaoOK->click();
     QVERIFY(outra > 0);
-    const QString recusa = QString::fromStdString(notaJaRegistrada("1234", outra));
+    const QString refuse = QString::fromStdString(invoiceAlreadyRegistered("1234", outra));
     QCOMPARE(sink.messages.size(), 1);
-    QCOMPARE(sink.messages[0].text, recusa);
+    QCOMPARE(sink.messages[0].text, refuse);
     QVERIFY(tela->DBGrid1->hasFocus());
 
     // The screen holds what was stored: the supplier chosen, the washer's number.
     const int fornecedor = int(
         conta(*m_app, "select T08_NumFornec from T08_FORNEC where T08_CNPJ = '11222333000181'"));
-    QCOMPARE(tela->fornecedorEscolhido(), fornecedor);
+    QCOMPARE(tela->chosenSupplier(), fornecedor);
     QVERIFY(!tela->CheckBox1->isChecked());
     const int arruela = int(conta(
         *m_app, "select T04_NumMaterial from T04_MATERI where T04_Material = 'ARRUELA LISA'"));
@@ -465,7 +466,7 @@ void TestNfeImportSave::secondPressAfterAFailedSave()
     const Contagem antes = contagem(*m_app);
     tela->BotaoOK->click();
     QCOMPARE(sink.messages.size(), 1);
-    QCOMPARE(sink.messages[0].text, recusa);
+    QCOMPARE(sink.messages[0].text, refuse);
     QVERIFY(tela->frNF->hasFocus());
     QVERIFY(contagem(*m_app) == antes);
 
@@ -478,7 +479,7 @@ void TestNfeImportSave::secondPressAfterAFailedSave()
     sink.messages.clear();
     tela->BotaoOK->click();
     QCOMPARE(sink.messages.size(), 1);
-    QCOMPARE(sink.messages[0].text, sucesso(outra + 1));
+    QCOMPARE(sink.messages[0].text, successText(outra + 1));
     QCOMPARE(conta(*m_app, "select count(*) from T08_FORNEC where T08_CNPJ = '11222333000181'"),
              1LL);
     QCOMPARE(conta(*m_app, "select count(*) from T04_MATERI where T04_Material = 'ARRUELA LISA'"),
@@ -494,9 +495,9 @@ void TestNfeImportSave::rightsOfEntries()
 {
     JanelaTeste janela;
     // Denied the entry insert: no save from here.
-    janela.acao("MOV_Entradas_Inc")->setEnabled(false);
+    janela.action("MOV_Entradas_Inc")->setEnabled(false);
     auto tela = importa("nfe_dois_itens.xml");
-    preenche(*tela);
+    fill(*tela);
     QVERIFY(!tela->BotaoOK->isEnabled());
     const Contagem antes = contagem(*m_app);
     m_app->clear();
@@ -507,11 +508,11 @@ void TestNfeImportSave::rightsOfEntries()
 
     // Allowed entries but denied the inclusion of materials and suppliers: the screen does
     // not include them for the user.
-    janela.acao("MOV_Entradas_Inc")->setEnabled(true);
-    janela.acao("CAD_Fornecedores_Inc")->setEnabled(false);
-    janela.acao("CAD_Materiais_Inc")->setEnabled(false);
+    janela.action("MOV_Entradas_Inc")->setEnabled(true);
+    janela.action("CAD_Fornecedores_Inc")->setEnabled(false);
+    janela.action("CAD_Materiais_Inc")->setEnabled(false);
     tela = importa("nfe_dois_itens.xml");
-    preenche(*tela);
+    fill(*tela);
     QVERIFY(tela->BotaoOK->isEnabled());
     tela->BotaoOK->click();
     QCOMPARE(m_app->texts(), QStringList{"Você não tem permissão para incluir fornecedores: "

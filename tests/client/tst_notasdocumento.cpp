@@ -193,8 +193,8 @@ void TestNotasDocumento::initTestCase()
     QCOMPARE(m_app->server.call(GroupGeral, EvExclui, dev).at("Resposta").toString(),
              std::string("OK"));
 
-    TModeloRelatorio::ganchos().temImpressora = [] { return false; };
-    TModeloRelatorio::ganchos().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().temImpressora = [] { return false; };
+    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
         m_docs << std::make_shared<const report::ReportDocument>(w->document());
         auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
         m_jobs << (tela ? tela->vNomeTrabalho : QString());
@@ -205,7 +205,7 @@ void TestNotasDocumento::initTestCase()
 
 void TestNotasDocumento::cleanupTestCase()
 {
-    TModeloRelatorio::ganchos() = {};
+    TModeloRelatorio::hooks() = {};
     TFormModal_Consultas1::setModalRunner(nullptr);
     m_app.reset();
 }
@@ -258,7 +258,7 @@ void TestNotasDocumento::printout()
     QFETCH(QString, titulo);
     QFETCH(QStringList, noPdf);
     QFETCH(QStringList, linhas);
-    abreImpressaoDocumento(flag, m_numero.value(flag));
+    openDocumentPrintout(flag, m_numero.value(flag));
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
     QCOMPARE(m_docs.size(), 1);
     QCOMPARE(m_jobs.value(0), titulo);
@@ -305,7 +305,7 @@ void TestNotasDocumento::refusals()
     QFETCH(QString, mensagem);
     if (numero == "CONVERTIDO")
         numero = QString::number(m_pedidoConvertido);
-    TFormRelNota tela(*notaDocumento(flag));
+    TFormRelNota tela(*documentInvoice(flag));
     tela.frNumNota->setText(numero);
     tela.BotaoVisualiza->click();
     tela.BotaoExcel->click();
@@ -344,7 +344,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     QFETCH(QStringList, titulos);
     QFETCH(QStringList, terceira);
     // Opened without a number (the reports menu): nothing is previewed.
-    TFormRelNota tela(*notaDocumento(flag));
+    TFormRelNota tela(*documentInvoice(flag));
     tela.show();
     // A zero timer started after the show fires after any the show started (a preview).
     bool depoisDaExibicao = false;
@@ -373,7 +373,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     tela.frNumNota->setFocus();
     QTest::keyClick(tela.frNumNota, Qt::Key_F3);
     TFormModal_Consultas1::setModalRunner(nullptr);
-    QCOMPARE(dialogo, notaDocumento(flag)->consulta.nome);
+    QCOMPARE(dialogo, documentInvoice(flag)->consulta.nome);
     QCOMPARE(colunas, titulos);
     QCOMPARE(alinhamentoData & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter)); // the date
     vistos.sort();

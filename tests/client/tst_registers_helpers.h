@@ -13,7 +13,7 @@
 namespace regtest {
 
 // Opens `t` with the register's columns and one new row being typed.
-inline void linhaNova(MemTable &t, const RegistroDef &def)
+inline void linhaNova(MemTable &t, const RegisterDef &def)
 {
     for (const MemFieldDef &f : def.campos)
         t.AddField(f.name, f.type, f.size);
@@ -22,7 +22,7 @@ inline void linhaNova(MemTable &t, const RegistroDef &def)
 }
 
 // The message `passo` refuses with; empty when it passes.
-template <class F> QString recusa(F passo)
+template <class F> QString refuse(F passo)
 {
     try {
         passo();
@@ -33,7 +33,7 @@ template <class F> QString recusa(F passo)
 }
 
 // Saves one row of a register (key 0: a new row) with the given columns; its number.
-inline int grava(const RegistroDef &def, int chave, const QString &nome, bool desativado = false,
+inline int grava(const RegisterDef &def, int chave, const QString &nome, bool desativado = false,
                  const QList<QPair<QString, QString>> &outros = {})
 {
     MemTable t;
@@ -85,7 +85,7 @@ inline void clicaTitulo(TModeloCadastro *tela, int coluna)
 }
 
 // The insert or edit screen hosted in the slide-in panel.
-template <class T> T *hospedada(TModeloCadastro *tela)
+template <class T> T *hosted(TModeloCadastro *tela)
 {
     const auto all = tela->PanelBox->findChildren<T *>(QString(), Qt::FindDirectChildrenOnly);
     for (T *w : all)

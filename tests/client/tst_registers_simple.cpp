@@ -21,17 +21,17 @@ using namespace regtest;
 
 namespace {
 
-const RegistroDef &defDe(int i)
+const RegisterDef &defDe(int i)
 {
     switch (i) {
     case 0:
-        return kregistros::grupos();
+        return kregisters::groups();
     case 1:
-        return kregistros::centrosCusto();
+        return kregisters::costCentres();
     case 2:
-        return kregistros::fornecedores();
+        return kregisters::suppliers();
     default:
-        return kregistros::funcionarios();
+        return kregisters::employees();
     }
 }
 
@@ -146,12 +146,12 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(int, etapa);
         MemTable t;
-        linhaNova(t, kregistros::fornecedores());
+        linhaNova(t, kregisters::suppliers());
         t.FieldByName("T08_Fornecedor").setAsString(nome);
         t.FieldByName("T08_CNPJ").setAsString(cnpj);
         t.FieldByName("T08_Email").setAsString(email);
         t.Post();
-        QCOMPARE(recusa([&] { FuncTAB_FORNEC::ValidaFornecedor(&t); }), mensagem);
+        QCOMPARE(refuse([&] { FuncTAB_FORNEC::ValidaFornecedor(&t); }), mensagem);
         QCOMPARE(FuncTAB_FORNEC::vEtapa, etapa);
     }
 
@@ -164,7 +164,7 @@ private slots:
     void blankNameRefused()
     {
         QFETCH(int, membro);
-        const RegistroDef &d = defDe(membro);
+        const RegisterDef &d = defDe(membro);
         const QString prefixo = QStringLiteral("BRANCO%1").arg(membro);
         const int chave = grava(d, 0, prefixo + QStringLiteral(" ORIGINAL"));
         auto tela = browse(membro);
@@ -173,7 +173,7 @@ private slots:
 
         clica(tela->BotaoInclui);
         QCOMPARE(tela->PanelSplitCaption->text(), QStringLiteral("Inclusão"));
-        auto *inclusao = hospedada<TFormRegistro_Inclui>(tela.get());
+        auto *inclusao = hosted<TFormRegistro_Inclui>(tela.get());
         QVERIFY(inclusao);
         QCOMPARE(inclusao->objectName(), d.prefixoTela + QStringLiteral("_Inclui"));
         QCOMPARE(inclusao->LabelNome->text(), d.legendaNome);
@@ -185,11 +185,11 @@ private slots:
         QCOMPARE(inclusao->MemTable1->State(), MemTable::dsEdit);
         QVERIFY(f->sink.successes.isEmpty());
         QTest::keyClick(inclusao->frNome, Qt::Key_Escape);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
 
         f->clear();
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
         QCOMPARE(edicao->objectName(), d.prefixoTela + QStringLiteral("_Altera"));
         edicao->frNome->selectAll();
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QString, campo);
         auto tela = browse(2);
         clica(tela->BotaoInclui);
-        auto *inclusao = hospedada<TFormT08_FORN_Inclui>(tela.get());
+        auto *inclusao = hosted<TFormT08_FORN_Inclui>(tela.get());
         QVERIFY(inclusao);
         QCOMPARE(inclusao->campos.frCNPJ->maxLength(), 18);
         QCOMPARE(inclusao->campos.frEstado->count(), 29);
@@ -265,7 +265,7 @@ private slots:
     {
         auto tela = browse(2);
         clica(tela->BotaoInclui);
-        auto *inclusao = hospedada<TFormT08_FORN_Inclui>(tela.get());
+        auto *inclusao = hosted<TFormT08_FORN_Inclui>(tela.get());
         QVERIFY(inclusao);
         QTest::keyClicks(inclusao->frNome, QStringLiteral("alfanumerico"));
         QTest::keyClicks(inclusao->campos.frCNPJ, QStringLiteral("12.abc.345/01de-35"));
@@ -278,7 +278,7 @@ private slots:
         filtra(tela.get(), QStringLiteral("ALFANUMERICO"));
         QCOMPARE(coluna(tela->MemTable1, "T08_CNPJ"), QStringList{"12.ABC.345/01DE-35"});
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormT08_FORN_Altera>(tela.get());
+        auto *edicao = hosted<TFormT08_FORN_Altera>(tela.get());
         QVERIFY(edicao);
         for (const QString &errado : {QStringLiteral("12ABC34501DE36"), QStringLiteral("ABC")}) {
             f->clear();
@@ -306,7 +306,7 @@ private slots:
         filtra(tela.get(), QStringLiteral("INSERIDO"));
         QVERIFY(tela->LblPesq->isVisible());
         clica(tela->BotaoInclui);
-        auto *inclusao = hospedada<TFormRegistro_Inclui>(tela.get());
+        auto *inclusao = hosted<TFormRegistro_Inclui>(tela.get());
         QTest::keyClicks(inclusao->frNome, QStringLiteral("inserido um"));
         clica(inclusao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
@@ -337,7 +337,7 @@ private slots:
     void deactivationLeavesActiveList()
     {
         QFETCH(int, membro);
-        const RegistroDef &d = defDe(membro);
+        const RegisterDef &d = defDe(membro);
         const QString nome = QStringLiteral("DESATIVA%1").arg(membro);
         const int chave = grava(d, 0, nome);
         switch (membro) {
@@ -360,7 +360,7 @@ private slots:
         auto tela = browse(membro);
         filtra(tela.get(), nome);
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
         QTest::keyClicks(edicao->frNome, QStringLiteral(" novo"));
         QTest::mouseClick(edicao->frDesativado, Qt::LeftButton, {},
@@ -391,7 +391,7 @@ private slots:
     void deletionLeavesCachedLists()
     {
         QFETCH(int, membro);
-        const RegistroDef &d = defDe(membro);
+        const RegisterDef &d = defDe(membro);
         const QString nome = QStringLiteral("EXCLUIDO%1").arg(membro);
         const int chave = grava(d, 0, nome);
         MemTable *inc = DM->*d.listaInc;
@@ -444,7 +444,7 @@ private slots:
         QFETCH(QString, telefone);
         QFETCH(bool, longo);
         const QString nome = QStringLiteral("LARGURAS %1").arg(telefone.size());
-        grava(kregistros::fornecedores(), 0, nome, false,
+        grava(kregisters::suppliers(), 0, nome, false,
               {{QStringLiteral("T08_Telefone1"), telefone},
                {QStringLiteral("T08_Email"), QStringLiteral("compras.setor@fornecedor.com.br")}});
         auto tela = browse(2);
@@ -467,8 +467,7 @@ private slots:
     // An empty filter lists every row of the other three, deactivated ones too.
     void emptyFilterListsAll()
     {
-        const int desativado =
-            grava(kregistros::funcionarios(), 0, QStringLiteral("INATIVO"), true);
+        const int desativado = grava(kregisters::employees(), 0, QStringLiteral("INATIVO"), true);
         auto tela = browse(3);
         filtra(tela.get(), QString());
         QVERIFY(tela->MemTable1->Locate(QStringLiteral("T22_NumFunc"), desativado));
@@ -486,7 +485,7 @@ private slots:
         auto tela = browse(membro);
         QCOMPARE(tela->BotaoImprime->toolTip(), defDe(membro).dicaImprime);
         QString aberta;
-        listreports::setAbridor([&](const QString &nome, QWidget *) {
+        listreports::setOpener([&](const QString &nome, QWidget *) {
             aberta = nome;
             return true;
         });
@@ -494,13 +493,13 @@ private slots:
         QCOMPARE(aberta, defDe(membro).telaRelatorio);
         QVERIFY(f->texts().isEmpty());
         // The report screens know every register list.
-        std::unique_ptr<QWidget> relatorio(criaRelatorio(aberta));
+        std::unique_ptr<QWidget> relatorio(createReport(aberta));
         QVERIFY(relatorio);
         // A screen that does not exist is reported.
-        listreports::setAbridor([](const QString &, QWidget *) { return false; });
+        listreports::setOpener([](const QString &, QWidget *) { return false; });
         clica(tela->BotaoImprime);
         QCOMPARE(f->texts(), QStringList{QStringLiteral("Relatório indisponível.")});
-        listreports::setAbridor(nullptr);
+        listreports::setOpener(nullptr);
     }
 
     void sideMenuOpensTabs()

@@ -128,7 +128,7 @@ void TestRemoteCalls::gravaTabelaAnswers()
     QFETCH(QString, numero);
     m_stub->push(StubServer::resposta(answer.toStdString()));
     MemTable t;
-    t.fromDataset(grupos(1));
+    t.fromDataset(groups(1));
     QString out = "antes";
     if (numero.isEmpty()) {
         QCOMPARE(errorOf([&] { GravaTabela(&t, 6, "FormT06", out); }), answer);
@@ -143,7 +143,7 @@ void TestRemoteCalls::gravaTabelaSendsTheRow()
 {
     m_stub->push(StubServer::resposta("12"));
     MemTable t;
-    t.fromDataset(grupos(1));
+    t.fromDataset(groups(1));
     QString numero;
     GravaTabela(&t, 6, "TFormT06_GRUP_Inclui", numero);
     const StubServer::Request r = m_stub->lastRequest();
@@ -156,7 +156,7 @@ void TestRemoteCalls::gravaTabelaSendsTheRow()
     const proto::Dataset sent = proto::datasetFromJson(p.at("Tabela").toString());
     QCOMPARE(sent.tableName, std::string("MemTable"));
     QCOMPARE(sent, [] {
-        proto::Dataset d = grupos(1);
+        proto::Dataset d = groups(1);
         return d;
     }());
 }
@@ -164,8 +164,8 @@ void TestRemoteCalls::gravaTabelaSendsTheRow()
 void TestRemoteCalls::gravaMestreDetalhe()
 {
     MemTable header, items;
-    header.fromDataset(grupos(1));
-    items.fromDataset(grupos(2));
+    header.fromDataset(groups(1));
+    items.fromDataset(groups(2));
     QString numero;
     // No "OK" case here: "OK" is an error text like any other.
     m_stub->push(StubServer::resposta("OK"));
@@ -215,7 +215,7 @@ void TestRemoteCalls::excluiRegistro()
 void TestRemoteCalls::consultaFillsTable()
 {
     MemTable t;
-    m_stub->push(StubServer::consulta(grupos(2)));
+    m_stub->push(StubServer::consulta(groups(2)));
     ConsultaTabela(&t, 6, "GR", "FormT06", true);
     QVERIFY(t.Active());
     QCOMPARE(t.RecordCount(), 2);
@@ -232,7 +232,7 @@ void TestRemoteCalls::consultaFillsTable()
     QCOMPARE(p.at("Data2").toString(), hoje.addDays(1).toString(Qt::ISODate).toStdString());
 
     // No rows: open and empty, with the answer's columns.
-    m_stub->push(StubServer::consulta(grupos(0)));
+    m_stub->push(StubServer::consulta(groups(0)));
     ConsultaTabela(&t, 6, "ZZ", "FormT06", false);
     QVERIFY(t.Active());
     QVERIFY(t.IsEmpty());
@@ -243,9 +243,9 @@ void TestRemoteCalls::consultaFillsTable()
 void TestRemoteCalls::consultaRespostaRaisesAndKeepsTable()
 {
     MemTable t;
-    t.fromDataset(grupos(3));
+    t.fromDataset(groups(3));
     t.setRecNo(2);
-    m_stub->push(StubServer::consulta(grupos(1), "Filtro inválido."));
+    m_stub->push(StubServer::consulta(groups(1), "Filtro inválido."));
     QCOMPARE(errorOf([&] { ConsultaTabela(&t, 6, "", "Form", true); }),
              QString("Kelvadro 1.2.2\rFiltro inválido."));
     QCOMPARE(t.RecordCount(), 3);
@@ -262,7 +262,7 @@ void TestRemoteCalls::consultaParametrosSendsTheRecord()
     par.vData1 = QDate(2024, 1, 1);
     par.vData2 = QDate(2024, 12, 31);
     par.vRotina = "FormT12";
-    m_stub->push(StubServer::consulta(grupos(1)));
+    m_stub->push(StubServer::consulta(groups(1)));
     ConsultaParametros(par);
     QCOMPARE(t.RecordCount(), 1);
     proto::Params p = requestParams(m_stub->lastRequest());
@@ -275,7 +275,7 @@ void TestRemoteCalls::consultaParametrosSendsTheRecord()
     TParametros cleared;
     cleared.vTabela = &t;
     cleared.vFlagTab = proto::FlagItensEntrada;
-    m_stub->push(StubServer::consulta(grupos(0)));
+    m_stub->push(StubServer::consulta(groups(0)));
     ConsultaParametros(cleared);
     p = requestParams(m_stub->lastRequest());
     QCOMPARE(p.at("Data1").toString(), std::string("1899-12-30"));
@@ -286,7 +286,7 @@ void TestRemoteCalls::consultaParametrosSendsTheRecord()
 void TestRemoteCalls::transportFailuresRaise()
 {
     MemTable t;
-    t.fromDataset(grupos(2));
+    t.fromDataset(groups(2));
     QString numero = "antes";
 
     // An HTTP error: every call raises, none returns as if it had succeeded.
@@ -324,7 +324,7 @@ void TestRemoteCalls::queriesFollowTheFileSavesFollowDM()
     m_dir->pointAt(other.port());
 
     MemTable t;
-    other.push(StubServer::consulta(grupos(1)));
+    other.push(StubServer::consulta(groups(1)));
     ConsultaTabela(&t, 6, "", "Form", true);
     QCOMPARE(other.requests().size(), std::size_t(1));
     QCOMPARE(m_stub->requests().size(), std::size_t(0));
@@ -351,7 +351,7 @@ void TestRemoteCalls::mainThreadKeepsProcessingEvents()
     });
     QTimer::singleShot(0, [&] { timerRan = true; });
     MemTable t;
-    t.fromDataset(grupos(1));
+    t.fromDataset(groups(1));
     QString numero;
     GravaTabela(&t, 6, "Form", numero);
     QVERIFY(sawTimer);
@@ -379,7 +379,7 @@ void TestRemoteCalls::clicksWhileWaitingAreDropped()
     // Clicked while a save waits for its answer: neither handled then nor replayed later.
     m_stub->setBeforeReply(click);
     MemTable t;
-    t.fromDataset(grupos(1));
+    t.fromDataset(groups(1));
     QString numero;
     GravaTabela(&t, 6, "Form", numero);
     QCoreApplication::processEvents();
@@ -390,11 +390,11 @@ void TestRemoteCalls::clicksWhileWaitingAreDropped()
 void TestRemoteCalls::atualizaRegistro()
 {
     MemTable browse;
-    browse.fromDataset(grupos(3));
+    browse.fromDataset(groups(3));
     browse.setRecNo(2);
 
     // Two rows in the answer (another name begins with the digits): the asked key's row wins.
-    proto::Dataset two = grupos(2);
+    proto::Dataset two = groups(2);
     two.rows[0][1] = "2 PARAFUSOS";
     two.rows[1][1] = "MUDADO";
     m_stub->push(StubServer::consulta(two));

@@ -527,24 +527,24 @@ void TestReportEngine::composeSql()
     QFETCH(QString, local);
     QFETCH(QString, expected);
     ReportDefinition d;
-    d.periodo = Periodo::Ultimos30;
+    d.periodo = Period::Last30Days;
     // The end date one day later: a column holding moments of the day.
-    d.sql << sqlTexto(QStringLiteral("Select X From T\rWhere 1 = 1\r"))
+    d.sql << textSql(QStringLiteral("Select X From T\rWhere 1 = 1\r"))
           << sqlData1(QStringLiteral("  and D >= "))
           << sqlData2(QStringLiteral("  and D < "), QStringLiteral("\r"), 1)
-          << sqlLookup(Lista::Grupo, QStringLiteral(" and G = ")) << sqlMaterial()
-          << sqlDigitado(QStringLiteral("frLocal"), QStringLiteral(" and L like "))
-          << sqlTexto(QStringLiteral(" Order by X"));
-    Selecao s;
+          << sqlLookup(LookupList::Group, QStringLiteral(" and G = ")) << sqlMaterial()
+          << typedSql(QStringLiteral("frLocal"), QStringLiteral(" and L like "))
+          << textSql(QStringLiteral(" Order by X"));
+    Selection s;
     s.data1 = QDate(2026, 3, 1);
     s.data2 = QDate(2026, 3, 31);
     if (!grupo.isEmpty())
-        s.chaves.insert(Lista::Grupo, grupo);
+        s.chaves.insert(LookupList::Group, grupo);
     s.material = material;
     s.textos.insert(QStringLiteral("frLocal"), local);
     QCOMPARE(report::composeSql(d, s), expected);
     d.titulo = QStringLiteral("Relação das Entradas por Data de ");
-    QCOMPARE(tituloRelatorio(d, s.data1, s.data2),
+    QCOMPARE(reportTitle(d, s.data1, s.data2),
              QStringLiteral("Relação das Entradas por Data de 01/03/2026 a 31/03/2026"));
 }
 

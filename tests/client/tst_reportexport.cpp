@@ -81,12 +81,12 @@ void TestReportExport::initTestCase()
             t->Fields(c).setValue(r[c]);
         t->Post();
     }
-    TModeloRelatorio::ganchos().arquivo = nullptr;
+    TModeloRelatorio::hooks().arquivo = nullptr;
 }
 
 void TestReportExport::cleanupTestCase()
 {
-    TModeloRelatorio::ganchos() = {};
+    TModeloRelatorio::hooks() = {};
     delete DM;
     DM = nullptr;
 }
@@ -101,7 +101,7 @@ void TestReportExport::init()
 // Runs the template's export with the save dialog answering `name`.
 QString TestReportExport::exporta(const QString &name)
 {
-    TModeloRelatorio::ganchos().arquivo = [this, name](const QString &titulo, const QString &) {
+    TModeloRelatorio::hooks().arquivo = [this, name](const QString &titulo, const QString &) {
         ++m_dialogs;
         if (titulo != QStringLiteral("Gravar em formato XLS"))
             return QString();
@@ -109,7 +109,7 @@ QString TestReportExport::exporta(const QString &name)
     };
     TModeloRelatorio screen;
     screen.BotaoExcel->click();
-    TModeloRelatorio::ganchos().arquivo = nullptr;
+    TModeloRelatorio::hooks().arquivo = nullptr;
     return name;
 }
 

@@ -72,7 +72,7 @@ private slots:
     {
         QStringList paineis;
         int botoes = 0;
-        for (const report::PainelMenuDef &p : report::paineisMenu()) {
+        for (const report::MenuPanelDef &p : report::menuPanels()) {
             paineis << QString::fromUtf8(p.caption);
             botoes += int(p.botoes.size());
         }
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, botao);
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
-        QToolButton *b = menu->botao(botao);
+        QToolButton *b = menu->buttonNamed(botao);
         QVERIFY(b);
         QCOMPARE(b->text(), caption);
         QCOMPARE(b->isEnabled(), enabled);
@@ -184,14 +184,14 @@ private slots:
             sobreJanela = m->parentWidget() == w.get();
             // Every selection control shows whole: the area never scrolls.
             if (auto *r = qobject_cast<TModeloRelatorio *>(m)) {
-                const QSize pede = r->areaSelecao()->sizeHint();
+                const QSize pede = r->selectionArea()->sizeHint();
                 const QSize tem = r->ScrollBox->viewport()->size();
                 cabe = tem.height() >= pede.height() && tem.width() >= pede.width();
             }
             m->reject();
         });
         espera.start(10);
-        menu->botao(botao)->click();
+        menu->buttonNamed(botao)->click();
         QCOMPARE(aberta, tela);
         QCOMPARE(titulo, caption);
         QVERIFY(sobreJanela);

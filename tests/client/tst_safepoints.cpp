@@ -57,20 +57,20 @@ void TestSafePoints::init()
 {
     m_dir = std::make_unique<TempProgramFolder>();
     m_stub = std::make_unique<StubServer>();
-    m_stub->setDefault(StubServer::consulta(grupos(3)));
+    m_stub->setDefault(StubServer::consulta(groups(3)));
     m_dir->pointAt(m_stub->port());
     m_sink = std::make_unique<ScriptedSink>();
     m_modules = std::make_unique<DataModules>();
     m_lockDir = std::make_unique<QTemporaryDir>();
-    TForm000::setArquivoTrava(m_lockDir->filePath(QStringLiteral("trava.lock")));
-    kencerra::setHandler([] {});
+    TForm000::setLockFilePath(m_lockDir->filePath(QStringLiteral("trava.lock")));
+    kshutdown::setHandler([] {});
 }
 
 void TestSafePoints::cleanup()
 {
-    TForm000::setArquivoTrava(QString());
-    kencerra::setHandler(nullptr);
-    kencerra::reset();
+    TForm000::setLockFilePath(QString());
+    kshutdown::setHandler(nullptr);
+    kshutdown::reset();
     m_stub->setBeforeReply(nullptr);
     m_modules.reset();
     m_sink.reset();
@@ -110,12 +110,12 @@ void TestSafePoints::listSwapWaitsForTheCall()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         filledDuringCall =
-            onMain([] { return DM->MemGrupo_Inc->Active() || DM2->progresso() > 0; });
+            onMain([] { return DM->MemGrupo_Inc->Active() || DM2->loadProgress() > 0; });
     });
     QVERIFY(inCall);
     QVERIFY(!filledDuringCall);
-    QTRY_VERIFY(DM2->TabelasCarregadas());
-    QCOMPARE(DM2->progresso(), 100);
+    QTRY_VERIFY(DM2->tablesLoaded());
+    QCOMPARE(DM2->loadProgress(), 100);
     QCOMPARE(DM->MemGrupo_Inc->RecordCount(), 3);
 }
 
@@ -123,7 +123,7 @@ void TestSafePoints::closeDuringCallIsHonouredAfterIt()
 {
     TForm000 w;
     int ended = 0;
-    TForm000::setFimProcesso([&] { ++ended; });
+    TForm000::setProcessEnd([&] { ++ended; });
     int endedDuringCall = -1;
     heldCall([&] {
         QMetaObject::invokeMethod(&w, "close", Qt::QueuedConnection);
@@ -135,7 +135,7 @@ void TestSafePoints::closeDuringCallIsHonouredAfterIt()
     QTRY_COMPARE(ended, 1);
     QCoreApplication::processEvents();
     QCOMPARE(ended, 1); // two requests, one end
-    TForm000::setFimProcesso(nullptr);
+    TForm000::setProcessEnd(nullptr);
 }
 
 void TestSafePoints::windowTimerDoesNotFireInsideCall()

@@ -59,8 +59,8 @@ private slots:
     }
     void cleanupTestCase()
     {
-        qunsetenv(katualizacao::VariavelEndereco);
-        katualizacao::setReinicio(nullptr);
+        qunsetenv(kupdate::AddressVariable);
+        kupdate::setRestarter(nullptr);
         f.reset();
     }
 
@@ -77,7 +77,7 @@ private slots:
         QFETCH(bool, comIni);
         TFormT03_CONF_Altera dlg;
         dlg.FormShow();
-        QVERIFY(dlg.configuracaoLida());
+        QVERIFY(dlg.configRead());
         QCOMPARE(dlg.frArquivo->text(), QStringLiteral("foto1.jpg")); // none configured
         QVERIFY(!dlg.Image1->pixmap().isNull());
         dlg.frRodape->setText(comIni ? "RODAPE UM" : "RODAPE DOIS");
@@ -105,7 +105,7 @@ private slots:
 
         TFormT01_USUA_Relat1 relatorio;
         QVERIFY(relatorio.Validacao());
-        relatorio.preparaRelatorio();
+        relatorio.prepareReport();
         QCOMPARE(relatorio.ppRodape, QString(comIni ? "RODAPE UM" : "RODAPE DOIS"));
         QCOMPARE(relatorio.vMargemSup, 25.0);
         // Stored on the server: a fresh dialog shows it.
@@ -124,7 +124,7 @@ private slots:
         TFormT03_CONF_Altera dlg;
         dlg.FormShow();
         QCOMPARE(f->texts().size(), 1);
-        QVERIFY(!dlg.configuracaoLida());
+        QVERIFY(!dlg.configRead());
         QVERIFY(!dlg.BotaoOK->isEnabled());
         dlg.BotaoOKClick();
         QCOMPARE(f->texts().size(), 1);
@@ -202,9 +202,9 @@ private slots:
         QTemporaryDir publicado;
         const QString info = publicado.filePath("versao.txt");
         if (conteudo.isEmpty()) {
-            qputenv(katualizacao::VariavelEndereco, QByteArray());
+            qputenv(kupdate::AddressVariable, QByteArray());
         } else {
-            qputenv(katualizacao::VariavelEndereco, info.toUtf8());
+            qputenv(kupdate::AddressVariable, info.toUtf8());
             if (conteudo != "-") {
                 QFile fi(info);
                 QVERIFY(fi.open(QIODevice::WriteOnly));
@@ -217,9 +217,9 @@ private slots:
         pacote.write("nova versao");
         pacote.close();
         int reinicios = 0;
-        katualizacao::setReinicio([&] { ++reinicios; });
+        kupdate::setRestarter([&] { ++reinicios; });
 
-        QCOMPARE(katualizacao::existeAtualizacao(), mensagem.isEmpty());
+        QCOMPARE(kupdate::updateExists(), mensagem.isEmpty());
         QVERIFY(f->texts().isEmpty()); // the silent check says nothing
         TFormSIS_FERR_Atuali dlg;
         dlg.BotaoOKClick();
@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(QString, foto);
         DM->vFoto = foto;
-        const QImage logo = TFormSIS_FERR_Sobre1::logotipo().toImage();
+        const QImage logo = TFormSIS_FERR_Sobre1::logoPixmap().toImage();
         QVERIFY(!logo.isNull());
         QVERIFY(logo.hasAlphaChannel());
         TFormSIS_FERR_Sobre1 sobre;

@@ -63,7 +63,7 @@ struct MainWindowFixture {
     std::unique_ptr<TForm000> w;
     explicit MainWindowFixture(const QByteArray &extraIni = {})
     {
-        TForm000::setArquivoTrava(lockDir.filePath(QStringLiteral("trava.lock")));
+        TForm000::setLockFilePath(lockDir.filePath(QStringLiteral("trava.lock")));
         folder.write("[INDICE]\nHost=127.0.0.1\nPorta=1\n" + extraIni);
         DM = new TDM;
         w = std::make_unique<TForm000>();
@@ -73,7 +73,7 @@ struct MainWindowFixture {
         w.reset();
         delete DM;
         DM = nullptr;
-        TForm000::setArquivoTrava(QString());
+        TForm000::setLockFilePath(QString());
     }
 };
 
@@ -164,7 +164,7 @@ private slots:
         TDataSource source(QStringLiteral("DS"));
         source.setDataSet(&table);
         TDBGrid grid(QStringLiteral("DBGrid1"));
-        grid.setColunas({{.campo = QStringLiteral("Check"), .titulo = QString(), .largura = 40}});
+        grid.setColumns({{.campo = QStringLiteral("Check"), .titulo = QString(), .largura = 40}});
         grid.setDataSource(&source);
         grid.resize(200, 200);
         grid.show();
@@ -242,7 +242,7 @@ private slots:
         TDataSource source(QStringLiteral("DS"));
         source.setDataSet(&table);
         TDBGrid grid(QStringLiteral("DBGrid1"));
-        grid.setColunas({{.campo = QStringLiteral("Nome"), .titulo = QStringLiteral("Nome")}});
+        grid.setColumns({{.campo = QStringLiteral("Nome"), .titulo = QStringLiteral("Nome")}});
         grid.setDataSource(&source);
         grid.resize(300, 200);
         grid.show();
@@ -334,7 +334,7 @@ private slots:
         QVERIFY(kstyles::applyStyle(QStringLiteral("Luna")));
         MainWindowFixture main;
         TForm000 *w = main.w.get();
-        if (w->menuLateralAberto() != aberto)
+        if (w->sideMenuOpen() != aberto)
             w->catMenuItemsMenuClick();
         TMenuCadastGeral cadastros;
         TMenuEstoque estoque;
@@ -342,7 +342,7 @@ private slots:
         w->show(); // its first show's work waits for an event loop this test never runs
         const auto naJanela = [w](QWidget *c) { return QRect(c->mapTo(w, QPoint()), c->size()); };
         for (SubMenu *menu : std::initializer_list<SubMenu *>{&cadastros, &estoque, &ferramentas}) {
-            w->mostraSubMenu(menu);
+            w->showSubMenu(menu);
             for (int i = 0; i < 3; ++i)
                 QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             const QRect lado = naJanela(w->SplitView), abas = naJanela(w->AdvPageControl1);
@@ -397,7 +397,7 @@ private slots:
         QFETCH(QString, style);
         TempProgramFolder folder;
         QTemporaryDir lockDir;
-        TForm000::setArquivoTrava(lockDir.filePath(QStringLiteral("trava.lock")));
+        TForm000::setLockFilePath(lockDir.filePath(QStringLiteral("trava.lock")));
         ScriptedSink sink;
         QByteArray ini = "[INDICE]\nHost=127.0.0.1\nPorta=1\n";
         if (!skin.isEmpty())
@@ -411,7 +411,7 @@ private slots:
         }
         delete DM;
         DM = nullptr;
-        TForm000::setArquivoTrava(QString());
+        TForm000::setLockFilePath(QString());
     }
 };
 

@@ -20,9 +20,9 @@ private slots:
     void toastAndOverlayReachTheSink();
     void urlEncode_data();
     void urlEncode();
-    void duplicaTabela();
-    void copiaArquivo();
-    void criaNovaPasta();
+    void duplicateTable();
+    void copyFile();
+    void createFolder();
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
@@ -105,7 +105,7 @@ void TestTdm::urlEncode()
     QTEST(TDM::URLEncode(text, query), "encoded");
 }
 
-void TestTdm::duplicaTabela()
+void TestTdm::duplicateTable()
 {
     MemTable src, dest;
     dest.AddField("Velho", FieldType::Integer);
@@ -126,7 +126,7 @@ void TestTdm::duplicaTabela()
     QCOMPARE(dest.FieldByName("Novo").AsString(), QString("X"));
 }
 
-void TestTdm::copiaArquivo()
+void TestTdm::copyFile()
 {
     const QString origem = m_dir->path() + "origem.jpg";
     QFile f(origem);
@@ -163,7 +163,7 @@ void TestTdm::copiaArquivo()
     QVERIFY(m_sink->messages[0].text.startsWith("Não foi possível copiar para a pasta "));
 }
 
-void TestTdm::criaNovaPasta()
+void TestTdm::createFolder()
 {
     const QString nova = m_dir->path() + "a/b";
     m_dm->CriaNovaPasta(nova);

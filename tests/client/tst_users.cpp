@@ -105,7 +105,7 @@ private slots:
         clica(tela->findChild<QPushButton *>(botao));
         QCOMPARE(f->texts(), QStringList{mensagem});
         QCOMPARE(int(f->sink.messages.first().type), tipo);
-        QVERIFY(!tela->splitAberto());
+        QVERIFY(!tela->splitOpen());
     }
 
     // The administrator edits himself: the password in clear behind "#", no deactivation.
@@ -114,7 +114,7 @@ private slots:
         auto tela = listaTodos();
         QVERIFY(tela->MemTable1->Locate("T01_NumUsuario", 1));
         clica(tela->BotaoAltera);
-        auto *edicao = hospedada<TFormT01_USUA_Altera>(tela.get());
+        auto *edicao = hosted<TFormT01_USUA_Altera>(tela.get());
         QVERIFY(edicao);
         QCOMPARE(edicao->frSenha->text(), QStringLiteral("ADMIN"));
         QCOMPARE(edicao->frSenha->echoMode(), QLineEdit::Password);
@@ -140,7 +140,7 @@ private slots:
         DM2->RefreshUsuario();
         auto tela = browse();
         clica(tela->BotaoInclui);
-        auto *inclusao = hospedada<TFormT01_USUA_Inclui>(tela.get());
+        auto *inclusao = hosted<TFormT01_USUA_Inclui>(tela.get());
         QVERIFY(inclusao);
         QVERIFY(!inclusao->frDesativado->isChecked());
         QCOMPARE(inclusao->frDesativado->focusPolicy(), Qt::ClickFocus);
@@ -159,20 +159,20 @@ private slots:
         QCOMPARE(f->sink.successes, QStringList{"Inclusão realizada com sucesso."});
         QVERIFY(DM->MemUsuario_Alt->Locate("T01_Usuario", "PEDRO"));
 
-        MemTable guardado;
-        FuncTAB_GERAL::ConsultaTabela(&guardado, proto::FlagUsuarios, "PEDRO", "teste", true);
-        QCOMPARE(guardado.RecordCount(), 1);
-        const QString cifrada = guardado.FieldByName("T01_Senha").AsString();
+        MemTable guarded;
+        FuncTAB_GERAL::ConsultaTabela(&guarded, proto::FlagUsuarios, "PEDRO", "teste", true);
+        QCOMPARE(guarded.RecordCount(), 1);
+        const QString cifrada = guarded.FieldByName("T01_Senha").AsString();
         QVERIFY(cifrada != "P1X");
         QCOMPARE(FuncSIS_FERRAM::Criptografa("D", cifrada), QStringLiteral("P1X"));
         QCOMPARE(FuncTAB_USUARI::AutenticaUsuario("PEDRO", "P1X").toInt(),
-                 guardado.FieldByName("T01_NumUsuario").AsInteger());
+                 guarded.FieldByName("T01_NumUsuario").AsInteger());
     }
 
     // An empty filter lists every user, deactivated ones too, and so does the list report.
     void listsIncludeDeactivated()
     {
-        regtest::grava(kregistros::usuarios(), 0, "INATIVO", true, {{"T01_Senha", "X"}});
+        regtest::grava(kregisters::users(), 0, "INATIVO", true, {{"T01_Senha", "X"}});
         auto tela = listaTodos();
         QVERIFY(coluna(tela->MemTable1, "T01_Usuario").contains("INATIVO"));
         QVERIFY(coluna(tela->MemTable1, "T01_Usuario").contains("ADMIN"));
@@ -225,18 +225,18 @@ private slots:
         QCOMPARE(marcadas(reaberto), QStringList{"07 Relatórios de Saí|Por Data"});
 
         // The next start: its own single-copy lock, beside the window of this run.
-        TForm000::setArquivoTrava(janela->arquivo(QStringLiteral("proxima.lock")));
+        TForm000::setLockFilePath(janela->arquivo(QStringLiteral("proxima.lock")));
         TForm000 proxima;
-        TForm000::setArquivoTrava(janela->arquivo(QStringLiteral("trava.lock")));
+        TForm000::setLockFilePath(janela->arquivo(QStringLiteral("trava.lock")));
         proxima.executaLogin = [] {
             DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario("JOANA", "J9").toInt();
             DM->vUsuario = "JOANA";
             DM->vLogin = true;
         };
         proxima.FormShow();
-        QVERIFY(!proxima.acao("REL7_SaidasData")->isEnabled());
-        QVERIFY(!proxima.acao("REL10_EmprestData")->isEnabled());
-        QVERIFY(proxima.acao("REL6_EntradasData")->isEnabled());
+        QVERIFY(!proxima.action("REL7_SaidasData")->isEnabled());
+        QVERIFY(!proxima.action("REL10_EmprestData")->isEnabled());
+        QVERIFY(proxima.action("REL6_EntradasData")->isEnabled());
         Form000 = janela.get();
     }
 

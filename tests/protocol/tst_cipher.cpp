@@ -43,7 +43,7 @@ void TstCipher::vectors()
     QFETCH(int, start);
     QFETCH(QString, cipher);
     const std::string p = plain.toStdString();
-    QCOMPARE(QString::fromStdString(detail::criptografa(p, start)), cipher);
+    QCOMPARE(QString::fromStdString(detail::encrypt(p, start)), cipher);
     QCOMPARE(QString::fromStdString(Criptografa("D", cipher.toStdString())), plain);
     // Any mode but "C" deciphers, and lower-case digits read the same.
     QCOMPARE(QString::fromStdString(Criptografa("c", cipher.toLower().toStdString())), plain);
@@ -53,7 +53,7 @@ void TstCipher::keyWrapsAfter93()
 {
     // The 94th character uses the first key character ('I' = 73) again.
     const std::string text(94, 'A');
-    const std::string c = detail::criptografa(text, 5);
+    const std::string c = detail::encrypt(text, 5);
     QCOMPARE(c.size(), std::size_t(2 + 2 * 94));
     const unsigned b93 = std::stoul(c.substr(2 + 2 * 92, 2), nullptr, 16);
     const unsigned b94 = std::stoul(c.substr(2 + 2 * 93, 2), nullptr, 16);
@@ -68,11 +68,11 @@ void TstCipher::roundTripEveryCode()
         all += QChar(code);
     const std::string text = all.toStdString();
     for (int start : {0, 1, 127, 254, 255})
-        QCOMPARE(Criptografa("D", detail::criptografa(text, start)), text);
+        QCOMPARE(Criptografa("D", detail::encrypt(text, start)), text);
     for (int code = 1; code <= 254; ++code) {
         const std::string one = QString(QChar(code)).toStdString();
         for (int start : {0, 200, 255})
-            QCOMPARE(Criptografa("D", detail::criptografa(one, start)), one);
+            QCOMPARE(Criptografa("D", detail::encrypt(one, start)), one);
     }
 }
 

@@ -9,33 +9,33 @@
 
 namespace reportsql {
 
-struct Selecao {
-    report::Selecao s;
+struct Selection {
+    report::Selection s;
 
-    Selecao &periodo(const QDate &d1, const QDate &d2)
+    Selection &periodo(const QDate &d1, const QDate &d2)
     {
         s.data1 = d1;
         s.data2 = d2;
         return *this;
     }
     // A combo showing the row of that key.
-    Selecao &chave(report::Lista lista, std::int64_t key)
+    Selection &chave(report::LookupList lista, std::int64_t key)
     {
         s.chaves.insert(lista, QString::number(key));
         return *this;
     }
     // The material strip holding that material.
-    Selecao &material(std::int64_t numero)
+    Selection &material(std::int64_t numero)
     {
         s.material = QString::number(numero);
         return *this;
     }
-    Selecao &marca(const char *controle, bool marcado)
+    Selection &checkBox(const char *controle, bool marcado)
     {
         s.marcas.insert(QString::fromUtf8(controle), marcado);
         return *this;
     }
-    Selecao &digitado(const char *controle, const std::string &texto)
+    Selection &digitado(const char *controle, const std::string &texto)
     {
         s.textos.insert(QString::fromUtf8(controle), QString::fromStdString(texto));
         return *this;
@@ -43,29 +43,29 @@ struct Selecao {
 };
 
 // The fixture's month: March 2026.
-inline Selecao marco()
+inline Selection marco()
 {
-    return Selecao().periodo(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    return Selection().periodo(QDate(2026, 3, 1), QDate(2026, 3, 31));
 }
 
 // The log screen's default period: the last 90 days up to today.
-inline Selecao ultimos90()
+inline Selection ultimos90()
 {
     const QDate hoje = QDate::currentDate();
-    return Selecao().periodo(hoje.addDays(-90), hoje);
+    return Selection().periodo(hoje.addDays(-90), hoje);
 }
 
-inline std::string texto(report::ReportDefinition (*definicao)(), const Selecao &sel)
+inline std::string texto(report::ReportDefinition (*definition)(), const Selection &sel)
 {
-    return report::composeSql(definicao(), sel.s).toStdString();
+    return report::composeSql(definition(), sel.s).toStdString();
 }
 
 // The query of one series of a chart for a half-year, as the chart screen sends it.
-inline std::string grafico(report::GraficoDef (*definicao)(), int serie, int semestre, int ano,
-                           bool peloValor = false)
+inline std::string grafico(report::ChartDef (*definition)(), int serie, int semestre, int ano,
+                           bool byValue = false)
 {
-    const report::Semestre p = report::periodoDoSemestre(semestre, ano);
-    return definicao().series[serie].sql(p.inicio, p.fim, peloValor).toStdString();
+    const report::HalfYear p = report::halfYearPeriod(semestre, ano);
+    return definition().series[serie].sql(p.inicio, p.fim, byValue).toStdString();
 }
 
 } // namespace reportsql

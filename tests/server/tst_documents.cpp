@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(r.scalar("Select T10_VirouEntrada From T10_PEDID1").toInt(), std::int64_t(1));
         QCOMPARE(r.entry({{m, 4, 10.0}}, Date::today(), 0, 1),
                  std::string("Este pedido de compra já foi convertido em entrada."));
-        QCOMPARE(r.figures(m).entradas, 4.0);
+        QCOMPARE(r.figures(m).entries, 4.0);
 
         // An edit that does not carry T12_NumPedido keeps it.
         auto h = oneRow({{"T12_NumEntrada", std::int64_t(1)},
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(r.ts.exclui(FlagPedidos, 2), std::string("OK"));
         QCOMPARE(r.entry({{m, 1, 1.0}}, Date::today(), 0, 2),
                  std::string("Pedido de compra não encontrado: foi excluído ou não existe."));
-        QCOMPARE(r.figures(m).entradas, 4.0);
+        QCOMPARE(r.figures(m).entries, 4.0);
     }
 
     void requisitionIntoExit()
@@ -478,7 +478,7 @@ private slots:
                              {"T12_Data", Date::today()},
                              {"T12_NF", nf},
                              {"T12_NumUsuario", std::int64_t(1)},
-                             {ColunaNFUnica, unica}},
+                             {UniqueInvoiceColumn, unica}},
                             "MemTable1");
             auto i = itemRows("T04_NumMaterial", "T13_Qtd", "T13_Valor", {{m, 1, 2.0}});
             return r.ts.grava(FlagEntradas, h, &i);
@@ -489,9 +489,9 @@ private slots:
                  std::string("A nota fiscal 1234 deste fornecedor já foi registrada na entrada "
                              "000001."));
         QCOMPARE(entrada(2, "1234", true), std::string("3"));
-        QCOMPARE(entrada(2, "1234", true), notaJaRegistrada("1234", 3));
+        QCOMPARE(entrada(2, "1234", true), invoiceAlreadyRegistered("1234", 3));
         QCOMPARE(entrada(2, "77", true), std::string("4"));
-        QCOMPARE(entrada(2, "1234", true, 4), notaJaRegistrada("1234", 3));
+        QCOMPARE(entrada(2, "1234", true, 4), invoiceAlreadyRegistered("1234", 3));
         QCOMPARE(entrada(2, "1234", true, 3), std::string("3"));
         QCOMPARE(r.ts.exclui(FlagEntradas, 3), std::string("OK"));
         QCOMPARE(entrada(2, "1234", true), std::string("5"));

@@ -42,7 +42,7 @@ inline Value num(long long n)
 }
 
 struct Figures {
-    double entradas, saidas, emprest, saldo, ultCusto, custoMedio;
+    double entries, exits, emprest, saldo, ultCusto, custoMedio;
 };
 
 class StockRoom {
@@ -203,10 +203,10 @@ inline bool near(double a, double b)
 #define CHECK_STOCK(room, m, e, s, emp, ult, avg)                                                  \
     do {                                                                                           \
         docfix::Figures f_ = (room).figures(m);                                                    \
-        QVERIFY2(docfix::near(f_.entradas, e), qPrintable(QString::number(f_.entradas)));          \
-        QVERIFY2(docfix::near(f_.saidas, s), qPrintable(QString::number(f_.saidas)));              \
+        QVERIFY2(docfix::near(f_.entries, e), qPrintable(QString::number(f_.entries)));            \
+        QVERIFY2(docfix::near(f_.exits, s), qPrintable(QString::number(f_.exits)));                \
         QVERIFY2(docfix::near(f_.emprest, emp), qPrintable(QString::number(f_.emprest)));          \
-        QVERIFY(docfix::near(f_.saldo, f_.entradas - f_.saidas - f_.emprest));                     \
+        QVERIFY(docfix::near(f_.saldo, f_.entries - f_.exits - f_.emprest));                       \
         QVERIFY2(docfix::near(f_.ultCusto, ult), qPrintable(QString::number(f_.ultCusto)));        \
         QVERIFY2(docfix::near(f_.custoMedio, avg), qPrintable(QString::number(f_.custoMedio)));    \
         QVERIFY2(docfix::near((room).custoMedio(m, proto::Date::today()), avg),                    \

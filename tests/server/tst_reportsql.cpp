@@ -2,7 +2,7 @@
 // and returns the columns (names in select-list order, types) and the rows the report
 // expects: counts, key values, sums, balances and average costs. Every text is the one the
 // client's own composer writes for a fixed selection, never a copy kept here.
-#include "client/movements/notadocumentodef.h"
+#include "client/movements/documentinvoicedef.h"
 #include "client/reports/entrylists.h"
 #include "client/reports/exitlists.h"
 #include "client/reports/losslists.h"
@@ -24,7 +24,7 @@ using namespace reportsql;
 using proto::Dataset;
 using proto::FieldType;
 using proto::Value;
-using report::Lista;
+using report::LookupList;
 
 namespace {
 
@@ -124,7 +124,7 @@ constexpr FieldType DT = FieldType::DateTime;
 // The printout of one document as the client composes it.
 std::string nota(int flag, std::int64_t numero)
 {
-    return sqlNotaDocumento(flag, int(numero)).toStdString();
+    return documentInvoiceSql(flag, int(numero)).toStdString();
 }
 
 Value n(std::int64_t v)
@@ -235,7 +235,7 @@ std::vector<Case> TestReportSql::cases() const
     const proto::Date today = proto::Date::today();
     const QDate hoje = QDate::currentDate();
 
-    const Cols materiais{"T04_Material", "T04_NumMaterial", "T04_Unidade",
+    const Cols materials{"T04_Material", "T04_NumMaterial", "T04_Unidade",
                          "T04_UltCusto", "T04_Saldo",       "T04_Local",
                          "T04_CodBarra", "T06_Grupo",       "T04_CustoMedio"};
     const Types materiaisTypes{{"T04_NumMaterial", I},
@@ -243,13 +243,13 @@ std::vector<Case> TestReportSql::cases() const
                                {"T04_Saldo", F},
                                {"T04_Local", S},
                                {"T04_CustoMedio", F}};
-    const Cols entradas{"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1",
-                        "T08_Fornecedor", "T12_Obs2", "T04_Material",  "T12_NF",
-                        "T13_Valor",      "T13_Qtd",  "T13_Total"};
+    const Cols entries{"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1",
+                       "T08_Fornecedor", "T12_Obs2", "T04_Material",  "T12_NF",
+                       "T13_Valor",      "T13_Qtd",  "T13_Total"};
     const Types entradasTypes{{"T12_NumEntrada", I}, {"T12_Data", D}, {"T12_NumFornec", I},
                               {"T13_Valor", F},      {"T13_Qtd", F},  {"T13_Total", F},
                               {"T12_NF", S}};
-    Cols entradasGrupo = entradas;
+    Cols entradasGrupo = entries;
     entradasGrupo.insert(entradasGrupo.end() - 1, "T06_Grupo");
     const Cols saidasGrupo{"T16_NumSaida",    "T16_Data",  "T16_NumCC",    "T16_Obs1",
                            "T07_CentroCusto", "T16_Obs2",  "T04_Material", "T16_NF",
@@ -312,8 +312,8 @@ std::vector<Case> TestReportSql::cases() const
     // Materials register list.
     c.push_back({"Relação dos Materiais",
                  "todos os grupos",
-                 texto(report::definicaoT04_MATE_Relat1, Selecao()),
-                 materiais,
+                 texto(report::definitionT04_MATE_Relat1, Selection()),
+                 materials,
                  materiaisTypes,
                  4,
                  {{0, "T04_NumMaterial", n(f.mPapel)},
@@ -331,13 +331,14 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome no mesmo grupo"});
-    c.push_back({"Relação dos Materiais",
-                 "grupo LIMPEZA",
-                 texto(report::definicaoT04_MATE_Relat1, Selecao().chave(Lista::Grupo, f.gLimp)),
-                 materiais,
-                 materiaisTypes,
-                 1,
-                 {{0, "T04_NumMaterial", n(f.mDeterg)}}});
+    c.push_back(
+        {"Relação dos Materiais",
+         "grupo LIMPEZA",
+         texto(report::definitionT04_MATE_Relat1, Selection().chave(LookupList::Group, f.gLimp)),
+         materials,
+         materiaisTypes,
+         1,
+         {{0, "T04_NumMaterial", n(f.mDeterg)}}});
 
     // Document printouts.
     const Cols pedidoCols{"T10_NumPedido",  "T10_NumFornec", "T10_VirouEntrada", "T10_Data",
@@ -422,7 +423,7 @@ std::vector<Case> TestReportSql::cases() const
     // Entry lists.
     c.push_back({"Relação das Notas de Entradas",
                  "março",
-                 texto(report::definicaoT12_ENTR_Relat1, marco()),
+                 texto(report::definitionT12_ENTR_Relat1, marco()),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T12_NF"},
                  {{"T12_NumEntrada", I}, {"T12_Data", D}},
@@ -435,8 +436,8 @@ std::vector<Case> TestReportSql::cases() const
                   {3, "T12_NumEntrada", n(f.e5)}}});
     c.push_back({"Relação das Entradas por Data",
                  "março",
-                 texto(report::definicaoT12_ENTR_Datas1, marco()),
-                 entradas,
+                 texto(report::definitionT12_ENTR_Datas1, marco()),
+                 entries,
                  entradasTypes,
                  7,
                  {{0, "T12_NumEntrada", n(f.e1)},
@@ -449,8 +450,8 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por No. Entrada",
                  "março",
-                 texto(report::definicaoT12_ENTR_Numero, marco()),
-                 entradas,
+                 texto(report::definitionT12_ENTR_Numero, marco()),
+                 entries,
                  entradasTypes,
                  7,
                  {{1, "T12_NumEntrada", n(f.e1)},
@@ -460,23 +461,24 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {{"T13_Total", 196.8}},
                  "empates: itens da mesma entrada"});
-    c.push_back({"Relação das Entradas por Fornecedor",
-                 "fornecedor ACME",
-                 texto(report::definicaoT12_ENTR_Fornec, marco().chave(Lista::Fornecedor, f.fAcme)),
-                 entradas,
-                 entradasTypes,
-                 3,
-                 {{0, "T08_Fornecedor", "ACME LTDA"},
-                  {1, "T12_NumEntrada", n(f.e1)},
-                  {2, "T12_NumEntrada", n(f.e5)},
-                  {2, "T13_Total", 21.0}},
-                 {},
-                 {{"T13_Total", 81.0}},
-                 "empates: itens da mesma entrada"});
+    c.push_back(
+        {"Relação das Entradas por Fornecedor",
+         "fornecedor ACME",
+         texto(report::definitionT12_ENTR_Fornec, marco().chave(LookupList::Supplier, f.fAcme)),
+         entries,
+         entradasTypes,
+         3,
+         {{0, "T08_Fornecedor", "ACME LTDA"},
+          {1, "T12_NumEntrada", n(f.e1)},
+          {2, "T12_NumEntrada", n(f.e5)},
+          {2, "T13_Total", 21.0}},
+         {},
+         {{"T13_Total", 81.0}},
+         "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por Fornecedor",
                  "todos",
-                 texto(report::definicaoT12_ENTR_Fornec, marco()),
-                 entradas,
+                 texto(report::definitionT12_ENTR_Fornec, marco()),
+                 entries,
                  entradasTypes,
                  7,
                  {{0, "T08_Fornecedor", "ACME LTDA"}, {6, "T08_Fornecedor", "BETA COMERCIO"}},
@@ -485,7 +487,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma entrada"});
     c.push_back({"Relação das Entradas por Material",
                  "material MARTELO",
-                 texto(report::definicaoT12_ENTR_Mater1, marco().material(f.mMartelo)),
+                 texto(report::definitionT12_ENTR_Mater1, marco().material(f.mMartelo)),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T04_Material", "T12_NF", "T13_Valor", "T13_Qtd", "T04_NumMaterial",
                   "T13_Total", "T04_NCM"},
@@ -502,7 +504,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Material",
                  "todos",
-                 texto(report::definicaoT12_ENTR_Mater1, marco()),
+                 texto(report::definitionT12_ENTR_Mater1, marco()),
                  {"T12_NumEntrada", "T12_Data", "T12_NumFornec", "T12_Obs1", "T08_Fornecedor",
                   "T12_Obs2", "T04_Material", "T12_NF", "T13_Valor", "T13_Qtd", "T04_NumMaterial",
                   "T13_Total", "T04_NCM"},
@@ -512,24 +514,25 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome na mesma entrada"});
-    c.push_back({"Relação das Entradas por Grupo",
-                 "grupo LIMPEZA (material desativado)",
-                 texto(report::definicaoT12_ENTR_Grupos, marco().chave(Lista::Grupo, f.gLimp)),
-                 entradasGrupo,
-                 entradasTypes,
-                 3,
-                 {{0, "T04_Material", "DETERGENTE"},
-                  {0, "T12_NumEntrada", n(f.e2)},
-                  {0, "T06_Grupo", "LIMPEZA"},
-                  {1, "T12_NumEntrada", n(f.e5)},
-                  {2, "T04_Material", "VASSOURA"},
-                  {2, "T13_Total", 24.0}},
-                 {},
-                 {},
-                 "empates: materiais de mesmo nome na mesma entrada"});
+    c.push_back(
+        {"Relação das Entradas por Grupo",
+         "grupo LIMPEZA (material desativado)",
+         texto(report::definitionT12_ENTR_Grupos, marco().chave(LookupList::Group, f.gLimp)),
+         entradasGrupo,
+         entradasTypes,
+         3,
+         {{0, "T04_Material", "DETERGENTE"},
+          {0, "T12_NumEntrada", n(f.e2)},
+          {0, "T06_Grupo", "LIMPEZA"},
+          {1, "T12_NumEntrada", n(f.e5)},
+          {2, "T04_Material", "VASSOURA"},
+          {2, "T13_Total", 24.0}},
+         {},
+         {},
+         "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Grupo",
                  "todos",
-                 texto(report::definicaoT12_ENTR_Grupos, marco()),
+                 texto(report::definitionT12_ENTR_Grupos, marco()),
                  entradasGrupo,
                  entradasTypes,
                  7,
@@ -539,8 +542,8 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação por Doc. de Entrada",
                  "março",
-                 texto(report::definicaoT12_ENTR_Notas1, marco()),
-                 entradas,
+                 texto(report::definitionT12_ENTR_Notas1, marco()),
+                 entries,
                  entradasTypes,
                  7,
                  {{0, "T12_NF", "NF100"},
@@ -555,7 +558,7 @@ std::vector<Case> TestReportSql::cases() const
     // Exit lists.
     c.push_back({"Relação das Notas de Saídas",
                  "março",
-                 texto(report::definicaoT16_SAID_Relat1, marco()),
+                 texto(report::definitionT16_SAID_Relat1, marco()),
                  {"T16_NumSaida", "T16_Data", "T16_NumUsuario", "T16_Obs1", "T07_CentroCusto",
                   "T16_Obs2", "T16_NF"},
                  {{"T16_NumSaida", I}, {"T16_Data", D}, {"T16_NumUsuario", I}},
@@ -566,7 +569,7 @@ std::vector<Case> TestReportSql::cases() const
                   {1, "T07_CentroCusto", "ADMINISTRACAO"}}});
     c.push_back({"Relação das Saídas por Data",
                  "março",
-                 texto(report::definicaoT16_SAID_Datas1, marco()),
+                 texto(report::definitionT16_SAID_Datas1, marco()),
                  saidasDatas,
                  saidasTypes,
                  3,
@@ -579,7 +582,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por No. Saída",
                  "março",
-                 texto(report::definicaoT16_SAID_Numero, marco()),
+                 texto(report::definitionT16_SAID_Numero, marco()),
                  colsSaidasNumero,
                  saidasTypes,
                  3,
@@ -593,7 +596,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Saídas por Centro de Custo",
          "centro MANUTENCAO",
-         texto(report::definicaoT16_SAID_CCusto, marco().chave(Lista::CentroCusto, f.ccManut)),
+         texto(report::definitionT16_SAID_CCusto, marco().chave(LookupList::CostCentre, f.ccManut)),
          colsSaidasCCusto,
          saidasTypes,
          2,
@@ -603,7 +606,7 @@ std::vector<Case> TestReportSql::cases() const
          "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Centro de Custo",
                  "todos",
-                 texto(report::definicaoT16_SAID_CCusto, marco()),
+                 texto(report::definitionT16_SAID_CCusto, marco()),
                  colsSaidasCCusto,
                  saidasTypes,
                  3,
@@ -613,7 +616,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: itens da mesma saída"});
     c.push_back({"Relação das Saídas por Material",
                  "material MARTELO",
-                 texto(report::definicaoT16_SAID_Mater1, marco().material(f.mMartelo)),
+                 texto(report::definitionT16_SAID_Mater1, marco().material(f.mMartelo)),
                  saidasMater,
                  saidasTypes,
                  1,
@@ -627,7 +630,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Material",
                  "todos",
-                 texto(report::definicaoT16_SAID_Mater1, marco()),
+                 texto(report::definitionT16_SAID_Mater1, marco()),
                  saidasMater,
                  saidasTypes,
                  3,
@@ -639,7 +642,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação por Doc. de Saída",
                  "março",
-                 texto(report::definicaoT16_SAID_Notas1, marco()),
+                 texto(report::definitionT16_SAID_Notas1, marco()),
                  saidasNotas,
                  saidasTypes,
                  3,
@@ -647,21 +650,22 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: itens da mesma saída"});
-    c.push_back({"Relação das Saídas por Grupo",
-                 "grupo FERRAMENTAS",
-                 texto(report::definicaoT16_SAID_Grupos, marco().chave(Lista::Grupo, f.gFerr)),
-                 saidasGrupo,
-                 saidasTypes,
-                 2,
-                 {{0, "T04_Material", "CHAVE DE FENDA"},
-                  {1, "T04_Material", "MARTELO"},
-                  {1, "T06_Grupo", "FERRAMENTAS"}},
-                 {},
-                 {},
-                 "empates: materiais de mesmo nome na mesma saída"});
+    c.push_back(
+        {"Relação das Saídas por Grupo",
+         "grupo FERRAMENTAS",
+         texto(report::definitionT16_SAID_Grupos, marco().chave(LookupList::Group, f.gFerr)),
+         saidasGrupo,
+         saidasTypes,
+         2,
+         {{0, "T04_Material", "CHAVE DE FENDA"},
+          {1, "T04_Material", "MARTELO"},
+          {1, "T06_Grupo", "FERRAMENTAS"}},
+         {},
+         {},
+         "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Grupo",
                  "todos",
-                 texto(report::definicaoT16_SAID_Grupos, marco()),
+                 texto(report::definitionT16_SAID_Grupos, marco()),
                  saidasGrupo,
                  saidasTypes,
                  3,
@@ -671,7 +675,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Usuário",
                  "usuário MARIA",
-                 texto(report::definicaoT16_SAID_Usuari, marco().chave(Lista::Usuario, f.maria)),
+                 texto(report::definitionT16_SAID_Usuari, marco().chave(LookupList::User, f.maria)),
                  saidasGrupo,
                  saidasTypes,
                  2,
@@ -681,7 +685,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Usuário",
                  "todos",
-                 texto(report::definicaoT16_SAID_Usuari, marco()),
+                 texto(report::definitionT16_SAID_Usuari, marco()),
                  saidasGrupo,
                  saidasTypes,
                  3,
@@ -689,16 +693,17 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome na mesma saída"});
-    c.push_back({"Relação das Saídas por Funcionário",
-                 "funcionário ANA",
-                 texto(report::definicaoT16_SAID_Funcio, marco().chave(Lista::Funcionario, f.eAna)),
-                 colsSaidasFuncio,
-                 saidasTypes,
-                 1,
-                 {{0, "T22_Funcionario", "ANA"}, {0, "T16_NumSaida", n(f.s2)}}});
+    c.push_back(
+        {"Relação das Saídas por Funcionário",
+         "funcionário ANA",
+         texto(report::definitionT16_SAID_Funcio, marco().chave(LookupList::Employee, f.eAna)),
+         colsSaidasFuncio,
+         saidasTypes,
+         1,
+         {{0, "T22_Funcionario", "ANA"}, {0, "T16_NumSaida", n(f.s2)}}});
     c.push_back({"Relação das Saídas por Funcionário",
                  "todos",
-                 texto(report::definicaoT16_SAID_Funcio, marco()),
+                 texto(report::definitionT16_SAID_Funcio, marco()),
                  colsSaidasFuncio,
                  saidasTypes,
                  3,
@@ -713,7 +718,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Notas de Pedidos",
          "março",
-         texto(report::definicaoT10_PEDI_Relat1, marco()),
+         texto(report::definitionT10_PEDI_Relat1, marco()),
          {"T10_NumPedido", "T10_Data", "T10_NumFornec", "T10_Obs1", "T08_Fornecedor", "T10_Obs2"},
          {{"T10_NumPedido", I}, {"T10_Data", D}},
          2,
@@ -721,7 +726,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Notas de Requisições",
          "março",
-         texto(report::definicaoT14_REQU_Relat1, marco()),
+         texto(report::definitionT14_REQU_Relat1, marco()),
          {"T14_NumRequis", "T14_Data", "T14_NumFunc", "T14_Obs1", "T22_Funcionario", "T14_Obs2"},
          {{"T14_NumRequis", I}, {"T14_Data", D}},
          1,
@@ -730,7 +735,7 @@ std::vector<Case> TestReportSql::cases() const
     // Losses and loans.
     c.push_back({"Relação das Notas de Perdas",
                  "março",
-                 texto(report::definicaoT18_PERD_Relat1, marco()),
+                 texto(report::definitionT18_PERD_Relat1, marco()),
                  {"T18_NumPerda", "T18_Data", "T18_Obs1", "T18_Obs2"},
                  {{"T18_NumPerda", I}, {"T18_Data", D}},
                  2,
@@ -740,7 +745,7 @@ std::vector<Case> TestReportSql::cases() const
                   {1, "T18_Obs2", "LOTE 7"}}});
     c.push_back({"Relação das Perdas por Material",
                  "todos",
-                 texto(report::definicaoT18_PERD_Relat2, marco()),
+                 texto(report::definitionT18_PERD_Relat2, marco()),
                  perdasMat,
                  {{"T18_Data", D}, {"T19_Qtd", F}, {"T19_Total", F}},
                  3,
@@ -753,14 +758,14 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: perdas do mesmo material"});
     c.push_back({"Relação das Perdas por Material",
                  "material DETERGENTE",
-                 texto(report::definicaoT18_PERD_Relat2, marco().material(f.mDeterg)),
+                 texto(report::definitionT18_PERD_Relat2, marco().material(f.mDeterg)),
                  perdasMat,
                  {},
                  1,
                  {{0, "T19_Qtd", 2.0}, {0, "T19_Valor", 2.0}}});
     c.push_back({"Relação dos Empréstimos por Data",
                  "só não devolvidos",
-                 texto(report::definicaoT20_EMPR_Datas1, marco().marca("CheckDevolucao", true)),
+                 texto(report::definitionT20_EMPR_Datas1, marco().checkBox("CheckDevolucao", true)),
                  emprestDatas,
                  emprestTypes,
                  2,
@@ -772,51 +777,54 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: itens do mesmo empréstimo"});
-    c.push_back({"Relação dos Empréstimos por Data",
-                 "também devolvidos",
-                 texto(report::definicaoT20_EMPR_Datas1, marco().marca("CheckDevolucao", false)),
-                 emprestDatas,
-                 emprestTypes,
-                 3,
-                 {{2, "T20_NumEmprest", n(f.em2)}},
-                 {{"T04_NumMaterial", n(f.mChave), "T21_Devolucao", today}},
-                 {},
-                 "empates: itens do mesmo empréstimo"});
+    c.push_back(
+        {"Relação dos Empréstimos por Data",
+         "também devolvidos",
+         texto(report::definitionT20_EMPR_Datas1, marco().checkBox("CheckDevolucao", false)),
+         emprestDatas,
+         emprestTypes,
+         3,
+         {{2, "T20_NumEmprest", n(f.em2)}},
+         {{"T04_NumMaterial", n(f.mChave), "T21_Devolucao", today}},
+         {},
+         "empates: itens do mesmo empréstimo"});
     c.push_back({"Relação dos Empréstimos por Material",
                  "CHAVE DE FENDA, também devolvidos",
-                 texto(report::definicaoT20_EMPR_Mater1,
-                       marco().marca("CheckDevolucao", false).material(f.mChave)),
+                 texto(report::definitionT20_EMPR_Mater1,
+                       marco().checkBox("CheckDevolucao", false).material(f.mChave)),
                  emprestMater,
                  emprestTypes,
                  1,
                  {{0, "T21_Devolucao", today}, {0, "T01_Usuario", "ADMIN"}}});
     c.push_back({"Relação dos Empréstimos por Material",
                  "todos, só não devolvidos",
-                 texto(report::definicaoT20_EMPR_Mater1, marco().marca("CheckDevolucao", true)),
+                 texto(report::definitionT20_EMPR_Mater1, marco().checkBox("CheckDevolucao", true)),
                  emprestMater,
                  emprestTypes,
                  2,
                  {{0, "T04_Material", "DETERGENTE"}, {1, "T04_Material", "MARTELO"}}});
-    c.push_back({"Relação dos Empréstimos por Funcionário",
-                 "CARLOS, só não devolvidos",
-                 texto(report::definicaoT20_EMPR_Funcio,
-                       marco().marca("CheckDevolucao", true).chave(Lista::Funcionario, f.eCarlos)),
-                 emprestFuncio,
-                 emprestTypes,
-                 1,
-                 {{0, "T04_Material", "MARTELO"}, {0, "T22_Funcionario", "CARLOS"}},
-                 {},
-                 {},
-                 "empates: o mesmo material em dois empréstimos do mesmo número"});
-    c.push_back({"Relação dos Empréstimos por Funcionário",
-                 "todos, também devolvidos",
-                 texto(report::definicaoT20_EMPR_Funcio, marco().marca("CheckDevolucao", false)),
-                 emprestFuncio,
-                 emprestTypes,
-                 3,
-                 {{0, "T22_Funcionario", "ANA"},
-                  {1, "T04_Material", "CHAVE DE FENDA"},
-                  {2, "T04_Material", "MARTELO"}}});
+    c.push_back(
+        {"Relação dos Empréstimos por Funcionário",
+         "CARLOS, só não devolvidos",
+         texto(report::definitionT20_EMPR_Funcio,
+               marco().checkBox("CheckDevolucao", true).chave(LookupList::Employee, f.eCarlos)),
+         emprestFuncio,
+         emprestTypes,
+         1,
+         {{0, "T04_Material", "MARTELO"}, {0, "T22_Funcionario", "CARLOS"}},
+         {},
+         {},
+         "empates: o mesmo material em dois empréstimos do mesmo número"});
+    c.push_back(
+        {"Relação dos Empréstimos por Funcionário",
+         "todos, também devolvidos",
+         texto(report::definitionT20_EMPR_Funcio, marco().checkBox("CheckDevolucao", false)),
+         emprestFuncio,
+         emprestTypes,
+         3,
+         {{0, "T22_Funcionario", "ANA"},
+          {1, "T04_Material", "CHAVE DE FENDA"},
+          {2, "T04_Material", "MARTELO"}}});
 
     // Material analyses.
     const Cols ficha{"T04_Material", "T04_NumMaterial", "T04_CodBarra", "T04_Unidade",
@@ -825,7 +833,7 @@ std::vector<Case> TestReportSql::cases() const
                      "T04_Saldo",    "T04_Obs1",        "T04_Obs2",     "T06_Grupo"};
     Case card{"Ficha do Material",
               "todos",
-              texto(report::definicaoT04_MATE_Ficha1, Selecao()),
+              texto(report::definitionT04_MATE_Ficha1, Selection()),
               ficha,
               {{"T04_Entradas", F}, {"T04_Saidas", F}, {"T04_Saldo", F}},
               4,
@@ -843,7 +851,7 @@ std::vector<Case> TestReportSql::cases() const
     card.lastColumn = "T04_CustoMedio";
     c.push_back(card);
     card.variant = "material MARTELO";
-    card.sql = texto(report::definicaoT04_MATE_Ficha1, Selecao().material(f.mMartelo));
+    card.sql = texto(report::definitionT04_MATE_Ficha1, Selection().material(f.mMartelo));
     card.rows = 1;
     card.cells = {{0, "T04_NumMaterial", n(f.mMartelo)}, {0, "T04_Emprest", 1.0}};
     card.order = "fixa";
@@ -852,7 +860,7 @@ std::vector<Case> TestReportSql::cases() const
                       "T06_Grupo",    "T04_EstqMinimo",  "T04_Saldo",   "T04_Local"};
     c.push_back({"Materiais com Estoque Mínimo",
                  "todos os grupos",
-                 texto(report::definicaoT04_MATE_EtqMin, Selecao()),
+                 texto(report::definitionT04_MATE_EtqMin, Selection()),
                  minimo,
                  {{"T04_EstqMinimo", F}, {"T04_Saldo", F}},
                  2,
@@ -862,18 +870,19 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome"});
-    c.push_back({"Materiais com Estoque Mínimo",
-                 "grupo LIMPEZA (só desativado abaixo)",
-                 texto(report::definicaoT04_MATE_EtqMin, Selecao().chave(Lista::Grupo, f.gLimp)),
-                 minimo,
-                 {},
-                 0});
+    c.push_back(
+        {"Materiais com Estoque Mínimo",
+         "grupo LIMPEZA (só desativado abaixo)",
+         texto(report::definitionT04_MATE_EtqMin, Selection().chave(LookupList::Group, f.gLimp)),
+         minimo,
+         {},
+         0});
     const Cols sugestao{"T04_Material", "T04_NumMaterial", "T04_Unidade",
                         "T04_CodBarra", "T04_Local",       "T04_Saldo",
                         "T06_Grupo",    "T04_EstqMinimo",  "T04_EstqIdeal"};
     c.push_back({"Sugestão de Compra",
                  "todos os grupos",
-                 texto(report::definicaoT04_MATE_Sugest, Selecao()),
+                 texto(report::definitionT04_MATE_Sugest, Selection()),
                  sugestao,
                  {{"T04_Saldo", F}, {"T04_EstqIdeal", F}},
                  3,
@@ -884,18 +893,19 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome"});
-    c.push_back({"Sugestão de Compra",
-                 "grupo LIMPEZA",
-                 texto(report::definicaoT04_MATE_Sugest, Selecao().chave(Lista::Grupo, f.gLimp)),
-                 sugestao,
-                 {},
-                 1,
-                 {{0, "T04_Saldo", 8.0}, {0, "T04_EstqIdeal", 30.0}}});
+    c.push_back(
+        {"Sugestão de Compra",
+         "grupo LIMPEZA",
+         texto(report::definitionT04_MATE_Sugest, Selection().chave(LookupList::Group, f.gLimp)),
+         sugestao,
+         {},
+         1,
+         {{0, "T04_Saldo", 8.0}, {0, "T04_EstqIdeal", 30.0}}});
     const Cols semEstq{"T04_Material", "T04_NumMaterial", "T04_Unidade",
                        "T04_CodBarra", "T06_Grupo",       "T04_Saldo"};
     c.push_back({"Materiais Sem Estoque",
                  "todos os grupos",
-                 texto(report::definicaoT04_MATE_SemEtq, Selecao()),
+                 texto(report::definitionT04_MATE_SemEtq, Selection()),
                  semEstq,
                  {{"T04_Saldo", F}},
                  1,
@@ -903,16 +913,17 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome"});
-    c.push_back({"Materiais Sem Estoque",
-                 "grupo FERRAMENTAS",
-                 texto(report::definicaoT04_MATE_SemEtq, Selecao().chave(Lista::Grupo, f.gFerr)),
-                 semEstq,
-                 {},
-                 0});
+    c.push_back(
+        {"Materiais Sem Estoque",
+         "grupo FERRAMENTAS",
+         texto(report::definitionT04_MATE_SemEtq, Selection().chave(LookupList::Group, f.gFerr)),
+         semEstq,
+         {},
+         0});
     c.push_back({"Materiais por Local",
                  "todos os locais",
-                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "")),
-                 materiais,
+                 texto(report::definitionT04_MATE_Local1, Selection().digitado("frLocal", "")),
+                 materials,
                  materiaisTypes,
                  4,
                  {{0, "T04_Local", "A1-01"},
@@ -925,28 +936,28 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo local"});
     c.push_back({"Materiais por Local",
                  "prefixo ' A1 '",
-                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", " A1 ")),
-                 materiais,
+                 texto(report::definitionT04_MATE_Local1, Selection().digitado("frLocal", " A1 ")),
+                 materials,
                  materiaisTypes,
                  2,
                  {{0, "T04_Material", "MARTELO"}, {1, "T04_Material", "CHAVE DE FENDA"}}});
     c.push_back({"Materiais por Local",
                  "prefixo com aspa",
-                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "C'3")),
-                 materiais,
+                 texto(report::definitionT04_MATE_Local1, Selection().digitado("frLocal", "C'3")),
+                 materials,
                  materiaisTypes,
                  1,
                  {{0, "T04_Material", "PAPEL A4"}}});
     // The prefix keeps its letter case, as the report's users type locations.
     c.push_back({"Materiais por Local", "prefixo em minúsculas",
-                 texto(report::definicaoT04_MATE_Local1, Selecao().digitado("frLocal", "a1")),
-                 materiais, materiaisTypes, 0});
+                 texto(report::definitionT04_MATE_Local1, Selection().digitado("frLocal", "a1")),
+                 materials, materiaisTypes, 0});
 
     // Movements of one material and of one group.
     c.push_back(
         {"Movimentação do Material",
          "MARTELO",
-         texto(report::definicaoT04_MATE_MovMat, marco().material(f.mMartelo)),
+         texto(report::definitionT04_MATE_MovMat, marco().material(f.mMartelo)),
          movMat,
          movTypes,
          6,
@@ -963,7 +974,7 @@ std::vector<Case> TestReportSql::cases() const
          "empates: mesmo material, data e operação (ordem do servidor)"});
     c.push_back({"Movimentação do Material",
                  "CHAVE DE FENDA (empréstimo devolvido)",
-                 texto(report::definicaoT04_MATE_MovMat, marco().material(f.mChave)),
+                 texto(report::definitionT04_MATE_MovMat, marco().material(f.mChave)),
                  movMat,
                  movTypes,
                  3,
@@ -971,34 +982,36 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {{"Qtd", 2.0}},
                  "empates: mesmo material, data e operação (ordem do servidor)"});
-    c.push_back({"Movimentação do Material por Grupo",
-                 "FERRAMENTAS",
-                 texto(report::definicaoT04_MATE_MovGrp, marco().chave(Lista::Grupo, f.gFerr)),
-                 movGrp,
-                 movTypes,
-                 9,
-                 {{0, "Material", "CHAVE DE FENDA"},
-                  {0, "Grupo", "FERRAMENTAS"},
-                  {3, "Material", "MARTELO"},
-                  {8, "Numero", n(f.e4)}},
-                 {},
-                 {{"Qtd", 14.0}},
-                 "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
-    c.push_back({"Movimentação do Material por Grupo",
-                 "LIMPEZA (material desativado)",
-                 texto(report::definicaoT04_MATE_MovGrp, marco().chave(Lista::Grupo, f.gLimp)),
-                 movGrp,
-                 movTypes,
-                 6,
-                 {{0, "Numero", n(f.e2)},
-                  {1, "Operacao", "Saída  "},
-                  {1, "Usuario", "ADMIN"},
-                  {3, "Operacao", "Emprést"},
-                  {3, "Usuario", "MARIA"},
-                  {5, "Material", "VASSOURA"}},
-                 {},
-                 {{"Qtd", 29.0}},
-                 "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
+    c.push_back(
+        {"Movimentação do Material por Grupo",
+         "FERRAMENTAS",
+         texto(report::definitionT04_MATE_MovGrp, marco().chave(LookupList::Group, f.gFerr)),
+         movGrp,
+         movTypes,
+         9,
+         {{0, "Material", "CHAVE DE FENDA"},
+          {0, "Grupo", "FERRAMENTAS"},
+          {3, "Material", "MARTELO"},
+          {8, "Numero", n(f.e4)}},
+         {},
+         {{"Qtd", 14.0}},
+         "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
+    c.push_back(
+        {"Movimentação do Material por Grupo",
+         "LIMPEZA (material desativado)",
+         texto(report::definitionT04_MATE_MovGrp, marco().chave(LookupList::Group, f.gLimp)),
+         movGrp,
+         movTypes,
+         6,
+         {{0, "Numero", n(f.e2)},
+          {1, "Operacao", "Saída  "},
+          {1, "Usuario", "ADMIN"},
+          {3, "Operacao", "Emprést"},
+          {3, "Usuario", "MARIA"},
+          {5, "Material", "VASSOURA"}},
+         {},
+         {{"Qtd", 29.0}},
+         "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
 
     // Stock cost and inventory.
     const Cols custo{"T04_Material", "T04_NumMaterial", "T04_Unidade", "T04_CodBarra",  "T06_Grupo",
@@ -1007,7 +1020,7 @@ std::vector<Case> TestReportSql::cases() const
         {"qSaldo", F}, {"T04_Total", F}, {"T04_CustoMedio", F}, {"T04_UltCusto", F}};
     c.push_back({"Custo Total do Estoque",
                  "todos os grupos",
-                 texto(report::definicaoT04_MATE_Custo1, Selecao()),
+                 texto(report::definitionT04_MATE_Custo1, Selection()),
                  custo,
                  custoTypes,
                  3,
@@ -1025,16 +1038,17 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome no mesmo grupo"});
-    c.push_back({"Custo Total do Estoque",
-                 "grupo FERRAMENTAS",
-                 texto(report::definicaoT04_MATE_Custo1, Selecao().chave(Lista::Grupo, f.gFerr)),
-                 custo,
-                 custoTypes,
-                 2,
-                 {{1, "T04_UltCusto", 7.0}}});
+    c.push_back(
+        {"Custo Total do Estoque",
+         "grupo FERRAMENTAS",
+         texto(report::definitionT04_MATE_Custo1, Selection().chave(LookupList::Group, f.gFerr)),
+         custo,
+         custoTypes,
+         2,
+         {{1, "T04_UltCusto", 7.0}}});
     c.push_back({"Inventário por Material",
                  "base: ativos com estoque",
-                 report::sqlInventarioMateriais(false, false).toStdString(),
+                 report::inventoryMaterialsSql(false, false).toStdString(),
                  inventario,
                  inventarioTypes,
                  4,
@@ -1046,7 +1060,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome"});
     c.push_back({"Inventário por Material",
                  "base: todos, por grupo",
-                 report::sqlInventarioMateriais(true, true).toStdString(),
+                 report::inventoryMaterialsSql(true, true).toStdString(),
                  inventario,
                  inventarioTypes,
                  5,
@@ -1058,7 +1072,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome no mesmo grupo"});
     c.push_back({"Inventário por Material",
                  "entradas até 31/03",
-                 report::sqlInventarioEntradas(QDate(2026, 3, 31)).toStdString(),
+                 report::inventoryEntriesSql(QDate(2026, 3, 31)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd", "MEM_Custo"},
                  {{"T04_NumMaterial", I}, {"MEM_Qtd", F}, {"MEM_Custo", F}},
                  5,
@@ -1076,7 +1090,7 @@ std::vector<Case> TestReportSql::cases() const
                  "sem ORDER BY: ordem do servidor"});
     c.push_back({"Inventário por Material",
                  "entradas até 30/03",
-                 report::sqlInventarioEntradas(QDate(2026, 3, 30)).toStdString(),
+                 report::inventoryEntriesSql(QDate(2026, 3, 30)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd", "MEM_Custo"},
                  {},
                  5,
@@ -1089,7 +1103,7 @@ std::vector<Case> TestReportSql::cases() const
     // Exits and losses of the screwdriver are both -1: the union keeps the two equal rows.
     c.push_back({"Inventário por Material",
                  "saídas e perdas até 31/03",
-                 report::sqlInventarioSaidas(QDate(2026, 3, 31)).toStdString(),
+                 report::inventoryExitsSql(QDate(2026, 3, 31)).toStdString(),
                  {"T04_NumMaterial", "MEM_Qtd"},
                  {{"T04_NumMaterial", I}, {"MEM_Qtd", F}},
                  6,
@@ -1104,7 +1118,7 @@ std::vector<Case> TestReportSql::cases() const
     const std::int64_t last = std::max({f.mMartelo, f.mChave, f.mDeterg, f.mVassoura, f.mPapel});
     c.push_back({"Etiqueta com Código de Barras",
                  "todos os números",
-                 report::sqlEtiquetas(int(first), int(last)).toStdString(),
+                 report::labelsSql(int(first), int(last)).toStdString(),
                  etiqueta,
                  {{"T04_NumMaterial", I}},
                  4,
@@ -1112,7 +1126,7 @@ std::vector<Case> TestReportSql::cases() const
                  {{"T04_NumMaterial", n(f.mPapel), "T04_Material", "PAPEL A4"}}});
     c.push_back({"Etiqueta com Código de Barras",
                  "inicial acima da final",
-                 report::sqlEtiquetas(int(last), int(first)).toStdString(),
+                 report::labelsSql(int(last), int(first)).toStdString(),
                  etiqueta,
                  {},
                  0});
@@ -1120,7 +1134,7 @@ std::vector<Case> TestReportSql::cases() const
     // Monthly charts, first half of 2026.
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "entradas",
-                 grafico(report::definicaoT04_MATE_Grafic, 0, 1, 2026),
+                 grafico(report::definitionT04_MATE_Grafic, 0, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  2,
@@ -1134,21 +1148,21 @@ std::vector<Case> TestReportSql::cases() const
                  "GROUP BY sem ORDER BY: o servidor ordena pelos agrupamentos"});
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "saídas",
-                 grafico(report::definicaoT04_MATE_Grafic, 1, 1, 2026),
+                 grafico(report::definitionT04_MATE_Grafic, 1, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Mes", n(3)}, {0, "MEM_Tot", 32.45}}});
     c.push_back({"Gráfico Entradas x Saídas x Perdas",
                  "perdas",
-                 grafico(report::definicaoT04_MATE_Grafic, 2, 1, 2026),
+                 grafico(report::definitionT04_MATE_Grafic, 2, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Tot", 11.5}}});
     c.push_back({"Gráfico do Custo das Compras",
                  "1º semestre",
-                 grafico(report::definicaoT12_ENTR_Grafic, 0, 1, 2026),
+                 grafico(report::definitionT12_ENTR_Grafic, 0, 1, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  2,
@@ -1158,20 +1172,20 @@ std::vector<Case> TestReportSql::cases() const
                  "GROUP BY sem ORDER BY: o servidor ordena pelos agrupamentos"});
     c.push_back({"Gráfico do Custo das Compras",
                  "2º semestre",
-                 grafico(report::definicaoT12_ENTR_Grafic, 0, 2, 2026),
+                 grafico(report::definitionT12_ENTR_Grafic, 0, 2, 2026),
                  {"MEM_Tot", "MEM_Ano", "MEM_Mes"},
                  {},
                  0});
     c.push_back({"Gráfico das Perdas",
                  "pela quantidade",
-                 grafico(report::definicaoT18_PERD_Grafic, 0, 1, 2026, false),
+                 grafico(report::definitionT18_PERD_Grafic, 0, 1, 2026, false),
                  {"MEM_Qtd", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
                  {{0, "MEM_Qtd", 4.0}, {0, "MEM_Mes", n(3)}}});
     c.push_back({"Gráfico das Perdas",
                  "pelo valor",
-                 grafico(report::definicaoT18_PERD_Grafic, 0, 1, 2026, true),
+                 grafico(report::definitionT18_PERD_Grafic, 0, 1, 2026, true),
                  {"MEM_Qtd", "MEM_Ano", "MEM_Mes"},
                  grafTypes,
                  1,
@@ -1181,7 +1195,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relatório do Registro de Logs",
          "MARIA, todas as tabelas",
-         texto(report::definicaoT98_LOGS_Relat1, ultimos90().chave(Lista::Usuario, f.maria)),
+         texto(report::definitionT98_LOGS_Relat1, ultimos90().chave(LookupList::User, f.maria)),
          logs,
          logTypes,
          2,
@@ -1196,16 +1210,16 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relatório do Registro de Logs",
          "MARIA, tabela Saída",
-         texto(report::definicaoT98_LOGS_Relat1,
-               ultimos90().chave(Lista::Usuario, f.maria).digitado("ComboBoxTabela", "Saída")),
+         texto(report::definitionT98_LOGS_Relat1,
+               ultimos90().chave(LookupList::User, f.maria).digitado("ComboBoxTabela", "Saída")),
          logs,
          logTypes,
          1,
          {{0, "T98_Chave", n(f.s1)}}});
     c.push_back({"Relatório do Registro de Logs",
                  "ADMIN, tabela Perda",
-                 texto(report::definicaoT98_LOGS_Relat1,
-                       ultimos90().chave(Lista::Usuario, 1).digitado("ComboBoxTabela", "Perda")),
+                 texto(report::definitionT98_LOGS_Relat1,
+                       ultimos90().chave(LookupList::User, 1).digitado("ComboBoxTabela", "Perda")),
                  logs,
                  logTypes,
                  4,
@@ -1216,39 +1230,40 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relatório do Registro de Logs",
          "rótulo com aspa",
-         texto(report::definicaoT98_LOGS_Relat1,
-               ultimos90().chave(Lista::Usuario, f.maria).digitado("ComboBoxTabela", "D'água")),
+         texto(report::definitionT98_LOGS_Relat1,
+               ultimos90().chave(LookupList::User, f.maria).digitado("ComboBoxTabela", "D'água")),
          logs,
          {},
          0});
-    c.push_back({"Relatório do Registro de Logs",
-                 "JOAO, nada no período",
-                 texto(report::definicaoT98_LOGS_Relat1, ultimos90().chave(Lista::Usuario, f.joao)),
-                 logs,
-                 {},
-                 0});
-    // February: from its first moment up to and including the first moment of 1 March.
     c.push_back(
         {"Relatório do Registro de Logs",
-         "limites do período (JOAO, fevereiro)",
-         texto(report::definicaoT98_LOGS_Relat1, Selecao()
-                                                     .periodo(QDate(2026, 2, 1), QDate(2026, 2, 28))
-                                                     .chave(Lista::Usuario, f.joao)
-                                                     .digitado("ComboBoxTabela", "Grupo")),
+         "JOAO, nada no período",
+         texto(report::definitionT98_LOGS_Relat1, ultimos90().chave(LookupList::User, f.joao)),
          logs,
-         logTypes,
-         3,
-         {{0, "T98_Chave", n(2)},
-          {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
-          {1, "T98_Chave", n(3)},
-          {2, "T98_Chave", n(4)},
-          {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
+         {},
+         0});
+    // February: from its first moment up to and including the first moment of 1 March.
+    c.push_back({"Relatório do Registro de Logs",
+                 "limites do período (JOAO, fevereiro)",
+                 texto(report::definitionT98_LOGS_Relat1,
+                       Selection()
+                           .periodo(QDate(2026, 2, 1), QDate(2026, 2, 28))
+                           .chave(LookupList::User, f.joao)
+                           .digitado("ComboBoxTabela", "Grupo")),
+                 logs,
+                 logTypes,
+                 3,
+                 {{0, "T98_Chave", n(2)},
+                  {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
+                  {1, "T98_Chave", n(3)},
+                  {2, "T98_Chave", n(4)},
+                  {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
     c.push_back({"Relatório do Registro de Logs",
                  "período passado",
-                 texto(report::definicaoT98_LOGS_Relat1,
-                       Selecao()
+                 texto(report::definitionT98_LOGS_Relat1,
+                       Selection()
                            .periodo(hoje.addDays(-200), hoje.addDays(-100))
-                           .chave(Lista::Usuario, f.maria)),
+                           .chave(LookupList::User, f.maria)),
                  logs,
                  {},
                  0});

@@ -1,10 +1,10 @@
-#include "client/registers/fornecedorcampos.h"
+#include "client/registers/supplierfields.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 
-QStringList FornecedorCampos::estados()
+QStringList SupplierFields::states()
 {
     return {QString(),
             QStringLiteral("SP"),
@@ -37,7 +37,7 @@ QStringList FornecedorCampos::estados()
             QStringLiteral("RO")};
 }
 
-void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source)
+void SupplierFields::build(QWidget *parent, QVBoxLayout *layout, TDataSource *source)
 {
     auto edit = [&](QGridLayout *grid, int row, int col, const QString &caption, const char *name,
                     const char *field, int size, CharCase c = CharCase::Normal) {
@@ -70,9 +70,9 @@ void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *
     frTelefone2 = edit(g1, 3, 1, QString(), "frTelefone2", "T08_Telefone2", 20);
     layout->addWidget(dados);
 
-    auto *endereco = new QGroupBox(parent);
-    endereco->setObjectName(QStringLiteral("GroupBoxEndereco"));
-    auto *g2 = new QGridLayout(endereco);
+    auto *address = new QGroupBox(parent);
+    address->setObjectName(QStringLiteral("GroupBoxEndereco"));
+    auto *g2 = new QGridLayout(address);
     frEndereco = edit(g2, 0, 0, QStringLiteral("Endereço"), "frEndereco", "T08_Endereco", 40);
     frCidade = edit(g2, 0, 1, QStringLiteral("Cidade"), "frCidade", "T08_Cidade", 30);
     frBairro = edit(g2, 1, 0, QStringLiteral("Bairro"), "frBairro", "T08_Bairro", 30);
@@ -80,12 +80,12 @@ void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *
     frPontoRefer =
         edit(g2, 2, 0, QStringLiteral("Ponto de Referência"), "frPontoRefer", "T08_PontoRefer", 40);
     auto *rotuloEstado = new QLabel(QStringLiteral("Estado"), parent);
-    frEstado = new DBComboBox(QStringLiteral("frEstado"), estados(), parent);
+    frEstado = new DBComboBox(QStringLiteral("frEstado"), states(), parent);
     frEstado->bind(source, QStringLiteral("T08_Estado"));
     rotuloEstado->setBuddy(frEstado);
     g2->addWidget(rotuloEstado, 2, 2);
     g2->addWidget(frEstado, 2, 3);
-    layout->addWidget(endereco);
+    layout->addWidget(address);
 
     auto *notas = new QGroupBox(QStringLiteral(" Observações "), parent);
     notas->setObjectName(QStringLiteral("GroupBoxObs"));
@@ -95,7 +95,7 @@ void FornecedorCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *
     layout->addWidget(notas);
 }
 
-void FornecedorCampos::focaErro(int etapa, QWidget *nome) const
+void SupplierFields::focusError(int etapa, QWidget *nome) const
 {
     switch (etapa) {
     case 2:

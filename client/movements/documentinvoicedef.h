@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-struct NotaDocumentoDef {
+struct DocumentInvoiceDef {
     int flag = 0;             // the document's table code (10, 12, 14, 16, 18, 20)
     QString classe;           // "TFormT10_PEDI_RelNota"
     QString caption;          // window caption
@@ -32,12 +32,12 @@ struct NotaDocumentoDef {
 };
 
 // The kinds, by table code; null for any other code.
-const NotaDocumentoDef *notaDocumento(int flag);
+const DocumentInvoiceDef *documentInvoice(int flag);
 
 // The SELECT text of the printouts read through code 99 (orders, entries, exits, loans) for
 // one document number; empty for the other kinds.
-QString sqlNotaDocumento(int flag, int numero);
+QString documentInvoiceSql(int flag, int numero);
 
 // The title: the kind's text, the number with six digits, and the document number when the
 // row holds one.
-QString tituloNotaDocumento(const NotaDocumentoDef &def, int numero, const QString &documento);
+QString documentInvoiceTitle(const DocumentInvoiceDef &def, int numero, const QString &documento);

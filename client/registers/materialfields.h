@@ -12,25 +12,25 @@
 #include <functional>
 
 // The yellow "Foto" panel: a JPEG shown centred and scaled down in proportion.
-class FotoMaterial : public QLabel {
+class MaterialPhoto : public QLabel {
     Q_OBJECT
 public:
-    explicit FotoMaterial(const QString &name, QWidget *parent = nullptr);
+    explicit MaterialPhoto(const QString &name, QWidget *parent = nullptr);
     // An empty array clears the picture; true when the bytes were shown.
-    bool mostra(const QByteArray &jpeg);
-    void limpa() { mostra({}); }
-    bool temFoto() const { return !m_foto.isNull(); }
-    QSize tamanhoFoto() const { return m_foto.size(); }
+    bool display(const QByteArray &jpeg);
+    void limpa() { display({}); }
+    bool hasPhoto() const { return !m_foto.isNull(); }
+    QSize photoSize() const { return m_foto.size(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ajusta();
+    void fit();
     QPixmap m_foto;
 };
 
-struct MaterialCampos {
+struct MaterialFields {
     DBLookupComboBox *frLookupGrupo;
     QToolButton *BotaoRefreshGrupo;
     DBNumberEdit *frEstqMinimo;
@@ -45,35 +45,35 @@ struct MaterialCampos {
     QPushButton *BotaoLocalizaFoto;
     QToolButton *BotaoExcluiItem;
     QWidget *PanelFoto;
-    FotoMaterial *foto; // Image1 on the insert screen, Foto on the edit screen
+    MaterialPhoto *foto; // Image1 on the insert screen, Foto on the edit screen
     // The edit screen's grid, for its read-only rows.
     class QGridLayout *grade = nullptr;
     QWidget *pai = nullptr;
 
     // Builds the fields into `layout`, bound to `source`; the picture control takes `nomeFoto`.
-    void monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source, const QString &nomeFoto);
+    void build(QWidget *parent, QVBoxLayout *layout, TDataSource *source, const QString &nomeFoto);
     // The photo and group buttons run the screen's handlers, errors shown over `tela`.
-    void ligaBotoes(QWidget *tela, const std::function<void()> &refreshGrupo,
-                    const std::function<void()> &excluiFoto,
-                    const std::function<void()> &localizaFoto);
+    void connectButtons(QWidget *tela, const std::function<void()> &refreshGrupo,
+                        const std::function<void()> &excluiFoto,
+                        const std::function<void()> &localizaFoto);
     // The masks of the quantities from the configured decimals (the weight keeps three).
-    void aplicaCasasDecimais();
+    void applyDecimalPlaces();
     // Focuses the field of a failed validation step (1 name, 2 group, 3 ideal stock); any
     // other step leaves the focus where it is.
-    void focaErro(int etapa, QWidget *nome) const;
+    void focusError(int etapa, QWidget *nome) const;
     // An extra read-only row of the edit screen, under the fields.
-    void adicionaLinha(const QString &caption, QWidget *campo);
+    void addRow(const QString &caption, QWidget *campo);
 
     // The photo table of both screens (T05_NumMaterial, T05_Foto1), open and empty.
-    static MemTable *criaTabelaFotos(QObject *parent);
+    static MemTable *createPhotoTable(QObject *parent);
     // Reloads both cached group lists (the combo follows).
-    static void releGrupos();
+    static void reloadGroups();
     // The open dialog, then the picked file reduced into `fotos`: the stored JPEG, or empty
     // when nothing was picked. Raises KelvadroError with the photo message.
-    static QByteArray carregaFoto(MemTable *fotos, QWidget *parent);
+    static QByteArray loadPhoto(MemTable *fotos, QWidget *parent);
 
     // The picture-file open dialog: the chosen file, "" when cancelled. Tests replace it.
-    using EscolheFoto = std::function<QString(QWidget *parent)>;
-    static void setEscolheFoto(EscolheFoto f);
-    static QString escolheFoto(QWidget *parent);
+    using PhotoChooser = std::function<QString(QWidget *parent)>;
+    static void setPhotoChooser(PhotoChooser f);
+    static QString choosePhoto(QWidget *parent);
 };

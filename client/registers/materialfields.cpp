@@ -1,4 +1,4 @@
-#include "client/registers/materialcampos.h"
+#include "client/registers/materialfields.h"
 
 #include "client/data/formats.h"
 #include "client/data/tdm.h"
@@ -14,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QStyle>
 
-FotoMaterial::FotoMaterial(const QString &name, QWidget *parent) : QLabel(parent)
+MaterialPhoto::MaterialPhoto(const QString &name, QWidget *parent) : QLabel(parent)
 {
     setObjectName(name);
     setAlignment(Qt::AlignCenter);
@@ -22,22 +22,22 @@ FotoMaterial::FotoMaterial(const QString &name, QWidget *parent) : QLabel(parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-bool FotoMaterial::mostra(const QByteArray &jpeg)
+bool MaterialPhoto::display(const QByteArray &jpeg)
 {
     m_foto = QPixmap();
     if (!jpeg.isEmpty())
         m_foto.loadFromData(jpeg, "JPG");
-    ajusta();
+    fit();
     return !m_foto.isNull();
 }
 
-void FotoMaterial::resizeEvent(QResizeEvent *event)
+void MaterialPhoto::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    ajusta();
+    fit();
 }
 
-void FotoMaterial::ajusta()
+void MaterialPhoto::fit()
 {
     if (m_foto.isNull()) {
         clear();
@@ -49,19 +49,19 @@ void FotoMaterial::ajusta()
 }
 
 namespace {
-MaterialCampos::EscolheFoto &escolhedor()
+MaterialFields::PhotoChooser &escolhedor()
 {
-    static MaterialCampos::EscolheFoto f;
+    static MaterialFields::PhotoChooser f;
     return f;
 }
 } // namespace
 
-void MaterialCampos::setEscolheFoto(EscolheFoto f)
+void MaterialFields::setPhotoChooser(PhotoChooser f)
 {
     escolhedor() = std::move(f);
 }
 
-QString MaterialCampos::escolheFoto(QWidget *parent)
+QString MaterialFields::choosePhoto(QWidget *parent)
 {
     if (escolhedor())
         return escolhedor()(parent);
@@ -69,7 +69,7 @@ QString MaterialCampos::escolheFoto(QWidget *parent)
                                         QStringLiteral("JPEG Image File (*.jpg)"));
 }
 
-void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source,
+void MaterialFields::build(QWidget *parent, QVBoxLayout *layout, TDataSource *source,
                            const QString &nomeFoto)
 {
     pai = parent;
@@ -155,40 +155,40 @@ void MaterialCampos::monta(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     area->addWidget(nota);
     PanelFoto = new QGroupBox(QStringLiteral("Foto"), parent);
     PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-    kstyles::setArea(PanelFoto, kstyles::Area::PainelFoto); // light yellow
+    kstyles::setArea(PanelFoto, kstyles::Area::PhotoPanel); // light yellow
     PanelFoto->setFixedSize(220, 240);
     auto *p = new QVBoxLayout(PanelFoto);
-    foto = new FotoMaterial(nomeFoto, PanelFoto);
+    foto = new MaterialPhoto(nomeFoto, PanelFoto);
     p->addWidget(foto);
     area->addWidget(PanelFoto);
     area->addStretch(1);
 }
 
-void MaterialCampos::ligaBotoes(QWidget *tela, const std::function<void()> &refreshGrupo,
-                                const std::function<void()> &excluiFoto,
-                                const std::function<void()> &localizaFoto)
+void MaterialFields::connectButtons(QWidget *tela, const std::function<void()> &refreshGrupo,
+                                    const std::function<void()> &excluiFoto,
+                                    const std::function<void()> &localizaFoto)
 {
     // No error may leave a button's handler: it is shown over the screen.
-    auto guardado = [tela](std::function<void()> passo) {
+    auto guarded = [tela](std::function<void()> passo) {
         return [tela, passo] {
-            kguarda::executa(passo, [tela](const QString &texto) {
+            kguard::runStep(passo, [tela](const QString &texto) {
                 DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, tela);
             });
         };
     };
-    QObject::connect(BotaoRefreshGrupo, &QToolButton::clicked, tela, guardado(refreshGrupo));
-    QObject::connect(BotaoExcluiItem, &QToolButton::clicked, tela, guardado(excluiFoto));
-    QObject::connect(BotaoLocalizaFoto, &QPushButton::clicked, tela, guardado(localizaFoto));
+    QObject::connect(BotaoRefreshGrupo, &QToolButton::clicked, tela, guarded(refreshGrupo));
+    QObject::connect(BotaoExcluiItem, &QToolButton::clicked, tela, guarded(excluiFoto));
+    QObject::connect(BotaoLocalizaFoto, &QPushButton::clicked, tela, guarded(localizaFoto));
 }
 
-void MaterialCampos::aplicaCasasDecimais()
+void MaterialFields::applyDecimalPlaces()
 {
     const QString qtd = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
     frEstqMinimo->setDisplayFormat(qtd);
     frEstqIdeal->setDisplayFormat(qtd);
 }
 
-void MaterialCampos::focaErro(int etapa, QWidget *nome) const
+void MaterialFields::focusError(int etapa, QWidget *nome) const
 {
     switch (etapa) {
     case 1:
@@ -205,7 +205,7 @@ void MaterialCampos::focaErro(int etapa, QWidget *nome) const
     }
 }
 
-void MaterialCampos::adicionaLinha(const QString &caption, QWidget *campo)
+void MaterialFields::addRow(const QString &caption, QWidget *campo)
 {
     const int row = grade->rowCount();
     auto *l = new QLabel(caption, pai);
@@ -214,7 +214,7 @@ void MaterialCampos::adicionaLinha(const QString &caption, QWidget *campo)
     grade->addWidget(campo, row, 1);
 }
 
-MemTable *MaterialCampos::criaTabelaFotos(QObject *parent)
+MemTable *MaterialFields::createPhotoTable(QObject *parent)
 {
     auto *t = new MemTable(QStringLiteral("MemFoto"), parent);
     t->AddField(QStringLiteral("T05_NumMaterial"), FieldType::Integer);
@@ -223,15 +223,15 @@ MemTable *MaterialCampos::criaTabelaFotos(QObject *parent)
     return t;
 }
 
-void MaterialCampos::releGrupos()
+void MaterialFields::reloadGroups()
 {
     if (DM2)
         DM2->RefreshGrupo();
 }
 
-QByteArray MaterialCampos::carregaFoto(MemTable *fotos, QWidget *parent)
+QByteArray MaterialFields::loadPhoto(MemTable *fotos, QWidget *parent)
 {
-    const QString arquivo = escolheFoto(parent);
+    const QString arquivo = choosePhoto(parent);
     if (arquivo.trimmed().isEmpty())
         return {};
     return FuncTAB_FOTOS1::CarregaFoto(fotos, QStringLiteral("T05_Foto1"), arquivo);

@@ -1,4 +1,4 @@
-#include "client/app/inicioprograma.h"
+#include "client/app/programstart.h"
 
 #include "client/app/messagedialog.h"
 #include "client/app/widgetmessagesink.h"
@@ -37,24 +37,24 @@ bool portaResponde(const QString &host, int port, int timeoutMs)
 
 } // namespace
 
-InicioPrograma::InicioPrograma(QWidget *janela) : m_janela(janela)
+ProgramStart::ProgramStart(QWidget *janela) : m_janela(janela)
 {}
 
-InicioPrograma::~InicioPrograma() = default;
+ProgramStart::~ProgramStart() = default;
 
-void InicioPrograma::setArquivoTrava(const QString &path)
+void ProgramStart::setLockFilePath(const QString &path)
 {
     g_arquivoTrava = path;
 }
 
-QString InicioPrograma::arquivoTrava()
+QString ProgramStart::lockFilePath()
 {
     return g_arquivoTrava.isEmpty()
                ? QDir(QDir::tempPath()).filePath(QStringLiteral("SoftKelvadro1.OnlyOne.lock"))
                : g_arquivoTrava;
 }
 
-void InicioPrograma::aviso(const QString &text, const QString &caption)
+void ProgramStart::notice(const QString &text, const QString &caption)
 {
     MessageSink *sink = messageSink();
     if (sink && !dynamic_cast<WidgetMessageSink *>(sink))
@@ -63,33 +63,33 @@ void InicioPrograma::aviso(const QString &text, const QString &caption)
         kdialogs::showPlain(text, caption, QMessageBox::Critical, m_janela);
 }
 
-bool InicioPrograma::cria()
+bool ProgramStart::prepare()
 {
     bool segue = true;
     // The single-copy lock comes first, so a second copy never starts a second server.
-    m_trava = std::make_unique<QLockFile>(arquivoTrava());
+    m_trava = std::make_unique<QLockFile>(lockFilePath());
     m_trava->setStaleLockTime(0);
     if (!m_trava->tryLock(0)) {
-        aviso(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
-                             "Veja na sua barra de tarefas."),
-              QStringLiteral("Kelvadro"));
-        kencerra::EncerraPrograma();
+        notice(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
+                              "Veja na sua barra de tarefas."),
+               QStringLiteral("Kelvadro"));
+        kshutdown::shutDownProgram();
         segue = false;
     } else {
-        segue = iniciaServidor();
+        segue = startServer();
     }
 
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();
         if (s.width() < 1024)
-            aviso(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
-                                 "1024 x 768\rEste computador está com a resolução "
-                                 "inferior ao necessário:\rLargura: ") +
-                      QString::number(s.width()) + QStringLiteral("\rAltura: ") +
-                      QString::number(s.height()) +
-                      QStringLiteral("\rEsta diferença poderá provocar que parte das "
-                                     "janelas não sejam exibidas corretamente."),
-                  QStringLiteral("Kelvadro"));
+            notice(QStringLiteral("A resolução de vídeo mínima exigida pelo Kelvadro é "
+                                  "1024 x 768\rEste computador está com a resolução "
+                                  "inferior ao necessário:\rLargura: ") +
+                       QString::number(s.width()) + QStringLiteral("\rAltura: ") +
+                       QString::number(s.height()) +
+                       QStringLiteral("\rEsta diferença poderá provocar que parte das "
+                                      "janelas não sejam exibidas corretamente."),
+                   QStringLiteral("Kelvadro"));
     }
 
     QLocale::setDefault(formats::brLocale());
@@ -106,15 +106,15 @@ bool InicioPrograma::cria()
     return segue;
 }
 
-bool InicioPrograma::iniciaServidor()
+bool ProgramStart::startServer()
 {
     if (DM->vHost.toUpper() != QLatin1String("LOCALHOST"))
         return true;
     if (!QFileInfo::exists(DM->vModuloServer)) {
-        aviso(QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
-                             "Verifique a diretiva ModuloServidor no CONFIG1.INI"),
-              QStringLiteral("Atenção"));
-        kencerra::EncerraPrograma();
+        notice(QStringLiteral("O módulo do servidor não foi localizado para ser acessado.\r"
+                              "Verifique a diretiva ModuloServidor no CONFIG1.INI"),
+               QStringLiteral("Atenção"));
+        kshutdown::shutDownProgram();
         return false;
     }
     const int porta = DM->clientConfig().port;
@@ -130,15 +130,15 @@ bool InicioPrograma::iniciaServidor()
     servidor.setStandardErrorFile(QProcess::nullDevice());
     m_servidorIniciado = servidor.startDetached();
     if (!m_servidorIniciado) {
-        aviso(QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."),
-              QStringLiteral("Atenção"));
-        kencerra::EncerraPrograma();
+        notice(QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."),
+               QStringLiteral("Atenção"));
+        kshutdown::shutDownProgram();
         return false;
     }
     return true;
 }
 
-void InicioPrograma::aguardaServidor()
+void ProgramStart::waitForServer()
 {
     if (!m_servidorIniciado)
         return;
@@ -153,14 +153,14 @@ void InicioPrograma::aguardaServidor()
     });
 }
 
-bool InicioPrograma::entra(const std::function<void()> &login, Sessao *sessao)
+bool ProgramStart::logIn(const std::function<void()> &login, Session *sessao)
 {
-    aguardaServidor();
+    waitForServer();
     DM->vUsuario.clear();
     DM->vLogin = false;
     login();
-    if (!DM->vLogin || kencerra::Encerrando()) {
-        kencerra::EncerraPrograma();
+    if (!DM->vLogin || kshutdown::shuttingDown()) {
+        kshutdown::shutDownProgram();
         return false;
     }
     // Without the configuration row or the user's rights the program cannot say what this
@@ -188,7 +188,7 @@ bool InicioPrograma::entra(const std::function<void()> &login, Sessao *sessao)
     } catch (const KelvadroError &e) {
         DM->MemConfig->Close();
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_janela);
-        kencerra::EncerraPrograma();
+        kshutdown::shutDownProgram();
         return false;
     }
     if (sessao->temConfig) {

@@ -1,4 +1,4 @@
-#include "client/movements/notadocumentodef.h"
+#include "client/movements/documentinvoicedef.h"
 
 #include "protocol/tablecodes.h"
 
@@ -38,8 +38,8 @@ void assinatura(ReportBand &b, const QString &campo, int linha)
 }
 
 TConsultaDef consulta(const char *nome, const QString &titulo, const QString &rotulo, int flag,
-                      TConsultaDef::Chamada chamada, bool desativados, bool apara,
-                      QList<TDBGrid::Coluna> colunas)
+                      TConsultaDef::Call chamada, bool desativados, bool apara,
+                      QList<TDBGrid::Column> colunas)
 {
     TConsultaDef c;
     c.nome = QLatin1String(nome);
@@ -51,16 +51,16 @@ TConsultaDef consulta(const char *nome, const QString &titulo, const QString &ro
     c.aparaFiltro = apara;
     c.colunas = std::move(colunas);
     // Every document look-up shows its date centred.
-    for (TDBGrid::Coluna &coluna : c.colunas) {
+    for (TDBGrid::Column &coluna : c.colunas) {
         if (coluna.campo.endsWith(QLatin1String("_Data")))
             coluna.alinhamento = Qt::AlignCenter;
     }
     return c;
 }
 
-NotaDocumentoDef pedido()
+DocumentInvoiceDef pedido()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagPedidos;
     d.classe = QStringLiteral("TFormT10_PEDI_RelNota");
     d.caption = QStringLiteral("Emissão do Pedido de Compra");
@@ -90,7 +90,7 @@ NotaDocumentoDef pedido()
     observacoes(d.layout.summary, QStringLiteral("T10"), 0, 2);
     d.consulta = consulta("FormT10_PEDI_Consul", QStringLiteral("Consulta Pedidos de Compras"),
                           QStringLiteral("Informe o número do pedido ou as iniciais do fornecedor"),
-                          proto::FlagListaPedidos, TConsultaDef::Chamada::Parametros, false, true,
+                          proto::FlagListaPedidos, TConsultaDef::Call::Parametros, false, true,
                           {{QStringLiteral("T10_NumPedido"), QStringLiteral("Número")},
                            {QStringLiteral("T10_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
@@ -98,9 +98,9 @@ NotaDocumentoDef pedido()
     return d;
 }
 
-NotaDocumentoDef entrada()
+DocumentInvoiceDef entrada()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagEntradas;
     d.classe = QStringLiteral("TFormT12_ENTR_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Entrada");
@@ -135,7 +135,7 @@ NotaDocumentoDef entrada()
     observacoes(d.layout.summary, QStringLiteral("T12"), 0, 2);
     d.consulta = consulta("FormT12_ENTR_Consul", QStringLiteral("Consulta Notas de Entradas"),
                           QStringLiteral("Informe o número da nota  ou as iniciais do fornecedor"),
-                          proto::FlagListaEntradas, TConsultaDef::Chamada::Tabela, false, true,
+                          proto::FlagListaEntradas, TConsultaDef::Call::Tabela, false, true,
                           {{QStringLiteral("T12_NumEntrada"), QStringLiteral("Número")},
                            {QStringLiteral("T12_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T12_NF"), QStringLiteral("Documento")},
@@ -144,9 +144,9 @@ NotaDocumentoDef entrada()
     return d;
 }
 
-NotaDocumentoDef requisicao()
+DocumentInvoiceDef requisicao()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagRequisicoes;
     d.classe = QStringLiteral("TFormT14_REQU_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Requisição");
@@ -176,7 +176,7 @@ NotaDocumentoDef requisicao()
     d.consulta =
         consulta("FormT14_REQU_Consul", QStringLiteral("Consulta Requisições"),
                  QStringLiteral("Informe o número da nota ou as iniciais do requisitante"),
-                 proto::FlagListaRequisicoes, TConsultaDef::Chamada::Parametros, false, true,
+                 proto::FlagListaRequisicoes, TConsultaDef::Call::Parametros, false, true,
                  {{QStringLiteral("T14_NumRequis"), QStringLiteral("Número")},
                   {QStringLiteral("T14_Data"), QStringLiteral("Data")},
                   // The employee who asked for the material, not the user who keyed it.
@@ -185,9 +185,9 @@ NotaDocumentoDef requisicao()
     return d;
 }
 
-NotaDocumentoDef saida()
+DocumentInvoiceDef saida()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagSaidas;
     d.classe = QStringLiteral("TFormT16_SAID_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Saída");
@@ -229,7 +229,7 @@ NotaDocumentoDef saida()
     d.consulta =
         consulta("FormT16_SAID_Consul", QStringLiteral("Consulta Notas de Saídas"),
                  QStringLiteral("Informe o número da nota ou as iniciais do centro de custo"),
-                 proto::FlagListaSaidas, TConsultaDef::Chamada::Tabela, true, false,
+                 proto::FlagListaSaidas, TConsultaDef::Call::Tabela, true, false,
                  {{QStringLiteral("T16_NumSaida"), QStringLiteral("Número")},
                   {QStringLiteral("T16_Data"), QStringLiteral("Data")},
                   {QStringLiteral("T07_CentroCusto"), QStringLiteral("Centro de Custo")}});
@@ -237,9 +237,9 @@ NotaDocumentoDef saida()
     return d;
 }
 
-NotaDocumentoDef perda()
+DocumentInvoiceDef perda()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagPerdas;
     d.classe = QStringLiteral("TFormT18_PERD_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Perda");
@@ -268,7 +268,7 @@ NotaDocumentoDef perda()
     observacoes(d.layout.summary, QStringLiteral("T18"), 0, 2);
     d.consulta = consulta("FormT18_PERD_Consul", QStringLiteral("Consulta Perdas"),
                           QStringLiteral("Informe o número da perda ou as iniciais do material"),
-                          proto::FlagListaPerdas, TConsultaDef::Chamada::Parametros, false, true,
+                          proto::FlagListaPerdas, TConsultaDef::Call::Parametros, false, true,
                           {{QStringLiteral("T18_NumPerda"), QStringLiteral("Número")},
                            {QStringLiteral("T18_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
@@ -276,9 +276,9 @@ NotaDocumentoDef perda()
     return d;
 }
 
-NotaDocumentoDef emprestimo()
+DocumentInvoiceDef emprestimo()
 {
-    NotaDocumentoDef d;
+    DocumentInvoiceDef d;
     d.flag = proto::FlagEmprestimos;
     d.classe = QStringLiteral("TFormT20_EMPR_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Empréstimo");
@@ -305,7 +305,7 @@ NotaDocumentoDef emprestimo()
     d.consulta =
         consulta("FormT20_EMPR_Consul", QStringLiteral("Consulta Empréstimos"),
                  QStringLiteral("Informe o número do empréstimo ou as iniciais do material"),
-                 proto::FlagListaEmprestimos, TConsultaDef::Chamada::Parametros, false, true,
+                 proto::FlagListaEmprestimos, TConsultaDef::Call::Parametros, false, true,
                  {{QStringLiteral("T20_NumEmprest"), QStringLiteral("Número")},
                   {QStringLiteral("T20_Data"), QStringLiteral("Data")},
                   {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
@@ -315,17 +315,17 @@ NotaDocumentoDef emprestimo()
 
 } // namespace
 
-const NotaDocumentoDef *notaDocumento(int flag)
+const DocumentInvoiceDef *documentInvoice(int flag)
 {
-    static const NotaDocumentoDef defs[] = {pedido(), entrada(), requisicao(),
-                                            saida(),  perda(),   emprestimo()};
-    for (const NotaDocumentoDef &d : defs)
+    static const DocumentInvoiceDef defs[] = {pedido(), entrada(), requisicao(),
+                                              saida(),  perda(),   emprestimo()};
+    for (const DocumentInvoiceDef &d : defs)
         if (d.flag == flag)
             return &d;
     return nullptr;
 }
 
-QString sqlNotaDocumento(int flag, int numero)
+QString documentInvoiceSql(int flag, int numero)
 {
     const QString n = QString::number(numero);
     switch (flag) {
@@ -403,7 +403,7 @@ QString sqlNotaDocumento(int flag, int numero)
     }
 }
 
-QString tituloNotaDocumento(const NotaDocumentoDef &def, int numero, const QString &documento)
+QString documentInvoiceTitle(const DocumentInvoiceDef &def, int numero, const QString &documento)
 {
     QString t = def.titulo + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
     if (!def.campoDoc.isEmpty() && !documento.trimmed().isEmpty())

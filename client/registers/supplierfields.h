@@ -5,7 +5,7 @@
 
 #include <QVBoxLayout>
 
-struct FornecedorCampos {
+struct SupplierFields {
     DBEdit *frRazaoSocial;
     DBEdit *frContato;
     DBEdit *frCNPJ;
@@ -24,11 +24,11 @@ struct FornecedorCampos {
     DBEdit *frObs2;
 
     // Builds the boxes into `layout`, bound to `source`.
-    void monta(QWidget *parent, QVBoxLayout *layout, TDataSource *source);
+    void build(QWidget *parent, QVBoxLayout *layout, TDataSource *source);
     // Focuses the field of a failed validation step (1 name, 2 CNPJ, 3 e-mail); `nome` for
     // the name.
-    void focaErro(int etapa, QWidget *nome) const;
+    void focusError(int etapa, QWidget *nome) const;
 
     // The state pick list: a blank, then the 28 codes.
-    static QStringList estados();
+    static QStringList states();
 };

@@ -1,4 +1,4 @@
-#include "client/movements/documentocampos.h"
+#include "client/movements/documentfields.h"
 
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"
@@ -49,9 +49,9 @@ bool avisoEstoqueMinimo()
 
 } // namespace
 
-DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tela,
-                                 TDataSource *cabecalho, bool altera)
-    : QObject(tela), m_def(def), m_tela(tela), m_cabecalho(cabecalho), m_altera(altera)
+DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
+                               TDataSource *headerTable, bool editing)
+    : QObject(tela), m_def(def), m_tela(tela), m_cabecalho(headerTable), m_altera(editing)
 {
     QWidget *painel = tela->Panel1;
     auto *grade = new QGridLayout;
@@ -61,8 +61,8 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     grade->setColumnStretch(kColunas - 1, 1);
     tela->Campos->addLayout(grade);
     int linha = 0;
-    for (const ParteDef &p : def.partes)
-        montaParte(p, grade, linha++);
+    for (const PartyDef &p : def.partes)
+        buildParty(p, grade, linha++);
 
     // Date, document and, on the edit screen, the number.
     auto *cabeca = new QHBoxLayout;
@@ -76,13 +76,14 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     if (!def.campoDocumento.isEmpty()) {
         frNF = new DBEdit(QStringLiteral("frNF"), painel);
         frNF->setCharCase(CharCase::Upper);
-        frNF->bind(cabecalho, def.campoDocumento, 10);
-        const QString r = altera && !def.rotuloDocumentoAltera.isEmpty() ? def.rotuloDocumentoAltera
-                                                                         : def.rotuloDocumento;
+        frNF->bind(headerTable, def.campoDocumento, 10);
+        const QString r = editing && !def.rotuloDocumentoAltera.isEmpty()
+                              ? def.rotuloDocumentoAltera
+                              : def.rotuloDocumento;
         cabeca->addWidget(rotulo(r, painel, frNF));
         cabeca->addWidget(frNF);
     }
-    if (altera) {
+    if (editing) {
         frNumMaterial = exibicao(QStringLiteral("frNumMaterial"), painel);
         cabeca->addWidget(rotulo(def.rotuloNumero, painel, frNumMaterial));
         cabeca->addWidget(frNumMaterial);
@@ -109,9 +110,9 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     if (def.checaSaldo)
         numero(frSaldo, "frSaldo", QStringLiteral("Saldo"), true);
     numero(frQtd, "frQtd", QStringLiteral("Quantidade"), false);
-    if (def.valor != DocumentoDef::Valor::Nenhum)
+    if (def.valor != DocumentDef::ValueMode::NoValue)
         numero(frValor, "frValor", QStringLiteral("Valor Unit."),
-               def.valor == DocumentoDef::Valor::Custo);
+               def.valor == DocumentDef::ValueMode::Cost);
     entrada->addWidget(numeros);
     auto *botoes = new QVBoxLayout;
     BotaoAdicionaItem = new QPushButton(QStringLiteral("Adiciona"), painel);
@@ -132,8 +133,8 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     DSdet->setDataSet(MemTableDet);
     DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), painel);
     DBGrid2->setFocusPolicy(Qt::NoFocus);
-    DBGrid2->setColunas(altera && !def.colunasItensAltera.isEmpty() ? def.colunasItensAltera
-                                                                    : def.colunasItens);
+    DBGrid2->setColumns(editing && !def.colunasItensAltera.isEmpty() ? def.colunasItensAltera
+                                                                     : def.colunasItens);
     DBGrid2->setDataSource(DSdet);
     DBGrid2->setMinimumHeight(200);
     // Every added item refits the columns: measuring the rows in view and a sample of the
@@ -146,15 +147,15 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     tela->Panel1->layout()->removeWidget(tela->frNome);
     tela->LabelNome->setText(def.rotuloObs);
     tela->frNome->setCharCase(CharCase::Normal);
-    tela->frNome->bind(cabecalho, def.campoObs1, 60);
+    tela->frNome->bind(headerTable, def.campoObs1, 60);
     frObs2 = new DBEdit(QStringLiteral("frObs2"), painel);
-    frObs2->bind(cabecalho, def.campoObs2, 60);
+    frObs2->bind(headerTable, def.campoObs2, 60);
     auto *notas = new QVBoxLayout;
     notas->addWidget(tela->LabelNome);
     notas->addWidget(tela->frNome);
     notas->addWidget(frObs2);
-    grade->addLayout(notas, linha, 0, 1, def.temTotal() ? kColunas - 1 : kColunas);
-    if (def.temTotal()) {
+    grade->addLayout(notas, linha, 0, 1, def.hasTotal() ? kColunas - 1 : kColunas);
+    if (def.hasTotal()) {
         frTotalNota = exibicao(QStringLiteral("frTotalNota"), painel);
         frTotalNota->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *total = new QVBoxLayout;
@@ -178,14 +179,14 @@ DocumentoCampos::DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tel
     for (int i = 1; i < ordem.size(); ++i)
         QWidget::setTabOrder(ordem[i - 1], ordem[i]);
 
-    Frame_Material1->frCodBarrasOnExit = [this] { saiDoCodigo(); };
+    Frame_Material1->frCodBarrasOnExit = [this] { leaveCode(); };
     connect(BotaoAdicionaItem, &QPushButton::clicked, this,
-            [this] { guardado([this] { adicionaItem(); }); });
+            [this] { guarded([this] { addItem(); }); });
     connect(BotaoExcluiItem, &QPushButton::clicked, this,
-            [this] { guardado([this] { excluiItem(); }); });
+            [this] { guarded([this] { deleteItem(); }); });
 }
 
-void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linha)
+void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha)
 {
     QWidget *painel = m_tela->Panel1;
     auto *combo = new DBLookupComboBox(p.combo, painel);
@@ -206,54 +207,54 @@ void DocumentoCampos::montaParte(const ParteDef &p, QGridLayout *grade, int linh
     combos << combo;
     botoesReler << reler;
     connect(reler, &QToolButton::clicked, this,
-            [this, indice] { guardado([this, indice] { relerParte(indice); }); });
+            [this, indice] { guarded([this, indice] { reloadParty(indice); }); });
 }
 
-void DocumentoCampos::guardado(const std::function<void()> &passo)
+void DocumentFields::guarded(const std::function<void()> &passo)
 {
-    kguarda::executa(passo, [this](const QString &texto) {
+    kguard::runStep(passo, [this](const QString &texto) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
     });
 }
 
-void DocumentoCampos::relerParte(int indice)
+void DocumentFields::reloadParty(int indice)
 {
     if (DM2)
         (DM2->*m_def.partes[indice].reler)();
 }
 
-void DocumentoCampos::mostra(const QString &numero)
+void DocumentFields::display(const QString &numero)
 {
     const int casasQtd = DM->vCasasDecQtd;
     const int casasVal = DM->vCasasDecVal;
-    frQtd->setMascara(formats::displayMask(casasQtd), casasQtd);
+    frQtd->setMask(formats::displayMask(casasQtd), casasQtd);
     if (frSaldo)
-        frSaldo->setMascara(formats::displayMask(casasQtd), casasQtd);
+        frSaldo->setMask(formats::displayMask(casasQtd), casasQtd);
     if (frValor) {
         if (m_def.mascaraValorEdit.isEmpty())
-            frValor->setMascara(formats::displayMask(casasVal), casasVal);
+            frValor->setMask(formats::displayMask(casasVal), casasVal);
         else
-            frValor->setMascara(m_def.mascaraValorEdit, m_def.decimaisValorEdit);
+            frValor->setMask(m_def.mascaraValorEdit, m_def.decimaisValorEdit);
     }
     for (int i = 0; i < combos.size(); ++i) {
-        const ParteDef &p = m_def.partes[i];
-        MemTable *lista = DM->*(m_altera ? p.listaAlt : p.listaInc);
-        if (!lista->Active())
-            relerParte(i);
-        combos[i]->setLista(lista, p.chave, p.exibido);
+        const PartyDef &p = m_def.partes[i];
+        MemTable *list = DM->*(m_altera ? p.listaAlt : p.listaInc);
+        if (!list->Active())
+            reloadParty(i);
+        combos[i]->setList(list, p.chave, p.exibido);
     }
     if (!m_altera) {
         frData->setDate(QDate::currentDate());
-        frData->setEnabled(m_def.data != DocumentoDef::Data::Hoje);
+        frData->setEnabled(m_def.data != DocumentDef::DateMode::Today);
         return;
     }
-    MemTable *cab = cabecalho();
+    MemTable *cab = headerTable();
     if (cab && cab->Active() && !cab->IsEmpty()) {
         const MemField d = cab->FieldByName(m_def.campoData);
         if (!d.IsNull())
             frData->setDate(d.AsDate());
     }
-    frData->setEnabled(m_def.data == DocumentoDef::Data::Editavel);
+    frData->setEnabled(m_def.data == DocumentDef::DateMode::Editable);
     frNumMaterial->setText(numero.rightJustified(6, QLatin1Char('0')));
     TParametros p;
     p.vTabela = MemTableDet;
@@ -263,47 +264,47 @@ void DocumentoCampos::mostra(const QString &numero)
     MemTableDet->Close();
     FuncTAB_GERAL::ConsultaParametros(p);
     if (MemTableDet->Active() && !MemTableDet->IsEmpty())
-        aplicaMascarasItens();
-    atualizaTotal();
+        applyItemMasks();
+    updateTotal();
 }
 
-void DocumentoCampos::aplicaMascarasItens()
+void DocumentFields::applyItemMasks()
 {
     const QString qtd = formats::displayMask(DM->vCasasDecQtd);
     const QString val = formats::displayMask(DM->vCasasDecVal);
     MemTableDet->FieldByName(m_def.campoQtd).setDisplayFormat(qtd);
     if (!m_def.campoValor.isEmpty())
         MemTableDet->FieldByName(m_def.campoValor).setDisplayFormat(val);
-    if (m_def.temTotal())
+    if (m_def.hasTotal())
         MemTableDet->FieldByName(m_def.campoTotal).setDisplayFormat(val);
 }
 
-void DocumentoCampos::novoRegistro()
+void DocumentFields::newRecord()
 {
-    MemTable *cab = cabecalho();
+    MemTable *cab = headerTable();
     cab->Close();
     cab->Open();
     cab->Append();
-    if (m_def.data == DocumentoDef::Data::Editavel)
+    if (m_def.data == DocumentDef::DateMode::Editable)
         frData->setDate(QDate::currentDate());
-    if (m_def.data == DocumentoDef::Data::TravaNoItem)
+    if (m_def.data == DocumentDef::DateMode::LockedAfterFirstItem)
         frData->setEnabled(true);
     MemTableDet->Close();
     MemTableDet->Open();
-    aplicaMascarasItens();
-    atualizaTotal();
-    limpaItem();
+    applyItemMasks();
+    updateTotal();
+    clearItem();
     if (!combos.isEmpty())
         combos.first()->setFocus();
 }
 
-void DocumentoCampos::novoRegistroDetalhe()
+void DocumentFields::newDetailRecord()
 {
-    limpaItem();
+    clearItem();
     Frame_Material1->frCodBarras->setFocus();
 }
 
-void DocumentoCampos::limpaItem()
+void DocumentFields::clearItem()
 {
     Frame_Material1->clear();
     frQtd->setValue(0);
@@ -313,7 +314,7 @@ void DocumentoCampos::limpaItem()
         frSaldo->setValue(0);
 }
 
-void DocumentoCampos::saiDoCodigo()
+void DocumentFields::leaveCode()
 {
     Frame_Material1->frCodBarrasExit();
     if (frValor)
@@ -322,7 +323,7 @@ void DocumentoCampos::saiDoCodigo()
         frSaldo->setValue(Frame_Material1->vSaldo);
 }
 
-bool DocumentoCampos::jaIncluido(int material) const
+bool DocumentFields::alreadyIncluded(int material) const
 {
     const int c = MemTableDet->FindFieldIndex(m_def.campoMaterial);
     if (!MemTableDet->Active() || c < 0)
@@ -333,66 +334,66 @@ bool DocumentoCampos::jaIncluido(int material) const
     return false;
 }
 
-void DocumentoCampos::foca(QWidget *w)
+void DocumentFields::giveFocus(QWidget *w)
 {
     // A control that cannot take the focus leaves it where it was.
     if (w && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
         w->setFocus();
 }
 
-QWidget *DocumentoCampos::alvoDuplicado() const
+QWidget *DocumentFields::duplicateTarget() const
 {
     switch (m_altera ? m_def.focoDuplicadoAltera : m_def.focoDuplicadoInclui) {
-    case DocumentoDef::FocoDuplicado::Codigo:
+    case DocumentDef::DuplicateFocus::Code:
         return Frame_Material1->frCodBarras;
-    case DocumentoDef::FocoDuplicado::Quantidade:
+    case DocumentDef::DuplicateFocus::Quantity:
         return frQtd;
-    case DocumentoDef::FocoDuplicado::Fica:
+    case DocumentDef::DuplicateFocus::Stay:
         break;
     }
     return nullptr;
 }
 
-void DocumentoCampos::adicionaItem()
+void DocumentFields::addItem()
 {
-    auto recusa = [this](const QString &texto, QWidget *alvo) {
+    auto refuse = [this](const QString &texto, QWidget *alvo) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
-        foca(alvo);
+        giveFocus(alvo);
     };
     TFrame_Material *strip = Frame_Material1;
     const QString semCodigo =
         QStringLiteral("É necessário informar o número ou o código de barras do material.");
     if (strip->frCodBarras->text().trimmed().isEmpty())
-        return recusa(semCodigo, strip->frCodBarras);
+        return refuse(semCodigo, strip->frCodBarras);
     // The item is the material of the code on screen: a code typed but never left is fetched
     // now (a unit value typed meanwhile stays); one the server refuses adds nothing.
     if (!strip->hasFetchedCode()) {
         const double digitado = frValor && frValor->isEnabled() ? frValor->value() : 0;
-        saiDoCodigo();
+        leaveCode();
         if (digitado > 0)
             frValor->setValue(digitado);
         if (strip->frCodBarras->text().trimmed().isEmpty())
             return; // the strip told the user why
         if (!strip->hasFetchedCode())
-            return recusa(semCodigo, strip->frCodBarras);
+            return refuse(semCodigo, strip->frCodBarras);
     }
     const double qtd = frQtd->value();
     if (qtd <= 0)
-        return recusa(QStringLiteral("É necessário informar a quantidade."), frQtd);
+        return refuse(QStringLiteral("É necessário informar a quantidade."), frQtd);
     // The balance the strip read from the server, not the rounded display of it.
     if (m_def.checaSaldo && qtd > strip->vSaldo)
-        return recusa(QStringLiteral("A quantidade não pode ser superior ao saldo existente."),
+        return refuse(QStringLiteral("A quantidade não pode ser superior ao saldo existente."),
                       frQtd);
     // A cost comes from the strip itself: the edit shows it rounded to its decimals.
-    const bool custo = m_def.valor == DocumentoDef::Valor::Custo;
+    const bool custo = m_def.valor == DocumentDef::ValueMode::Cost;
     const double valor = custo ? strip->vValor : frValor ? frValor->value() : 0;
-    const bool valorObrigatorio = m_def.valor == DocumentoDef::Valor::Digitado ||
+    const bool valorObrigatorio = m_def.valor == DocumentDef::ValueMode::Typed ||
                                   (custo && m_def.custoObrigatorio && !m_altera);
     if (valorObrigatorio && valor <= 0)
-        return recusa(QStringLiteral("É necessário informar o valor unitário."), frValor);
+        return refuse(QStringLiteral("É necessário informar o valor unitário."), frValor);
     const int material = strip->frNumMaterial->value();
-    if (jaIncluido(material))
-        return recusa(m_def.msgDuplicado, alvoDuplicado());
+    if (alreadyIncluded(material))
+        return refuse(m_def.msgDuplicado, duplicateTarget());
 
     MemTableDet->Append();
     MemTableDet->FieldByName(m_def.campoMaterial).setAsInteger(material);
@@ -400,20 +401,20 @@ void DocumentoCampos::adicionaItem()
     MemTableDet->FieldByName(m_def.campoQtd).setAsFloat(qtd);
     if (!m_def.campoValor.isEmpty())
         MemTableDet->FieldByName(m_def.campoValor).setAsFloat(valor);
-    if (m_def.temTotal())
+    if (m_def.hasTotal())
         MemTableDet->FieldByName(m_def.campoTotal).setAsFloat(qtd * valor);
     MemTableDet->Post();
-    atualizaTotal();
+    updateTotal();
 
     if (m_def.checaSaldo && avisoEstoqueMinimo() && strip->vSaldo - qtd < strip->vEstqMinino)
         DM->MyMessage(m_def.msgEstoqueMinimo, QStringLiteral("OK"), TMsgDlgType::mtInformation,
                       m_tela);
-    novoRegistroDetalhe();
-    if (m_def.data == DocumentoDef::Data::TravaNoItem)
+    newDetailRecord();
+    if (m_def.data == DocumentDef::DateMode::LockedAfterFirstItem)
         frData->setEnabled(false);
 }
 
-void DocumentoCampos::excluiItem()
+void DocumentFields::deleteItem()
 {
     if (!MemTableDet->Active() || MemTableDet->Eof())
         return;
@@ -421,10 +422,10 @@ void DocumentoCampos::excluiItem()
                       m_tela) != 6)
         return;
     MemTableDet->Delete();
-    atualizaTotal();
+    updateTotal();
 }
 
-void DocumentoCampos::atualizaTotal()
+void DocumentFields::updateTotal()
 {
     if (!frTotalNota)
         return;
@@ -436,9 +437,9 @@ void DocumentoCampos::atualizaTotal()
     frTotalNota->setText(formats::formatFloat(formats::displayMask(DM->vCasasDecVal), total));
 }
 
-bool DocumentoCampos::grava()
+bool DocumentFields::grava()
 {
-    MemTable *cab = cabecalho();
+    MemTable *cab = headerTable();
     if (!cab)
         return false;
     try {
@@ -446,7 +447,7 @@ bool DocumentoCampos::grava()
             cab->Edit();
         cab->FieldByName(m_def.campoUsuario).setAsInteger(DM->vNumUsuario);
         // A locked date on the edit screen keeps the stored one.
-        if (!m_altera || m_def.data == DocumentoDef::Data::Editavel)
+        if (!m_altera || m_def.data == DocumentDef::DateMode::Editable)
             cab->FieldByName(m_def.campoData).setAsDate(frData->date());
         if (!m_altera && !m_def.campoOrigem.isEmpty())
             cab->FieldByName(m_def.campoOrigem).setAsInteger(0);
@@ -466,12 +467,12 @@ bool DocumentoCampos::grava()
         if (m_altera) {
             cab->Edit();
             // An item refused before the save is not part of the document.
-            limpaItem();
+            clearItem();
             DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
             m_tela->frNome->setFocus();
         } else {
             DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
-            novoRegistro();
+            newRecord();
         }
         return true;
     } catch (const KelvadroError &e) {
@@ -482,48 +483,48 @@ bool DocumentoCampos::grava()
             cab->Edit();
         } catch (const KelvadroError &) {
         }
-        focaEtapa(alvoDoErro(e));
+        focusStep(errorTarget(e));
         return false;
     }
 }
 
-void DocumentoCampos::focaEtapa(AlvoEtapa alvo)
+void DocumentFields::focusStep(StepTarget alvo)
 {
     switch (alvo) {
-    case AlvoEtapa::Parte1:
-        return foca(combos.value(0));
-    case AlvoEtapa::Parte2:
-        return foca(combos.value(1));
-    case AlvoEtapa::Motivo:
-        return foca(m_tela->frNome);
-    case AlvoEtapa::Data:
-        return foca(frData);
-    case AlvoEtapa::Documento:
-        return foca(frNF);
-    case AlvoEtapa::Itens:
-        return foca(Frame_Material1->frCodBarras);
+    case StepTarget::Party1:
+        return giveFocus(combos.value(0));
+    case StepTarget::Party2:
+        return giveFocus(combos.value(1));
+    case StepTarget::Reason:
+        return giveFocus(m_tela->frNome);
+    case StepTarget::Date:
+        return giveFocus(frData);
+    case StepTarget::Document:
+        return giveFocus(frNF);
+    case StepTarget::Items:
+        return giveFocus(Frame_Material1->frCodBarras);
     }
 }
 
-void DocumentoCampos::focoInicialAltera()
+void DocumentFields::focusInitialEdit()
 {
     switch (m_def.focoAltera) {
-    case DocumentoDef::FocoAltera::Data:
-        foca(frData);
+    case DocumentDef::EditFocus::Date:
+        giveFocus(frData);
         break;
-    case DocumentoDef::FocoAltera::Parte:
-        foca(combos.value(0));
+    case DocumentDef::EditFocus::Party:
+        giveFocus(combos.value(0));
         break;
-    case DocumentoDef::FocoAltera::Documento:
-        foca(frNF);
+    case DocumentDef::EditFocus::Document:
+        giveFocus(frNF);
         break;
-    case DocumentoDef::FocoAltera::Material:
-        foca(Frame_Material1->frCodBarras);
+    case DocumentDef::EditFocus::Material:
+        giveFocus(Frame_Material1->frCodBarras);
         break;
     }
     if (!m_def.releParteVazia)
         return;
     for (int i = int(combos.size()) - 1; i >= 0; --i)
         if (combos[i]->currentText().isEmpty())
-            relerParte(i);
+            reloadParty(i);
 }

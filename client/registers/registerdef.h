@@ -11,7 +11,7 @@
 
 class TDM;
 
-struct RegistroDef {
+struct RegisterDef {
     int flag = 0;         // table code of the queries, saves and deletions
     QString prefixoTela;  // "FormT06_GRUP": screens are named <prefix>_Exclui, ...
     QString chave;        // key column
@@ -25,7 +25,7 @@ struct RegistroDef {
     QString acaoImprime;   // main-window action of the print button
     QString telaRelatorio; // list report screen
     QString dicaImprime;   // print button hint
-    QList<TDBGrid::Coluna> colunas;
+    QList<TDBGrid::Column> colunas;
     QSize tamanhoPanelBox;              // size of the hosted insert and edit screens
     QList<MemFieldDef> campos;          // columns of the insert screen's table
     MemTable *TDM::*listaInc = nullptr; // cached active-only list (materials have none)
@@ -33,12 +33,12 @@ struct RegistroDef {
     void (*valida)(MemTable *) = nullptr;
 };
 
-namespace kregistros {
+namespace kregisters {
 
-const RegistroDef &grupos();
-const RegistroDef &centrosCusto();
-const RegistroDef &fornecedores();
-const RegistroDef &funcionarios();
-const RegistroDef &materiais();
+const RegisterDef &groups();
+const RegisterDef &costCentres();
+const RegisterDef &suppliers();
+const RegisterDef &employees();
+const RegisterDef &materials();
 
-} // namespace kregistros
+} // namespace kregisters

@@ -5,8 +5,8 @@
 // removing items with their checks, the minimum-stock warning, the save and the focus after a
 // failed check.
 #include "client/data/memtable.h"
-#include "client/movements/documentodef.h"
-#include "client/movements/validadocumento.h"
+#include "client/movements/documentdef.h"
+#include "client/movements/validatedocument.h"
 #include "client/templates/calcedit.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/dblookupcombo.h"
@@ -20,16 +20,16 @@
 #include <QToolButton>
 #include <functional>
 
-class DocumentoCampos : public QObject {
+class DocumentFields : public QObject {
     Q_OBJECT
 public:
-    // Builds the controls into the screen's panel; `cabecalho` is the header's data source
+    // Builds the controls into the screen's panel; `headerTable` is the header's data source
     // (the insert screen's own table, or the browse's list on the edit screen).
-    DocumentoCampos(const DocumentoDef &def, TModeloFormulario *tela, TDataSource *cabecalho,
-                    bool altera);
+    DocumentFields(const DocumentDef &def, TModeloFormulario *tela, TDataSource *headerTable,
+                   bool editing);
 
-    const DocumentoDef &def() const { return m_def; }
-    bool altera() const { return m_altera; }
+    const DocumentDef &def() const { return m_def; }
+    bool editing() const { return m_altera; }
 
     QList<DBLookupComboBox *> combos;
     QList<QToolButton *> botoesReler;
@@ -50,35 +50,35 @@ public:
 
     // Masks, the cached lists of the combos, the date; the edit screen also reads the items
     // of document `numero`.
-    void mostra(const QString &numero);
+    void display(const QString &numero);
     // A new empty document (insert screen).
-    void novoRegistro();
+    void newRecord();
     // Clears the item entry and focuses the material code.
-    void novoRegistroDetalhe();
-    void saiDoCodigo();
-    void adicionaItem();
-    void excluiItem();
+    void newDetailRecord();
+    void leaveCode();
+    void addItem();
+    void deleteItem();
     // OK: the whole document to the server; false when it failed (the user was told).
     bool grava();
     // The field the browse focuses once an edit screen is shown; empty party combos reload.
-    void focoInicialAltera();
-    void relerParte(int indice);
-    void focaEtapa(AlvoEtapa alvo);
+    void focusInitialEdit();
+    void reloadParty(int indice);
+    void focusStep(StepTarget alvo);
 
 private:
     // Runs a button's step; an error is shown over the screen.
-    void guardado(const std::function<void()> &passo);
+    void guarded(const std::function<void()> &passo);
     // Empties the item entry: the strip, the quantity, the value and the balance.
-    void limpaItem();
-    void montaParte(const ParteDef &p, QGridLayout *grade, int linha);
-    void aplicaMascarasItens();
-    void atualizaTotal();
-    bool jaIncluido(int material) const;
-    void foca(QWidget *w);
-    QWidget *alvoDuplicado() const;
-    MemTable *cabecalho() const { return m_cabecalho->DataSet(); }
+    void clearItem();
+    void buildParty(const PartyDef &p, QGridLayout *grade, int linha);
+    void applyItemMasks();
+    void updateTotal();
+    bool alreadyIncluded(int material) const;
+    void giveFocus(QWidget *w);
+    QWidget *duplicateTarget() const;
+    MemTable *headerTable() const { return m_cabecalho->DataSet(); }
 
-    const DocumentoDef &m_def;
+    const DocumentDef &m_def;
     TModeloFormulario *m_tela;
     TDataSource *m_cabecalho;
     bool m_altera;

@@ -1,11 +1,11 @@
-#include "client/movements/documentodef.h"
+#include "client/movements/documentdef.h"
 
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/movements/validadocumento.h"
+#include "client/movements/validatedocument.h"
 #include "protocol/tablecodes.h"
 
-namespace kdocumentos {
+namespace kdocuments {
 
 namespace {
 
@@ -16,7 +16,7 @@ MemFieldDef campo(const char *nome, F tipo, int tamanho = 0)
     return {QLatin1String(nome), tipo, tamanho, {}};
 }
 
-ParteDef fornecedor(const char *coluna)
+PartyDef fornecedor(const char *coluna)
 {
     return {
         .campo = QLatin1String(coluna),
@@ -24,7 +24,7 @@ ParteDef fornecedor(const char *coluna)
         .rotulo = QStringLiteral("Fornecedor"),
         .chave = QStringLiteral("T08_NumFornec"),
         .exibido = QStringLiteral("T08_Fornecedor"),
-        .mensagem = QStringLiteral("O fornecedor precisa ser informado."),
+        .message = QStringLiteral("O fornecedor precisa ser informado."),
         .botaoReler = QStringLiteral("BotaoRefreshFornec"),
         .dicaReler = QStringLiteral("Reler lista de fornecedores"),
         .listaInc = &TDM::MemFornec_Inc,
@@ -33,7 +33,7 @@ ParteDef fornecedor(const char *coluna)
     };
 }
 
-ParteDef centroCusto(const char *coluna)
+PartyDef costCentre(const char *coluna)
 {
     return {
         .campo = QLatin1String(coluna),
@@ -41,7 +41,7 @@ ParteDef centroCusto(const char *coluna)
         .rotulo = QStringLiteral("Centro de Custo"),
         .chave = QStringLiteral("T07_NumCC"),
         .exibido = QStringLiteral("T07_CentroCusto"),
-        .mensagem = QStringLiteral("O nome do centro de custo precisa ser informado."),
+        .message = QStringLiteral("O nome do centro de custo precisa ser informado."),
         .botaoReler = QStringLiteral("BotaoRefreshCenCusto"),
         .dicaReler = QStringLiteral("Reler lista de centros de custo"),
         .listaInc = &TDM::MemCenCusto_Inc,
@@ -50,7 +50,7 @@ ParteDef centroCusto(const char *coluna)
     };
 }
 
-ParteDef funcionario(const char *coluna)
+PartyDef funcionario(const char *coluna)
 {
     return {
         .campo = QLatin1String(coluna),
@@ -58,7 +58,7 @@ ParteDef funcionario(const char *coluna)
         .rotulo = QStringLiteral("Funcionário"),
         .chave = QStringLiteral("T22_NumFunc"),
         .exibido = QStringLiteral("T22_Funcionario"),
-        .mensagem = QStringLiteral("O nome do funcionário precisa ser informado."),
+        .message = QStringLiteral("O nome do funcionário precisa ser informado."),
         .botaoReler = QStringLiteral("BotaoRefreshFuncionario"),
         .dicaReler = QStringLiteral("Reler lista de funcionários"),
         .listaInc = &TDM::MemFuncio_Inc,
@@ -67,16 +67,16 @@ ParteDef funcionario(const char *coluna)
     };
 }
 
-TDBGrid::Coluna col(const char *c, const char *titulo, int largura = 0)
+TDBGrid::Column col(const char *c, const char *titulo, int largura = 0)
 {
     return {QLatin1String(c), QString::fromUtf8(titulo), largura};
 }
 
 } // namespace
 
-const DocumentoDef &pedidos()
+const DocumentDef &orders()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagPedidos,
         .flagLista = proto::FlagListaPedidos,
         .flagItens = proto::FlagItensPedido,
@@ -91,15 +91,15 @@ const DocumentoDef &pedidos()
         .campoQtd = QStringLiteral("T11_Qtd"),
         .campoValor = QStringLiteral("T11_Valor"),
         .campoTotal = QStringLiteral("T11_Total"),
-        .cabecalho = {campo("T10_NumPedido", F::Integer), campo("T10_NumFornec", F::Integer),
-                      campo("T10_Data", F::Date), campo("T10_Obs1", F::String, 60),
-                      campo("T10_Obs2", F::String, 60), campo("T10_NumUsuario", F::Integer)},
+        .headerTable = {campo("T10_NumPedido", F::Integer), campo("T10_NumFornec", F::Integer),
+                        campo("T10_Data", F::Date), campo("T10_Obs1", F::String, 60),
+                        campo("T10_Obs2", F::String, 60), campo("T10_NumUsuario", F::Integer)},
         .itens = {campo("T11_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T11_Qtd", F::Float), campo("T11_Valor", F::Float),
                   campo("T11_Total", F::Float)},
         .partes = {fornecedor("T10_NumFornec")},
-        .valor = DocumentoDef::Valor::Digitado,
-        .quarto = DocumentoDef::Quarto::Converte,
+        .valor = DocumentDef::ValueMode::Typed,
+        .quarto = DocumentDef::FourthAction::Convert,
         .prefixoAcao = QStringLiteral("MOV_Pedidos_"),
         .acaoImprime = QStringLiteral("Rel5_NotaPedido"),
         .acaoConverte = QStringLiteral("MOV_Pedidos_Conv"),
@@ -133,9 +133,9 @@ const DocumentoDef &pedidos()
     return d;
 }
 
-const DocumentoDef &entradas()
+const DocumentDef &entries()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagEntradas,
         .flagLista = proto::FlagListaEntradas,
         .flagItens = proto::FlagItensEntrada,
@@ -152,15 +152,15 @@ const DocumentoDef &entradas()
         .campoQtd = QStringLiteral("T13_Qtd"),
         .campoValor = QStringLiteral("T13_Valor"),
         .campoTotal = QStringLiteral("T13_Total"),
-        .cabecalho = {campo("T12_NumEntrada", F::Integer), campo("T12_NumFornec", F::Integer),
-                      campo("T12_Data", F::Date), campo("T12_NF", F::String, 10),
-                      campo("T12_Obs1", F::String, 60), campo("T12_Obs2", F::String, 60),
-                      campo("T12_NumPedido", F::Integer), campo("T12_NumUsuario", F::Integer)},
+        .headerTable = {campo("T12_NumEntrada", F::Integer), campo("T12_NumFornec", F::Integer),
+                        campo("T12_Data", F::Date), campo("T12_NF", F::String, 10),
+                        campo("T12_Obs1", F::String, 60), campo("T12_Obs2", F::String, 60),
+                        campo("T12_NumPedido", F::Integer), campo("T12_NumUsuario", F::Integer)},
         .itens = {campo("T04_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T13_Qtd", F::Float), campo("T13_Valor", F::Float),
                   campo("T13_Total", F::Float)},
         .partes = {fornecedor("T12_NumFornec")},
-        .valor = DocumentoDef::Valor::Digitado,
+        .valor = DocumentDef::ValueMode::Typed,
         .prefixoAcao = QStringLiteral("MOV_Entradas_"),
         .acaoImprime = QStringLiteral("Rel5_NotaEntrada"),
         .tamanho = QSize(860, 600),
@@ -192,9 +192,9 @@ const DocumentoDef &entradas()
     return d;
 }
 
-const DocumentoDef &requisicoes()
+const DocumentDef &requisitions()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagRequisicoes,
         .flagLista = proto::FlagListaRequisicoes,
         .flagItens = proto::FlagItensRequisicao,
@@ -207,15 +207,15 @@ const DocumentoDef &requisicoes()
         .campoObs2 = QStringLiteral("T14_Obs2"),
         .campoMaterial = QStringLiteral("T15_NumMaterial"),
         .campoQtd = QStringLiteral("T15_Qtd"),
-        .cabecalho = {campo("T14_NumRequis", F::Integer), campo("T14_NumUsuario", F::Integer),
-                      campo("T14_Data", F::Date), campo("T14_Obs1", F::String, 60),
-                      campo("T14_Obs2", F::String, 60), campo("T14_NumFunc", F::Integer)},
+        .headerTable = {campo("T14_NumRequis", F::Integer), campo("T14_NumUsuario", F::Integer),
+                        campo("T14_Data", F::Date), campo("T14_Obs1", F::String, 60),
+                        campo("T14_Obs2", F::String, 60), campo("T14_NumFunc", F::Integer)},
         .itens = {campo("T15_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T15_Qtd", F::Float)},
         .partes = {funcionario("T14_NumFunc")},
-        .focoAltera = DocumentoDef::FocoAltera::Parte,
+        .focoAltera = DocumentDef::EditFocus::Party,
         .releParteVazia = false,
-        .quarto = DocumentoDef::Quarto::Converte,
+        .quarto = DocumentDef::FourthAction::Convert,
         .prefixoAcao = QStringLiteral("MOV_Requisicoes_"),
         .acaoImprime = QStringLiteral("Rel5_NotaRequis"),
         .acaoConverte = QStringLiteral("MOV_Requisicoes_Conv"),
@@ -248,9 +248,9 @@ const DocumentoDef &requisicoes()
     return d;
 }
 
-const DocumentoDef &saidas()
+const DocumentDef &exits()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagSaidas,
         .flagLista = proto::FlagListaSaidas,
         .flagItens = proto::FlagItensSaida,
@@ -266,21 +266,21 @@ const DocumentoDef &saidas()
         .campoMaterial = QStringLiteral("T04_NumMaterial"),
         .campoQtd = QStringLiteral("T17_Qtd"),
         .campoValor = QStringLiteral("T17_Valor"),
-        .cabecalho = {campo("T16_NumSaida", F::Integer), campo("T16_NumCC", F::Integer),
-                      campo("T16_NumUsuario", F::Integer), campo("T16_NumRequis", F::Integer),
-                      campo("T16_Data", F::Date), campo("T16_NF", F::String, 10),
-                      campo("T16_Obs1", F::String, 60), campo("T16_Obs2", F::String, 60),
-                      campo("T16_NumFunc", F::Integer)},
+        .headerTable = {campo("T16_NumSaida", F::Integer), campo("T16_NumCC", F::Integer),
+                        campo("T16_NumUsuario", F::Integer), campo("T16_NumRequis", F::Integer),
+                        campo("T16_Data", F::Date), campo("T16_NF", F::String, 10),
+                        campo("T16_Obs1", F::String, 60), campo("T16_Obs2", F::String, 60),
+                        campo("T16_NumFunc", F::Integer)},
         .itens = {campo("T04_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T17_Qtd", F::Float), campo("T17_Valor", F::Float)},
-        .partes = {centroCusto("T16_NumCC"), funcionario("T16_NumFunc")},
-        .data = DocumentoDef::Data::TravaNoItem,
-        .valor = DocumentoDef::Valor::Custo,
+        .partes = {costCentre("T16_NumCC"), funcionario("T16_NumFunc")},
+        .data = DocumentDef::DateMode::LockedAfterFirstItem,
+        .valor = DocumentDef::ValueMode::Cost,
         .custoObrigatorio = true,
         .checaSaldo = true,
-        .focoAltera = DocumentoDef::FocoAltera::Documento,
-        .focoDuplicadoInclui = DocumentoDef::FocoDuplicado::Fica,
-        .focoDuplicadoAltera = DocumentoDef::FocoDuplicado::Quantidade,
+        .focoAltera = DocumentDef::EditFocus::Document,
+        .focoDuplicadoInclui = DocumentDef::DuplicateFocus::Stay,
+        .focoDuplicadoAltera = DocumentDef::DuplicateFocus::Quantity,
         .prefixoAcao = QStringLiteral("MOV_Saidas_"),
         .acaoImprime = QStringLiteral("Rel5_NotaSaida"),
         .tamanho = QSize(860, 600),
@@ -314,9 +314,9 @@ const DocumentoDef &saidas()
     return d;
 }
 
-const DocumentoDef &perdas()
+const DocumentDef &losses()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagPerdas,
         .flagLista = proto::FlagListaPerdas,
         .flagItens = proto::FlagItensPerda,
@@ -330,22 +330,22 @@ const DocumentoDef &perdas()
         .campoMaterial = QStringLiteral("T04_NumMaterial"),
         .campoQtd = QStringLiteral("T19_Qtd"),
         .campoValor = QStringLiteral("T19_Valor"),
-        .cabecalho = {campo("T18_NumPerda", F::Integer), campo("T18_Obs1", F::String, 60),
-                      campo("T18_Obs2", F::String, 60), campo("T18_Data", F::Date),
-                      campo("T18_NumUsuario", F::Integer)},
+        .headerTable = {campo("T18_NumPerda", F::Integer), campo("T18_Obs1", F::String, 60),
+                        campo("T18_Obs2", F::String, 60), campo("T18_Data", F::Date),
+                        campo("T18_NumUsuario", F::Integer)},
         .itens = {campo("T04_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T19_Qtd", F::Float), campo("T19_Valor", F::Float)},
         .motivoObrigatorio = true,
-        .data = DocumentoDef::Data::Hoje,
-        .valor = DocumentoDef::Valor::Custo,
+        .data = DocumentDef::DateMode::Today,
+        .valor = DocumentDef::ValueMode::Cost,
         .mascaraValorEdit = QStringLiteral(",0.###"),
         .decimaisValorEdit = 3,
         .checaSaldo = true,
         .linhaPorItem = true,
-        .focoAltera = DocumentoDef::FocoAltera::Material,
+        .focoAltera = DocumentDef::EditFocus::Material,
         .releParteVazia = false,
-        .focoDuplicadoInclui = DocumentoDef::FocoDuplicado::Quantidade,
-        .focoDuplicadoAltera = DocumentoDef::FocoDuplicado::Quantidade,
+        .focoDuplicadoInclui = DocumentDef::DuplicateFocus::Quantity,
+        .focoDuplicadoAltera = DocumentDef::DuplicateFocus::Quantity,
         .prefixoAcao = QStringLiteral("MOV_Perdas_"),
         .acaoImprime = QStringLiteral("Rel5_NotaPerda"),
         .tamanho = QSize(860, 600),
@@ -379,9 +379,9 @@ const DocumentoDef &perdas()
     return d;
 }
 
-const DocumentoDef &emprestimos()
+const DocumentDef &loans()
 {
-    static const DocumentoDef d{
+    static const DocumentDef d{
         .flag = proto::FlagEmprestimos,
         .flagLista = proto::FlagListaEmprestimos,
         .flagItens = proto::FlagItensEmprestimo,
@@ -395,21 +395,21 @@ const DocumentoDef &emprestimos()
         .campoMaterial = QStringLiteral("T04_NumMaterial"),
         .campoQtd = QStringLiteral("T21_Qtd"),
         .campoDevolucao = QStringLiteral("T21_Devolucao"),
-        .cabecalho = {campo("T20_NumEmprest", F::Integer), campo("T20_Obs1", F::String, 60),
-                      campo("T20_Obs2", F::String, 60), campo("T20_Data", F::Date),
-                      campo("T20_NumUsuario", F::Integer), campo("T20_NumFunc", F::Integer)},
+        .headerTable = {campo("T20_NumEmprest", F::Integer), campo("T20_Obs1", F::String, 60),
+                        campo("T20_Obs2", F::String, 60), campo("T20_Data", F::Date),
+                        campo("T20_NumUsuario", F::Integer), campo("T20_NumFunc", F::Integer)},
         .itens = {campo("T04_NumMaterial", F::Integer), campo("T04_Material", F::String, 60),
                   campo("T21_Qtd", F::Float), campo("T21_Devolucao", F::Date)},
         .partes = {funcionario("T20_NumFunc")},
-        .data = DocumentoDef::Data::Hoje,
+        .data = DocumentDef::DateMode::Today,
         .checaSaldo = true,
-        .regraDono = false,
+        .ownerRule = false,
         .linhaPorItem = true,
-        .focoAltera = DocumentoDef::FocoAltera::Material,
+        .focoAltera = DocumentDef::EditFocus::Material,
         .releParteVazia = false,
-        .quarto = DocumentoDef::Quarto::Devolucao,
-        .focoDuplicadoInclui = DocumentoDef::FocoDuplicado::Quantidade,
-        .focoDuplicadoAltera = DocumentoDef::FocoDuplicado::Quantidade,
+        .quarto = DocumentDef::FourthAction::Return,
+        .focoDuplicadoInclui = DocumentDef::DuplicateFocus::Quantity,
+        .focoDuplicadoAltera = DocumentDef::DuplicateFocus::Quantity,
         .prefixoAcao = QStringLiteral("MOV_Empres_"),
         .acaoImprime = QStringLiteral("Rel5_NotaEmprest"),
         .tamanho = QSize(860, 600),
@@ -445,13 +445,13 @@ const DocumentoDef &emprestimos()
     return d;
 }
 
-const DocumentoDef *porFlag(int flag)
+const DocumentDef *byFlag(int flag)
 {
-    for (const DocumentoDef *d :
-         {&pedidos(), &entradas(), &requisicoes(), &saidas(), &perdas(), &emprestimos()})
+    for (const DocumentDef *d :
+         {&orders(), &entries(), &requisitions(), &exits(), &losses(), &loans()})
         if (d->flag == flag)
             return d;
     return nullptr;
 }
 
-} // namespace kdocumentos
+} // namespace kdocuments

@@ -14,13 +14,13 @@ class TDM;
 class TDM2;
 
 // A register row the header names: supplier, cost centre or employee.
-struct ParteDef {
+struct PartyDef {
     QString campo;      // header column: "T12_NumFornec"
     QString combo;      // objectName of its combo: "frLookupFornec"
     QString rotulo;     // "Fornecedor"
     QString chave;      // key of the cached list: "T08_NumFornec"
     QString exibido;    // shown column: "T08_Fornecedor"
-    QString mensagem;   // validation text when missing
+    QString message;    // validation text when missing
     QString botaoReler; // "BotaoRefreshFornec"
     QString dicaReler;  // its hint
     MemTable *TDM::*listaInc = nullptr;
@@ -28,24 +28,24 @@ struct ParteDef {
     void (TDM2::*reler)() = nullptr;
 };
 
-struct DocumentoDef {
+struct DocumentDef {
     // Where the date of a document comes from.
-    enum class Data {
-        Editavel,    // a date edit, today on a new document, editable on edit
-        TravaNoItem, // as Editavel on insert until the first item; locked on edit
-        Hoje,        // always the day the insert screen was shown; locked
+    enum class DateMode {
+        Editable,             // a date edit, today on a new document, editable on edit
+        LockedAfterFirstItem, // as Editable on insert until the first item; locked on edit
+        Today,                // always the day the insert screen was shown; locked
     };
     // The unit value of an item.
-    enum class Valor {
-        Nenhum,   // items carry no value
-        Digitado, // typed, preset from the strip's cost; required above 0
-        Custo,    // the strip's cost, not typed
+    enum class ValueMode {
+        NoValue, // items carry no value
+        Typed,   // typed, preset from the strip's cost; required above 0
+        Cost,    // the strip's cost, not typed
     };
     // Where the focus goes when the material is already among the items.
-    enum class FocoDuplicado { Codigo, Quantidade, Fica };
-    enum class Quarto { Nenhum, Converte, Devolucao };
+    enum class DuplicateFocus { Code, Quantity, Stay };
+    enum class FourthAction { NoAction, Convert, Return };
     // The field the browse focuses once an edit screen is shown.
-    enum class FocoAltera { Data, Parte, Documento, Material };
+    enum class EditFocus { Date, Party, Document, Material };
 
     int flag = 0;          // save and delete code
     int flagLista = 0;     // browse list
@@ -62,27 +62,27 @@ struct DocumentoDef {
     QString campoOrigem{};   // "T16_NumRequis": 0 on a direct document; "" when none
     QString campoMaterial{}; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
     QString campoQtd{};
-    QString campoValor{};           // "" when items carry no value
-    QString campoTotal{};           // "" when the client keeps no total
-    QString campoDevolucao{};       // loans: "T21_Devolucao"
-    QList<MemFieldDef> cabecalho{}; // header fields in order (the insert screen's table)
-    QList<MemFieldDef> itens{};     // item fields in order
-    QList<ParteDef> partes{};
+    QString campoValor{};             // "" when items carry no value
+    QString campoTotal{};             // "" when the client keeps no total
+    QString campoDevolucao{};         // loans: "T21_Devolucao"
+    QList<MemFieldDef> headerTable{}; // header fields in order (the insert screen's table)
+    QList<MemFieldDef> itens{};       // item fields in order
+    QList<PartyDef> partes{};
     bool motivoObrigatorio = false; // the first note line is required (losses)
-    Data data = Data::Editavel;
-    Valor valor = Valor::Nenhum;
+    DateMode data = DateMode::Editable;
+    ValueMode valor = ValueMode::NoValue;
     bool custoObrigatorio = false; // exits refuse a cost of 0 on the insert screen
     QString mascaraValorEdit{};    // frValor's own mask ("" = the configured value decimals)
     int decimaisValorEdit = -1;
     bool checaSaldo = false; // balance check and minimum-stock warning
-    bool regraDono = true;
+    bool ownerRule = true;
     bool linhaPorItem = false; // the list has one row per item
-    FocoAltera focoAltera = FocoAltera::Data;
+    EditFocus focoAltera = EditFocus::Date;
     // After the edit screen is shown, a party combo showing no name reloads its list.
     bool releParteVazia = true;
-    Quarto quarto = Quarto::Nenhum;
-    FocoDuplicado focoDuplicadoInclui = FocoDuplicado::Codigo;
-    FocoDuplicado focoDuplicadoAltera = FocoDuplicado::Codigo;
+    FourthAction quarto = FourthAction::NoAction;
+    DuplicateFocus focoDuplicadoInclui = DuplicateFocus::Code;
+    DuplicateFocus focoDuplicadoAltera = DuplicateFocus::Code;
     QString prefixoAcao{};  // "MOV_Entradas_": Inc, Alt, Exc, Con
     QString acaoImprime{};  // "Rel5_NotaEntrada"
     QString acaoConverte{}; // "MOV_Pedidos_Conv"; "" when always enabled
@@ -109,28 +109,28 @@ struct DocumentoDef {
     QString msgDonoAltera{};
     QString msgDonoExclui{};
     QString msgEstoqueMinimo{};
-    QList<TDBGrid::Coluna> colunasLista{};
-    QList<TDBGrid::Coluna> colunasItens{};
-    QList<TDBGrid::Coluna> colunasItensAltera{}; // "" = colunasItens
+    QList<TDBGrid::Column> colunasLista{};
+    QList<TDBGrid::Column> colunasItens{};
+    QList<TDBGrid::Column> colunasItensAltera{}; // "" = colunasItens
     // Columns of the list shown with the quantity mask after each read.
     QStringList quantidadesLista{};
 
     // The named check of the kind.
-    void (*valida)(MemTable *cabecalho, MemTable *itens) = nullptr;
+    void (*valida)(MemTable *headerTable, MemTable *itens) = nullptr;
 
-    QString nomeTela(const char *sufixo) const { return prefixoTela + QLatin1String(sufixo); }
-    bool temTotal() const { return !campoTotal.isEmpty(); }
+    QString screenName(const char *sufixo) const { return prefixoTela + QLatin1String(sufixo); }
+    bool hasTotal() const { return !campoTotal.isEmpty(); }
 };
 
-namespace kdocumentos {
+namespace kdocuments {
 
-const DocumentoDef &pedidos();
-const DocumentoDef &entradas();
-const DocumentoDef &requisicoes();
-const DocumentoDef &saidas();
-const DocumentoDef &perdas();
-const DocumentoDef &emprestimos();
+const DocumentDef &orders();
+const DocumentDef &entries();
+const DocumentDef &requisitions();
+const DocumentDef &exits();
+const DocumentDef &losses();
+const DocumentDef &loans();
 // The kind saved with that code; null when none.
-const DocumentoDef *porFlag(int flag);
+const DocumentDef *byFlag(int flag);
 
-} // namespace kdocumentos
+} // namespace kdocuments

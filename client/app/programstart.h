@@ -10,34 +10,34 @@
 
 class QWidget;
 
-class InicioPrograma {
+class ProgramStart {
 public:
     // `janela` owns the dialogs of the start-up.
-    explicit InicioPrograma(QWidget *janela);
-    ~InicioPrograma();
+    explicit ProgramStart(QWidget *janela);
+    ~ProgramStart();
 
     // The single-copy lock file (default: the temp folder, "SoftKelvadro1.OnlyOne.lock").
-    static void setArquivoTrava(const QString &path);
-    static QString arquivoTrava();
+    static void setLockFilePath(const QString &path);
+    static QString lockFilePath();
 
     // The creation steps. False when this copy ends (another copy runs, or the configured
     // server program is missing): the program was asked to end and shows no login.
-    bool cria();
+    bool prepare();
 
     // What the login leaves for the main window.
-    struct Sessao {
+    struct Session {
         QStringList negadas; // captions of the actions this user may not run
         bool temConfig = false;
         bool criarAtalho = false;
     };
-    // Waits for a server started by cria(), runs `login` (modal; sets DM's login state), then
+    // Waits for a server started by prepare(), runs `login` (modal; sets DM's login state), then
     // reads the configuration and the user's rights into DM. False when the program ends.
-    bool entra(const std::function<void()> &login, Sessao *sessao);
+    bool logIn(const std::function<void()> &login, Session *sessao);
 
 private:
-    void aviso(const QString &text, const QString &caption);
-    bool iniciaServidor();
-    void aguardaServidor();
+    void notice(const QString &text, const QString &caption);
+    bool startServer();
+    void waitForServer();
 
     QWidget *m_janela;
     std::unique_ptr<QLockFile> m_trava;

@@ -1,4 +1,4 @@
-#include "client/registers/registrodef.h"
+#include "client/registers/registerdef.h"
 
 #include "client/data/tdm.h"
 #include "client/registers/functab_cencus.h"
@@ -8,7 +8,7 @@
 #include "client/registers/functab_materi.h"
 #include "protocol/tablecodes.h"
 
-namespace kregistros {
+namespace kregisters {
 
 namespace {
 
@@ -22,9 +22,9 @@ QList<MemFieldDef> camposSimples(const QString &chave, const QString &nome, int 
 
 } // namespace
 
-const RegistroDef &grupos()
+const RegisterDef &groups()
 {
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagGrupos,
         .prefixoTela = QStringLiteral("FormT06_GRUP"),
         .chave = QStringLiteral("T06_NumGrupo"),
@@ -49,9 +49,9 @@ const RegistroDef &grupos()
     return d;
 }
 
-const RegistroDef &centrosCusto()
+const RegisterDef &costCentres()
 {
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagCentrosCusto,
         .prefixoTela = QStringLiteral("FormT07_CENC"),
         .chave = QStringLiteral("T07_NumCC"),
@@ -77,12 +77,12 @@ const RegistroDef &centrosCusto()
     return d;
 }
 
-const RegistroDef &fornecedores()
+const RegisterDef &suppliers()
 {
     auto texto = [](const char *name, int size) {
         return MemFieldDef{QLatin1String(name), FieldType::String, size, {}};
     };
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagFornecedores,
         .prefixoTela = QStringLiteral("FormT08_FORN"),
         .chave = QStringLiteral("T08_NumFornec"),
@@ -98,7 +98,7 @@ const RegistroDef &fornecedores()
         .dicaImprime = QStringLiteral("Imprime a relação dos fornecedores."),
         .colunas = {{.campo = QStringLiteral("T08_Fornecedor"),
                      .titulo = QStringLiteral("Nome do Fornecedor"),
-                     .preenche = true},
+                     .fill = true},
                     {.campo = QStringLiteral("T08_Telefone1"),
                      .titulo = QStringLiteral("Telefone"),
                      .larguraMaxima = 150},
@@ -122,9 +122,9 @@ const RegistroDef &fornecedores()
     return d;
 }
 
-const RegistroDef &funcionarios()
+const RegisterDef &employees()
 {
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagFuncionarios,
         .prefixoTela = QStringLiteral("FormT22_FUNC"),
         .chave = QStringLiteral("T22_NumFunc"),
@@ -149,12 +149,12 @@ const RegistroDef &funcionarios()
     return d;
 }
 
-const RegistroDef &materiais()
+const RegisterDef &materials()
 {
     auto campo = [](const char *name, FieldType type, int size = 0) {
         return MemFieldDef{QLatin1String(name), type, size, {}};
     };
-    static const RegistroDef d{
+    static const RegisterDef d{
         .flag = proto::FlagMateriais,
         .prefixoTela = QStringLiteral("FormT04_MATE"),
         .chave = QStringLiteral("T04_NumMaterial"),
@@ -173,7 +173,7 @@ const RegistroDef &materiais()
                      .titulo = QStringLiteral("Nome do Material"),
                      .largura = 280,
                      .larguraMaxima = 1000,
-                     .preenche = true},
+                     .fill = true},
                     {.campo = QStringLiteral("T04_NumMaterial"),
                      .titulo = QStringLiteral("Número"),
                      .largura = 62},
@@ -205,4 +205,4 @@ const RegistroDef &materiais()
     return d;
 }
 
-} // namespace kregistros
+} // namespace kregisters
