@@ -51,7 +51,7 @@ int main(int argc, char **argv)
     DM->vUsarCustoMedio = true;
     // The preview as the user waits for it: laid out and its first page painted.
     int pages = 0;
-    TModeloRelatorio::hooks().previa = [&pages](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().preview = [&pages](ReportPreviewWindow *w) {
         pages = w->document().pageCount();
         benchclient::showFirstPage(w);
     };
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
             std::printf("movements of group %s in 2026, analytic: %.2f s, %d rows, %d cost "
                         "requests, %d pages%s\n",
                         qPrintable(grupo->currentText()), sec(t), DM->RelMemTable->RecordCount(),
-                        screen.vPedidosCusto, pages,
+                        screen.ordersCost, pages,
                         sink.shown.isEmpty() ? "" : qPrintable(" | " + sink.shown.join('|')));
         }
         sink.shown.clear();

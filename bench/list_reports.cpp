@@ -52,12 +52,12 @@ std::unique_ptr<ReportScreen> screenOf(report::ReportDefinition (*definition)())
 // The export button pressed, the file named `file`; its time into `stat`.
 bool pressExcel(ReportScreen &screen, const QString &file, Stats &stat, QuietSink &sink)
 {
-    TModeloRelatorio::hooks().arquivo = [file](const QString &, const QString &) { return file; };
+    TModeloRelatorio::hooks().file = [file](const QString &, const QString &) { return file; };
     QElapsedTimer t;
     t.start();
     screen.BotaoExcel->click();
     stat.add(ms(t));
-    TModeloRelatorio::hooks().arquivo = nullptr;
+    TModeloRelatorio::hooks().file = nullptr;
     if (!QFile::exists(file)) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(sink.shown.join('|')));
         return false;
@@ -100,14 +100,14 @@ bool measure(report::ReportDefinition (*definition)(), const QString &folder, in
             // The buttons as a user presses them: each queries again.
             auto screen = screenOf(definition);
             QElapsedTimer t;
-            TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) {
+            TModeloRelatorio::hooks().preview = [&](ReportPreviewWindow *w) {
                 showFirstPage(w);
                 f.previewShown.add(ms(t));
             };
             t.start();
             screen->BotaoVisualiza->click();
             f.previewButton.add(ms(t));
-            TModeloRelatorio::hooks().previa = nullptr;
+            TModeloRelatorio::hooks().preview = nullptr;
             if (!pressExcel(*screen, folder + QStringLiteral("/botao%1.xlsx").arg(run),
                             f.excelButton, sink))
                 return false;

@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         TFormT04_MATE_Relat1 screen;
         screen.show();
-        TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().preview = [&](ReportPreviewWindow *w) { showFirstPage(w); };
         QElapsedTimer t;
         t.start();
         screen.BotaoVisualiza->click();
@@ -90,9 +90,7 @@ int main(int argc, char **argv)
         if (auto doc = screen.lastReport())
             pages = doc->pageCount();
         const QString file = dados.filePath(QStringLiteral("materiais%1.xlsx").arg(run));
-        TModeloRelatorio::hooks().arquivo = [file](const QString &, const QString &) {
-            return file;
-        };
+        TModeloRelatorio::hooks().file = [file](const QString &, const QString &) { return file; };
         t.restart();
         screen.BotaoExcel->click();
         planilha.add(ms(t));

@@ -113,7 +113,7 @@ int main(int argc, char **argv)
         tela.show();
         tela.BotaoInclui->click();
         auto *ins = tela.PanelBox->findChild<TFormDocumento_Inclui *>();
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         c->combos[0]->setCurrentIndex(c->combos[0]->findData(1));
         emit c->combos[0]->activated(c->combos[0]->currentIndex());
         c->frNF->setText(QStringLiteral("BENCH"));

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         TFormT12_ENTR_RelNota tela;
         tela.frNumNota->setText(QString::fromStdString(entrada));
-        TModeloRelatorio::hooks().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().preview = [](ReportPreviewWindow *w) { showFirstPage(w); };
         QElapsedTimer t;
         t.start();
         tela.BotaoVisualiza->click();

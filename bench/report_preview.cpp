@@ -105,12 +105,12 @@ int main(int argc, char **argv)
         exportOnly.add(ms(t));
 
         // The buttons end to end: query, layout and first page; query and export.
-        TModeloRelatorio::hooks().previa = [](ReportPreviewWindow *w) { showFirstPage(w); };
+        TModeloRelatorio::hooks().preview = [](ReportPreviewWindow *w) { showFirstPage(w); };
         t.restart();
         screen.BotaoVisualiza->click();
         previewButton.add(ms(t));
         const QString file2 = folder.filePath(QStringLiteral("botao%1.xlsx").arg(run));
-        TModeloRelatorio::hooks().arquivo = [file2](const QString &, const QString &) {
+        TModeloRelatorio::hooks().file = [file2](const QString &, const QString &) {
             return file2;
         };
         t.restart();

@@ -79,8 +79,8 @@ int main(int argc, char **argv)
         {"movements by group (1 year)",
          {texto(report::definitionT04_MATE_MovGrp,
                 Selection()
-                    .periodo(QDate(2026, 1, 1), QDate(2026, 12, 31))
-                    .chave(report::LookupList::Group, 7))}},
+                    .period(QDate(2026, 1, 1), QDate(2026, 12, 31))
+                    .key(report::LookupList::Group, 7))}},
     };
 
     sqlite3 *raw = nullptr;

@@ -175,15 +175,16 @@ bool ProgramStart::logIn(const std::function<void()> &login, Session *sessao)
                                       QStringLiteral("Prog000 - FormShow 2"), false);
         MemTable *t = DM->MemTable1;
         for (t->First(); !t->Eof(); t->Next())
-            sessao->negadas << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
+            sessao->deniedActions << t->FieldByName(QStringLiteral("T02_Acao")).AsString();
         MemTable *cfg = DM->MemConfig;
-        sessao->temConfig = !cfg->IsEmpty();
-        if (sessao->temConfig) {
+        sessao->hasConfig = !cfg->IsEmpty();
+        if (sessao->hasConfig) {
             cfg->First();
             casasQtd = cfg->FieldByName(QStringLiteral("T03_CasasDecQ")).AsInteger();
             casasVal = cfg->FieldByName(QStringLiteral("T03_CasasDecV")).AsInteger();
             usarCustoMedio = cfg->FieldByName(QStringLiteral("T03_UsarCustoMedio")).AsBoolean();
-            sessao->criarAtalho = cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean();
+            sessao->createShortcut =
+                cfg->FieldByName(QStringLiteral("T03_CriarAtalho")).AsBoolean();
         }
     } catch (const KelvadroError &e) {
         DM->MemConfig->Close();
@@ -191,7 +192,7 @@ bool ProgramStart::logIn(const std::function<void()> &login, Session *sessao)
         kshutdown::shutDownProgram();
         return false;
     }
-    if (sessao->temConfig) {
+    if (sessao->hasConfig) {
         DM->vCasasDecQtd = casasQtd;
         DM->vCasasDecVal = casasVal;
         DM->vUsarCustoMedio = usarCustoMedio;

@@ -26,9 +26,9 @@ public:
 
     // What the login leaves for the main window.
     struct Session {
-        QStringList negadas; // captions of the actions this user may not run
-        bool temConfig = false;
-        bool criarAtalho = false;
+        QStringList deniedActions; // captions of the actions this user may not run
+        bool hasConfig = false;
+        bool createShortcut = false;
     };
     // Waits for a server started by prepare(), runs `login` (modal; sets DM's login state), then
     // reads the configuration and the user's rights into DM. False when the program ends.

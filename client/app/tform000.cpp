@@ -372,8 +372,8 @@ void TForm000::FormShow()
     ProgramStart::Session sessao;
     const bool entrou = m_inicio->logIn(
         [this] {
-            if (executaLogin) {
-                executaLogin();
+            if (runLogin) {
+                runLogin();
             } else {
                 TFormT01_USUA_Login1 login(this);
                 login.exec();
@@ -382,7 +382,7 @@ void TForm000::FormShow()
         &sessao);
     if (!entrou)
         return;
-    applyPermissions(sessao.negadas);
+    applyPermissions(sessao.deniedActions);
 
     StatusPanels[0]->setText(DM->vPasta);
     StatusPanels[1]->setText(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -392,7 +392,7 @@ void TForm000::FormShow()
 
     showLogo();
 
-    if (sessao.temConfig && sessao.criarAtalho)
+    if (sessao.hasConfig && sessao.createShortcut)
         FuncSIS_FERRAM::CriaAtalho(QStringLiteral("Kelvadro"));
 }
 

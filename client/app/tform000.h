@@ -29,7 +29,7 @@ public:
     // What closing the window does (default: end the process at once with code 0).
     static void setProcessEnd(std::function<void()> fim);
     // The login, modal (default: the login dialog). Sets DM's login state.
-    std::function<void()> executaLogin;
+    std::function<void()> runLogin;
 
     bool vFlagModal = false;
     QWidget *vTab = nullptr;

@@ -121,11 +121,11 @@ QString unreadableText(const QString &path)
 Settings read()
 {
     Settings s;
-    s.pasta = programFolder();
+    s.folder = programFolder();
     s.host = QStringLiteral("localhost");
-    s.porta = QString::number(proto::DefaultPort);
-    s.moduloServer = s.pasta + QLatin1String(ServerProgram);
-    const QString path = s.pasta + QLatin1String(FileName);
+    s.portText = QString::number(proto::DefaultPort);
+    s.moduloServer = s.folder + QLatin1String(ServerProgram);
+    const QString path = s.folder + QLatin1String(FileName);
     const QString sec = QLatin1String(Section);
 
     IniFile ini;
@@ -135,22 +135,23 @@ Settings read()
         // An absent string key reads as empty and overrides the default.
         s.host = ini.value(sec, QStringLiteral("Host"));
         s.moduloServer = ini.value(sec, QStringLiteral("ModuloServidor"));
-        s.porta = ini.value(sec, QStringLiteral("Porta"));
+        s.portText = ini.value(sec, QStringLiteral("Porta"));
         int n = 0;
-        s.dicaSenha = toInt(ini.value(sec, QStringLiteral("MostraDicaSenha")), &n) ? n != 0 : true;
+        s.passwordHint =
+            toInt(ini.value(sec, QStringLiteral("MostraDicaSenha")), &n) ? n != 0 : true;
         s.skin = toInt(ini.value(sec, QStringLiteral("Skin")), &n) ? n : 1;
-        s.foto = ini.value(sec, QStringLiteral("Foto"));
-        s.cliente = ini.value(sec, QStringLiteral("Cliente"));
+        s.photo = ini.value(sec, QStringLiteral("Foto"));
+        s.client = ini.value(sec, QStringLiteral("Cliente"));
     } else if (unreadable) {
         s.error = unreadableText(path);
         return s;
     } else {
         ini.setValue(sec, QStringLiteral("Host"), s.host);
         ini.setValue(sec, QStringLiteral("ModuloServidor"), s.moduloServer);
-        ini.setValue(sec, QStringLiteral("Porta"), s.porta);
+        ini.setValue(sec, QStringLiteral("Porta"), s.portText);
         ini.setValue(sec, QStringLiteral("MostraDicaSenha"), boolText(true));
         ini.setValue(sec, QStringLiteral("LocalKelvadroDB"),
-                     s.pasta + QStringLiteral("KelvadroDB.FDB"));
+                     s.folder + QStringLiteral("KelvadroDB.FDB"));
         ini.setValue(sec, QStringLiteral("Foto"), QStringLiteral("foto1.jpg"));
         ini.setValue(sec, QStringLiteral("Skin"), QString::number(1));
         // The run that creates the file shows no logo: vFoto stays empty.
@@ -160,13 +161,13 @@ Settings read()
     }
 
     int port = 0;
-    if (toInt(s.porta, &port) && port >= 1 && port <= 65535) {
+    if (toInt(s.portText, &port) && port >= 1 && port <= 65535) {
         s.port = port;
     } else {
         s.port = proto::DefaultPort;
         s.error = QStringLiteral("O valor '%1' de \"Porta\" no arquivo %2 não é um número de "
                                  "porta válido. Será usada a porta %3.")
-                      .arg(s.porta, QLatin1String(FileName))
+                      .arg(s.portText, QLatin1String(FileName))
                       .arg(proto::DefaultPort);
     }
     return s;

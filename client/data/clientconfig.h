@@ -45,15 +45,15 @@ private:
 
 // What TDM::ConfiguraAcessoServidor takes from the file.
 struct Settings {
-    QString pasta;
+    QString folder;
     QString host;
-    QString porta;
+    QString portText;
     QString moduloServer;
-    QString foto;
-    QString cliente; // the organisation's name ("Cliente"); the program never writes it
-    bool dicaSenha = true;
+    QString photo;
+    QString client; // the organisation's name ("Cliente"); the program never writes it
+    bool passwordHint = true;
     int skin = 1;
-    // The port the HTTP client uses: the number in `porta`, else 7785 with `error` set.
+    // The port the HTTP client uses: the number in `portText`, else 7785 with `error` set.
     int port = 7785;
     bool loaded = false;  // the file existed and was read
     bool created = false; // the file did not exist and was written now

@@ -46,14 +46,14 @@ void TDM::ConfiguraAcessoServidor()
 {
     const clientconfig::Settings s = clientconfig::read();
     vSkin = s.skin;
-    vPorta = s.porta;
-    vDicaSenha = s.dicaSenha;
-    vPasta = s.pasta;
+    vPorta = s.portText;
+    vDicaSenha = s.passwordHint;
+    vPasta = s.folder;
     vHost = s.host;
     vModuloServer = s.moduloServer;
-    vCliente = s.cliente;
+    vCliente = s.client;
     if (s.loaded)
-        vFoto = s.foto; // a file created now leaves it as it was: no logo in this run
+        vFoto = s.photo; // a file created now leaves it as it was: no logo in this run
     m_client = proto::ClientConfig{};
     m_client.host = s.host.toStdString();
     m_client.port = s.port;

@@ -15,17 +15,17 @@ class TDM2;
 
 // A register row the header names: supplier, cost centre or employee.
 struct PartyDef {
-    QString campo;      // header column: "T12_NumFornec"
-    QString combo;      // objectName of its combo: "frLookupFornec"
-    QString rotulo;     // "Fornecedor"
-    QString chave;      // key of the cached list: "T08_NumFornec"
-    QString exibido;    // shown column: "T08_Fornecedor"
-    QString message;    // validation text when missing
-    QString botaoReler; // "BotaoRefreshFornec"
-    QString dicaReler;  // its hint
-    MemTable *TDM::*listaInc = nullptr;
-    MemTable *TDM::*listaAlt = nullptr;
-    void (TDM2::*reler)() = nullptr;
+    QString campo;        // header column: "T12_NumFornec"
+    QString combo;        // objectName of its combo: "frLookupFornec"
+    QString rotulo;       // "Fornecedor"
+    QString key;          // key of the cached list: "T08_NumFornec"
+    QString shown;        // shown column: "T08_Fornecedor"
+    QString message;      // validation text when missing
+    QString reloadButton; // "BotaoRefreshFornec"
+    QString reloadHint;   // its hint
+    MemTable *TDM::*insertList = nullptr;
+    MemTable *TDM::*editList = nullptr;
+    void (TDM2::*reload)() = nullptr;
 };
 
 struct DocumentDef {
@@ -47,79 +47,79 @@ struct DocumentDef {
     // The field the browse focuses once an edit screen is shown.
     enum class EditFocus { Date, Party, Document, Material };
 
-    int flag = 0;          // save and delete code
-    int flagLista = 0;     // browse list
-    int flagItens = 0;     // items of one document
-    QString prefixoTela{}; // "FormT12_ENTR": screens <prefix>_Exclui, _Inclui, _Altera
-    QString titulo{};      // tab title: "Entradas"
-    QString chave{};       // "T12_NumEntrada"
-    QString campoData{};
-    QString campoUsuario{};
-    QString campoObs1{};
-    QString campoObs2{};
-    QString campoDocumento{}; // "T12_NF"; "" when the kind has none
-    bool documentoObrigatorio = false;
-    QString campoOrigem{};   // "T16_NumRequis": 0 on a direct document; "" when none
-    QString campoMaterial{}; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
-    QString campoQtd{};
-    QString campoValor{};             // "" when items carry no value
-    QString campoTotal{};             // "" when the client keeps no total
-    QString campoDevolucao{};         // loans: "T21_Devolucao"
+    int flag = 0;           // save and delete code
+    int listFlag = 0;       // browse list
+    int itemsFlag = 0;      // items of one document
+    QString screenPrefix{}; // "FormT12_ENTR": screens <prefix>_Exclui, _Inclui, _Altera
+    QString title{};        // tab title: "Entradas"
+    QString key{};          // "T12_NumEntrada"
+    QString dateField{};
+    QString userField{};
+    QString notes1Field{};
+    QString notes2Field{};
+    QString documentField{}; // "T12_NF"; "" when the kind has none
+    bool documentRequired = false;
+    QString sourceField{};   // "T16_NumRequis": 0 on a direct document; "" when none
+    QString materialField{}; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
+    QString quantityField{};
+    QString valueField{};             // "" when items carry no value
+    QString totalField{};             // "" when the client keeps no total
+    QString returnField{};            // loans: "T21_Devolucao"
     QList<MemFieldDef> headerTable{}; // header fields in order (the insert screen's table)
     QList<MemFieldDef> itens{};       // item fields in order
-    QList<PartyDef> partes{};
-    bool motivoObrigatorio = false; // the first note line is required (losses)
+    QList<PartyDef> parties{};
+    bool reasonRequired = false; // the first note line is required (losses)
     DateMode data = DateMode::Editable;
-    ValueMode valor = ValueMode::NoValue;
-    bool custoObrigatorio = false; // exits refuse a cost of 0 on the insert screen
-    QString mascaraValorEdit{};    // frValor's own mask ("" = the configured value decimals)
-    int decimaisValorEdit = -1;
-    bool checaSaldo = false; // balance check and minimum-stock warning
+    ValueMode value = ValueMode::NoValue;
+    bool costRequired = false; // exits refuse a cost of 0 on the insert screen
+    QString valueEditMask{};   // frValor's own mask ("" = the configured value decimals)
+    int valueEditDecimals = -1;
+    bool checkBalance = false; // balance check and minimum-stock warning
     bool ownerRule = true;
-    bool linhaPorItem = false; // the list has one row per item
-    EditFocus focoAltera = EditFocus::Date;
+    bool linePerItem = false; // the list has one row per item
+    EditFocus editFocus = EditFocus::Date;
     // After the edit screen is shown, a party combo showing no name reloads its list.
-    bool releParteVazia = true;
-    FourthAction quarto = FourthAction::NoAction;
-    DuplicateFocus focoDuplicadoInclui = DuplicateFocus::Code;
-    DuplicateFocus focoDuplicadoAltera = DuplicateFocus::Code;
-    QString prefixoAcao{};  // "MOV_Entradas_": Inc, Alt, Exc, Con
-    QString acaoImprime{};  // "Rel5_NotaEntrada"
-    QString acaoConverte{}; // "MOV_Pedidos_Conv"; "" when always enabled
-    QSize tamanho{};        // the insert and edit screens
+    bool reloadEmptyParty = true;
+    FourthAction fourth = FourthAction::NoAction;
+    DuplicateFocus duplicateFocusInsert = DuplicateFocus::Code;
+    DuplicateFocus duplicateFocusEdit = DuplicateFocus::Code;
+    QString actionPrefix{};  // "MOV_Entradas_": Inc, Alt, Exc, Con
+    QString printAction{};   // "Rel5_NotaEntrada"
+    QString convertAction{}; // "MOV_Pedidos_Conv"; "" when always enabled
+    QSize size{};            // the insert and edit screens
 
     // --- texts
-    QString rotuloFiltro{};
-    QString rotuloData{};
-    QString rotuloDocumento{};
-    QString rotuloDocumentoAltera{};
-    QString rotuloObs{};
-    QString rotuloNumero{}; // beside the number on the edit screen: "Entrada"
-    QString dicaAdiciona{};
-    QString dicaImprime{};
-    QString dicaExclui{}; // "" keeps the template's
-    QString dicaConverte{};
-    QString textoConverte{}; // caption of the fourth button ("" shows the picture only)
-    QString msgSemItens{};
-    QString msgDuplicado{};
-    QString msgExcluiItem{};
-    QString msgExcluiAntes{}; // delete question: before + number + after
-    QString msgExcluiDepois{};
-    bool excluiReleSempre = false; // the list is read again after every deletion
-    QString msgDonoAltera{};
-    QString msgDonoExclui{};
-    QString msgEstoqueMinimo{};
-    QList<TDBGrid::Column> colunasLista{};
-    QList<TDBGrid::Column> colunasItens{};
-    QList<TDBGrid::Column> colunasItensAltera{}; // "" = colunasItens
+    QString filterLabel{};
+    QString dateLabel{};
+    QString documentLabel{};
+    QString editDocumentLabel{};
+    QString notesLabel{};
+    QString numberLabel{}; // beside the number on the edit screen: "Entrada"
+    QString addHint{};
+    QString printHint{};
+    QString deleteHint{}; // "" keeps the template's
+    QString convertHint{};
+    QString convertText{}; // caption of the fourth button ("" shows the picture only)
+    QString noItemsMsg{};
+    QString duplicateMsg{};
+    QString deleteItemMsg{};
+    QString deleteBeforeMsg{}; // delete question: before + number + after
+    QString deleteAfterMsg{};
+    bool deleteAlwaysReloads = false; // the list is read again after every deletion
+    QString ownerEditMsg{};
+    QString ownerDeleteMsg{};
+    QString minimumStockMsg{};
+    QList<TDBGrid::Column> listColumns{};
+    QList<TDBGrid::Column> itemColumns{};
+    QList<TDBGrid::Column> editItemColumns{}; // "" = colunasItens
     // Columns of the list shown with the quantity mask after each read.
-    QStringList quantidadesLista{};
+    QStringList listQuantities{};
 
     // The named check of the kind.
-    void (*valida)(MemTable *headerTable, MemTable *itens) = nullptr;
+    void (*validate)(MemTable *headerTable, MemTable *itens) = nullptr;
 
-    QString screenName(const char *sufixo) const { return prefixoTela + QLatin1String(sufixo); }
-    bool hasTotal() const { return !campoTotal.isEmpty(); }
+    QString screenName(const char *sufixo) const { return screenPrefix + QLatin1String(sufixo); }
+    bool hasTotal() const { return !totalField.isEmpty(); }
 };
 
 namespace kdocuments {

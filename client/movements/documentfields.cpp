@@ -61,7 +61,7 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
     grade->setColumnStretch(kColunas - 1, 1);
     tela->Campos->addLayout(grade);
     int linha = 0;
-    for (const PartyDef &p : def.partes)
+    for (const PartyDef &p : def.parties)
         buildParty(p, grade, linha++);
 
     // Date, document and, on the edit screen, the number.
@@ -71,21 +71,20 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
     frData->setCalendarPopup(true);
     frData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     frData->setDate(QDate::currentDate());
-    cabeca->addWidget(rotulo(def.rotuloData, painel, frData));
+    cabeca->addWidget(rotulo(def.dateLabel, painel, frData));
     cabeca->addWidget(frData);
-    if (!def.campoDocumento.isEmpty()) {
+    if (!def.documentField.isEmpty()) {
         frNF = new DBEdit(QStringLiteral("frNF"), painel);
         frNF->setCharCase(CharCase::Upper);
-        frNF->bind(headerTable, def.campoDocumento, 10);
-        const QString r = editing && !def.rotuloDocumentoAltera.isEmpty()
-                              ? def.rotuloDocumentoAltera
-                              : def.rotuloDocumento;
+        frNF->bind(headerTable, def.documentField, 10);
+        const QString r =
+            editing && !def.editDocumentLabel.isEmpty() ? def.editDocumentLabel : def.documentLabel;
         cabeca->addWidget(rotulo(r, painel, frNF));
         cabeca->addWidget(frNF);
     }
     if (editing) {
         frNumMaterial = exibicao(QStringLiteral("frNumMaterial"), painel);
-        cabeca->addWidget(rotulo(def.rotuloNumero, painel, frNumMaterial));
+        cabeca->addWidget(rotulo(def.numberLabel, painel, frNumMaterial));
         cabeca->addWidget(frNumMaterial);
     }
     cabeca->addStretch();
@@ -107,17 +106,17 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
         caixa->addWidget(new QLabel(texto, numeros), 0, coluna);
         caixa->addWidget(e, 1, coluna++);
     };
-    if (def.checaSaldo)
+    if (def.checkBalance)
         numero(frSaldo, "frSaldo", QStringLiteral("Saldo"), true);
     numero(frQtd, "frQtd", QStringLiteral("Quantidade"), false);
-    if (def.valor != DocumentDef::ValueMode::NoValue)
+    if (def.value != DocumentDef::ValueMode::NoValue)
         numero(frValor, "frValor", QStringLiteral("Valor Unit."),
-               def.valor == DocumentDef::ValueMode::Cost);
+               def.value == DocumentDef::ValueMode::Cost);
     entrada->addWidget(numeros);
     auto *botoes = new QVBoxLayout;
     BotaoAdicionaItem = new QPushButton(QStringLiteral("Adiciona"), painel);
     BotaoAdicionaItem->setObjectName(QStringLiteral("BotaoAdicionaItem"));
-    BotaoAdicionaItem->setToolTip(def.dicaAdiciona);
+    BotaoAdicionaItem->setToolTip(def.addHint);
     BotaoExcluiItem = new QPushButton(QStringLiteral("Exclui"), painel);
     BotaoExcluiItem->setObjectName(QStringLiteral("BotaoExcluiItem"));
     BotaoExcluiItem->setToolTip(QStringLiteral("exclui o item selecionado na grade ao lado."));
@@ -133,8 +132,8 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
     DSdet->setDataSet(MemTableDet);
     DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), painel);
     DBGrid2->setFocusPolicy(Qt::NoFocus);
-    DBGrid2->setColumns(editing && !def.colunasItensAltera.isEmpty() ? def.colunasItensAltera
-                                                                     : def.colunasItens);
+    DBGrid2->setColumns(editing && !def.editItemColumns.isEmpty() ? def.editItemColumns
+                                                                  : def.itemColumns);
     DBGrid2->setDataSource(DSdet);
     DBGrid2->setMinimumHeight(200);
     // Every added item refits the columns: measuring the rows in view and a sample of the
@@ -145,11 +144,11 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
     // The notes (the template's name edit is the first line) and the total.
     tela->Panel1->layout()->removeWidget(tela->LabelNome);
     tela->Panel1->layout()->removeWidget(tela->frNome);
-    tela->LabelNome->setText(def.rotuloObs);
+    tela->LabelNome->setText(def.notesLabel);
     tela->frNome->setCharCase(CharCase::Normal);
-    tela->frNome->bind(headerTable, def.campoObs1, 60);
+    tela->frNome->bind(headerTable, def.notes1Field, 60);
     frObs2 = new DBEdit(QStringLiteral("frObs2"), painel);
-    frObs2->bind(headerTable, def.campoObs2, 60);
+    frObs2->bind(headerTable, def.notes2Field, 60);
     auto *notas = new QVBoxLayout;
     notas->addWidget(tela->LabelNome);
     notas->addWidget(tela->frNome);
@@ -196,8 +195,8 @@ void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha
     combo->setMinimumContentsLength(kCaracteresNome);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *reler = new QToolButton(painel);
-    reler->setObjectName(p.botaoReler);
-    reler->setToolTip(p.dicaReler);
+    reler->setObjectName(p.reloadButton);
+    reler->setToolTip(p.reloadHint);
     reler->setIcon(painel->style()->standardIcon(QStyle::SP_BrowserReload));
     reler->setFocusPolicy(Qt::NoFocus);
     grade->addWidget(rotulo(p.rotulo, painel, combo), linha, 0);
@@ -205,7 +204,7 @@ void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha
     grade->addWidget(reler, linha, 2);
     const int indice = int(combos.size());
     combos << combo;
-    botoesReler << reler;
+    reloadButtons << reler;
     connect(reler, &QToolButton::clicked, this,
             [this, indice] { guarded([this, indice] { reloadParty(indice); }); });
 }
@@ -220,7 +219,7 @@ void DocumentFields::guarded(const std::function<void()> &passo)
 void DocumentFields::reloadParty(int indice)
 {
     if (DM2)
-        (DM2->*m_def.partes[indice].reler)();
+        (DM2->*m_def.parties[indice].reload)();
 }
 
 void DocumentFields::display(const QString &numero)
@@ -231,17 +230,17 @@ void DocumentFields::display(const QString &numero)
     if (frSaldo)
         frSaldo->setMask(formats::displayMask(casasQtd), casasQtd);
     if (frValor) {
-        if (m_def.mascaraValorEdit.isEmpty())
+        if (m_def.valueEditMask.isEmpty())
             frValor->setMask(formats::displayMask(casasVal), casasVal);
         else
-            frValor->setMask(m_def.mascaraValorEdit, m_def.decimaisValorEdit);
+            frValor->setMask(m_def.valueEditMask, m_def.valueEditDecimals);
     }
     for (int i = 0; i < combos.size(); ++i) {
-        const PartyDef &p = m_def.partes[i];
-        MemTable *list = DM->*(m_altera ? p.listaAlt : p.listaInc);
+        const PartyDef &p = m_def.parties[i];
+        MemTable *list = DM->*(m_altera ? p.editList : p.insertList);
         if (!list->Active())
             reloadParty(i);
-        combos[i]->setList(list, p.chave, p.exibido);
+        combos[i]->setList(list, p.key, p.shown);
     }
     if (!m_altera) {
         frData->setDate(QDate::currentDate());
@@ -250,7 +249,7 @@ void DocumentFields::display(const QString &numero)
     }
     MemTable *cab = headerTable();
     if (cab && cab->Active() && !cab->IsEmpty()) {
-        const MemField d = cab->FieldByName(m_def.campoData);
+        const MemField d = cab->FieldByName(m_def.dateField);
         if (!d.IsNull())
             frData->setDate(d.AsDate());
     }
@@ -258,7 +257,7 @@ void DocumentFields::display(const QString &numero)
     frNumMaterial->setText(numero.rightJustified(6, QLatin1Char('0')));
     TParametros p;
     p.vTabela = MemTableDet;
-    p.vFlagTab = m_def.flagItens;
+    p.vFlagTab = m_def.itemsFlag;
     p.vFiltro = numero;
     p.vRotina = m_tela->objectName();
     MemTableDet->Close();
@@ -272,11 +271,11 @@ void DocumentFields::applyItemMasks()
 {
     const QString qtd = formats::displayMask(DM->vCasasDecQtd);
     const QString val = formats::displayMask(DM->vCasasDecVal);
-    MemTableDet->FieldByName(m_def.campoQtd).setDisplayFormat(qtd);
-    if (!m_def.campoValor.isEmpty())
-        MemTableDet->FieldByName(m_def.campoValor).setDisplayFormat(val);
+    MemTableDet->FieldByName(m_def.quantityField).setDisplayFormat(qtd);
+    if (!m_def.valueField.isEmpty())
+        MemTableDet->FieldByName(m_def.valueField).setDisplayFormat(val);
     if (m_def.hasTotal())
-        MemTableDet->FieldByName(m_def.campoTotal).setDisplayFormat(val);
+        MemTableDet->FieldByName(m_def.totalField).setDisplayFormat(val);
 }
 
 void DocumentFields::newRecord()
@@ -325,7 +324,7 @@ void DocumentFields::leaveCode()
 
 bool DocumentFields::alreadyIncluded(int material) const
 {
-    const int c = MemTableDet->FindFieldIndex(m_def.campoMaterial);
+    const int c = MemTableDet->FindFieldIndex(m_def.materialField);
     if (!MemTableDet->Active() || c < 0)
         return false;
     for (int r = 0; r < MemTableDet->RecordCount(); ++r)
@@ -343,7 +342,7 @@ void DocumentFields::giveFocus(QWidget *w)
 
 QWidget *DocumentFields::duplicateTarget() const
 {
-    switch (m_altera ? m_def.focoDuplicadoAltera : m_def.focoDuplicadoInclui) {
+    switch (m_altera ? m_def.duplicateFocusEdit : m_def.duplicateFocusInsert) {
     case DocumentDef::DuplicateFocus::Code:
         return Frame_Material1->frCodBarras;
     case DocumentDef::DuplicateFocus::Quantity:
@@ -381,33 +380,33 @@ void DocumentFields::addItem()
     if (qtd <= 0)
         return refuse(QStringLiteral("É necessário informar a quantidade."), frQtd);
     // The balance the strip read from the server, not the rounded display of it.
-    if (m_def.checaSaldo && qtd > strip->vSaldo)
+    if (m_def.checkBalance && qtd > strip->vSaldo)
         return refuse(QStringLiteral("A quantidade não pode ser superior ao saldo existente."),
                       frQtd);
     // A cost comes from the strip itself: the edit shows it rounded to its decimals.
-    const bool custo = m_def.valor == DocumentDef::ValueMode::Cost;
+    const bool custo = m_def.value == DocumentDef::ValueMode::Cost;
     const double valor = custo ? strip->vValor : frValor ? frValor->value() : 0;
-    const bool valorObrigatorio = m_def.valor == DocumentDef::ValueMode::Typed ||
-                                  (custo && m_def.custoObrigatorio && !m_altera);
+    const bool valorObrigatorio =
+        m_def.value == DocumentDef::ValueMode::Typed || (custo && m_def.costRequired && !m_altera);
     if (valorObrigatorio && valor <= 0)
         return refuse(QStringLiteral("É necessário informar o valor unitário."), frValor);
     const int material = strip->frNumMaterial->value();
     if (alreadyIncluded(material))
-        return refuse(m_def.msgDuplicado, duplicateTarget());
+        return refuse(m_def.duplicateMsg, duplicateTarget());
 
     MemTableDet->Append();
-    MemTableDet->FieldByName(m_def.campoMaterial).setAsInteger(material);
+    MemTableDet->FieldByName(m_def.materialField).setAsInteger(material);
     MemTableDet->FieldByName(QStringLiteral("T04_Material")).setAsString(strip->frMaterial->text());
-    MemTableDet->FieldByName(m_def.campoQtd).setAsFloat(qtd);
-    if (!m_def.campoValor.isEmpty())
-        MemTableDet->FieldByName(m_def.campoValor).setAsFloat(valor);
+    MemTableDet->FieldByName(m_def.quantityField).setAsFloat(qtd);
+    if (!m_def.valueField.isEmpty())
+        MemTableDet->FieldByName(m_def.valueField).setAsFloat(valor);
     if (m_def.hasTotal())
-        MemTableDet->FieldByName(m_def.campoTotal).setAsFloat(qtd * valor);
+        MemTableDet->FieldByName(m_def.totalField).setAsFloat(qtd * valor);
     MemTableDet->Post();
     updateTotal();
 
-    if (m_def.checaSaldo && avisoEstoqueMinimo() && strip->vSaldo - qtd < strip->vEstqMinino)
-        DM->MyMessage(m_def.msgEstoqueMinimo, QStringLiteral("OK"), TMsgDlgType::mtInformation,
+    if (m_def.checkBalance && avisoEstoqueMinimo() && strip->vSaldo - qtd < strip->vEstqMinino)
+        DM->MyMessage(m_def.minimumStockMsg, QStringLiteral("OK"), TMsgDlgType::mtInformation,
                       m_tela);
     newDetailRecord();
     if (m_def.data == DocumentDef::DateMode::LockedAfterFirstItem)
@@ -418,7 +417,7 @@ void DocumentFields::deleteItem()
 {
     if (!MemTableDet->Active() || MemTableDet->Eof())
         return;
-    if (DM->MyMessage(m_def.msgExcluiItem, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
+    if (DM->MyMessage(m_def.deleteItemMsg, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
                       m_tela) != 6)
         return;
     MemTableDet->Delete();
@@ -430,7 +429,7 @@ void DocumentFields::updateTotal()
     if (!frTotalNota)
         return;
     double total = 0;
-    const int c = MemTableDet->FindFieldIndex(m_def.campoTotal);
+    const int c = MemTableDet->FindFieldIndex(m_def.totalField);
     if (MemTableDet->Active() && c >= 0)
         for (int r = 0; r < MemTableDet->RecordCount(); ++r)
             total += MemTableDet->valueAt(r, c).toDouble();
@@ -445,14 +444,14 @@ bool DocumentFields::grava()
     try {
         if (cab->State() == MemTable::dsBrowse)
             cab->Edit();
-        cab->FieldByName(m_def.campoUsuario).setAsInteger(DM->vNumUsuario);
+        cab->FieldByName(m_def.userField).setAsInteger(DM->vNumUsuario);
         // A locked date on the edit screen keeps the stored one.
         if (!m_altera || m_def.data == DocumentDef::DateMode::Editable)
-            cab->FieldByName(m_def.campoData).setAsDate(frData->date());
-        if (!m_altera && !m_def.campoOrigem.isEmpty())
-            cab->FieldByName(m_def.campoOrigem).setAsInteger(0);
+            cab->FieldByName(m_def.dateField).setAsDate(frData->date());
+        if (!m_altera && !m_def.sourceField.isEmpty())
+            cab->FieldByName(m_def.sourceField).setAsInteger(0);
         cab->Post();
-        m_def.valida(cab, MemTableDet);
+        m_def.validate(cab, MemTableDet);
         // One header row, the one on screen: a list of one row per item holds the document
         // once per item.
         MemTable linha;
@@ -508,7 +507,7 @@ void DocumentFields::focusStep(StepTarget alvo)
 
 void DocumentFields::focusInitialEdit()
 {
-    switch (m_def.focoAltera) {
+    switch (m_def.editFocus) {
     case DocumentDef::EditFocus::Date:
         giveFocus(frData);
         break;
@@ -522,7 +521,7 @@ void DocumentFields::focusInitialEdit()
         giveFocus(Frame_Material1->frCodBarras);
         break;
     }
-    if (!m_def.releParteVazia)
+    if (!m_def.reloadEmptyParty)
         return;
     for (int i = int(combos.size()) - 1; i >= 0; --i)
         if (combos[i]->currentText().isEmpty())

@@ -32,7 +32,7 @@ public:
     bool editing() const { return m_altera; }
 
     QList<DBLookupComboBox *> combos;
-    QList<QToolButton *> botoesReler;
+    QList<QToolButton *> reloadButtons;
     QDateEdit *frData = nullptr;
     DBEdit *frNF = nullptr;
     QLineEdit *frNumMaterial = nullptr; // edit screen: the document's number

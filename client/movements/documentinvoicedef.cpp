@@ -9,10 +9,10 @@ namespace {
 const QString Assinatura = QStringLiteral("__________________________________________");
 
 // Column titles over a line of dashes, at the page header's first two lines.
-ReportBand titulos(int col, const QString &titulo, const QString &tracos)
+ReportBand titulos(int col, const QString &title, const QString &tracos)
 {
     ReportBand b;
-    b.items << label(titulo, col).at(0) << label(tracos, col).at(1);
+    b.items << label(title, col).at(0) << label(tracos, col).at(1);
     return b;
 }
 
@@ -37,23 +37,23 @@ void assinatura(ReportBand &b, const QString &campo, int linha)
             << field(campo, 0).setAlign(Align::Center).setBold().at(linha + 1);
 }
 
-TConsultaDef consulta(const char *nome, const QString &titulo, const QString &rotulo, int flag,
+TConsultaDef consulta(const char *nome, const QString &title, const QString &rotulo, int flag,
                       TConsultaDef::Call chamada, bool desativados, bool apara,
                       QList<TDBGrid::Column> colunas)
 {
     TConsultaDef c;
-    c.nome = QLatin1String(nome);
-    c.titulo = titulo;
+    c.name = QLatin1String(nome);
+    c.title = title;
     c.rotulo = rotulo;
     c.flag = flag;
-    c.chamada = chamada;
+    c.call = chamada;
     c.desativados = desativados;
-    c.aparaFiltro = apara;
+    c.trimFilter = apara;
     c.colunas = std::move(colunas);
     // Every document look-up shows its date centred.
     for (TDBGrid::Column &coluna : c.colunas) {
         if (coluna.campo.endsWith(QLatin1String("_Data")))
-            coluna.alinhamento = Qt::AlignCenter;
+            coluna.alignment = Qt::AlignCenter;
     }
     return c;
 }
@@ -62,18 +62,18 @@ DocumentInvoiceDef pedido()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagPedidos;
-    d.classe = QStringLiteral("TFormT10_PEDI_RelNota");
+    d.className = QStringLiteral("TFormT10_PEDI_RelNota");
     d.caption = QStringLiteral("Emissão do Pedido de Compra");
-    d.caixa = QStringLiteral(" No. Pedido ");
-    d.dica = QStringLiteral("Consulta Pedidos [F3]");
-    d.titulo = QStringLiteral("Pedido de Compra: ");
-    d.msgSemNumero = QStringLiteral("O número do pedido precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número do pedido de compra não encontrado.");
-    d.campoData = QStringLiteral("T10_Data");
-    d.rotuloParte = QStringLiteral("Fornecedor:");
-    d.campoParte = QStringLiteral("T08_Fornecedor");
-    d.camposQtd = {QStringLiteral("T11_Qtd")};
-    d.camposValor = {QStringLiteral("T11_Valor"), QStringLiteral("T11_Total")};
+    d.box = QStringLiteral(" No. Pedido ");
+    d.hint = QStringLiteral("Consulta Pedidos [F3]");
+    d.title = QStringLiteral("Pedido de Compra: ");
+    d.noNumberMsg = QStringLiteral("O número do pedido precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número do pedido de compra não encontrado.");
+    d.dateField = QStringLiteral("T10_Data");
+    d.partyLabel = QStringLiteral("Fornecedor:");
+    d.partyField = QStringLiteral("T08_Fornecedor");
+    d.quantityFields = {QStringLiteral("T11_Qtd")};
+    d.valueFields = {QStringLiteral("T11_Valor"), QStringLiteral("T11_Total")};
     d.layout.pageHeader = titulos(
         0,
         QStringLiteral("Nome do Material                      Número Unid.  Quantidade  Val.Unit"
@@ -94,7 +94,7 @@ DocumentInvoiceDef pedido()
                           {{QStringLiteral("T10_NumPedido"), QStringLiteral("Número")},
                            {QStringLiteral("T10_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
-    d.campoNumero = QStringLiteral("T10_NumPedido");
+    d.numberField = QStringLiteral("T10_NumPedido");
     return d;
 }
 
@@ -102,21 +102,21 @@ DocumentInvoiceDef entrada()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagEntradas;
-    d.classe = QStringLiteral("TFormT12_ENTR_RelNota");
+    d.className = QStringLiteral("TFormT12_ENTR_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Entrada");
-    d.caixa = QStringLiteral(" No. Entrada ");
-    d.dica = QStringLiteral("Consulta Entradas [F3]");
-    d.titulo = QStringLiteral("Nota de Entrada: ");
-    d.campoDoc = QStringLiteral("T12_NF");
-    d.rotuloDoc = QStringLiteral("    Doc. Entrada: ");
-    d.tituloAntes = true;
-    d.msgSemNumero = QStringLiteral("O número da entrada precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número da nota de entrada inexistente.");
-    d.campoData = QStringLiteral("T12_Data");
-    d.rotuloParte = QStringLiteral("Fornecedor:");
-    d.campoParte = QStringLiteral("T08_Fornecedor");
-    d.camposQtd = {QStringLiteral("T13_Qtd")};
-    d.camposValor = {QStringLiteral("T13_Valor"), QStringLiteral("T13_Total")};
+    d.box = QStringLiteral(" No. Entrada ");
+    d.hint = QStringLiteral("Consulta Entradas [F3]");
+    d.title = QStringLiteral("Nota de Entrada: ");
+    d.documentField = QStringLiteral("T12_NF");
+    d.documentLabel = QStringLiteral("    Doc. Entrada: ");
+    d.titleBefore = true;
+    d.noNumberMsg = QStringLiteral("O número da entrada precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número da nota de entrada inexistente.");
+    d.dateField = QStringLiteral("T12_Data");
+    d.partyLabel = QStringLiteral("Fornecedor:");
+    d.partyField = QStringLiteral("T08_Fornecedor");
+    d.quantityFields = {QStringLiteral("T13_Qtd")};
+    d.valueFields = {QStringLiteral("T13_Valor"), QStringLiteral("T13_Total")};
     d.layout.pageHeader = titulos(
         0,
         QStringLiteral("Nome do Material                      No/Unid Local Armaz.   Qtd/V.Unit."
@@ -140,7 +140,7 @@ DocumentInvoiceDef entrada()
                            {QStringLiteral("T12_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T12_NF"), QStringLiteral("Documento")},
                            {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
-    d.campoNumero = QStringLiteral("T12_NumEntrada");
+    d.numberField = QStringLiteral("T12_NumEntrada");
     return d;
 }
 
@@ -148,18 +148,18 @@ DocumentInvoiceDef requisicao()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagRequisicoes;
-    d.classe = QStringLiteral("TFormT14_REQU_RelNota");
+    d.className = QStringLiteral("TFormT14_REQU_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Requisição");
-    d.caixa = QStringLiteral(" No. Requisição");
-    d.dica = QStringLiteral("Consulta Requisições [F3]");
-    d.titulo = QStringLiteral("Nota de Requisição: ");
-    d.msgSemNumero = QStringLiteral("O número da requisição precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número da nota de requisição inexistente.");
-    d.porSql = false;
-    d.campoData = QStringLiteral("T14_Data");
-    d.rotuloParte = QStringLiteral("Requisitante:");
-    d.campoParte = QStringLiteral("T22_Funcionario");
-    d.camposQtd = {QStringLiteral("T15_Qtd")};
+    d.box = QStringLiteral(" No. Requisição");
+    d.hint = QStringLiteral("Consulta Requisições [F3]");
+    d.title = QStringLiteral("Nota de Requisição: ");
+    d.noNumberMsg = QStringLiteral("O número da requisição precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número da nota de requisição inexistente.");
+    d.bySql = false;
+    d.dateField = QStringLiteral("T14_Data");
+    d.partyLabel = QStringLiteral("Requisitante:");
+    d.partyField = QStringLiteral("T22_Funcionario");
+    d.quantityFields = {QStringLiteral("T15_Qtd")};
     // The table stands about 21 mm in from the left margin.
     const int m = 10;
     d.layout.pageHeader =
@@ -181,7 +181,7 @@ DocumentInvoiceDef requisicao()
                   {QStringLiteral("T14_Data"), QStringLiteral("Data")},
                   // The employee who asked for the material, not the user who keyed it.
                   {QStringLiteral("T22_Funcionario"), QStringLiteral("Nome do Requisitante")}});
-    d.campoNumero = QStringLiteral("T14_NumRequis");
+    d.numberField = QStringLiteral("T14_NumRequis");
     return d;
 }
 
@@ -189,20 +189,20 @@ DocumentInvoiceDef saida()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagSaidas;
-    d.classe = QStringLiteral("TFormT16_SAID_RelNota");
+    d.className = QStringLiteral("TFormT16_SAID_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Saída");
-    d.caixa = QStringLiteral(" No. Saída ");
-    d.dica = QStringLiteral("Consulta Saídas [F3]");
-    d.titulo = QStringLiteral("Nota de Saída .: ");
-    d.campoDoc = QStringLiteral("T16_NF");
-    d.rotuloDoc = QStringLiteral("    Doc. Saída: ");
-    d.msgSemNumero = QStringLiteral("O número da nota de saída precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número da nota de saída inexistente.");
-    d.campoData = QStringLiteral("T16_Data");
-    d.rotuloParte = QStringLiteral("Centro de Custo:");
-    d.campoParte = QStringLiteral("T07_CentroCusto");
-    d.camposQtd = {QStringLiteral("T17_Qtd")};
-    d.camposValor = {QStringLiteral("T17_Valor"), QStringLiteral("T17_Total")};
+    d.box = QStringLiteral(" No. Saída ");
+    d.hint = QStringLiteral("Consulta Saídas [F3]");
+    d.title = QStringLiteral("Nota de Saída .: ");
+    d.documentField = QStringLiteral("T16_NF");
+    d.documentLabel = QStringLiteral("    Doc. Saída: ");
+    d.noNumberMsg = QStringLiteral("O número da nota de saída precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número da nota de saída inexistente.");
+    d.dateField = QStringLiteral("T16_Data");
+    d.partyLabel = QStringLiteral("Centro de Custo:");
+    d.partyField = QStringLiteral("T07_CentroCusto");
+    d.quantityFields = {QStringLiteral("T17_Qtd")};
+    d.valueFields = {QStringLiteral("T17_Valor"), QStringLiteral("T17_Total")};
     d.layout.pageHeader = titulos(
         0,
         QStringLiteral("Nome do Material / NCM                No/Unid    Quantidade   Valor Unit."
@@ -233,7 +233,7 @@ DocumentInvoiceDef saida()
                  {{QStringLiteral("T16_NumSaida"), QStringLiteral("Número")},
                   {QStringLiteral("T16_Data"), QStringLiteral("Data")},
                   {QStringLiteral("T07_CentroCusto"), QStringLiteral("Centro de Custo")}});
-    d.campoNumero = QStringLiteral("T16_NumSaida");
+    d.numberField = QStringLiteral("T16_NumSaida");
     return d;
 }
 
@@ -241,17 +241,17 @@ DocumentInvoiceDef perda()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagPerdas;
-    d.classe = QStringLiteral("TFormT18_PERD_RelNota");
+    d.className = QStringLiteral("TFormT18_PERD_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Perda");
-    d.caixa = QStringLiteral(" No. Perda ");
-    d.dica = QStringLiteral("Consulta Perdas [F3]");
-    d.titulo = QStringLiteral("Nota de Perda: ");
-    d.msgSemNumero = QStringLiteral("O número da nota de perda precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número da nota de perda inexistente.");
-    d.porSql = false;
-    d.campoData = QStringLiteral("T18_Data");
-    d.camposQtd = {QStringLiteral("T19_Qtd")};
-    d.camposValor = {QStringLiteral("T19_Valor"), QStringLiteral("T19_Total")};
+    d.box = QStringLiteral(" No. Perda ");
+    d.hint = QStringLiteral("Consulta Perdas [F3]");
+    d.title = QStringLiteral("Nota de Perda: ");
+    d.noNumberMsg = QStringLiteral("O número da nota de perda precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número da nota de perda inexistente.");
+    d.bySql = false;
+    d.dateField = QStringLiteral("T18_Data");
+    d.quantityFields = {QStringLiteral("T19_Qtd")};
+    d.valueFields = {QStringLiteral("T19_Valor"), QStringLiteral("T19_Total")};
     d.layout.pageHeader = titulos(
         0,
         QStringLiteral("Nome do Material                      Número     Quantidade   Valor Unit."
@@ -272,7 +272,7 @@ DocumentInvoiceDef perda()
                           {{QStringLiteral("T18_NumPerda"), QStringLiteral("Número")},
                            {QStringLiteral("T18_Data"), QStringLiteral("Data")},
                            {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
-    d.campoNumero = QStringLiteral("T18_NumPerda");
+    d.numberField = QStringLiteral("T18_NumPerda");
     return d;
 }
 
@@ -280,15 +280,15 @@ DocumentInvoiceDef emprestimo()
 {
     DocumentInvoiceDef d;
     d.flag = proto::FlagEmprestimos;
-    d.classe = QStringLiteral("TFormT20_EMPR_RelNota");
+    d.className = QStringLiteral("TFormT20_EMPR_RelNota");
     d.caption = QStringLiteral("Emissão da Nota de Empréstimo");
-    d.caixa = QStringLiteral(" No. Empréstimo ");
-    d.dica = QStringLiteral("Consulta Empréstimos [F3]");
-    d.titulo = QStringLiteral("Nota de Empréstimo .: ");
-    d.msgSemNumero = QStringLiteral("O número da nota de empréstimo precisa ser informado.");
-    d.msgNaoEncontrado = QStringLiteral("Número da nota de empréstimo inexistente.");
-    d.campoData = QStringLiteral("T20_Data");
-    d.camposQtd = {QStringLiteral("T21_Qtd")};
+    d.box = QStringLiteral(" No. Empréstimo ");
+    d.hint = QStringLiteral("Consulta Empréstimos [F3]");
+    d.title = QStringLiteral("Nota de Empréstimo .: ");
+    d.noNumberMsg = QStringLiteral("O número da nota de empréstimo precisa ser informado.");
+    d.notFoundMsg = QStringLiteral("Número da nota de empréstimo inexistente.");
+    d.dateField = QStringLiteral("T20_Data");
+    d.quantityFields = {QStringLiteral("T21_Qtd")};
     d.layout.pageHeader =
         titulos(0,
                 QStringLiteral("Nome do Material                                      No/Unid    "
@@ -309,7 +309,7 @@ DocumentInvoiceDef emprestimo()
                  {{QStringLiteral("T20_NumEmprest"), QStringLiteral("Número")},
                   {QStringLiteral("T20_Data"), QStringLiteral("Data")},
                   {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
-    d.campoNumero = QStringLiteral("T20_NumEmprest");
+    d.numberField = QStringLiteral("T20_NumEmprest");
     return d;
 }
 
@@ -405,8 +405,8 @@ QString documentInvoiceSql(int flag, int numero)
 
 QString documentInvoiceTitle(const DocumentInvoiceDef &def, int numero, const QString &documento)
 {
-    QString t = def.titulo + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
-    if (!def.campoDoc.isEmpty() && !documento.trimmed().isEmpty())
-        t += def.rotuloDoc + documento;
+    QString t = def.title + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
+    if (!def.documentField.isEmpty() && !documento.trimmed().isEmpty())
+        t += def.documentLabel + documento;
     return t;
 }

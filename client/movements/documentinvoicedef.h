@@ -10,25 +10,25 @@
 
 struct DocumentInvoiceDef {
     int flag = 0;             // the document's table code (10, 12, 14, 16, 18, 20)
-    QString classe;           // "TFormT10_PEDI_RelNota"
+    QString className;        // "TFormT10_PEDI_RelNota"
     QString caption;          // window caption
-    QString caixa;            // the number's group box caption
-    QString dica;             // the number button's hint
-    QString titulo;           // title before the padded number
-    QString campoDoc;         // a document number appended to the title when not blank
-    QString rotuloDoc;        // its label, "    Doc. Entrada: "
-    bool tituloAntes = false; // the title is set before print rather than in the header
-    QString msgSemNumero;
-    QString msgNaoEncontrado;
-    bool porSql = true;  // code 99 with the composed text; else the kind's own code
-    QString campoData;   // the document's date (printed in place of today's)
-    QString rotuloParte; // "Fornecedor:"; empty when the document has no party
-    QString campoParte;
-    QStringList camposQtd;   // display masks of quantities
-    QStringList camposValor; // and of values and totals
+    QString box;              // the number's group box caption
+    QString hint;             // the number button's hint
+    QString title;            // title before the padded number
+    QString documentField;    // a document number appended to the title when not blank
+    QString documentLabel;    // its label, "    Doc. Entrada: "
+    bool titleBefore = false; // the title is set before print rather than in the header
+    QString noNumberMsg;
+    QString notFoundMsg;
+    bool bySql = true;  // code 99 with the composed text; else the kind's own code
+    QString dateField;  // the document's date (printed in place of today's)
+    QString partyLabel; // "Fornecedor:"; empty when the document has no party
+    QString partyField;
+    QStringList quantityFields; // display masks of quantities
+    QStringList valueFields;    // and of values and totals
     report::ReportLayout layout;
     TConsultaDef consulta; // the look-up dialog
-    QString campoNumero;   // the number column the look-up's pick gives
+    QString numberField;   // the number column the look-up's pick gives
 };
 
 // The kinds, by table code; null for any other code.

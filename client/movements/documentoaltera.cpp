@@ -3,32 +3,32 @@
 TFormDocumento_Altera::TFormDocumento_Altera(const DocumentDef &def, QWidget *parent)
     : TModelo_Altera(def.screenName("_Altera"), parent)
 {
-    frNumero->bind(DSaltera, def.chave);
-    campos = new DocumentFields(def, this, DSaltera, true);
-    setFixedSize(def.tamanho);
+    frNumero->bind(DSaltera, def.key);
+    fields = new DocumentFields(def, this, DSaltera, true);
+    setFixedSize(def.size);
 }
 
 void TFormDocumento_Altera::FormShow()
 {
-    campos->display(vNumero);
+    fields->display(vNumero);
 }
 
 void TFormDocumento_Altera::Frame_Material1frCodBarrasExit()
 {
-    campos->leaveCode();
+    fields->leaveCode();
 }
 
 void TFormDocumento_Altera::BotaoAdicionaItemClick()
 {
-    campos->addItem();
+    fields->addItem();
 }
 
 void TFormDocumento_Altera::BotaoExcluiItemClick()
 {
-    campos->deleteItem();
+    fields->deleteItem();
 }
 
 void TFormDocumento_Altera::BotaoOKClick()
 {
-    campos->grava();
+    fields->grava();
 }

@@ -11,7 +11,7 @@ public:
 
     // The number of the document being edited, set by the browse before FormShow.
     QString vNumero;
-    DocumentFields *campos;
+    DocumentFields *fields;
 
 public slots:
     virtual void FormShow();

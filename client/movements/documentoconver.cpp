@@ -40,10 +40,10 @@ QLineEdit *exibicao(const char *nome, QWidget *parent)
 } // namespace
 
 TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *parent)
-    : QDialog(parent), m_def(def), m_destino(def.destino())
+    : QDialog(parent), m_def(def), m_destino(def.target())
 {
     setObjectName(def.screenName);
-    setWindowTitle(def.titulo);
+    setWindowTitle(def.title);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     DSaltera = new TDataSource(QStringLiteral("DSaltera"), this);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
@@ -53,7 +53,7 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
     MemTableDetDst = new MemTable(QStringLiteral("MemTableDetDst"), this);
     // The new items carry no total: the server computes it.
     for (const MemFieldDef &f : m_destino.itens)
-        if (f.name != m_destino.campoTotal)
+        if (f.name != m_destino.totalField)
             MemTableDetDst->AddField(f.name, f.type, f.size);
     m_dsCabecalho = new TDataSource(QStringLiteral("DScabecalho"), this);
     m_dsCabecalho->setDataSet(MemTable1);
@@ -64,17 +64,17 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
     auto *form = new QFormLayout;
     raiz->addLayout(form);
     frNumMaterial = exibicao("frNumMaterial", this);
-    form->addRow(def.rotuloNumero, frNumMaterial);
+    form->addRow(def.numberLabel, frNumMaterial);
     frNome = exibicao("frNome", this);
-    form->addRow(def.rotuloNome, frNome);
+    form->addRow(def.nameLabel, frNome);
     if (def.costCentre) {
-        const PartyDef &p = m_destino.partes.first();
+        const PartyDef &p = m_destino.parties.first();
         frLookupCenCusto = new DBLookupComboBox(p.combo, this);
         frLookupCenCusto->setMaxVisibleItems(7);
         frLookupCenCusto->bind(m_dsCabecalho, p.campo);
         BotaoRefreshCenCusto = new QToolButton(this);
-        BotaoRefreshCenCusto->setObjectName(p.botaoReler);
-        BotaoRefreshCenCusto->setToolTip(p.dicaReler);
+        BotaoRefreshCenCusto->setObjectName(p.reloadButton);
+        BotaoRefreshCenCusto->setToolTip(p.reloadHint);
         BotaoRefreshCenCusto->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         BotaoRefreshCenCusto->setFocusPolicy(Qt::NoFocus);
         auto *linha = new QHBoxLayout;
@@ -88,11 +88,11 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
             });
         });
     }
-    const DocumentDef &origem = def.origem();
+    const DocumentDef &source = def.source();
     frObs1 = new DBEdit(QStringLiteral("frObs1"), this);
-    frObs1->bind(DSaltera, origem.campoObs1, 60);
+    frObs1->bind(DSaltera, source.notes1Field, 60);
     frObs2 = new DBEdit(QStringLiteral("frObs2"), this);
-    frObs2->bind(DSaltera, origem.campoObs2, 60);
+    frObs2->bind(DSaltera, source.notes2Field, 60);
     auto *notas = new QVBoxLayout;
     notas->addWidget(frObs1);
     notas->addWidget(frObs2);
@@ -129,8 +129,8 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
     if (frLookupCenCusto) {
         if (!DM->MemCenCusto_Inc->Active() && DM2)
             DM2->RefreshCenCusto();
-        const PartyDef &p = m_destino.partes.first();
-        frLookupCenCusto->setList(DM->MemCenCusto_Inc, p.chave, p.exibido);
+        const PartyDef &p = m_destino.parties.first();
+        frLookupCenCusto->setList(DM->MemCenCusto_Inc, p.key, p.shown);
     }
 }
 
@@ -165,54 +165,54 @@ void TFormDocumento_Conver::done(int r)
 
 void TFormDocumento_Conver::FormShow()
 {
-    MemTable *origem = DSaltera->DataSet();
-    const DocumentDef &defOrigem = m_def.origem();
+    MemTable *source = DSaltera->DataSet();
+    const DocumentDef &defOrigem = m_def.source();
     frData->setDate(QDate::currentDate());
     frNumMaterial->setText(vNumero.rightJustified(6, QLatin1Char('0')));
-    if (origem && origem->Active() && !origem->IsEmpty())
-        frNome->setText(origem->FieldByName(m_def.campoNome).AsString());
+    if (source && source->Active() && !source->IsEmpty())
+        frNome->setText(source->FieldByName(m_def.nameField).AsString());
     MemTableDetDst->Close();
     MemTableDetDst->Open();
     TParametros p;
     p.vTabela = MemTableDetOrg;
-    p.vFlagTab = defOrigem.flagItens;
+    p.vFlagTab = defOrigem.itemsFlag;
     p.vFiltro = vNumero;
     p.vRotina = objectName();
     MemTableDetOrg->Close();
     FuncTAB_GERAL::ConsultaParametros(p);
-    if (MemTableDetOrg->Active() && !MemTableDetOrg->IsEmpty() && origem) {
+    if (MemTableDetOrg->Active() && !MemTableDetOrg->IsEmpty() && source) {
         MemTable1->Close();
         MemTable1->Open();
         MemTable1->Append();
-        MemTable1->FieldByName(m_destino.chave).setAsInteger(0);
-        MemTable1->FieldByName(m_def.campoOrigem).setAsInteger(vNumero.toInt());
-        for (const auto &par : m_def.deOrigem)
-            MemTable1->FieldByName(par.first).setValue(origem->FieldByName(par.second).Value());
+        MemTable1->FieldByName(m_destino.key).setAsInteger(0);
+        MemTable1->FieldByName(m_def.sourceField).setAsInteger(vNumero.toInt());
+        for (const auto &par : m_def.fromSource)
+            MemTable1->FieldByName(par.first).setValue(source->FieldByName(par.second).Value());
         // The unit values are fixed once, with the date shown when the screen opens.
         for (MemTableDetOrg->First(); !MemTableDetOrg->Eof(); MemTableDetOrg->Next()) {
-            const MemField material = MemTableDetOrg->FieldByName(m_def.origemMaterial);
+            const MemField material = MemTableDetOrg->FieldByName(m_def.sourceMaterial);
             double valor = 0;
-            if (!m_def.origemValor.isEmpty())
-                valor = MemTableDetOrg->FieldByName(m_def.origemValor).AsFloat();
+            if (!m_def.sourceValue.isEmpty())
+                valor = MemTableDetOrg->FieldByName(m_def.sourceValue).AsFloat();
             else if (DM->vUsarCustoMedio)
                 valor = FuncTAB_GERAL::ConsultaCustoMedio(material.AsString(), objectName(),
                                                           frData->date());
             else
                 valor = MemTableDetOrg->FieldByName(QStringLiteral("T04_UltCusto")).AsFloat();
             MemTableDetDst->Append();
-            MemTableDetDst->FieldByName(m_destino.campoQtd)
-                .setAsFloat(MemTableDetOrg->FieldByName(m_def.origemQtd).AsFloat());
-            MemTableDetDst->FieldByName(m_destino.campoMaterial).setAsInteger(material.AsInteger());
+            MemTableDetDst->FieldByName(m_destino.quantityField)
+                .setAsFloat(MemTableDetOrg->FieldByName(m_def.sourceQuantity).AsFloat());
+            MemTableDetDst->FieldByName(m_destino.materialField).setAsInteger(material.AsInteger());
             MemTableDetDst->FieldByName(QStringLiteral("T04_Material"))
                 .setAsString(
                     MemTableDetOrg->FieldByName(QStringLiteral("T04_Material")).AsString());
-            MemTableDetDst->FieldByName(m_destino.campoValor).setAsFloat(valor);
+            MemTableDetDst->FieldByName(m_destino.valueField).setAsFloat(valor);
             MemTableDetDst->Post();
         }
         MemTableDetDst->First();
-        MemTableDetDst->FieldByName(m_destino.campoQtd)
+        MemTableDetDst->FieldByName(m_destino.quantityField)
             .setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
-        MemTableDetDst->FieldByName(m_destino.campoValor)
+        MemTableDetDst->FieldByName(m_destino.valueField)
             .setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
     }
     if (frLookupCenCusto)
@@ -223,39 +223,39 @@ void TFormDocumento_Conver::FormShow()
 
 void TFormDocumento_Conver::BotaoOKClick()
 {
-    MemTable *origem = DSaltera->DataSet();
+    MemTable *source = DSaltera->DataSet();
     try {
         if (!MemTable1->Active() || MemTable1->IsEmpty())
             throw KelvadroError(
                 QStringLiteral("O documento de origem não tem itens: nada a converter."));
         if (MemTable1->State() == MemTable::dsBrowse)
             MemTable1->Edit();
-        MemTable1->FieldByName(m_destino.campoObs1).setAsString(frObs1->text());
-        MemTable1->FieldByName(m_destino.campoObs2).setAsString(frObs2->text());
-        MemTable1->FieldByName(m_destino.campoData).setAsDate(frData->date());
-        MemTable1->FieldByName(m_destino.campoDocumento).setAsString(frNF->text());
-        if (!m_def.usuarioDaOrigem)
-            MemTable1->FieldByName(m_destino.campoUsuario).setAsInteger(DM->vNumUsuario);
+        MemTable1->FieldByName(m_destino.notes1Field).setAsString(frObs1->text());
+        MemTable1->FieldByName(m_destino.notes2Field).setAsString(frObs2->text());
+        MemTable1->FieldByName(m_destino.dateField).setAsDate(frData->date());
+        MemTable1->FieldByName(m_destino.documentField).setAsString(frNF->text());
+        if (!m_def.userFromSource)
+            MemTable1->FieldByName(m_destino.userField).setAsInteger(DM->vNumUsuario);
         MemTable1->Post();
         // Notes typed here change only the browse's copy of the source.
-        if (origem && origem->State() != MemTable::dsBrowse)
-            origem->Post();
-        m_destino.valida(MemTable1, MemTableDetDst);
-        if (DM->MyMessage(m_def.pergunta, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
+        if (source && source->State() != MemTable::dsBrowse)
+            source->Post();
+        m_destino.validate(MemTable1, MemTableDetDst);
+        if (DM->MyMessage(m_def.question, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
                           this) != 6)
             throw KelvadroError(QStringLiteral("A conversão não foi realizada."));
         QString numero;
         FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDetDst, m_destino.flag, objectName(),
                                           numero);
         vNumero = numero;
-        if (origem && origem->Active() && !origem->IsEmpty())
-            origem->Edit();
+        if (source && source->Active() && !source->IsEmpty())
+            source->Edit();
     } catch (const KelvadroError &e) {
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
         try {
-            if (origem && origem->Active() && !origem->IsEmpty()) {
-                origem->Cancel();
-                origem->Edit();
+            if (source && source->Active() && !source->IsEmpty()) {
+                source->Cancel();
+                source->Edit();
             }
             if (MemTable1->Active() && !MemTable1->IsEmpty())
                 MemTable1->Edit();

@@ -18,22 +18,22 @@
 #include <functional>
 
 struct ConversionDef {
-    const DocumentDef &(*origem)() = nullptr;
-    const DocumentDef &(*destino)() = nullptr;
-    QString screenName{};   // "FormT10_PEDI_Conver"
-    QString titulo{};       // caption
-    QString rotuloNumero{}; // "Pedido"
-    QString rotuloNome{};   // "Fornecedor"
-    QString campoNome{};    // name shown from the source row
-    QString pergunta{};
-    QString campoOrigem{};   // the new document's column that names the source
+    const DocumentDef &(*source)() = nullptr;
+    const DocumentDef &(*target)() = nullptr;
+    QString screenName{};  // "FormT10_PEDI_Conver"
+    QString title{};       // caption
+    QString numberLabel{}; // "Pedido"
+    QString nameLabel{};   // "Fornecedor"
+    QString nameField{};   // name shown from the source row
+    QString question{};
+    QString sourceField{};   // the new document's column that names the source
     bool costCentre = false; // the exit's cost centre is chosen here
     // Header fields of the new document taken from the source row (destination, source).
-    QList<QPair<QString, QString>> deOrigem{};
-    bool usuarioDaOrigem = false; // the new document keeps the source's user
-    QString origemMaterial{};     // item fields of the source
-    QString origemQtd{};
-    QString origemValor{}; // "" = the material's cost (average or last, as configured)
+    QList<QPair<QString, QString>> fromSource{};
+    bool userFromSource = false; // the new document keeps the source's user
+    QString sourceMaterial{};    // item fields of the source
+    QString sourceQuantity{};
+    QString sourceValue{}; // "" = the material's cost (average or last, as configured)
     QList<TDBGrid::Column> colunas{};
 };
 

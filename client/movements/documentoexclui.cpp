@@ -32,14 +32,14 @@ TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentDef &def, QWidget *pa
     : TModeloExclui(def, parent)
 {
     setObjectName(def.screenName("_Exclui"));
-    Label1->setText(def.rotuloFiltro);
-    DBGrid1->setColumns(def.colunasLista);
-    BotaoImprime->setToolTip(def.dicaImprime);
-    if (!def.dicaExclui.isEmpty())
-        BotaoExclui->setToolTip(def.dicaExclui);
-    BotaoConverte->setToolTip(def.dicaConverte);
-    BotaoConverte->setText(def.textoConverte);
-    PanelBox->setFixedSize(def.tamanho);
+    Label1->setText(def.filterLabel);
+    DBGrid1->setColumns(def.listColumns);
+    BotaoImprime->setToolTip(def.printHint);
+    if (!def.deleteHint.isEmpty())
+        BotaoExclui->setToolTip(def.deleteHint);
+    BotaoConverte->setToolTip(def.convertHint);
+    BotaoConverte->setText(def.convertText);
+    PanelBox->setFixedSize(def.size);
 
     auto *periodo = new QGroupBox(QStringLiteral(" Informe o período "), Panel2);
     periodo->setObjectName(QStringLiteral("GroupBoxPeriodo"));
@@ -58,9 +58,9 @@ TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentDef &def, QWidget *pa
 void TFormDocumento_Exclui::FormShow()
 {
     TModeloExclui::FormShow();
-    if (m_def.quarto != DocumentDef::FourthAction::NoAction) {
-        BotaoConverte->setEnabled(m_def.acaoConverte.isEmpty() ||
-                                  kwindow::actionEnabled(m_def.acaoConverte));
+    if (m_def.fourth != DocumentDef::FourthAction::NoAction) {
+        BotaoConverte->setEnabled(m_def.convertAction.isEmpty() ||
+                                  kwindow::actionEnabled(m_def.convertAction));
         BotaoConverte->show();
     }
     frData1->setDate(QDate::currentDate().addDays(-30));
@@ -78,13 +78,13 @@ void TFormDocumento_Exclui::BotaoFiltrarClick()
         MemTable1->Close();
         TParametros p;
         p.vTabela = MemTable1;
-        p.vFlagTab = m_def.flagLista;
+        p.vFlagTab = m_def.listFlag;
         p.vFiltro = frFiltro->text().trimmed();
         p.vData1 = frData1->date();
         p.vData2 = frData2->date();
         p.vRotina = objectName();
         FuncTAB_GERAL::ConsultaParametros(p);
-        for (const QString &c : m_def.quantidadesLista)
+        for (const QString &c : m_def.listQuantities)
             if (MemTable1->FindField(c).isValid())
                 MemTable1->FieldByName(c).setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
         ConfiguraGrid();
@@ -99,14 +99,14 @@ void TFormDocumento_Exclui::ownerRule(const QString &message)
         return;
     knavigation::stopOnLastRow(MemTable1);
     if (DM->vNumUsuario != 1 &&
-        MemTable1->FieldByName(m_def.campoUsuario).AsInteger() != DM->vNumUsuario)
+        MemTable1->FieldByName(m_def.userField).AsInteger() != DM->vNumUsuario)
         throw KelvadroError(message);
 }
 
 void TFormDocumento_Exclui::filterInDocument(int numero)
 {
     MemTable1->setFiltered(false);
-    MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(numero));
+    MemTable1->setFilter(m_def.key + QStringLiteral(" = ") + QString::number(numero));
     MemTable1->setFiltered(true);
     MemTable1->First();
     MemTable1->Edit();
@@ -118,7 +118,7 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
     if (!BotaoAltera->isEnabled())
         return;
     try {
-        ownerRule(m_def.msgDonoAltera);
+        ownerRule(m_def.ownerEditMsg);
         TModeloCadastro::BotaoAlteraClick();
         const int numero = currentNumber();
         TFormDocumento_Altera *tela = createEdit();
@@ -127,7 +127,7 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
         filterInDocument(numero);
         host(tela);
         tela->FormShow();
-        tela->campos->focusInitialEdit();
+        tela->fields->focusInitialEdit();
     } catch (const KelvadroError &e) {
         showError(e.message());
     }
@@ -135,14 +135,14 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
 
 void TFormDocumento_Exclui::reloadDocument(int numero)
 {
-    if (!m_def.linhaPorItem) {
-        DM2->AtualizaRegistro(MemTable1, numero, m_def.flagLista);
+    if (!m_def.linePerItem) {
+        DM2->AtualizaRegistro(MemTable1, numero, m_def.listFlag);
         return;
     }
     MemTable novas;
     TParametros p;
     p.vTabela = &novas;
-    p.vFlagTab = m_def.flagLista;
+    p.vFlagTab = m_def.listFlag;
     p.vFiltro = QString::number(numero);
     p.vRotina = objectName();
     FuncTAB_GERAL::ConsultaParametros(p);
@@ -153,7 +153,7 @@ void TFormDocumento_Exclui::reloadDocument(int numero)
     while (!MemTable1->IsEmpty())
         MemTable1->Delete();
     MemTable1->setFiltered(false);
-    const MemField chave = novas.FieldByName(m_def.chave);
+    const MemField chave = novas.FieldByName(m_def.key);
     for (novas.First(); !novas.Eof(); novas.Next()) {
         if (chave.AsInteger() != numero)
             continue;
@@ -179,20 +179,20 @@ void TFormDocumento_Exclui::BotaoFecharSplitClick()
         }
     }
     TModeloCadastro::BotaoFecharSplitClick();
-    MemTable1->Locate(m_def.chave, numero);
+    MemTable1->Locate(m_def.key, numero);
 }
 
 void TFormDocumento_Exclui::BotaoExcluiClick()
 {
     try {
-        ownerRule(m_def.msgDonoExclui);
+        ownerRule(m_def.ownerDeleteMsg);
         TModeloCadastro::BotaoExcluiClick();
         const int numero = currentNumber();
-        if (DM->MyMessage(m_def.msgExcluiAntes + QString::number(numero) + m_def.msgExcluiDepois,
+        if (DM->MyMessage(m_def.deleteBeforeMsg + QString::number(numero) + m_def.deleteAfterMsg,
                           QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
             return;
         FuncTAB_GERAL::ExcluiRegistro(numero, m_def.flag, objectName(), 0);
-        if (!m_def.excluiReleSempre) {
+        if (!m_def.deleteAlwaysReloads) {
             MemTable1->Delete();
             if (!MemTable1->IsEmpty())
                 return;
@@ -220,7 +220,7 @@ void TFormDocumento_Exclui::BotaoConverteClick()
     if (!BotaoConverte->isEnabled() || BotaoConverte->isHidden())
         return;
     try {
-        if (m_def.quarto == DocumentDef::FourthAction::Return)
+        if (m_def.fourth == DocumentDef::FourthAction::Return)
             giveBack();
         else
             convert();
@@ -269,5 +269,5 @@ void TFormDocumento_Exclui::giveBack()
 
 int TFormDocumento_Exclui::currentNumber()
 {
-    return MemTable1->FieldByName(m_def.chave).AsInteger();
+    return MemTable1->FieldByName(m_def.key).AsInteger();
 }

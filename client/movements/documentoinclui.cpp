@@ -5,41 +5,41 @@ TFormDocumento_Inclui::TFormDocumento_Inclui(const DocumentDef &def, QWidget *pa
 {
     for (const MemFieldDef &f : def.headerTable)
         MemTable1->AddField(f.name, f.type, f.size);
-    campos = new DocumentFields(def, this, DSinclui, false);
-    setFixedSize(def.tamanho);
+    fields = new DocumentFields(def, this, DSinclui, false);
+    setFixedSize(def.size);
 }
 
 void TFormDocumento_Inclui::FormShow()
 {
-    campos->display(QString());
+    fields->display(QString());
 }
 
 void TFormDocumento_Inclui::NovoRegistro()
 {
-    campos->newRecord();
+    fields->newRecord();
 }
 
 void TFormDocumento_Inclui::NovoRegistroDetalhe()
 {
-    campos->newDetailRecord();
+    fields->newDetailRecord();
 }
 
 void TFormDocumento_Inclui::Frame_Material1frCodBarrasExit()
 {
-    campos->leaveCode();
+    fields->leaveCode();
 }
 
 void TFormDocumento_Inclui::BotaoAdicionaItemClick()
 {
-    campos->addItem();
+    fields->addItem();
 }
 
 void TFormDocumento_Inclui::BotaoExcluiItemClick()
 {
-    campos->deleteItem();
+    fields->deleteItem();
 }
 
 void TFormDocumento_Inclui::BotaoOKClick()
 {
-    campos->grava();
+    fields->grava();
 }

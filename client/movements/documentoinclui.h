@@ -9,7 +9,7 @@ class TFormDocumento_Inclui : public TModelo_Inclui {
 public:
     explicit TFormDocumento_Inclui(const DocumentDef &def, QWidget *parent = nullptr);
 
-    DocumentFields *campos;
+    DocumentFields *fields;
 
 public slots:
     virtual void FormShow();

@@ -96,9 +96,9 @@ private:
         while (m_x.readNextStartElement()) {
             const auto nome = m_x.name();
             if (nome == u"CNPJ" || nome == u"CPF")
-                nota.documento = texto();
+                nota.document = texto();
             else if (nome == u"xNome")
-                nota.emitente = texto();
+                nota.issuer = texto();
             else
                 m_x.skipCurrentElement();
         }
@@ -133,18 +133,17 @@ private:
                 const auto nome = m_x.name();
                 if (nome == u"cEAN") {
                     const QString ean = texto();
-                    item.codBarras =
-                        ean.compare(QStringLiteral("SEM GTIN"), Qt::CaseInsensitive) == 0
-                            ? QString()
-                            : ean;
+                    item.barcode = ean.compare(QStringLiteral("SEM GTIN"), Qt::CaseInsensitive) == 0
+                                       ? QString()
+                                       : ean;
                 } else if (nome == u"xProd") {
-                    item.produto = texto();
+                    item.product = texto();
                 } else if (nome == u"uCom") {
-                    item.unidade = texto();
+                    item.unit = texto();
                 } else if (nome == u"qCom") {
-                    item.qtd = numero(QStringLiteral("qCom"), n);
+                    item.quantity = numero(QStringLiteral("qCom"), n);
                 } else if (nome == u"vUnCom") {
-                    item.valor = numero(QStringLiteral("vUnCom"), n);
+                    item.value = numero(QStringLiteral("vUnCom"), n);
                 } else {
                     m_x.skipCurrentElement();
                 }
@@ -152,7 +151,7 @@ private:
         }
         if (!temProd)
             falha(QStringLiteral("O item %1 da NF-e não tem o elemento prod.").arg(n));
-        item.total = round4(item.qtd * item.valor);
+        item.total = round4(item.quantity * item.value);
         nota.itens.append(item);
     }
 

@@ -5,18 +5,18 @@
 #include <QVector>
 
 struct NfeItem {
-    QString codBarras; // cEAN; empty for "SEM GTIN" or blank
-    QString produto;   // xProd
-    QString unidade;   // uCom, the unit of the commercial quantity and value
-    double qtd = 0;    // qCom, four decimals
-    double valor = 0;  // vUnCom, four decimals
-    double total = 0;  // qtd x valor, four decimals
+    QString barcode;     // cEAN; empty for "SEM GTIN" or blank
+    QString product;     // xProd
+    QString unit;        // uCom, the unit of the commercial quantity and value
+    double quantity = 0; // qCom, four decimals
+    double value = 0;    // vUnCom, four decimals
+    double total = 0;    // qtd x valor, four decimals
 };
 
 struct NfeInvoice {
-    QString numero;    // nNF
-    QString emitente;  // emit/xNome
-    QString documento; // emit/CNPJ, or emit/CPF for an issuer who is a person
+    QString numero;   // nNF
+    QString issuer;   // emit/xNome
+    QString document; // emit/CNPJ, or emit/CPF for an issuer who is a person
     QVector<NfeItem> itens;
 };
 

@@ -26,7 +26,7 @@ TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
     resize(400, 180);
     ppReport1 = m_def.layout;
 
-    GroupBox1 = new QGroupBox(m_def.caixa, selectionArea());
+    GroupBox1 = new QGroupBox(m_def.box, selectionArea());
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *linha = new QHBoxLayout(GroupBox1);
     frNumNota = new QLineEdit(GroupBox1);
@@ -36,7 +36,7 @@ TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
     m_botao = frNumNota->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                    QLineEdit::TrailingPosition);
     m_botao->setObjectName(QStringLiteral("frNumNotaButton"));
-    m_botao->setToolTip(m_def.dica);
+    m_botao->setToolTip(m_def.hint);
     connect(m_botao, &QAction::triggered, this, [this] {
         kguard::runStep([this] { frNumNotaButtonClick(); },
                         [this](const QString &texto) {
@@ -51,7 +51,7 @@ TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
 
 QString TFormRelNota::rotina() const
 {
-    return m_def.classe.mid(1);
+    return m_def.className.mid(1);
 }
 
 int TFormRelNota::numero() const
@@ -88,7 +88,7 @@ void TFormRelNota::frNumNotaButtonClick()
     dlg.ShowModal();
     // The pick is the look-up table's current row; a closed or empty table picked nothing.
     if (!dlg.MemTable1->Eof())
-        frNumNota->setText(dlg.MemTable1->FieldByName(m_def.campoNumero).AsString());
+        frNumNota->setText(dlg.MemTable1->FieldByName(m_def.numberField).AsString());
     frNumNota->setFocus();
 }
 
@@ -101,12 +101,12 @@ bool TFormRelNota::Validacao()
             // The query takes the number as read, never the text as typed.
             const int n = numero();
             if (n == 0)
-                throw KelvadroError(m_def.msgSemNumero);
+                throw KelvadroError(m_def.noNumberMsg);
             ppDBPipeline1 = nullptr;
             MemTable *t = DM->RelMemTable;
             t->Close();
             DataSource1 = t;
-            if (m_def.porSql) {
+            if (m_def.bySql) {
                 FuncTAB_GERAL::ConsultaTabela(t, proto::FlagSQL, documentInvoiceSql(m_def.flag, n),
                                               rotina(), false);
             } else {
@@ -121,13 +121,13 @@ bool TFormRelNota::Validacao()
                 FuncTAB_GERAL::ConsultaParametros(p);
             }
             if (!t->Active() || t->IsEmpty())
-                throw KelvadroError(m_def.msgNaoEncontrado);
+                throw KelvadroError(m_def.notFoundMsg);
             const QString qtd = formats::displayMask(DM->vCasasDecQtd);
             const QString val = formats::displayMask(DM->vCasasDecVal);
-            for (const QString &c : m_def.camposQtd)
+            for (const QString &c : m_def.quantityFields)
                 if (MemField f = t->FindField(c); f.isValid())
                     f.setDisplayFormat(qtd);
-            for (const QString &c : m_def.camposValor)
+            for (const QString &c : m_def.valueFields)
                 if (MemField f = t->FindField(c); f.isValid())
                     f.setDisplayFormat(val);
             ppDBPipeline1 = DataSource1;
@@ -163,8 +163,8 @@ void TFormRelNota::BotaoExcelClick()
 void TFormRelNota::setReportTitle()
 {
     QString documento;
-    if (!m_def.campoDoc.isEmpty() && ppDBPipeline1 && !ppDBPipeline1->IsEmpty()) {
-        const MemField f = ppDBPipeline1->FindField(m_def.campoDoc);
+    if (!m_def.documentField.isEmpty() && ppDBPipeline1 && !ppDBPipeline1->IsEmpty()) {
+        const MemField f = ppDBPipeline1->FindField(m_def.documentField);
         if (f.isValid())
             documento = f.AsString();
     }
@@ -174,13 +174,13 @@ void TFormRelNota::setReportTitle()
 void TFormRelNota::ppReport1BeforePrint()
 {
     TModeloRelatorio::ppReport1BeforePrint();
-    if (m_def.tituloAntes)
+    if (m_def.titleBefore)
         setReportTitle();
 }
 
 void TFormRelNota::ppReport1HeaderBand1BeforePrint()
 {
-    if (!m_def.tituloAntes)
+    if (!m_def.titleBefore)
         setReportTitle();
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
@@ -189,12 +189,12 @@ void TFormRelNota::reportContext(report::ReportContext &ctx)
 {
     if (!ppDBPipeline1 || ppDBPipeline1->IsEmpty())
         return;
-    const MemField data = ppDBPipeline1->FindField(m_def.campoData);
+    const MemField data = ppDBPipeline1->FindField(m_def.dateField);
     if (data.isValid())
         ctx.documentDate = data.Value().toDate();
-    if (!m_def.rotuloParte.isEmpty()) {
-        const MemField parte = ppDBPipeline1->FindField(m_def.campoParte);
+    if (!m_def.partyLabel.isEmpty()) {
+        const MemField parte = ppDBPipeline1->FindField(m_def.partyField);
         ctx.subtitle =
-            m_def.rotuloParte + QLatin1Char(' ') + (parte.isValid() ? parte.AsString() : QString());
+            m_def.partyLabel + QLatin1Char(' ') + (parte.isValid() ? parte.AsString() : QString());
     }
 }

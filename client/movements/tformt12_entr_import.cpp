@@ -134,7 +134,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     MemTableDet->AddField(QStringLiteral("T04_Unidade"), FieldType::String, 5);
     MemTableDet->AddField(QStringLiteral("T04_CodBarras"), FieldType::String, 13);
     MemFornec = new MemTable(QStringLiteral("MemFornec"), this);
-    for (const MemFieldDef &f : kregisters::suppliers().campos)
+    for (const MemFieldDef &f : kregisters::suppliers().fields)
         MemFornec->AddField(f.name, f.type, f.size);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
     for (const MemFieldDef &f : kdocuments::entries().headerTable)
@@ -148,7 +148,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     auto *dsCabecalho = new TDataSource(QStringLiteral("DataSource1"), this);
     dsCabecalho->setDataSet(MemTable1);
     MemMaterial = new MemTable(QStringLiteral("MemMaterial"), this);
-    for (const MemFieldDef &f : kregisters::materials().campos)
+    for (const MemFieldDef &f : kregisters::materials().fields)
         MemMaterial->AddField(f.name, f.type, f.size);
     MemMaterial->Open();
     MemMaterial->Append();
@@ -308,7 +308,7 @@ void TFormT12_ENTR_Import::FormShow()
     frData->setDate(QDate::currentDate());
     // Saving here is including an entry.
     BotaoOK->setEnabled(
-        kwindow::actionEnabled(kdocuments::entries().prefixoAcao + QStringLiteral("Inc")));
+        kwindow::actionEnabled(kdocuments::entries().actionPrefix + QStringLiteral("Inc")));
     kguard::runStep(
         [this] {
             if (DM && DM2 && !DM->MemFornec_Inc->Active())
@@ -403,8 +403,8 @@ void TFormT12_ENTR_Import::BotaoImportarClick()
 void TFormT12_ENTR_Import::showInvoice(const NfeInvoice &nota)
 {
     frNF->setText(nota.numero);
-    frEmitente->setText(nota.emitente.toUpper());
-    frCNPJ->setText(nota.documento);
+    frEmitente->setText(nota.issuer.toUpper());
+    frCNPJ->setText(nota.document);
     MemTableDet->Open();
     MemTableDet->EmptyDataSet();
     MemField num = MemTableDet->FieldByName(QStringLiteral("T04_NumMaterial"));
@@ -417,17 +417,17 @@ void TFormT12_ENTR_Import::showInvoice(const NfeInvoice &nota)
     for (const NfeItem &i : nota.itens) {
         MemTableDet->Append();
         num.setValue(0);
-        mat.setValue(i.produto);
-        qtd.setValue(i.qtd);
-        val.setValue(i.valor);
+        mat.setValue(i.product);
+        qtd.setValue(i.quantity);
+        val.setValue(i.value);
         tot.setValue(i.total);
-        uni.setValue(i.unidade);
-        cod.setValue(i.codBarras);
+        uni.setValue(i.unit);
+        cod.setValue(i.barcode);
         MemTableDet->Post();
     }
     MemTableDet->First();
     QString falhaFornecedor;
-    kguard::runStep([&] { LocalizaFornecedor(nota.documento.trimmed(), nota.emitente.trimmed()); },
+    kguard::runStep([&] { LocalizaFornecedor(nota.document.trimmed(), nota.issuer.trimmed()); },
                     [&](const QString &t) { falhaFornecedor = t; });
     GroupBox2->show();
     LabelTotal->show();

@@ -93,7 +93,7 @@ void TFormT12_ENTR_Import::checkInvoice()
         refuse(frArquivoXML, QStringLiteral("É necessário importar o arquivo XML da nota fiscal "
                                             "antes de gravá-la."));
     if (CheckBox1->isChecked()) {
-        if (!podeIncluir(kregisters::suppliers().prefixoAcao))
+        if (!podeIncluir(kregisters::suppliers().actionPrefix))
             refuse(frLookupFornec, QStringLiteral("Você não tem permissão para incluir "
                                                   "fornecedores: escolha o fornecedor na lista."));
     } else if (chosenSupplier() == 0) {
@@ -157,11 +157,11 @@ void TFormT12_ENTR_Import::checkItems()
                 refuseItem(r, QStringLiteral("T04_NumMaterial"), e.message());
             }
             if (materials.contains(numero))
-                refuseItem(r, QStringLiteral("T04_NumMaterial"), entrada().msgDuplicado);
+                refuseItem(r, QStringLiteral("T04_NumMaterial"), entrada().duplicateMsg);
             materials.insert(numero);
             continue;
         }
-        if (!podeIncluir(kregisters::materials().prefixoAcao))
+        if (!podeIncluir(kregisters::materials().actionPrefix))
             refuseItem(r, QStringLiteral("T04_NumMaterial"),
                        QStringLiteral("Você não tem permissão para incluir materiais: informe o "
                                       "número do material cadastrado no item %1.")

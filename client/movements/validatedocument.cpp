@@ -3,15 +3,15 @@
 QList<StepTarget> documentSteps(const DocumentDef &def)
 {
     QList<StepTarget> etapas;
-    if (!def.partes.isEmpty())
+    if (!def.parties.isEmpty())
         etapas << StepTarget::Party1;
-    if (def.partes.size() > 1)
+    if (def.parties.size() > 1)
         etapas << StepTarget::Party2;
-    if (def.motivoObrigatorio)
+    if (def.reasonRequired)
         etapas << StepTarget::Reason;
     if (def.data != DocumentDef::DateMode::Today)
         etapas << StepTarget::Date;
-    if (def.documentoObrigatorio)
+    if (def.documentRequired)
         etapas << StepTarget::Document;
     etapas << StepTarget::Items;
     return etapas;
@@ -20,7 +20,7 @@ QList<StepTarget> documentSteps(const DocumentDef &def)
 StepTarget errorTarget(const KelvadroError &e)
 {
     const auto *d = dynamic_cast<const InvalidDocument *>(&e);
-    return d ? d->alvo : StepTarget::Items;
+    return d ? d->target : StepTarget::Items;
 }
 
 void validateDocumentDate(const QVariant &data)
@@ -34,34 +34,34 @@ void validateDocumentDate(const QVariant &data)
 }
 
 namespace {
-void validaEtapa(const DocumentDef &def, MemTable *headerTable, MemTable *itens, StepTarget alvo)
+void validaEtapa(const DocumentDef &def, MemTable *headerTable, MemTable *itens, StepTarget target)
 {
-    switch (alvo) {
+    switch (target) {
     case StepTarget::Party1:
     case StepTarget::Party2: {
-        const PartyDef &p = def.partes[alvo == StepTarget::Party1 ? 0 : 1];
+        const PartyDef &p = def.parties[target == StepTarget::Party1 ? 0 : 1];
         if (headerTable->FieldByName(p.campo).AsString().trimmed().isEmpty())
             throw KelvadroError(p.message);
         break;
     }
     case StepTarget::Reason:
         // A reason of blanks is a reason.
-        if (headerTable->FieldByName(def.campoObs1).AsString().isEmpty())
+        if (headerTable->FieldByName(def.notes1Field).AsString().isEmpty())
             throw KelvadroError(
                 QStringLiteral("É necessário informar o que ocasionou esta perda."));
         break;
     case StepTarget::Date: {
-        const MemField f = headerTable->FieldByName(def.campoData);
+        const MemField f = headerTable->FieldByName(def.dateField);
         validateDocumentDate(f.IsNull() ? QVariant() : QVariant(f.AsDate()));
         break;
     }
     case StepTarget::Document:
-        if (headerTable->FieldByName(def.campoDocumento).AsString().trimmed().isEmpty())
+        if (headerTable->FieldByName(def.documentField).AsString().trimmed().isEmpty())
             throw KelvadroError(QStringLiteral("O documento de entrada precisa ser informado."));
         break;
     case StepTarget::Items:
         if (!itens->Active() || itens->IsEmpty())
-            throw KelvadroError(def.msgSemItens);
+            throw KelvadroError(def.noItemsMsg);
         break;
     }
 }
@@ -69,26 +69,26 @@ void validaEtapa(const DocumentDef &def, MemTable *headerTable, MemTable *itens,
 
 void validateDocument(const DocumentDef &def, MemTable *headerTable, MemTable *itens)
 {
-    for (const StepTarget alvo : documentSteps(def)) {
+    for (const StepTarget target : documentSteps(def)) {
         try {
-            validaEtapa(def, headerTable, itens, alvo);
+            validaEtapa(def, headerTable, itens, target);
         } catch (const InvalidDocument &) {
             throw;
         } catch (const KelvadroError &e) {
-            throw InvalidDocument(e.message(), alvo);
+            throw InvalidDocument(e.message(), target);
         }
     }
 }
 
-#define KELVADRO_VALIDA(ns, nome, def)                                                             \
-    void ns::nome(MemTable *headerTable, MemTable *itens)                                          \
+#define KELVADRO_VALIDATE(ns, name, def)                                                           \
+    void ns::name(MemTable *headerTable, MemTable *items)                                          \
     {                                                                                              \
-        validateDocument(kdocuments::def(), headerTable, itens);                                   \
+        validateDocument(kdocuments::def(), headerTable, items);                                   \
     }
 
-KELVADRO_VALIDA(FuncTAB_PEDIDO, ValidaPedido, orders)
-KELVADRO_VALIDA(FuncTAB_ENTRAD, ValidaEntrada, entries)
-KELVADRO_VALIDA(FuncTAB_REQUIS, ValidaRequisicao, requisitions)
-KELVADRO_VALIDA(FuncTAB_SAIDAS, ValidaSaida, exits)
-KELVADRO_VALIDA(FuncTAB_PERDAS, ValidaPerda, losses)
-KELVADRO_VALIDA(FuncTAB_EMPRES, ValidaEmprestimo, loans)
+KELVADRO_VALIDATE(FuncTAB_PEDIDO, ValidaPedido, orders)
+KELVADRO_VALIDATE(FuncTAB_ENTRAD, ValidaEntrada, entries)
+KELVADRO_VALIDATE(FuncTAB_REQUIS, ValidaRequisicao, requisitions)
+KELVADRO_VALIDATE(FuncTAB_SAIDAS, ValidaSaida, exits)
+KELVADRO_VALIDATE(FuncTAB_PERDAS, ValidaPerda, losses)
+KELVADRO_VALIDATE(FuncTAB_EMPRES, ValidaEmprestimo, loans)

@@ -14,10 +14,10 @@ enum class StepTarget { Party1, Party2, Reason, Date, Document, Items };
 
 class InvalidDocument : public KelvadroError {
 public:
-    InvalidDocument(QString message, StepTarget alvo)
-        : KelvadroError(std::move(message)), alvo(alvo)
+    InvalidDocument(QString message, StepTarget target)
+        : KelvadroError(std::move(message)), target(target)
     {}
-    const StepTarget alvo;
+    const StepTarget target;
 };
 
 // The steps of a kind, in order.

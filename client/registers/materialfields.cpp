@@ -72,18 +72,18 @@ QString MaterialFields::choosePhoto(QWidget *parent)
 void MaterialFields::build(QWidget *parent, QVBoxLayout *layout, TDataSource *source,
                            const QString &nomeFoto)
 {
-    pai = parent;
+    parentWidget = parent;
     auto *linha = new QHBoxLayout;
     layout->addLayout(linha);
-    grade = new QGridLayout;
-    linha->addLayout(grade, 1);
+    grid = new QGridLayout;
+    linha->addLayout(grid, 1);
 
     // A caption above its field.
     auto coloca = [&](const QString &caption, QWidget *campo, int row, int col, int span = 1) {
         auto *l = new QLabel(caption, parent);
         l->setBuddy(campo);
-        grade->addWidget(l, row, col);
-        grade->addWidget(campo, row + 1, col, 1, span);
+        grid->addWidget(l, row, col);
+        grid->addWidget(campo, row + 1, col, 1, span);
     };
     auto edit = [&](const char *name, const char *field, int size, CharCase c) {
         auto *e = new DBEdit(QLatin1String(name), parent);
@@ -136,7 +136,7 @@ void MaterialFields::build(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     frObs2 = edit("frObs2", "T04_Obs2", 60, CharCase::Normal);
     n->addWidget(frObs1);
     n->addWidget(frObs2);
-    grade->addWidget(notas, 8, 0, 1, 3);
+    grid->addWidget(notas, 8, 0, 1, 3);
 
     // The photo area, right of the fields.
     auto *area = new QVBoxLayout;
@@ -158,8 +158,8 @@ void MaterialFields::build(QWidget *parent, QVBoxLayout *layout, TDataSource *so
     kstyles::setArea(PanelFoto, kstyles::Area::PhotoPanel); // light yellow
     PanelFoto->setFixedSize(220, 240);
     auto *p = new QVBoxLayout(PanelFoto);
-    foto = new MaterialPhoto(nomeFoto, PanelFoto);
-    p->addWidget(foto);
+    photo = new MaterialPhoto(nomeFoto, PanelFoto);
+    p->addWidget(photo);
     area->addWidget(PanelFoto);
     area->addStretch(1);
 }
@@ -207,11 +207,11 @@ void MaterialFields::focusError(int etapa, QWidget *nome) const
 
 void MaterialFields::addRow(const QString &caption, QWidget *campo)
 {
-    const int row = grade->rowCount();
-    auto *l = new QLabel(caption, pai);
+    const int row = grid->rowCount();
+    auto *l = new QLabel(caption, parentWidget);
     l->setBuddy(campo);
-    grade->addWidget(l, row, 0);
-    grade->addWidget(campo, row, 1);
+    grid->addWidget(l, row, 0);
+    grid->addWidget(campo, row, 1);
 }
 
 MemTable *MaterialFields::createPhotoTable(QObject *parent)

@@ -45,10 +45,10 @@ struct MaterialFields {
     QPushButton *BotaoLocalizaFoto;
     QToolButton *BotaoExcluiItem;
     QWidget *PanelFoto;
-    MaterialPhoto *foto; // Image1 on the insert screen, Foto on the edit screen
+    MaterialPhoto *photo; // Image1 on the insert screen, Foto on the edit screen
     // The edit screen's grid, for its read-only rows.
-    class QGridLayout *grade = nullptr;
-    QWidget *pai = nullptr;
+    class QGridLayout *grid = nullptr;
+    QWidget *parentWidget = nullptr;
 
     // Builds the fields into `layout`, bound to `source`; the picture control takes `nomeFoto`.
     void build(QWidget *parent, QVBoxLayout *layout, TDataSource *source, const QString &nomeFoto);

@@ -12,25 +12,25 @@
 class TDM;
 
 struct RegisterDef {
-    int flag = 0;         // table code of the queries, saves and deletions
-    QString prefixoTela;  // "FormT06_GRUP": screens are named <prefix>_Exclui, ...
-    QString chave;        // key column
-    QString nome;         // name column
-    int tamanhoNome = 30; // its size
-    QString desativado;   // deactivation flag column
-    QString legendaNome;  // caption of the name on the insert and edit screens
-    QString rotuloFiltro; // prompt of the browse filter
-    bool filtroObrigatorio = false;
-    QString prefixoAcao;   // main-window actions <prefix>Inc, Alt, Exc, Con
-    QString acaoImprime;   // main-window action of the print button
-    QString telaRelatorio; // list report screen
-    QString dicaImprime;   // print button hint
+    int flag = 0;           // table code of the queries, saves and deletions
+    QString screenPrefix;   // "FormT06_GRUP": screens are named <prefix>_Exclui, ...
+    QString key;            // key column
+    QString name;           // name column
+    int nameSize = 30;      // its size
+    QString disabledColumn; // deactivation flag column
+    QString nameLegend;     // caption of the name on the insert and edit screens
+    QString filterLabel;    // prompt of the browse filter
+    bool filterRequired = false;
+    QString actionPrefix; // main-window actions <prefix>Inc, Alt, Exc, Con
+    QString printAction;  // main-window action of the print button
+    QString reportScreen; // list report screen
+    QString printHint;    // print button hint
     QList<TDBGrid::Column> colunas;
-    QSize tamanhoPanelBox;              // size of the hosted insert and edit screens
-    QList<MemFieldDef> campos;          // columns of the insert screen's table
-    MemTable *TDM::*listaInc = nullptr; // cached active-only list (materials have none)
-    MemTable *TDM::*listaAlt = nullptr; // cached full list
-    void (*valida)(MemTable *) = nullptr;
+    QSize panelBoxSize;                   // size of the hosted insert and edit screens
+    QList<MemFieldDef> fields;            // columns of the insert screen's table
+    MemTable *TDM::*insertList = nullptr; // cached active-only list (materials have none)
+    MemTable *TDM::*editList = nullptr;   // cached full list
+    void (*validate)(MemTable *) = nullptr;
 };
 
 namespace kregisters {

@@ -6,17 +6,17 @@
 #include "client/data/tdm2.h"
 
 TFormRegistro_Altera::TFormRegistro_Altera(const RegisterDef &def, QWidget *parent)
-    : TModelo_Altera(def.prefixoTela + QStringLiteral("_Altera"), parent), m_def(def)
+    : TModelo_Altera(def.screenPrefix + QStringLiteral("_Altera"), parent), m_def(def)
 {
-    LabelNome->setText(def.legendaNome);
-    frNome->bind(DSaltera, def.nome, def.tamanhoNome);
-    frNumero->bind(DSaltera, def.chave);
+    LabelNome->setText(def.nameLegend);
+    frNome->bind(DSaltera, def.name, def.nameSize);
+    frNumero->bind(DSaltera, def.key);
     frDesativado =
         new DBCheckBox(QStringLiteral("frDesativado"), QStringLiteral("Desativado"), Panel1);
     frDesativado->setFocusPolicy(Qt::ClickFocus);
-    frDesativado->bind(DSaltera, def.desativado);
+    frDesativado->bind(DSaltera, def.disabledColumn);
     Campos->addWidget(frDesativado);
-    setFixedSize(def.tamanhoPanelBox);
+    setFixedSize(def.panelBoxSize);
 }
 
 void TFormRegistro_Altera::BotaoOKClick()
@@ -26,13 +26,13 @@ void TFormRegistro_Altera::BotaoOKClick()
         return;
     try {
         dados->Post();
-        m_def.valida(dados);
+        m_def.validate(dados);
         QString numero;
         FuncTAB_GERAL::GravaTabela(dados, m_def.flag, objectName(), numero);
         dados->Edit();
         DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
         if (DM2)
-            DM2->AlteraRegistro(dados, DM->*m_def.listaInc, DM->*m_def.listaAlt, m_def.chave,
+            DM2->AlteraRegistro(dados, DM->*m_def.insertList, DM->*m_def.editList, m_def.key,
                                 numero, frDesativado->isChecked());
         frNome->setFocus();
     } catch (const KelvadroError &e) {

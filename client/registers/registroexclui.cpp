@@ -9,18 +9,18 @@
 TFormRegistro_Exclui::TFormRegistro_Exclui(const RegisterDef &def, QWidget *parent)
     : TModeloExclui(def, parent)
 {
-    setObjectName(def.prefixoTela + QStringLiteral("_Exclui"));
-    Label1->setText(def.rotuloFiltro);
+    setObjectName(def.screenPrefix + QStringLiteral("_Exclui"));
+    Label1->setText(def.filterLabel);
     DBGrid1->setColumns(def.colunas);
-    BotaoImprime->setToolTip(def.dicaImprime);
-    PanelBox->setFixedSize(def.tamanhoPanelBox);
+    BotaoImprime->setToolTip(def.printHint);
+    PanelBox->setFixedSize(def.panelBoxSize);
 }
 
 void TFormRegistro_Exclui::BotaoFiltrarClick()
 {
     try {
         TModeloCadastro::BotaoFiltrarClick();
-        if (m_def.filtroObrigatorio && frFiltro->text().trimmed().isEmpty())
+        if (m_def.filterRequired && frFiltro->text().trimmed().isEmpty())
             throw KelvadroError(QStringLiteral("É necessário informar o filtro a ser pesquisado"));
         MemTable1->Close();
         FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, frFiltro->text(), objectName(), true);
@@ -44,7 +44,7 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
         tela->frNome->setFocus();
         tela->DSaltera->setDataSet(MemTable1);
         MemTable1->setFiltered(false);
-        MemTable1->setFilter(m_def.chave + QStringLiteral(" = ") + QString::number(chave));
+        MemTable1->setFilter(m_def.key + QStringLiteral(" = ") + QString::number(chave));
         MemTable1->setFiltered(true);
         MemTable1->Edit();
         prepareEdit(tela);
@@ -72,7 +72,7 @@ void TFormRegistro_Exclui::BotaoFecharSplitClick()
         }
     }
     TModeloCadastro::BotaoFecharSplitClick();
-    MemTable1->Locate(m_def.chave, chave);
+    MemTable1->Locate(m_def.key, chave);
 }
 
 void TFormRegistro_Exclui::BotaoExcluiClick()
@@ -87,9 +87,9 @@ void TFormRegistro_Exclui::BotaoExcluiClick()
         FuncTAB_GERAL::ExcluiRegistro(chave, m_def.flag, objectName(), 0);
         MemTable1->Delete();
         // Insert screens and report filters stop offering it.
-        for (MemTable *TDM::*list : {m_def.listaInc, m_def.listaAlt}) {
+        for (MemTable *TDM::*list : {m_def.insertList, m_def.editList}) {
             MemTable *t = list ? DM->*list : nullptr;
-            if (t && t->Active() && t->Locate(m_def.chave, chave))
+            if (t && t->Active() && t->Locate(m_def.key, chave))
                 t->Delete();
         }
         if (MemTable1->IsEmpty())
@@ -101,10 +101,10 @@ void TFormRegistro_Exclui::BotaoExcluiClick()
 
 void TFormRegistro_Exclui::BotaoImprimeClick()
 {
-    listreports::openListReport(m_def.telaRelatorio, this);
+    listreports::openListReport(m_def.reportScreen, this);
 }
 
 int TFormRegistro_Exclui::currentKey()
 {
-    return MemTable1->FieldByName(m_def.chave).AsInteger();
+    return MemTable1->FieldByName(m_def.key).AsInteger();
 }

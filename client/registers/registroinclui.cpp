@@ -6,13 +6,13 @@
 #include "client/data/tdm2.h"
 
 TFormRegistro_Inclui::TFormRegistro_Inclui(const RegisterDef &def, QWidget *parent)
-    : TModelo_Inclui(def.prefixoTela + QStringLiteral("_Inclui"), parent), m_def(def)
+    : TModelo_Inclui(def.screenPrefix + QStringLiteral("_Inclui"), parent), m_def(def)
 {
-    LabelNome->setText(def.legendaNome);
-    for (const MemFieldDef &f : def.campos)
+    LabelNome->setText(def.nameLegend);
+    for (const MemFieldDef &f : def.fields)
         MemTable1->AddField(f.name, f.type, f.size);
-    frNome->bind(DSinclui, def.nome);
-    setFixedSize(def.tamanhoPanelBox);
+    frNome->bind(DSinclui, def.name);
+    setFixedSize(def.panelBoxSize);
 }
 
 void TFormRegistro_Inclui::NovoRegistro()
@@ -27,16 +27,16 @@ void TFormRegistro_Inclui::BotaoOKClick()
 {
     try {
         MemTable1->Post();
-        m_def.valida(MemTable1);
+        m_def.validate(MemTable1);
         QString numero;
         FuncTAB_GERAL::GravaTabela(MemTable1, m_def.flag, objectName(), numero);
         DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
         MemTable1->Edit();
-        MemTable1->FieldByName(m_def.chave).setAsInteger(numero.toLongLong());
+        MemTable1->FieldByName(m_def.key).setAsInteger(numero.toLongLong());
         MemTable1->Post();
         if (DM2)
-            DM2->IncluiRegistro(MemTable1, DM->*m_def.listaInc, DM->*m_def.listaAlt,
-                                MemTable1->FieldByName(m_def.desativado).AsBoolean());
+            DM2->IncluiRegistro(MemTable1, DM->*m_def.insertList, DM->*m_def.editList,
+                                MemTable1->FieldByName(m_def.disabledColumn).AsBoolean());
         NovoRegistro();
     } catch (const KelvadroError &e) {
         refuse(e);

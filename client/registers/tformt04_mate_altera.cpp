@@ -11,7 +11,7 @@ TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
     : TFormRegistro_Altera(kregisters::materials(), parent),
       MemFoto(MaterialFields::createPhotoTable(this))
 {
-    campos.build(Panel1, Campos, DSaltera, QStringLiteral("Foto"));
+    fields.build(Panel1, Campos, DSaltera, QStringLiteral("Foto"));
     auto leitura = [this](const char *name, const char *field) {
         auto *e = new DBNumberEdit(QLatin1String(name), Panel1);
         e->bind(DSaltera, QLatin1String(field));
@@ -23,23 +23,23 @@ TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
     frNumMaterial->setDisplayFormat(QStringLiteral("000000"));
     frSaldo = leitura("frSaldo", "T04_Saldo");
     frUltCusto = leitura("frUltCusto", "T04_UltCusto");
-    campos.addRow(QStringLiteral("Número"), frNumMaterial);
-    campos.addRow(QStringLiteral("Saldo"), frSaldo);
-    campos.addRow(QStringLiteral("Último Custo"), frUltCusto);
-    campos.connectButtons(
+    fields.addRow(QStringLiteral("Número"), frNumMaterial);
+    fields.addRow(QStringLiteral("Saldo"), frSaldo);
+    fields.addRow(QStringLiteral("Último Custo"), frUltCusto);
+    fields.connectButtons(
         this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
         [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Altera::FormShow()
 {
-    campos.applyDecimalPlaces();
+    fields.applyDecimalPlaces();
     frSaldo->setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
     frUltCusto->setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
     if (!DM->MemGrupo_Alt->Active())
         BotaoRefreshGrupoClick();
     // Every group, so that a material of a deactivated group still shows it.
-    campos.frLookupGrupo->setList(DM->MemGrupo_Alt, QStringLiteral("T06_NumGrupo"),
+    fields.frLookupGrupo->setList(DM->MemGrupo_Alt, QStringLiteral("T06_NumGrupo"),
                                   QStringLiteral("T06_Grupo"));
     ConsultaFoto(materialNumber());
 }
@@ -49,7 +49,7 @@ qint64 TFormT04_MATE_Altera::materialNumber() const
     MemTable *dados = DSaltera->DataSet();
     if (!dados || !dados->Active() || dados->IsEmpty())
         return 0;
-    return dados->FieldByName(m_def.chave).AsLargeInt();
+    return dados->FieldByName(m_def.key).AsLargeInt();
 }
 
 void TFormT04_MATE_Altera::ConsultaFoto(qint64 numero)
@@ -60,8 +60,8 @@ void TFormT04_MATE_Altera::ConsultaFoto(qint64 numero)
                                   false);
     m_fotoLida = true;
     const bool tem =
-        !MemFoto->IsEmpty() && campos.foto->display(MemFoto->FieldByName("T05_Foto1").AsBytes());
-    campos.foto->setVisible(tem);
+        !MemFoto->IsEmpty() && fields.photo->display(MemFoto->FieldByName("T05_Foto1").AsBytes());
+    fields.photo->setVisible(tem);
 }
 
 void TFormT04_MATE_Altera::BotaoRefreshGrupoClick()
@@ -74,15 +74,15 @@ void TFormT04_MATE_Altera::BotaoLocalizaFotoClick()
     const QByteArray foto = MaterialFields::loadPhoto(MemFoto, this);
     if (!foto.isEmpty()) {
         m_fotoLida = true; // the user's picture is what counts now
-        campos.foto->display(foto);
-        campos.foto->show();
+        fields.photo->display(foto);
+        fields.photo->show();
     }
 }
 
 void TFormT04_MATE_Altera::BotaoExcluiItemClick()
 {
-    campos.foto->hide();
-    campos.foto->limpa();
+    fields.photo->hide();
+    fields.photo->limpa();
     MemFoto->Close();
     MemFoto->Open();
     m_fotoLida = true;
@@ -117,5 +117,5 @@ void TFormT04_MATE_Altera::BotaoOKClick()
 
 void TFormT04_MATE_Altera::focusError()
 {
-    campos.focusError(FuncTAB_MATERI::vEtapa, frNome);
+    fields.focusError(FuncTAB_MATERI::vEtapa, frNome);
 }

@@ -9,7 +9,7 @@ class TFormT04_MATE_Altera : public TFormRegistro_Altera {
 public:
     explicit TFormT04_MATE_Altera(QWidget *parent = nullptr);
 
-    MaterialFields campos;
+    MaterialFields fields;
     MemTable *MemFoto;
     DBNumberEdit *frNumMaterial;
     DBNumberEdit *frSaldo;

@@ -36,18 +36,18 @@ void TFormT04_MATE_Exclui::BotaoAlteraClick()
         return;
     try {
         TModeloCadastro::BotaoAlteraClick();
-        const qint64 numero = MemTable1->FieldByName(def().chave).AsLargeInt();
+        const qint64 numero = MemTable1->FieldByName(def().key).AsLargeInt();
         auto *tela = new TFormT04_MATE_Altera;
         tela->DSaltera->setDataSet(MemTable1);
         MemTable1->setFiltered(false);
-        MemTable1->setFilter(def().chave + QStringLiteral(" = ") + QString::number(numero));
+        MemTable1->setFilter(def().key + QStringLiteral(" = ") + QString::number(numero));
         MemTable1->setFiltered(true);
         MemTable1->Edit();
         // Only now: showing reads the photograph of the bound row.
         host(tela);
         tela->FormShow();
         // The material's group is missing from the cached list: read the lists again.
-        if (tela->campos.frLookupGrupo->currentText().isEmpty())
+        if (tela->fields.frLookupGrupo->currentText().isEmpty())
             tela->BotaoRefreshGrupoClick();
         tela->frNome->setFocus();
     } catch (const KelvadroError &e) {

@@ -9,19 +9,19 @@ TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget *parent)
     : TFormRegistro_Inclui(kregisters::materials(), parent),
       MemFoto(MaterialFields::createPhotoTable(this))
 {
-    campos.build(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
-    campos.connectButtons(
+    fields.build(Panel1, Campos, DSinclui, QStringLiteral("Image1"));
+    fields.connectButtons(
         this, [this] { BotaoRefreshGrupoClick(); }, [this] { BotaoExcluiItemClick(); },
         [this] { BotaoLocalizaFotoClick(); });
 }
 
 void TFormT04_MATE_Inclui::FormShow()
 {
-    campos.applyDecimalPlaces();
+    fields.applyDecimalPlaces();
     if (!DM->MemGrupo_Inc->Active())
         BotaoRefreshGrupoClick();
     // Only active groups are offered for a new material.
-    campos.frLookupGrupo->setList(DM->MemGrupo_Inc, QStringLiteral("T06_NumGrupo"),
+    fields.frLookupGrupo->setList(DM->MemGrupo_Inc, QStringLiteral("T06_NumGrupo"),
                                   QStringLiteral("T06_Grupo"));
 }
 
@@ -39,7 +39,7 @@ void TFormT04_MATE_Inclui::NovoRegistro()
     MemTable1->Append();
     for (const char *campo : {"T04_Peso", "T04_EstqMinimo", "T04_EstqIdeal"})
         MemTable1->FieldByName(QLatin1String(campo)).setAsFloat(0);
-    campos.foto->limpa();
+    fields.photo->limpa();
     frNome->setFocus();
 }
 
@@ -47,12 +47,12 @@ void TFormT04_MATE_Inclui::BotaoLocalizaFotoClick()
 {
     const QByteArray foto = MaterialFields::loadPhoto(MemFoto, this);
     if (!foto.isEmpty())
-        campos.foto->display(foto);
+        fields.photo->display(foto);
 }
 
 void TFormT04_MATE_Inclui::BotaoExcluiItemClick()
 {
-    campos.foto->limpa();
+    fields.photo->limpa();
     MemFoto->Close();
     MemFoto->Open();
 }
@@ -77,5 +77,5 @@ void TFormT04_MATE_Inclui::BotaoOKClick()
 
 void TFormT04_MATE_Inclui::focusError()
 {
-    campos.focusError(FuncTAB_MATERI::vEtapa, frNome);
+    fields.focusError(FuncTAB_MATERI::vEtapa, frNome);
 }

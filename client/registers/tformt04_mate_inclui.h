@@ -9,7 +9,7 @@ class TFormT04_MATE_Inclui : public TFormRegistro_Inclui {
 public:
     explicit TFormT04_MATE_Inclui(QWidget *parent = nullptr);
 
-    MaterialFields campos;
+    MaterialFields fields;
     MemTable *MemFoto;
 
     // Empty photo table, a new material with zero stock quantities and weight, no picture.

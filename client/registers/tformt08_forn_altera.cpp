@@ -5,10 +5,10 @@
 TFormT08_FORN_Altera::TFormT08_FORN_Altera(QWidget *parent)
     : TFormRegistro_Altera(kregisters::suppliers(), parent)
 {
-    campos.build(Panel1, Campos, DSaltera);
+    fields.build(Panel1, Campos, DSaltera);
 }
 
 void TFormT08_FORN_Altera::focusError()
 {
-    campos.focusError(FuncTAB_FORNEC::vEtapa, frNome);
+    fields.focusError(FuncTAB_FORNEC::vEtapa, frNome);
 }

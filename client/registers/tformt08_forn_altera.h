@@ -8,7 +8,7 @@ class TFormT08_FORN_Altera : public TFormRegistro_Altera {
 public:
     explicit TFormT08_FORN_Altera(QWidget *parent = nullptr);
 
-    SupplierFields campos;
+    SupplierFields fields;
 
 protected:
     // The field of the step the validation stopped at (a failed save leaves it at 3).

@@ -5,10 +5,10 @@
 TFormT08_FORN_Inclui::TFormT08_FORN_Inclui(QWidget *parent)
     : TFormRegistro_Inclui(kregisters::suppliers(), parent)
 {
-    campos.build(Panel1, Campos, DSinclui);
+    fields.build(Panel1, Campos, DSinclui);
 }
 
 void TFormT08_FORN_Inclui::focusError()
 {
-    campos.focusError(FuncTAB_FORNEC::vEtapa, frNome);
+    fields.focusError(FuncTAB_FORNEC::vEtapa, frNome);
 }

@@ -6,12 +6,12 @@ namespace report {
 
 namespace {
 
-SqlPiece piece(SqlPiece::Kind kind, const QString &prefixo, const QString &sufixo = {})
+SqlPiece piece(SqlPiece::Kind kind, const QString &prefix, const QString &suffix = {})
 {
     SqlPiece p;
     p.kind = kind;
-    p.prefixo = prefixo;
-    p.sufixo = sufixo;
+    p.prefix = prefix;
+    p.suffix = suffix;
     return p;
 }
 
@@ -22,48 +22,48 @@ SqlPiece textSql(const QString &text)
     return piece(SqlPiece::Kind::Text, text);
 }
 
-SqlPiece sqlData1(const QString &prefixo, const QString &sufixo)
+SqlPiece sqlData1(const QString &prefix, const QString &suffix)
 {
-    return piece(SqlPiece::Kind::Date1, prefixo, sufixo);
+    return piece(SqlPiece::Kind::Date1, prefix, suffix);
 }
 
-SqlPiece sqlData2(const QString &prefixo, const QString &sufixo, int dias)
+SqlPiece sqlData2(const QString &prefix, const QString &suffix, int days)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Date2, prefixo, sufixo);
-    p.dias = dias;
+    SqlPiece p = piece(SqlPiece::Kind::Date2, prefix, suffix);
+    p.days = days;
     return p;
 }
 
-SqlPiece sqlLookup(LookupList list, const QString &prefixo, const QString &sufixo)
+SqlPiece sqlLookup(LookupList list, const QString &prefix, const QString &suffix)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Lookup, prefixo, sufixo);
+    SqlPiece p = piece(SqlPiece::Kind::Lookup, prefix, suffix);
     p.list = list;
     return p;
 }
 
-SqlPiece sqlMaterial(const QString &prefixo, const QString &sufixo)
+SqlPiece sqlMaterial(const QString &prefix, const QString &suffix)
 {
-    return piece(SqlPiece::Kind::Material, prefixo, sufixo);
+    return piece(SqlPiece::Kind::Material, prefix, suffix);
 }
 
-SqlPiece typedSql(const QString &controle, const QString &prefixo, const QString &sufixo)
+SqlPiece typedSql(const QString &control, const QString &prefix, const QString &suffix)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Typed, prefixo, sufixo);
-    p.controle = controle;
+    SqlPiece p = piece(SqlPiece::Kind::Typed, prefix, suffix);
+    p.control = control;
     return p;
 }
 
-SqlPiece checkedSql(const QString &controle, const QString &texto)
+SqlPiece checkedSql(const QString &control, const QString &texto)
 {
     SqlPiece p = piece(SqlPiece::Kind::Checked, texto);
-    p.controle = controle;
+    p.control = control;
     return p;
 }
 
-SqlPiece prefixSql(const QString &controle, const QString &prefixo, const QString &sufixo)
+SqlPiece prefixSql(const QString &control, const QString &prefix, const QString &suffix)
 {
-    SqlPiece p = typedSql(controle, prefixo, sufixo);
-    p.curinga = QStringLiteral("%");
+    SqlPiece p = typedSql(control, prefix, suffix);
+    p.wildcard = QStringLiteral("%");
     return p;
 }
 
@@ -91,34 +91,35 @@ QString composeSql(const ReportDefinition &def, const Selection &sel)
     for (const SqlPiece &p : def.sql) {
         switch (p.kind) {
         case SqlPiece::Kind::Text:
-            sql += p.prefixo;
+            sql += p.prefix;
             break;
         case SqlPiece::Kind::Date1:
-            sql += p.prefixo + sqlDate(sel.data1) + p.sufixo;
+            sql += p.prefix + sqlDate(sel.data1) + p.suffix;
             break;
         case SqlPiece::Kind::Date2:
-            sql += p.prefixo + sqlDate(sel.data2.addDays(p.dias)) + p.sufixo;
+            sql += p.prefix + sqlDate(sel.data2.addDays(p.days)) + p.suffix;
             break;
         case SqlPiece::Kind::Lookup: {
-            const QString key = sel.chaves.value(p.list).trimmed();
+            const QString key = sel.keys.value(p.list).trimmed();
             if (!key.isEmpty())
-                sql += p.prefixo + key + p.sufixo;
+                sql += p.prefix + key + p.suffix;
             break;
         }
         case SqlPiece::Kind::Material:
             if (!sel.material.trimmed().isEmpty())
-                sql += p.prefixo + sel.material.trimmed() + p.sufixo;
+                sql += p.prefix + sel.material.trimmed() + p.suffix;
             break;
         case SqlPiece::Kind::Typed: {
-            const QString text = sel.textos.value(p.controle);
+            const QString text = sel.texts.value(p.control);
             if (!text.trimmed().isEmpty())
-                sql += p.prefixo +
-                       sqlQuote(p.curinga.isEmpty() ? text : text.trimmed() + p.curinga) + p.sufixo;
+                sql += p.prefix +
+                       sqlQuote(p.wildcard.isEmpty() ? text : text.trimmed() + p.wildcard) +
+                       p.suffix;
             break;
         }
         case SqlPiece::Kind::Checked:
-            if (sel.marcas.value(p.controle))
-                sql += p.prefixo;
+            if (sel.checks.value(p.control))
+                sql += p.prefix;
             break;
         }
     }
@@ -127,9 +128,9 @@ QString composeSql(const ReportDefinition &def, const Selection &sel)
 
 QString reportTitle(const ReportDefinition &def, const QDate &d1, const QDate &d2)
 {
-    if (def.periodo == Period::NoPeriod)
-        return def.titulo;
-    return def.titulo + formats::formatDate(d1) + QStringLiteral(" a ") + formats::formatDate(d2);
+    if (def.period == Period::NoPeriod)
+        return def.title;
+    return def.title + formats::formatDate(d1) + QStringLiteral(" a ") + formats::formatDate(d2);
 }
 
 } // namespace report

@@ -24,93 +24,93 @@ enum class LookupList { Group, Supplier, CostCentre, User, Employee };
 
 struct LookupDef {
     LookupList list = LookupList::Group;
-    QString caixa;              // group box caption, such as " Informe o grupo (opcional) "
-    QString msgObrigatorio;     // non-empty: the choice is required and this is its message
-    bool usuarioLogado = false; // starts on the logged-in user (log report)
-    QString rotulo = {};        // non-empty: a label naming the combo inside its box
+    QString box;             // group box caption, such as " Informe o grupo (opcional) "
+    QString requiredMsg;     // non-empty: the choice is required and this is its message
+    bool loggedUser = false; // starts on the logged-in user (log report)
+    QString rotulo = {};     // non-empty: a label naming the combo inside its box
 };
 
 // A free text the user types (a location prefix, a table label).
 struct TextDef {
-    QString controle; // objectName of the edit
-    QString caixa;
+    QString control; // objectName of the edit
+    QString box;
     int maxLength = 0;
     QString rotulo = {}; // non-empty: a label naming the edit inside its box
 };
 
 // A check box of the selection (such as "only the items not returned").
 struct CheckDef {
-    QString controle; // objectName of the check box
+    QString control; // objectName of the check box
     QString texto;
-    bool marcado = false; // its state when the screen opens
+    bool checked = false; // its state when the screen opens
 };
 
 struct SqlPiece {
     enum class Kind {
         Text,     // fixed text
         Date1,    // prefix + the initial date quoted + suffix
-        Date2,    // prefix + the final date (plus `dias`) quoted + suffix
+        Date2,    // prefix + the final date (plus `days`) quoted + suffix
         Lookup,   // only when the combo has a value: prefix + its key + suffix
         Material, // only when the strip's code is not blank: prefix + the material number + suffix
         Typed,    // only when the edit is not blank: prefix + the text quoted + suffix
         Checked,  // only when the check box is ticked: prefix
     };
     Kind kind = Kind::Text;
-    QString prefixo;
-    QString sufixo;
+    QString prefix;
+    QString suffix;
     LookupList list = LookupList::Group;
-    QString controle;
-    int dias = 0;
+    QString control;
+    int days = 0;
     // Typed: non-empty makes the trimmed text followed by it a pattern (a prefix match).
-    QString curinga;
+    QString wildcard;
 };
 
 SqlPiece textSql(const QString &text);
-SqlPiece sqlData1(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"));
-SqlPiece sqlData2(const QString &prefixo, const QString &sufixo = QStringLiteral("\r"),
-                  int dias = 0);
-SqlPiece sqlLookup(LookupList list, const QString &prefixo,
-                   const QString &sufixo = QStringLiteral("\r"));
-SqlPiece sqlMaterial(const QString &prefixo = QStringLiteral(" and T04_NumMaterial = "),
-                     const QString &sufixo = QStringLiteral("\r"));
-SqlPiece typedSql(const QString &controle, const QString &prefixo,
-                  const QString &sufixo = QStringLiteral("\r"));
-SqlPiece checkedSql(const QString &controle, const QString &texto);
+SqlPiece sqlData1(const QString &prefix, const QString &suffix = QStringLiteral("\r"));
+SqlPiece sqlData2(const QString &prefix, const QString &suffix = QStringLiteral("\r"),
+                  int days = 0);
+SqlPiece sqlLookup(LookupList list, const QString &prefix,
+                   const QString &suffix = QStringLiteral("\r"));
+SqlPiece sqlMaterial(const QString &prefix = QStringLiteral(" and T04_NumMaterial = "),
+                     const QString &suffix = QStringLiteral("\r"));
+SqlPiece typedSql(const QString &control, const QString &prefix,
+                  const QString &suffix = QStringLiteral("\r"));
+SqlPiece checkedSql(const QString &control, const QString &texto);
 // The trimmed text followed by "%", quoted: the rows whose column begins with it.
-SqlPiece prefixSql(const QString &controle, const QString &prefixo,
-                   const QString &sufixo = QStringLiteral("\r"));
+SqlPiece prefixSql(const QString &control, const QString &prefix,
+                   const QString &suffix = QStringLiteral("\r"));
 
 // The selection as the controls stand.
 struct Selection {
     QDate data1;
     QDate data2;
-    QMap<LookupList, QString> chaves; // combo key as text; absent or empty = no choice
-    QString material;                 // the strip's material number; empty = none
-    QMap<QString, QString> textos;    // typed texts by control name
-    QMap<QString, bool> marcas;       // check boxes by control name
+    QMap<LookupList, QString> keys; // combo key as text; absent or empty = no choice
+    QString material;               // the strip's material number; empty = none
+    QMap<QString, QString> texts;   // typed texts by control name
+    QMap<QString, bool> checks;     // check boxes by control name
 };
 
 struct ReportDefinition {
-    QString classe;  // "TFormT06_GRUP_Relat1"; the routine is the name without its "T"
-    QString caption; // window caption
-    QString texto;   // a line shown in the selection area
-    QString titulo;  // fixed title, or the text before the dates on screens with a period
-    Period periodo = Period::NoPeriod;
-    PeriodCheck checagem = PeriodCheck::ValidaPeriodo2;
+    QString className; // "TFormT06_GRUP_Relat1"; the routine is the name without its "T"
+    QString caption;   // window caption
+    QString texto;     // a line shown in the selection area
+    QString title;     // fixed title, or the text before the dates on screens with a period
+    Period period = Period::NoPeriod;
+    PeriodCheck check = PeriodCheck::ValidaPeriodo2;
     QVector<LookupDef> lookups;
-    QVector<TextDef> textos;
-    QVector<CheckDef> marcas;
+    QVector<TextDef> texts;
+    QVector<CheckDef> checks;
     // The material entry strip, with its box caption; empty: the screen has none.
-    QString caixaMaterial;
-    bool focoNoMaterial = false;    // a failed Validacao focuses the strip's code field
-    QString msgMaterialObrigatorio; // non-empty: the strip's code is required, this its message
+    QString materialBox;
+    bool focusOnMaterial = false; // a failed Validacao focuses the strip's code field
+    QString materialRequiredMsg;  // non-empty: the strip's code is required, this its message
     // Table code 99 runs the composed SELECT; a register's own code runs with an empty filter.
     int flag = 99;
-    bool incluiDesativados = false; // a register's own code: deactivated rows listed too
+    bool includeDisabled = false; // a register's own code: deactivated rows listed too
     QVector<SqlPiece> sql;
-    QString naoEncontrado;
+    QString notFoundText;
     ReportLayout layout;
-    QSize tamanho; // the screen's size; empty keeps the template's
+    QSize size; // the screen's size; empty keeps the template's
 };
 
 // The box of an optional filter of the material lists.

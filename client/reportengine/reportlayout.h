@@ -145,10 +145,10 @@ struct ReportLayout {
 
 // What the common header and footer print and the values the masks take.
 struct ReportContext {
-    QString title;   // the report's title (bold, in the header; also the print job's name)
-    QString cliente; // organisation line
-    QString sistema; // product name and version
-    QString rodape;  // footer line
+    QString title;      // the report's title (bold, in the header; also the print job's name)
+    QString client;     // organisation line
+    QString systemName; // product name and version
+    QString footerText; // footer line
     double topMarginMm = DefaultMarginTopMm;
     int decQtd = 2;
     int decVal = 2;

@@ -351,7 +351,7 @@ private:
             const double y = m_top + r + (r > HeaderRulesMm[0] ? extra : 0.0);
             page.lines.append({QLineF(left, y, right, y), float(HeaderRuleWeightPt)});
         }
-        const QString labels[] = {m_ctx.cliente, m_ctx.sistema, m_ctx.title, m_ctx.subtitle};
+        const QString labels[] = {m_ctx.client, m_ctx.systemName, m_ctx.title, m_ctx.subtitle};
         for (int i = 0; i < 4; ++i) {
             if (labels[i].isEmpty())
                 continue;
@@ -371,8 +371,8 @@ private:
         // Footer: a rule and the configured line, centred.
         const double fy = pageBottom();
         page.lines.append({QLineF(left, fy, right, fy), float(HeaderRuleWeightPt)});
-        if (!m_ctx.rodape.isEmpty())
-            page.texts.append({QRectF(left, fy + 0.8, BodyWidthMm, 4.0), m_ctx.rodape,
+        if (!m_ctx.footerText.isEmpty())
+            page.texts.append({QRectF(left, fy + 0.8, BodyWidthMm, 4.0), m_ctx.footerText,
                                float(HeaderPointSize), Mono, Align::Center});
 
         m_y = m_top + PageHeaderOffsetMm + extra;

@@ -43,8 +43,8 @@ QString monthLabel(int mes)
     return mes >= 1 && mes <= 12 ? QLatin1String(nomes[mes - 1]) : QString();
 }
 
-QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int primeiroMes,
-                               int ultimoMes, bool arredonda)
+QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int firstMonth,
+                               int ultimoMes, bool roundSums)
 {
     const int cAno = rows.FindFieldIndex(QStringLiteral("MEM_Ano"));
     const int cMes = rows.FindFieldIndex(QStringLiteral("MEM_Mes"));
@@ -69,14 +69,14 @@ QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int 
     });
     QVector<double> out;
     int i = 0;
-    for (int mes = primeiroMes; mes <= ultimoMes; ++mes) {
+    for (int mes = firstMonth; mes <= ultimoMes; ++mes) {
         while (i < sqlLines.size() && sqlLines[i].mes < mes)
             ++i;
         double v = 0;
         if (i < sqlLines.size() && sqlLines[i].mes == mes)
             v = sqlLines[i++].soma;
         // Half to the even neighbour, as the rounding of the program's numbers does.
-        out.append(arredonda ? std::nearbyint(v) : v);
+        out.append(roundSums ? std::nearbyint(v) : v);
     }
     return out;
 }
@@ -90,11 +90,11 @@ ValueAxis valueAxis(double menor, double maior)
     const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
     const double n = bruto / potencia;
     const double passo = std::max(1.0, (n <= 1 ? 1 : n <= 2 ? 2 : n <= 5 ? 5 : 10) * potencia);
-    const double minimo = std::floor(baixo / passo) * passo;
-    double maximo = std::ceil(alto / passo) * passo;
-    if (maximo <= minimo)
-        maximo = minimo + 5 * passo; // nothing to show: a plain scale from zero
-    return {minimo, maximo, int(std::lround((maximo - minimo) / passo)) + 1};
+    const double minimum = std::floor(baixo / passo) * passo;
+    double maximum = std::ceil(alto / passo) * passo;
+    if (maximum <= minimum)
+        maximum = minimum + 5 * passo; // nothing to show: a plain scale from zero
+    return {minimum, maximum, int(std::lround((maximum - minimum) / passo)) + 1};
 }
 
 } // namespace report
@@ -102,7 +102,7 @@ ValueAxis valueAxis(double menor, double maior)
 ChartScreen::ChartScreen(report::ChartDef def, QWidget *parent)
     : TModeloRelatorio(parent), m_def(std::move(def))
 {
-    setObjectName(m_def.classe.mid(1));
+    setObjectName(m_def.className.mid(1));
     setWindowTitle(m_def.caption);
     BotaoVisualiza->setToolTip(QStringLiteral("Visualiza o gráfico na tela."));
     BotaoImprime->setToolTip(QStringLiteral("Envia o gráfico para a impressora."));
@@ -125,16 +125,16 @@ ChartScreen::ChartScreen(report::ChartDef def, QWidget *parent)
     row->addWidget(frAno);
     row->addStretch(1);
     area->addWidget(box);
-    if (m_def.escolheValor) {
+    if (m_def.choosesValue) {
         const report::TwoOptions o =
             report::twoOptions(selectionArea(), QStringLiteral(" Selecione a origem dos dados "),
                                QStringLiteral("RadioGroup1"), QStringLiteral("RadioQuantidade"),
                                QStringLiteral("Pela quantidade"), QStringLiteral("RadioValor"),
                                QStringLiteral("Pelo valor"));
-        RadioQuantidade = o.primeira;
-        RadioValor = o.segunda;
-        m_origem = o.grupo;
-        area->addWidget(o.caixa);
+        RadioQuantidade = o.first;
+        RadioValor = o.second;
+        m_origem = o.group;
+        area->addWidget(o.box);
     }
     area->addStretch(1);
 }
@@ -151,10 +151,10 @@ bool ChartScreen::byValue() const
     return m_origem && m_origem->checkedId() == 1;
 }
 
-void ChartScreen::PreencheSerie(int serie, int primeiroMes, int ultimoMes)
+void ChartScreen::PreencheSerie(int serie, int firstMonth, int ultimoMes)
 {
-    m_valores[serie] = report::halfYearValues(*DM->RelMemTable, m_def.coluna, primeiroMes,
-                                              ultimoMes, m_def.arredonda);
+    m_valores[serie] = report::halfYearValues(*DM->RelMemTable, m_def.coluna, firstMonth, ultimoMes,
+                                              m_def.roundSums);
 }
 
 bool ChartScreen::GeraGrafico()
@@ -162,9 +162,9 @@ bool ChartScreen::GeraGrafico()
     if (frAno->value() == 0)
         frAno->setValue(QDate::currentDate().year());
     const report::HalfYear periodo = report::halfYearPeriod(frMes->value(), frAno->value());
-    const QDate &inicio = periodo.inicio;
-    const QDate &fim = periodo.fim;
-    const int primeiro = periodo.primeiroMes;
+    const QDate &start = periodo.start;
+    const QDate &end = periodo.end;
+    const int primeiro = periodo.firstMonth;
     const bool pronto = runGuarded([&] {
         waitCursor();
         ppDBPipeline1 = nullptr;
@@ -175,14 +175,14 @@ bool ChartScreen::GeraGrafico()
             m_rotulos << report::monthLabel(m);
         for (int s = 0; s < m_def.series.size(); ++s) {
             FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
-                                          m_def.series[s].sql(inicio, fim, byValue()), objectName(),
+                                          m_def.series[s].sql(start, end, byValue()), objectName(),
                                           false);
-            if (!m_def.naoEncontrado.isEmpty() && DM->RelMemTable->IsEmpty())
-                throw KelvadroError(m_def.naoEncontrado);
+            if (!m_def.notFoundText.isEmpty() && DM->RelMemTable->IsEmpty())
+                throw KelvadroError(m_def.notFoundText);
             PreencheSerie(s, primeiro, primeiro + 5);
         }
         // The chart is drawn once, on one page: the pipeline only has to hold a row.
-        ppDBPipeline1 = m_def.naoEncontrado.isEmpty() ? DM->MemConfig : DM->RelMemTable;
+        ppDBPipeline1 = m_def.notFoundText.isEmpty() ? DM->MemConfig : DM->RelMemTable;
     });
     if (!pronto)
         BotaoVisualiza->setFocus();
@@ -206,7 +206,7 @@ void ChartScreen::BotaoExcelClick()
 
 void ChartScreen::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = m_def.titulo(frMes->value(), frAno->text(), byValue());
+    ppRelator = m_def.title(frMes->value(), frAno->text(), byValue());
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
@@ -225,17 +225,17 @@ QChart *ChartScreen::createChart() const
     eixoX->setGridLineVisible(false);
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
-    double minimo = 0;
-    double maximo = 0;
+    double minimum = 0;
+    double maximum = 0;
     if (m_def.linha) {
         for (int s = 0; s < m_valores.size(); ++s) {
             auto *serie = new QLineSeries;
-            serie->setName(m_def.series[s].nome);
-            serie->setColor(m_def.series[s].cor);
+            serie->setName(m_def.series[s].name);
+            serie->setColor(m_def.series[s].colour);
             for (int i = 0; i < m_valores[s].size(); ++i) {
                 serie->append(i, m_valores[s][i]);
-                minimo = std::min(minimo, m_valores[s][i]);
-                maximo = std::max(maximo, m_valores[s][i]);
+                minimum = std::min(minimum, m_valores[s][i]);
+                maximum = std::max(maximum, m_valores[s][i]);
             }
             chart->addSeries(serie);
             // The line's points stand over the month categories.
@@ -249,12 +249,12 @@ QChart *ChartScreen::createChart() const
     } else {
         auto *barras = new QBarSeries;
         for (int s = 0; s < m_valores.size(); ++s) {
-            auto *set = new QBarSet(m_def.series[s].nome);
-            set->setColor(m_def.series[s].cor);
+            auto *set = new QBarSet(m_def.series[s].name);
+            set->setColor(m_def.series[s].colour);
             for (double v : m_valores[s]) {
                 set->append(v);
-                minimo = std::min(minimo, v);
-                maximo = std::max(maximo, v);
+                minimum = std::min(minimum, v);
+                maximum = std::max(maximum, v);
             }
             barras->append(set);
         }
@@ -262,10 +262,10 @@ QChart *ChartScreen::createChart() const
         barras->attachAxis(eixoX);
         barras->attachAxis(eixoY);
     }
-    const report::ValueAxis eixo = report::valueAxis(minimo, maximo);
-    eixoY->setRange(eixo.minimo, eixo.maximo);
-    eixoY->setTickCount(eixo.marcas);
-    chart->legend()->setVisible(m_def.legenda);
+    const report::ValueAxis eixo = report::valueAxis(minimum, maximum);
+    eixoY->setRange(eixo.minimum, eixo.maximum);
+    eixoY->setTickCount(eixo.checks);
+    chart->legend()->setVisible(m_def.legend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }

@@ -17,24 +17,24 @@ class QSpinBox;
 namespace report {
 
 struct SeriesDef {
-    QString nome; // legend name ("" for none)
-    QColor cor;
+    QString name; // legend name ("" for none)
+    QColor colour;
     // The monthly-sum query for the half-year's first and last day, and the losses choice.
-    std::function<QString(const QDate &inicio, const QDate &fim, bool byValue)> sql;
+    std::function<QString(const QDate &start, const QDate &end, bool byValue)> sql;
 };
 
 struct ChartDef {
-    QString classe;
+    QString className;
     QString caption;
     bool linha = false;        // a line series, else bars
-    bool arredonda = false;    // sums rounded to whole numbers (half to even)
-    bool legenda = false;      // legend below the chart
-    bool escolheValor = false; // the losses screen: by quantity or by value
+    bool roundSums = false;    // sums rounded to whole numbers (half to even)
+    bool legend = false;       // legend below the chart
+    bool choosesValue = false; // the losses screen: by quantity or by value
     QString coluna;            // the sum's column: MEM_Tot or MEM_Qtd
-    QString naoEncontrado;     // empty: an empty half-year draws zeros
+    QString notFoundText;      // empty: an empty half-year draws zeros
     QVector<SeriesDef> series;
     // The title for semester, year and the losses choice.
-    std::function<QString(int semestre, const QString &ano, bool byValue)> titulo;
+    std::function<QString(int semestre, const QString &ano, bool byValue)> title;
 };
 
 // Chart area in the detail band.
@@ -43,9 +43,9 @@ constexpr double ChartHeightMm = 136.0;
 
 // A half-year: 1 is January to June, 2 July to December.
 struct HalfYear {
-    QDate inicio;
-    QDate fim;
-    int primeiroMes;
+    QDate start;
+    QDate end;
+    int firstMonth;
 };
 HalfYear halfYearPeriod(int semestre, int ano);
 
@@ -53,16 +53,16 @@ HalfYear halfYearPeriod(int semestre, int ano);
 QString monthLabel(int mes);
 // The six values of a half-year from rows of MEM_Ano, MEM_Mes and the sum column, whatever
 // their order; a month without a row is 0.
-QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int primeiroMes,
-                               int ultimoMes, bool arredonda);
+QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int firstMonth,
+                               int ultimoMes, bool roundSums);
 
-// The value axis of a chart labelled in whole numbers: from `minimo` to `maximo` in
-// `marcas` - 1 equal steps of a whole number, so that no two labels read alike, also when
+// The value axis of a chart labelled in whole numbers: from `minimum` to `maximum` in
+// `checks` - 1 equal steps of a whole number, so that no two labels read alike, also when
 // every value is zero.
 struct ValueAxis {
-    double minimo;
-    double maximo;
-    int marcas;
+    double minimum;
+    double maximum;
+    int checks;
 };
 ValueAxis valueAxis(double menor, double maior);
 
@@ -95,7 +95,7 @@ public:
     bool ownPages() const override { return true; }
 
 private:
-    void PreencheSerie(int serie, int primeiroMes, int ultimoMes);
+    void PreencheSerie(int serie, int firstMonth, int ultimoMes);
     bool byValue() const;
     report::ChartDef m_def;
     QButtonGroup *m_origem = nullptr;

@@ -144,7 +144,7 @@ ReportDefinition definitionT12_ENTR_Mater1()
                                               "       T04_NumMaterial, T13_Total, \r"
                                               "       T04_NCM                   \r"),
                                FromMateriFornec);
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
     d.sql << sqlMaterial() << textSql(QStringLiteral(" Order by T04_Material, T12_NumEntrada"));
     // The break is the material's name; the header prints the composed caption instead.
     ItemsDef i = itensEntrada(QStringLiteral("T04_Material"),
@@ -156,7 +156,7 @@ ReportDefinition definitionT12_ENTR_Mater1()
                               {QString(), QString(), QStringLiteral("T12_NF")},
                               QStringLiteral("Total do Material:"), QStringLiteral("Total Geral:"));
     i.materialLegend = true;
-    i.somaQtd = true;
+    i.sumsQuantity = true;
     layoutItems(d, i);
     return d;
 }

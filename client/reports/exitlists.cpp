@@ -196,7 +196,7 @@ ReportDefinition definitionT16_SAID_Mater1()
                                               "      T04_MATERI, T07_CENCUS,      \r"
                                               "      T01_USUARI                   \r"),
                                ComUsuario);
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
     d.sql << sqlMaterial() << textSql(QStringLiteral("Order by T04_Material, T16_NumSaida"));
     ItemsDef i = itensSaida(
         QStringLiteral("T04_Material"),
@@ -207,7 +207,7 @@ ReportDefinition definitionT16_SAID_Mater1()
         {QString(), QStringLiteral("T16_NF"), QStringLiteral("T07_CentroCusto")},
         QStringLiteral("Total do Material:"));
     i.materialLegend = true;
-    i.somaQtd = true;
+    i.sumsQuantity = true;
     layoutItems(d, i);
     return d;
 }

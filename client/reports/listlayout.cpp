@@ -4,17 +4,17 @@
 
 namespace report::lists {
 
-QVector<Column> columns(const QString &tracos)
+QVector<Column> columns(const QString &dashes)
 {
     QVector<Column> out;
     int i = 0;
-    while (i < tracos.size()) {
-        if (tracos[i] != QLatin1Char('-')) {
+    while (i < dashes.size()) {
+        if (dashes[i] != QLatin1Char('-')) {
             ++i;
             continue;
         }
         const int inicio = i;
-        while (i < tracos.size() && tracos[i] == QLatin1Char('-'))
+        while (i < dashes.size() && dashes[i] == QLatin1Char('-'))
             ++i;
         out.append({inicio, i - inicio});
     }
@@ -25,12 +25,12 @@ ReportDefinition withPeriod(const QString &classe, const QString &caption, const
                             const QString &naoEncontrado)
 {
     ReportDefinition d;
-    d.classe = classe;
+    d.className = classe;
     d.caption = caption;
-    d.titulo = titulo;
-    d.naoEncontrado = naoEncontrado;
-    d.periodo = Period::Last30Days;
-    d.checagem = PeriodCheck::ValidaPeriodo2;
+    d.title = titulo;
+    d.notFoundText = naoEncontrado;
+    d.period = Period::Last30Days;
+    d.check = PeriodCheck::ValidaPeriodo2;
     return d;
 }
 
@@ -50,9 +50,9 @@ ReportItem numberItem(const QString &coluna, const Column &c, Mask mask, int lin
     return field(coluna, c.col, c.width).setMask(mask).right().at(linha);
 }
 
-void headings(ReportBand &band, const QString &texto, const QString &tracos, int linha)
+void headings(ReportBand &band, const QString &texto, const QString &dashes, int linha)
 {
-    band.items << label(texto, 0).at(linha) << label(tracos, 0).at(linha + 1);
+    band.items << label(texto, 0).at(linha) << label(dashes, 0).at(linha + 1);
 }
 
 namespace {
@@ -107,12 +107,12 @@ ReportItem notesMemo(const QString &obs1, const QString &obs2, int col, int linh
         .at(linha);
 }
 
-void layoutInvoices(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
+void layoutInvoices(ReportDefinition &d, const QString &titulosLinha, const QString &dashes,
                     const QStringList &colunasLinha1, const QString &sobData, const QString &obs1,
                     const QString &obs2)
 {
-    const auto c = columns(tracos);
-    headings(d.layout.pageHeader, titulosLinha, tracos);
+    const auto c = columns(dashes);
+    headings(d.layout.pageHeader, titulosLinha, dashes);
     d.layout.detail.items << numberItem(colunasLinha1.value(0), c[0], Mask::Text).setBold()
                           << fieldItem(colunasLinha1.value(1), c[1])
                           << fieldItem(colunasLinha1.value(2), c[2]).setStretch();
@@ -156,51 +156,52 @@ ReportItem coluna(const QString &nome, const Column &c, int linha, bool cresce)
 
 } // namespace
 
-ItemsDef itemsDef(const QString &item, const QString &grupo, const QString &titulosLinha,
-                  const QString &tracos, const QStringList &linha1, const QStringList &linha2,
-                  const QString &rotuloGrupo, const QString &rotuloResumo)
+ItemsDef itemsDef(const QString &item, const QString &group, const QString &titulosLinha,
+                  const QString &dashes, const QStringList &line1, const QStringList &line2,
+                  const QString &groupLabel, const QString &summaryLabel)
 {
     ItemsDef i;
-    i.grupo = grupo;
+    i.group = group;
     i.headings = titulosLinha;
-    i.tracos = tracos;
-    i.linha1 = linha1;
-    i.linha2 = linha2;
-    i.qtd = item + QStringLiteral("_Qtd");
-    i.valor = item + QStringLiteral("_Valor");
+    i.dashes = dashes;
+    i.line1 = line1;
+    i.line2 = line2;
+    i.quantity = item + QStringLiteral("_Qtd");
+    i.value = item + QStringLiteral("_Valor");
     i.total = item + QStringLiteral("_Total");
-    i.rotuloGrupo = rotuloGrupo;
-    i.rotuloResumo = rotuloResumo;
+    i.groupLabel = groupLabel;
+    i.summaryLabel = summaryLabel;
     return i;
 }
 
 void layoutItems(ReportDefinition &d, const ItemsDef &i)
 {
-    const QVector<Column> c = columns(i.tracos);
+    const QVector<Column> c = columns(i.dashes);
     const int k = int(c.size()) - 2; // the quantity's run
     ReportGroup g;
-    g.field = i.grupo;
-    g.header.items << (i.materialLegend ? materialLegend(0) : field(i.grupo, 0).setBold()).at(0);
-    headings(g.header, i.headings, i.tracos, 1);
+    g.field = i.group;
+    g.header.items << (i.materialLegend ? materialLegend(0) : field(i.group, 0).setBold()).at(0);
+    headings(g.header, i.headings, i.dashes, 1);
     ReportBand &det = d.layout.detail;
-    for (int r = 0; r < k && r < i.linha1.size(); ++r) {
-        const bool livre = r >= i.linha2.size() || i.linha2[r].isEmpty();
-        if (!i.linha1[r].isEmpty())
-            det.items << coluna(i.linha1[r], c[r], 0, livre);
+    for (int r = 0; r < k && r < i.line1.size(); ++r) {
+        const bool livre = r >= i.line2.size() || i.line2[r].isEmpty();
+        if (!i.line1[r].isEmpty())
+            det.items << coluna(i.line1[r], c[r], 0, livre);
     }
-    det.items << numberItem(i.qtd, c[k], Mask::Qtd) << numberItem(i.total, c[k + 1], Mask::Val);
-    for (int r = 0; r < k && r < i.linha2.size(); ++r) {
-        if (!i.linha2[r].isEmpty())
-            det.items << coluna(i.linha2[r], c[r], 1, true);
+    det.items << numberItem(i.quantity, c[k], Mask::Qtd)
+              << numberItem(i.total, c[k + 1], Mask::Val);
+    for (int r = 0; r < k && r < i.line2.size(); ++r) {
+        if (!i.line2[r].isEmpty())
+            det.items << coluna(i.line2[r], c[r], 1, true);
     }
-    det.items << numberItem(i.valor, c[k], Mask::Val, 1);
+    det.items << numberItem(i.value, c[k], Mask::Val, 1);
     QVector<Sum> somas;
-    if (i.somaQtd)
-        somas << Sum{i.qtd, c[k], Mask::Qtd};
+    if (i.sumsQuantity)
+        somas << Sum{i.quantity, c[k], Mask::Qtd};
     somas << Sum{i.total, c[k + 1], Mask::Val};
-    g.footer = groupFooter(i.rotuloGrupo, somas);
+    g.footer = groupFooter(i.groupLabel, somas);
     d.layout.groups << g;
-    d.layout.summary = summaryBand(i.rotuloResumo, somas);
+    d.layout.summary = summaryBand(i.summaryLabel, somas);
 }
 
 } // namespace report::lists

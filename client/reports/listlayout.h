@@ -13,7 +13,7 @@ struct Column {
     int col = 0;
     int width = 0;
 };
-QVector<Column> columns(const QString &tracos);
+QVector<Column> columns(const QString &dashes);
 
 // A screen with the period of the last 30 days, checked by ValidaPeriodo2.
 ReportDefinition withPeriod(const QString &classe, const QString &caption, const QString &titulo,
@@ -28,7 +28,7 @@ ReportItem fieldItem(const QString &coluna, const Column &c, int linha = 0);
 ReportItem numberItem(const QString &coluna, const Column &c, Mask mask, int linha = 0);
 
 // The titles and their dashes on two lines from `linha`.
-void headings(ReportBand &band, const QString &headings, const QString &tracos, int linha = 0);
+void headings(ReportBand &band, const QString &headings, const QString &dashes, int linha = 0);
 
 // A sum of a column printed under a run.
 struct Sum {
@@ -49,7 +49,7 @@ ReportItem notesMemo(const QString &obs1, const QString &obs2, int col, int linh
 // A list of whole documents: the titles in the page header; number (bold), date and the
 // party (growing) on the first line, `sobData` under the date and the notes memo under the
 // party; the count in the summary.
-void layoutInvoices(ReportDefinition &d, const QString &titulosLinha, const QString &tracos,
+void layoutInvoices(ReportDefinition &d, const QString &titulosLinha, const QString &dashes,
                     const QStringList &colunasLinha1, const QString &sobData, const QString &obs1,
                     const QString &obs2);
 
@@ -61,24 +61,24 @@ ReportItem materialLegend(int col);
 // hold the quantity (the unit value under it) and the line total; a group footer and a
 // summary with the sum of the totals (and of the quantities where asked).
 struct ItemsDef {
-    QString grupo; // the break column
+    QString group; // the break column
     bool materialLegend = false;
     QString headings;
-    QString tracos;
-    QStringList linha1; // the columns of the runs before the quantity, first line
-    QStringList linha2; // under them ("" leaves a run empty)
-    QString qtd;
-    QString valor;
+    QString dashes;
+    QStringList line1; // the columns of the runs before the quantity, first line
+    QStringList line2; // under them ("" leaves a run empty)
+    QString quantity;
+    QString value;
     QString total;
-    QString rotuloGrupo;
-    QString rotuloResumo;
-    bool somaQtd = false;
+    QString groupLabel;
+    QString summaryLabel;
+    bool sumsQuantity = false;
 };
 // The usual item list of a document kind whose items carry `<item>_Qtd`, `<item>_Valor` and
 // `<item>_Total` ("T13" for entries).
-ItemsDef itemsDef(const QString &item, const QString &grupo, const QString &headings,
-                  const QString &tracos, const QStringList &linha1, const QStringList &linha2,
-                  const QString &rotuloGrupo, const QString &rotuloResumo);
+ItemsDef itemsDef(const QString &item, const QString &group, const QString &headings,
+                  const QString &dashes, const QStringList &line1, const QStringList &line2,
+                  const QString &groupLabel, const QString &summaryLabel);
 // Document numbers print bold and right-aligned, NCM codes right-aligned; a text with nothing
 // under it grows downwards when long.
 void layoutItems(ReportDefinition &d, const ItemsDef &i);

@@ -18,7 +18,7 @@ ReportDefinition loans(const QString &classe, const QString &caption, const QStr
                        const QString &selectFromWhere)
 {
     ReportDefinition d = withPeriod(classe, caption, titulo, EmprestimosNaoEncontrados);
-    d.marcas << CheckDef{CheckDevolucao,
+    d.checks << CheckDef{CheckDevolucao,
                          QStringLiteral("Imprimir somente os itens não devolvidos."), true};
     d.sql << textSql(selectFromWhere);
     period(d, QStringLiteral("T20_Data"));
@@ -76,8 +76,8 @@ ReportDefinition definitionT18_PERD_Relat2()
     ReportDefinition d = withPeriod(
         QStringLiteral("TFormT18_PERD_Relat2"), QStringLiteral("Relação das Perdas por Material"),
         QStringLiteral("Relação das Perdas por Material de "), PerdasNaoEncontradas);
-    d.checagem = PeriodCheck::ValidaPeriodo1;
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
+    d.check = PeriodCheck::ValidaPeriodo1;
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
     d.sql << textSql(QStringLiteral("Select T18_NumPerda   , T18_Data ,      \r"
                                     "       T04_Material   , T18_Obs1 ,      \r"
                                     "       T04_Unidade    , T18_Obs2 ,      \r"
@@ -172,7 +172,7 @@ ReportDefinition definitionT20_EMPR_Mater1()
                                               "  and T20_NumEmprest  = T21_NumEmprest  \r"
                                               "  and T20_NumUsuario  = T01_NumUsuario  \r"
                                               "  and T21_NumMaterial = T04_NumMaterial \r"));
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
     d.sql << sqlMaterial() << textSql(QStringLiteral("Order by T04_Material, T20_NumEmprest"));
 
     const QString tracos = QStringLiteral("-------- ---------- --------------------------------"

@@ -15,10 +15,10 @@ const QString kNaoEncontrados = QStringLiteral("Materiais não encontrados.");
 ReportDefinition base(const char *classe, const QString &caption, const QString &titulo)
 {
     ReportDefinition d;
-    d.classe = QLatin1String(classe);
+    d.className = QLatin1String(classe);
     d.caption = caption;
-    d.titulo = titulo;
-    d.naoEncontrado = kNaoEncontrados;
+    d.title = titulo;
+    d.notFoundText = kNaoEncontrados;
     d.layout.summary = countSummary();
     return d;
 }
@@ -50,7 +50,7 @@ ReportDefinition definitionT04_MATE_Ficha1()
 {
     ReportDefinition d = base("TFormT04_MATE_Ficha1", QStringLiteral("Ficha do Material"),
                               QStringLiteral("Ficha do Material"));
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional)");
     d.sql << textSql(
                  sqlLines({"Select T04.*, T06_Grupo,                     "}) + averageCostSql() +
                  sqlLines({"From T04_MATERI T04, T06_GRUPOS ", "Where not T04_Desativado and    ",
@@ -201,8 +201,8 @@ ReportDefinition definitionT04_MATE_Local1()
     ReportDefinition d =
         base("TFormT04_MATE_Local1", QStringLiteral("Relatório dos Materiais por Local"),
              QStringLiteral("Relação dos Materiais"));
-    d.textos << TextDef{QStringLiteral("frLocal"), QLatin1String(OptionalFilterBox), 20,
-                        QStringLiteral("Local de Armazenamento")};
+    d.texts << TextDef{QStringLiteral("frLocal"), QLatin1String(OptionalFilterBox), 20,
+                       QStringLiteral("Local de Armazenamento")};
     d.sql << textSql(sqlLines({"Select  T04_Material, T04_NumMaterial, T04_Unidade, ",
                                " T04_UltCusto, T04_Saldo      , T04_Local  , ",
                                " T04_CodBarra, T06_Grupo      ,              "}) +

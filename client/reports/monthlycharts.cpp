@@ -30,9 +30,9 @@ const char *const kAgrupa = "Group by MEM_Ano, MEM_Mes                 ";
 ChartDef definitionT04_MATE_Grafic()
 {
     ChartDef d;
-    d.classe = QStringLiteral("TFormT04_MATE_Grafic");
+    d.className = QStringLiteral("TFormT04_MATE_Grafic");
     d.caption = QStringLiteral("Gráfico de Entradas x Saídas x Perdas");
-    d.legenda = true;
+    d.legend = true;
     d.coluna = QStringLiteral("MEM_Tot");
     const auto cabeca = [](const char *total, const char *data, const char *from, const char *excl1,
                            const char *excl2, const char *junta) {
@@ -62,7 +62,7 @@ ChartDef definitionT04_MATE_Grafic()
                                      "From  T18_PERDA1, T19_PERDA2              ", "T18_Exclusao",
                                      "T19_Exclusao", " and  T18_NumPerda = T19_NumPerda         "),
                               "T18_Data", kAgrupa)};
-    d.titulo = [](int s, const QString &ano, bool) {
+    d.title = [](int s, const QString &ano, bool) {
         return QStringLiteral("Entradas x Saídas x Perdas no ") + semestre(s, ano) +
                QStringLiteral(" (em valores)");
     };
@@ -72,12 +72,12 @@ ChartDef definitionT04_MATE_Grafic()
 ChartDef definitionT12_ENTR_Grafic()
 {
     ChartDef d;
-    d.classe = QStringLiteral("TFormT12_ENTR_Grafic");
+    d.className = QStringLiteral("TFormT12_ENTR_Grafic");
     d.caption = QStringLiteral("Gráfico do Custo das Compras");
     d.linha = true;
-    d.arredonda = true;
+    d.roundSums = true;
     d.coluna = QStringLiteral("MEM_Tot");
-    d.naoEncontrado = QStringLiteral("Notas de entrada não encontradas.");
+    d.notFoundText = QStringLiteral("Notas de entrada não encontradas.");
     d.series << SeriesDef{QString(), Qt::blue,
                           consulta(sqlLines({"Select                                     ",
                                              " Sum(Cast(T13_Total as Float)) as MEM_Tot, ",
@@ -89,7 +89,7 @@ ChartDef definitionT12_ENTR_Grafic()
                                              " and  T12_NumEntrada = T13_NumEntrada "}) +
                                        QStringLiteral(" and  T12_Data >= "),
                                    "T12_Data", "Group by MEM_Ano, MEM_Mes             ")};
-    d.titulo = [](int s, const QString &ano, bool) {
+    d.title = [](int s, const QString &ano, bool) {
         return QStringLiteral("Custo das Compras no ") + semestre(s, ano);
     };
     return d;
@@ -98,12 +98,12 @@ ChartDef definitionT12_ENTR_Grafic()
 ChartDef definitionT18_PERD_Grafic()
 {
     ChartDef d;
-    d.classe = QStringLiteral("TFormT18_PERD_Grafic");
+    d.className = QStringLiteral("TFormT18_PERD_Grafic");
     d.caption = QStringLiteral("Gráfico das Perdas");
-    d.arredonda = true;
-    d.escolheValor = true;
+    d.roundSums = true;
+    d.choosesValue = true;
     d.coluna = QStringLiteral("MEM_Qtd");
-    d.naoEncontrado = QStringLiteral("Notas de perda não encontradas.");
+    d.notFoundText = QStringLiteral("Notas de perda não encontradas.");
     const QString resto = sqlLines({" Extract(Year  from T18_Data)  as MEM_Ano,",
                                     " Extract(Month from T18_Data)  as MEM_Mes ",
                                     "From T18_PERDA1, T19_PERDA2               ",
@@ -123,7 +123,7 @@ ChartDef definitionT18_PERD_Grafic()
                           [porQtd, porValor](const QDate &d1, const QDate &d2, bool valor) {
                               return valor ? porValor(d1, d2, true) : porQtd(d1, d2, false);
                           }};
-    d.titulo = [](int s, const QString &ano, bool valor) {
+    d.title = [](int s, const QString &ano, bool valor) {
         return (valor ? QStringLiteral("Valor das Perdas Ocorridas no ")
                       : QStringLiteral("Quantidade de Perdas Ocorridas no ")) +
                semestre(s, ano);

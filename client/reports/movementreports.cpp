@@ -20,12 +20,12 @@ namespace {
 
 struct Ramo {
     const char *operacao; // the seven-character label
-    const char *qtd;
+    const char *quantity;
     const char *data;
-    const char *documento;
-    const char *valor;
+    const char *document;
+    const char *value;
     const char *numero;
-    const char *nome;
+    const char *name;
     const char *usuario;
     const char *sequencial;
     const char *from;  // the tables of the material screen
@@ -103,12 +103,12 @@ QString cabecalhoRamo(const Ramo &r, bool porGrupo)
     const QString as = porGrupo ? QStringLiteral("as") : QStringLiteral("AS");
     QString s = QStringLiteral("SELECT '") + QString::fromUtf8(r.operacao) +
                 QStringLiteral("' AS Operacao   ,   \r");
-    s += col(r.qtd, 22) + QStringLiteral(" AS Qtd        ,   \r");
-    s += col(r.data, 14) + QStringLiteral(" AS Data     , ") + col(r.documento, 15) +
+    s += col(r.quantity, 22) + QStringLiteral(" AS Qtd        ,   \r");
+    s += col(r.data, 14) + QStringLiteral(" AS Data     , ") + col(r.document, 15) +
          QStringLiteral(" AS Documento  ,   \r");
-    s += col(r.valor, 14) + QStringLiteral(" AS Valor    , ") + col(r.numero, 15) +
+    s += col(r.value, 14) + QStringLiteral(" AS Valor    , ") + col(r.numero, 15) +
          QStringLiteral(" AS Numero     ,   \r");
-    s += col(r.nome, 14) + QStringLiteral(" AS Nome     , T04_NumMaterial AS NumMaterial,   \r");
+    s += col(r.name, 14) + QStringLiteral(" AS Nome     , T04_NumMaterial AS NumMaterial,   \r");
     if (porGrupo) {
         s += QStringLiteral("T06_Grupo      as Grupo    , T04_Local       as Localiz    ,   \r");
         s += QStringLiteral("T04_Unidade    AS Unidade  , ") + col(r.usuario, 15) +
@@ -168,16 +168,16 @@ const QString kNaoEncontrada =
 ReportDefinition definitionT04_MATE_MovMat()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT04_MATE_MovMat");
+    d.className = QStringLiteral("TFormT04_MATE_MovMat");
     d.caption = QStringLiteral("Movimentação do Material");
-    d.titulo = QStringLiteral("Movimentação do Material ");
-    d.periodo = Period::Last30Days;
-    d.checagem = PeriodCheck::ValidaPeriodo1;
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras ");
-    d.focoNoMaterial = true;
-    d.msgMaterialObrigatorio = QStringLiteral("É necessário informar o material desejado.");
+    d.title = QStringLiteral("Movimentação do Material ");
+    d.period = Period::Last30Days;
+    d.check = PeriodCheck::ValidaPeriodo1;
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras ");
+    d.focusOnMaterial = true;
+    d.materialRequiredMsg = QStringLiteral("É necessário informar o material desejado.");
     d.sql = sqlMovimentos(false);
-    d.naoEncontrado = kNaoEncontrada;
+    d.notFoundText = kNaoEncontrada;
     d.layout.pageHeader.items
         << field(QStringLiteral("Material"), 0).setBold().at(0)
         << label(QStringLiteral("No.Nota    Data     Documento/Usuário   Qtd./Unit. Valor Total "
@@ -205,14 +205,14 @@ ReportDefinition definitionT04_MATE_MovMat()
 ReportDefinition definitionT04_MATE_MovGrp()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT04_MATE_MovGrp");
+    d.className = QStringLiteral("TFormT04_MATE_MovGrp");
     d.caption = QStringLiteral("Movimentação do Material por Grupo");
-    d.titulo = QStringLiteral("Movimentação do Material por Grupo de ");
-    d.periodo = Period::Last30Days;
+    d.title = QStringLiteral("Movimentação do Material por Grupo de ");
+    d.period = Period::Last30Days;
     d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo "),
                            QStringLiteral("É necessário informar o grupo desejado."), false};
     d.sql = sqlMovimentos(true);
-    d.naoEncontrado = kNaoEncontrada;
+    d.notFoundText = kNaoEncontrada;
     d.layout.pageHeader.items << label(QStringLiteral("Grupo:"), 0).setBold()
                               << field(QStringLiteral("Grupo"), 7).setBold();
     ReportGroup grupo;
@@ -260,12 +260,13 @@ ReportDefinition definitionT04_MATE_MovGrp()
 void MovementScreen::ownSteps()
 {
     MemTable *t = DM->RelMemTable;
-    vPedidosCusto = DM->CalculaCustoMov(t);
-    const int qtd = t->FindFieldIndex(QStringLiteral("Qtd"));
+    ordersCost = DM->CalculaCustoMov(t);
+    const int quantity = t->FindFieldIndex(QStringLiteral("Qtd"));
     const int custo = t->FindFieldIndex(QStringLiteral("MEM_Custo"));
     const int total = t->FindFieldIndex(QStringLiteral("MEM_Total"));
     for (int r = 0; r < t->RecordCount(); ++r)
-        t->setValueAt(r, total, t->valueAt(r, qtd).toDouble() * t->valueAt(r, custo).toDouble());
+        t->setValueAt(r, total,
+                      t->valueAt(r, quantity).toDouble() * t->valueAt(r, custo).toDouble());
     t->First();
 }
 

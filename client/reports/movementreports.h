@@ -17,7 +17,7 @@ class MovementScreen : public ReportScreen {
 public:
     using ReportScreen::ReportScreen;
     // Cost requests the last Validacao sent (one per material and date).
-    int vPedidosCusto = 0;
+    int ordersCost = 0;
 
 protected:
     void ownSteps() override;

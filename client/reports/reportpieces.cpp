@@ -29,19 +29,19 @@ TwoOptions twoOptions(QWidget *parent, const QString &titulo, const QString &nom
                       const QString &texto2)
 {
     TwoOptions d;
-    d.caixa = new QGroupBox(titulo, parent);
-    d.caixa->setObjectName(nomeCaixa);
-    auto *row = new QHBoxLayout(d.caixa);
-    d.primeira = new QRadioButton(texto1, d.caixa);
-    d.primeira->setObjectName(nome1);
-    d.segunda = new QRadioButton(texto2, d.caixa);
-    d.segunda->setObjectName(nome2);
-    row->addWidget(d.primeira);
-    row->addWidget(d.segunda);
-    d.grupo = new QButtonGroup(d.caixa);
-    d.grupo->addButton(d.primeira, 0);
-    d.grupo->addButton(d.segunda, 1);
-    d.primeira->setChecked(true);
+    d.box = new QGroupBox(titulo, parent);
+    d.box->setObjectName(nomeCaixa);
+    auto *row = new QHBoxLayout(d.box);
+    d.first = new QRadioButton(texto1, d.box);
+    d.first->setObjectName(nome1);
+    d.second = new QRadioButton(texto2, d.box);
+    d.second->setObjectName(nome2);
+    row->addWidget(d.first);
+    row->addWidget(d.second);
+    d.group = new QButtonGroup(d.box);
+    d.group->addButton(d.first, 0);
+    d.group->addButton(d.second, 1);
+    d.first->setChecked(true);
     return d;
 }
 

@@ -20,10 +20,10 @@ QString maskedValue(double value, Mask mask);
 
 // A box of two radio buttons side by side (ids 0 and 1), the first chosen.
 struct TwoOptions {
-    QGroupBox *caixa;
-    QButtonGroup *grupo;
-    QRadioButton *primeira;
-    QRadioButton *segunda;
+    QGroupBox *box;
+    QButtonGroup *group;
+    QRadioButton *first;
+    QRadioButton *second;
 };
 TwoOptions twoOptions(QWidget *parent, const QString &titulo, const QString &nomeCaixa,
                       const QString &nome1, const QString &texto1, const QString &nome2,

@@ -126,11 +126,11 @@ ReportLayout layoutInventario(bool groups, bool ncm, bool usesAverageCost)
 ReportDefinition definitionT04_MATE_Custo1()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT04_MATE_Custo1");
+    d.className = QStringLiteral("TFormT04_MATE_Custo1");
     d.caption = QStringLiteral("Relatório do Custo Total do Estoque");
     d.texto = QStringLiteral("Obs.: O saldo neste relatório inclui os itens emprestados.");
-    d.titulo = QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio");
-    d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
+    d.title = QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio");
+    d.notFoundText = QStringLiteral("Materiais não encontrados.");
     d.lookups << optionalGroupFilter();
     d.sql << textSql(sqlLines({"Select T04_Material, T04_NumMaterial, T04_Unidade , ",
                                "T04_CodBarra, T06_Grupo      , T04_UltCusto, ",
@@ -151,10 +151,10 @@ ReportDefinition definitionT04_MATE_Custo1()
 ReportDefinition definitionT04_MATE_InvMat()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT04_MATE_InvMat");
+    d.className = QStringLiteral("TFormT04_MATE_InvMat");
     d.caption = QStringLiteral("Relatório de Inventário por Material");
-    d.titulo = QStringLiteral("Registro do Inventário do Saldo do Estoque Apurado em ");
-    d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
+    d.title = QStringLiteral("Registro do Inventário do Saldo do Estoque Apurado em ");
+    d.notFoundText = QStringLiteral("Materiais não encontrados.");
     d.sql << textSql(sqlLines({"Select            ", " T04_Material   , ", " T04_NumMaterial, ",
                                " T04_Unidade    , ", " T04_CodBarra   , ", " T04_Local      , ",
                                " T04_UltCusto   , ", " T04_NCM        , ", " T06_Grupo      , ",
@@ -238,11 +238,11 @@ TFormT04_MATE_Custo1::TFormT04_MATE_Custo1(QWidget *parent)
         selectionArea(), QString(), QStringLiteral("RadioGroupCusto"),
         QStringLiteral("RadioCustoMedio"), QStringLiteral("Utilizar Custo Médio"),
         QStringLiteral("RadioUltimoCusto"), QStringLiteral("Utilizar Último Custo"));
-    RadioCustoMedio = o.primeira;
-    RadioUltimoCusto = o.segunda;
-    RadioGroupCusto = o.grupo;
+    RadioCustoMedio = o.first;
+    RadioUltimoCusto = o.second;
+    RadioGroupCusto = o.group;
     QVBoxLayout *l = selectionLayout();
-    l->insertWidget(l->count() - 1, o.caixa);
+    l->insertWidget(l->count() - 1, o.box);
 }
 
 bool TFormT04_MATE_Custo1::usesAverageCost() const
@@ -390,7 +390,7 @@ void TFormT04_MATE_InvMat::ApuraSaldos()
 
 void TFormT04_MATE_InvMat::ppReport1HeaderBand1BeforePrint()
 {
-    ppRelator = definition().titulo + formats::formatDate(frData1->date());
+    ppRelator = definition().title + formats::formatDate(frData1->date());
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 

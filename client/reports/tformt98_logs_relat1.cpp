@@ -15,10 +15,10 @@ namespace report {
 ReportDefinition definitionT98_LOGS_Relat1()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT98_LOGS_Relat1");
+    d.className = QStringLiteral("TFormT98_LOGS_Relat1");
     d.caption = QStringLiteral("Relatório do Registro de Logs (Inclusões, Alterações e Exclusões)");
-    d.titulo = QStringLiteral("Relatório de Registro de Logs de ");
-    d.periodo = Period::Last90Days;
+    d.title = QStringLiteral("Relatório de Registro de Logs de ");
+    d.period = Period::Last90Days;
     d.lookups << LookupDef{LookupList::User, QStringLiteral(" Informe o nome do usuário "),
                            QStringLiteral("É necessário informar o nome do usuário."), true};
     d.sql << textSql(sqlLines(
@@ -32,7 +32,7 @@ ReportDefinition definitionT98_LOGS_Relat1()
           // The table combo's label, when one is chosen.
           << typedSql(QStringLiteral("ComboBoxTabela"), QStringLiteral(" and T98_Tabela     = "))
           << textSql(QStringLiteral(" Order by T01_Usuario, T98_Tabela, T98_Data"));
-    d.naoEncontrado = QStringLiteral("Registro de logs não encontrados.");
+    d.notFoundText = QStringLiteral("Registro de logs não encontrados.");
     ReportGroup g;
     g.field = QStringLiteral("T01_Usuario");
     g.header.items
@@ -81,7 +81,7 @@ TFormT98_LOGS_Relat1::TFormT98_LOGS_Relat1(QWidget *parent)
 QString TFormT98_LOGS_Relat1::textSqlPiece() const
 {
     report::Selection sel = selection();
-    sel.textos.insert(ComboBoxTabela->objectName(), ComboBoxTabela->currentText());
+    sel.texts.insert(ComboBoxTabela->objectName(), ComboBoxTabela->currentText());
     return report::composeSql(definition(), sel);
 }
 

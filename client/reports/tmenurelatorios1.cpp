@@ -26,25 +26,25 @@ namespace report {
 
 namespace {
 
-MenuButtonDef list(const char *button, const char *action, const char *classe,
+MenuButtonDef list(const char *button, const char *action, const char *className,
                    ReportDefinition (*definition)())
 {
-    MenuButtonDef b{button, action, classe};
+    MenuButtonDef b{button, action, className};
     b.definition = definition;
     return b;
 }
 
-MenuButtonDef impressao(const char *button, const char *action, const char *classe, int flag)
+MenuButtonDef impressao(const char *button, const char *action, const char *className, int flag)
 {
-    MenuButtonDef b{button, action, classe};
-    b.flagImpressao = flag;
+    MenuButtonDef b{button, action, className};
+    b.printFlag = flag;
     return b;
 }
 
 // A screen found by its class name among the registered report screens.
-MenuButtonDef registrado(const char *button, const char *action, const char *classe)
+MenuButtonDef registrado(const char *button, const char *action, const char *className)
 {
-    return MenuButtonDef{button, action, classe};
+    return MenuButtonDef{button, action, className};
 }
 
 } // namespace
@@ -174,7 +174,7 @@ const QVector<MenuPanelDef> &menuPanels()
 
 bool buttonAvailable(const MenuButtonDef &b)
 {
-    return b.definition || b.flagImpressao > 0 || reportExists(QString::fromUtf8(b.classe));
+    return b.definition || b.printFlag > 0 || reportExists(QString::fromUtf8(b.className));
 }
 
 } // namespace report
@@ -226,7 +226,7 @@ TMenuRelatorios1::TMenuRelatorios1(QWidget *parent) : QWidget(parent)
         const report::MenuPanelDef &p = paineis[i];
         QFrame *painel = criaPainel(quadro, p, i);
         int y = AlturaTitulo;
-        for (const report::MenuButtonDef &b : p.botoes) {
+        for (const report::MenuButtonDef &b : p.buttons) {
             auto *button = new QToolButton(painel);
             button->setObjectName(QString::fromUtf8(b.buttonName));
             button->setGeometry(0, y, p.width, AlturaBotao);
@@ -256,7 +256,7 @@ void TMenuRelatorios1::showEvent(QShowEvent *event)
 void TMenuRelatorios1::FormShow()
 {
     for (const report::MenuPanelDef &p : report::menuPanels()) {
-        for (const report::MenuButtonDef &b : p.botoes) {
+        for (const report::MenuButtonDef &b : p.buttons) {
             QToolButton *button = this->buttonNamed(QString::fromUtf8(b.buttonName));
             const QString action = QString::fromUtf8(b.action);
             if (QAction *a = kwindow::action(action))
@@ -274,15 +274,15 @@ void TMenuRelatorios1::openScreen(const report::MenuButtonDef &b)
     QWidget *dono = kwindow::mainWindow();
     kguard::runStep(
         [&] {
-            if (b.flagImpressao > 0) {
-                openDocumentPrintout(b.flagImpressao, 0, dono);
+            if (b.printFlag > 0) {
+                openDocumentPrintout(b.printFlag, 0, dono);
                 return;
             }
             std::unique_ptr<TModeloRelatorio> tela;
             if (b.definition)
                 tela = std::make_unique<ReportScreen>(b.definition(), dono);
             else
-                tela.reset(createReport(QString::fromUtf8(b.classe), dono));
+                tela.reset(createReport(QString::fromUtf8(b.className), dono));
             if (tela)
                 tela->execute();
         },

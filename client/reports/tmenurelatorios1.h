@@ -11,19 +11,19 @@ namespace report {
 
 // One button: its name, the action it mirrors, and what it opens. A button opens the first
 // of these it has: a list run by the shared report screen, a document printout (table code),
-// or the screen registered under `classe`; with none of them it stays disabled.
+// or the screen registered under `className`; with none of them it stays disabled.
 struct MenuButtonDef {
     const char *buttonName;
     const char *action;
-    const char *classe;
+    const char *className;
     ReportDefinition (*definition)() = nullptr;
-    int flagImpressao = 0;
+    int printFlag = 0;
 };
 
 struct MenuPanelDef {
     const char *caption;
     int left, top, width, height;
-    QVector<MenuButtonDef> botoes;
+    QVector<MenuButtonDef> buttons;
 };
 
 // The nine panels, top to bottom within each of the three columns.

@@ -102,20 +102,20 @@ Version readVersion(const QString &address, Espera espera)
         else if (chave.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
             v.data = valor;
         else if (chave.compare(QLatin1String("Pacote"), Qt::CaseInsensitive) == 0)
-            v.pacote = valor;
+            v.package = valor;
         else if (chave.compare(QLatin1String("Arquivos"), Qt::CaseInsensitive) == 0)
-            v.arquivos = valor.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            v.files = valor.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     if (v.numero <= 0)
         throw KelvadroError(QStringLiteral("Arquivo de versão inválido: ") + address);
-    if (v.pacote.isEmpty())
-        v.pacote = pastaDe(address);
-    else if (!remoto(v.pacote) && !v.pacote.startsWith(QLatin1String("file:")) &&
-             QFileInfo(v.pacote).isRelative())
-        v.pacote = pastaDe(address) + v.pacote;
-    if (!v.pacote.isEmpty() && !v.pacote.endsWith(QLatin1Char('/')))
-        v.pacote += QLatin1Char('/');
-    for (QString &a : v.arquivos)
+    if (v.package.isEmpty())
+        v.package = pastaDe(address);
+    else if (!remoto(v.package) && !v.package.startsWith(QLatin1String("file:")) &&
+             QFileInfo(v.package).isRelative())
+        v.package = pastaDe(address) + v.package;
+    if (!v.package.isEmpty() && !v.package.endsWith(QLatin1Char('/')))
+        v.package += QLatin1Char('/');
+    for (QString &a : v.files)
         a = a.trimmed();
     return v;
 }
@@ -165,15 +165,15 @@ void install(const Version &v)
     trabalho.removeRecursively();
     if (!QDir().mkpath(trabalho.path()))
         throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + trabalho.path());
-    for (const QString &nome : v.arquivos) {
+    for (const QString &nome : v.files) {
         if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) ||
             nome == QLatin1String("..") || nome == QLatin1String("."))
             throw KelvadroError(QStringLiteral("Nome de arquivo inválido na atualização: ") + nome);
         QFile f(trabalho.filePath(nome));
-        if (!f.open(QIODevice::WriteOnly) || f.write(busca(v.pacote + nome)) < 0 || !f.flush())
+        if (!f.open(QIODevice::WriteOnly) || f.write(busca(v.package + nome)) < 0 || !f.flush())
             throw KelvadroError(QStringLiteral("Não foi possível gravar ") + f.fileName());
     }
-    for (const QString &nome : v.arquivos) {
+    for (const QString &nome : v.files) {
         const QString alvo = pasta + nome;
         const QString novo = trabalho.filePath(nome);
         QFile::Permissions permissoes = QFile::permissions(novo);

@@ -25,8 +25,8 @@ QString address();
 struct Version {
     int numero = 0;
     QString data;
-    QString pacote; // resolved address of the files' folder
-    QStringList arquivos;
+    QString package; // resolved address of the files' folder
+    QStringList files;
 };
 
 // Reads the version-info file; raises KelvadroError when it cannot be reached or read.

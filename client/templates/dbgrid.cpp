@@ -26,7 +26,7 @@ void TDBGrid::setColumns(const QList<Column> &colunas)
     if (m_model) {
         QList<MemTableModel::Column> cols;
         for (const Column &c : colunas)
-            cols.append({c.campo, c.titulo, false, c.alinhamento});
+            cols.append({c.campo, c.title, false, c.alignment});
         m_model->setColumns(cols);
         // A column that fills the grid leaves no spare width for the last one.
         horizontalHeader()->setStretchLastSection(fillingColumn() < 0);
@@ -85,8 +85,8 @@ void TDBGrid::adjustColumns()
         return;
     for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
         const Column &c = m_colunas[i];
-        if (c.largura > 0)
-            setColumnWidth(i, c.largura);
+        if (c.width > 0)
+            setColumnWidth(i, c.width);
         else
             resizeColumnToContents(i); // kept within its limit by limitWidth
     }
@@ -124,7 +124,7 @@ void TDBGrid::limitWidth(int column, int, int newSize)
 {
     if (column < 0 || column >= m_colunas.size())
         return;
-    const int maxima = m_colunas[column].larguraMaxima;
+    const int maxima = m_colunas[column].maxWidth;
     const bool estica =
         horizontalHeader()->stretchLastSection() && column == horizontalHeader()->count() - 1;
     if (maxima > 0 && newSize > maxima && !estica)

@@ -13,11 +13,11 @@ class TDBGrid : public QTableView {
 public:
     struct Column {
         QString campo;
-        QString titulo;
-        int largura = 0;       // pixels; 0: as wide as its contents
-        int larguraMaxima = 0; // never wider, also when the user drags it (0: no limit)
-        bool fill = false;     // takes the width the other columns leave, within its limits
-        Qt::Alignment alinhamento = {}; // none: numbers right, the rest left
+        QString title;
+        int width = 0;                // pixels; 0: as wide as its contents
+        int maxWidth = 0;             // never wider, also when the user drags it (0: no limit)
+        bool fill = false;            // takes the width the other columns leave, within its limits
+        Qt::Alignment alignment = {}; // none: numbers right, the rest left
     };
 
     explicit TDBGrid(const QString &name, QWidget *parent = nullptr);

@@ -25,7 +25,7 @@ public:
     void FormShow() override
     {
         TModeloCadastro::FormShow();
-        kdeletion::enableActions(this, m_def.prefixoAcao, m_def.acaoImprime);
+        kdeletion::enableActions(this, m_def.actionPrefix, m_def.printAction);
         BotaoImprime->show();
         frFiltro->setFocus();
     }

@@ -242,7 +242,7 @@ void TModeloRelatorio::ppReport1BeforePrint()
 
 void TModeloRelatorio::ppReport1HeaderBand1BeforePrint()
 {
-    vNomeTrabalho = ppRelator;
+    printJobName = ppRelator;
     ppCliente = DM ? DM->vCliente : QString();
     ppSistema = DM ? DM->vCabecalho : QString();
 }
@@ -258,18 +258,18 @@ std::shared_ptr<report::LayoutRun> TModeloRelatorio::startReport()
     bool ok = false;
     const double mm = margem.toDouble(&ok);
     // The configuration screen allows 10 to 90; anything else would leave no room for bands.
-    vMargemSup = ok && margem.isValid() && !margem.isNull() ? std::clamp(mm, 0.0, 90.0)
-                                                            : report::DefaultMarginTopMm;
+    topMarginMm = ok && margem.isValid() && !margem.isNull() ? std::clamp(mm, 0.0, 90.0)
+                                                             : report::DefaultMarginTopMm;
     ppReport1BeforePrint();
     ppReport1HeaderBand1BeforePrint();
     ppReport1FooterBand1BeforePrint();
 
     report::ReportContext ctx;
     ctx.title = ppRelator;
-    ctx.cliente = ppCliente;
-    ctx.sistema = ppSistema;
-    ctx.rodape = ppRodape;
-    ctx.topMarginMm = vMargemSup;
+    ctx.client = ppCliente;
+    ctx.systemName = ppSistema;
+    ctx.footerText = ppRodape;
+    ctx.topMarginMm = topMarginMm;
     ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
     reportContext(ctx);
@@ -293,14 +293,14 @@ report::ReportDocument TModeloRelatorio::buildReport(const report::ReportContext
     return report::layoutReport(ppReport1, ppDBPipeline1 ? *ppDBPipeline1 : vazia, ctx);
 }
 
-void TModeloRelatorio::AjustaJanelaPrevia(QWidget *previa)
+void TModeloRelatorio::AjustaJanelaPrevia(QWidget *preview)
 {
     QWidget *main = kwindow::mainWindow();
     if (configValue(QStringLiteral("T03_RelTelaParcial")).toBool() && main) {
-        previa->setWindowState(Qt::WindowNoState);
-        previa->setGeometry(main->geometry());
+        preview->setWindowState(Qt::WindowNoState);
+        preview->setGeometry(main->geometry());
     } else {
-        previa->setWindowState(Qt::WindowMaximized);
+        preview->setWindowState(Qt::WindowMaximized);
     }
 }
 
@@ -311,7 +311,7 @@ void TModeloRelatorio::BotaoVisualizaClick()
     auto run = startReport();
     m_ultimo.reset();
     {
-        ReportPreviewWindow previa(
+        ReportPreviewWindow preview(
             run, ppRelator,
             [this, run] {
                 try {
@@ -322,11 +322,11 @@ void TModeloRelatorio::BotaoVisualizaClick()
                 }
             },
             this);
-        AjustaJanelaPrevia(&previa);
-        if (hooks().previa)
-            hooks().previa(&previa);
+        AjustaJanelaPrevia(&preview);
+        if (hooks().preview)
+            hooks().preview(&preview);
         else
-            previa.exec();
+            preview.exec();
     }
     // Closed early: the rest is laid out now, while the rows are still the ones previewed.
     run->finish();
@@ -335,17 +335,16 @@ void TModeloRelatorio::BotaoVisualizaClick()
 
 bool TModeloRelatorio::print(const report::ReportDocument &doc)
 {
-    const bool impressora =
-        hooks().temImpressora ? hooks().temImpressora() : report::systemHasPrinter();
+    const bool impressora = hooks().hasPrinter ? hooks().hasPrinter() : report::systemHasPrinter();
     if (impressora) {
-        report::printToPrinter(doc, vNomeTrabalho);
+        report::printToPrinter(doc, printJobName);
         return true;
     }
     const QString nome = chooseFile(QStringLiteral("Imprimir em arquivo PDF"),
                                     QStringLiteral("*.pdf"), QStringLiteral("pdf"), true);
     if (nome.isEmpty())
         return false;
-    report::writePdf(doc, nome, vNomeTrabalho);
+    report::writePdf(doc, nome, printJobName);
     return true;
 }
 
@@ -360,8 +359,8 @@ void TModeloRelatorio::BotaoImprimeClick()
 QString TModeloRelatorio::chooseFile(const QString &titulo, const QString &filtro,
                                      const QString &sufixo, bool confirmaSobrescrever)
 {
-    if (hooks().arquivo)
-        return hooks().arquivo(titulo, filtro);
+    if (hooks().file)
+        return hooks().file(titulo, filtro);
     QFileDialog dialog(this, titulo, QString(), filtro);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(sufixo);

@@ -46,8 +46,8 @@ public:
     QString ppCliente;
     QString ppSistema;
     QString ppRodape;
-    double vMargemSup = report::DefaultMarginTopMm;
-    QString vNomeTrabalho; // the print job's document name
+    double topMarginMm = report::DefaultMarginTopMm;
+    QString printJobName; // the print job's document name
     // Validacao points DataSource1 at RelMemTable, and the pipeline at it after a query with
     // rows; the report reads the pipeline (nothing when unbound).
     MemTable *DataSource1 = nullptr;
@@ -74,11 +74,11 @@ public:
 
     // Where tests answer what would otherwise wait for a person.
     struct Hooks {
-        std::function<QString(const QString &titulo, const QString &filtro)> arquivo;
+        std::function<QString(const QString &titulo, const QString &filtro)> file;
         // Receives the preview window instead of its modal run.
-        std::function<void(ReportPreviewWindow *)> previa;
+        std::function<void(ReportPreviewWindow *)> preview;
         // Whether the machine has a printer (default: the system's printer list).
-        std::function<bool()> temImpressora;
+        std::function<bool()> hasPrinter;
     };
     static Hooks &hooks();
 
@@ -114,7 +114,7 @@ protected:
     // text. True when the step ran to its end.
     bool runGuarded(const std::function<void()> &passo);
     // Maximised, or over the main window when T03_RelTelaParcial is set.
-    void AjustaJanelaPrevia(QWidget *previa);
+    void AjustaJanelaPrevia(QWidget *preview);
     // Prints a laid-out report: the printer, or a PDF file the user names when there is no
     // printer. False when the user cancelled the file name.
     bool print(const report::ReportDocument &doc);

@@ -23,12 +23,12 @@ ReportDefinition listaSimples(const QString &classe, int flag, const QString &ca
                               const QString &naoEncontrado)
 {
     ReportDefinition d;
-    d.classe = classe;
+    d.className = classe;
     d.flag = flag;
     d.caption = caption;
     d.texto = texto;
-    d.titulo = titulo;
-    d.naoEncontrado = naoEncontrado;
+    d.title = titulo;
+    d.notFoundText = naoEncontrado;
     d.layout.pageHeader.items << label(headerTable, 0).at(0)
                               << label(QString(39, QLatin1Char('-')), 0).at(1);
     d.layout.detail.items << field(coluna, 0, 39).setStretch();
@@ -70,12 +70,12 @@ ReportDefinition definitionT22_FUNC_Relat1()
 ReportDefinition definitionT08_FORN_Relat1()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT08_FORN_Relat1");
+    d.className = QStringLiteral("TFormT08_FORN_Relat1");
     d.flag = proto::FlagFornecedores;
     d.caption = QStringLiteral("Relatório dos Fornecedores");
     d.texto = QStringLiteral("Listagem dos fornecedores ativos (resumido)");
-    d.titulo = QStringLiteral("Relação dos Fornecedores (resumido)");
-    d.naoEncontrado = QStringLiteral("Fornecedores não encontrados.");
+    d.title = QStringLiteral("Relação dos Fornecedores (resumido)");
+    d.notFoundText = QStringLiteral("Fornecedores não encontrados.");
     d.layout.pageHeader.items
         << label(QStringLiteral("Nome do Fornecedor                      Contato              "
                                 "Telefone / Email"),
@@ -98,10 +98,10 @@ ReportDefinition definitionT08_FORN_Relat1()
 ReportDefinition definitionT04_MATE_Relat1()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT04_MATE_Relat1");
+    d.className = QStringLiteral("TFormT04_MATE_Relat1");
     d.caption = QStringLiteral("Relatório dos Materiais (Resumido)");
-    d.titulo = QStringLiteral("Relação dos Materiais");
-    d.naoEncontrado = QStringLiteral("Materiais não encontrados.");
+    d.title = QStringLiteral("Relação dos Materiais");
+    d.notFoundText = QStringLiteral("Materiais não encontrados.");
     d.lookups = {optionalGroupFilter()};
     // The live, active materials with their group's name and their average unit cost.
     d.sql = {textSql(QStringLiteral("Select  T04_Material, T04_NumMaterial, T04_Unidade, \r"
@@ -166,13 +166,13 @@ ReportDefinition definitionT04_MATE_Relat1()
 ReportDefinition definitionT01_USUA_Relat1()
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormT01_USUA_Relat1");
+    d.className = QStringLiteral("TFormT01_USUA_Relat1");
     d.flag = proto::FlagUsuarios;
-    d.incluiDesativados = true;
+    d.includeDisabled = true;
     d.caption = QStringLiteral("Relatório dos Usuários");
     d.texto = QStringLiteral("Listagem dos usuários");
-    d.titulo = QStringLiteral("Relação dos Usuários");
-    d.naoEncontrado = QStringLiteral("Usuários não encontrados.");
+    d.title = QStringLiteral("Relação dos Usuários");
+    d.notFoundText = QStringLiteral("Usuários não encontrados.");
     d.layout.pageHeader.items << label(QStringLiteral("Nome do Usuário"), 0).at(0)
                               << label(QStringLiteral("Sem Acesso"), 22).at(0)
                               << label(QStringLiteral("-------------------- ----------"), 0).at(1);

@@ -27,8 +27,8 @@ namespace {
 
 struct ListaInfo {
     MemTable *TDM::*tabela;
-    const char *chave;
-    const char *nome;
+    const char *key;
+    const char *name;
     void (TDM2::*refresh)();
     const char *hint;
     const char *combo;
@@ -97,15 +97,15 @@ ReportScreen::ReportScreen(report::ReportDefinition def, QWidget *parent)
 {
     setObjectName(rotina());
     setWindowTitle(m_def.caption);
-    if (m_def.tamanho.isValid())
-        resize(m_def.tamanho);
+    if (m_def.size.isValid())
+        resize(m_def.size);
     ppReport1 = m_def.layout;
     createControls();
 }
 
 QString ReportScreen::rotina() const
 {
-    return m_def.classe.startsWith(QLatin1Char('T')) ? m_def.classe.mid(1) : m_def.classe;
+    return m_def.className.startsWith(QLatin1Char('T')) ? m_def.className.mid(1) : m_def.className;
 }
 
 void ReportScreen::createControls()
@@ -128,7 +128,7 @@ void ReportScreen::createControls()
         texto->setFont(f);
         area->addWidget(texto);
     }
-    if (m_def.periodo != report::Period::NoPeriod) {
+    if (m_def.period != report::Period::NoPeriod) {
         auto *box = new QGroupBox(QStringLiteral(" Informe o período "), selectionArea());
         box->setObjectName(QStringLiteral("GroupBoxPeriodo"));
         auto *row = new QHBoxLayout(box);
@@ -149,7 +149,7 @@ void ReportScreen::createControls()
     }
     for (const report::LookupDef &item : m_def.lookups) {
         const ListaInfo &info = infoDe(item.list);
-        auto *box = new QGroupBox(item.caixa, selectionArea());
+        auto *box = new QGroupBox(item.box, selectionArea());
         auto *row = new QHBoxLayout(box);
         auto *combo = new QComboBox(box);
         combo->setObjectName(QLatin1String(info.combo));
@@ -173,28 +173,28 @@ void ReportScreen::createControls()
         if (DM)
             connect(DM->*info.tabela, &MemTable::reset, combo, [this, list] { fillCombo(list); });
     }
-    if (!m_def.caixaMaterial.isEmpty()) {
+    if (!m_def.materialBox.isEmpty()) {
         Frame_Material1 = new TFrame_Material(selectionArea());
-        Frame_Material1->GroupBox6->setTitle(m_def.caixaMaterial);
+        Frame_Material1->GroupBox6->setTitle(m_def.materialBox);
         area->addWidget(Frame_Material1);
     }
-    for (const report::TextDef &item : m_def.textos) {
-        auto *box = new QGroupBox(item.caixa, selectionArea());
+    for (const report::TextDef &item : m_def.texts) {
+        auto *box = new QGroupBox(item.box, selectionArea());
         auto *row = new QHBoxLayout(box);
         auto *edit = new QLineEdit(box);
-        edit->setObjectName(item.controle);
+        edit->setObjectName(item.control);
         if (item.maxLength > 0)
             edit->setMaxLength(item.maxLength);
         row->addWidget(edit);
         rotulo(row, edit, item.rotulo);
         area->addWidget(box);
-        m_textos.insert(item.controle, edit);
+        m_textos.insert(item.control, edit);
     }
-    for (const report::CheckDef &item : m_def.marcas) {
+    for (const report::CheckDef &item : m_def.checks) {
         auto *check = new QCheckBox(item.texto, selectionArea());
-        check->setObjectName(item.controle);
+        check->setObjectName(item.control);
         area->addWidget(check);
-        m_marcas.insert(item.controle, check);
+        m_marcas.insert(item.control, check);
     }
     area->addStretch(1);
 }
@@ -212,11 +212,11 @@ void ReportScreen::fillCombo(LookupList list)
     combo->addItem(QString(), QString()); // no choice
     MemTable *t = DM->*info.tabela;
     if (t->Active()) {
-        const int chave = t->FindFieldIndex(QLatin1String(info.chave));
-        const int nome = t->FindFieldIndex(QLatin1String(info.nome));
-        if (chave >= 0 && nome >= 0) {
+        const int key = t->FindFieldIndex(QLatin1String(info.key));
+        const int name = t->FindFieldIndex(QLatin1String(info.name));
+        if (key >= 0 && name >= 0) {
             for (int r = 0; r < t->RecordCount(); ++r)
-                combo->addItem(t->valueAt(r, nome).toString(), t->valueAt(r, chave).toString());
+                combo->addItem(t->valueAt(r, name).toString(), t->valueAt(r, key).toString());
         }
     }
     const int indice = escolhida.isEmpty() ? 0 : combo->findData(escolhida);
@@ -241,7 +241,7 @@ void ReportScreen::FormShow()
     TModeloRelatorio::FormShow();
     const QDate hoje = QDate::currentDate();
     if (frData1 && frData2) {
-        frData1->setDate(hoje.addDays(m_def.periodo == report::Period::Last90Days ? -90 : -30));
+        frData1->setDate(hoje.addDays(m_def.period == report::Period::Last90Days ? -90 : -30));
         frData2->setDate(hoje);
     }
     for (const report::LookupDef &item : m_def.lookups) {
@@ -251,12 +251,12 @@ void ReportScreen::FormShow()
             fillCombo(item.list);
         QComboBox *combo = m_combos.value(item.list);
         const QString inicial =
-            item.usuarioLogado && DM ? QString::number(DM->vNumUsuario) : QString();
+            item.loggedUser && DM ? QString::number(DM->vNumUsuario) : QString();
         m_escolhas.insert(item.list, inicial);
         combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
     }
-    for (const report::CheckDef &item : m_def.marcas)
-        m_marcas.value(item.controle)->setChecked(item.marcado);
+    for (const report::CheckDef &item : m_def.checks)
+        m_marcas.value(item.control)->setChecked(item.checked);
     if (frData1)
         frData1->setFocus();
 }
@@ -271,12 +271,12 @@ report::Selection ReportScreen::selection() const
     for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it) {
         // A combo that shows no text has no value.
         if (!it.value()->currentText().isEmpty())
-            s.chaves.insert(it.key(), it.value()->currentData().toString());
+            s.keys.insert(it.key(), it.value()->currentData().toString());
     }
     for (auto it = m_textos.cbegin(); it != m_textos.cend(); ++it)
-        s.textos.insert(it.key(), it.value()->text());
+        s.texts.insert(it.key(), it.value()->text());
     for (auto it = m_marcas.cbegin(); it != m_marcas.cend(); ++it)
-        s.marcas.insert(it.key(), it.value()->isChecked());
+        s.checks.insert(it.key(), it.value()->isChecked());
     // The number the strip's look-up found, when its code field holds text.
     if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty())
         s.material = QString::number(Frame_Material1->frNumMaterial->value());
@@ -290,7 +290,7 @@ QString ReportScreen::textSqlPiece() const
 
 QWidget *ReportScreen::focusAfterFailure() const
 {
-    if (m_def.focoNoMaterial && Frame_Material1)
+    if (m_def.focusOnMaterial && Frame_Material1)
         return Frame_Material1->frCodBarras;
     if (frData1)
         return frData1;
@@ -308,9 +308,9 @@ bool ReportScreen::Validacao()
             return false;
     }
     const QString sql = textSqlPiece();
-    if (m_def.periodo != report::Period::NoPeriod) {
+    if (m_def.period != report::Period::NoPeriod) {
         const bool ok =
-            m_def.checagem == report::PeriodCheck::ValidaPeriodo1
+            m_def.check == report::PeriodCheck::ValidaPeriodo1
                 ? DM2->ValidaPeriodo1(this, QStringLiteral("frData1"), QStringLiteral("frData2"))
                 : DM2->ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2"));
         if (!ok)
@@ -319,11 +319,11 @@ bool ReportScreen::Validacao()
     const bool pronto = runGuarded([&] {
         const report::Selection sel = selection();
         for (const report::LookupDef &item : m_def.lookups) {
-            if (!item.msgObrigatorio.isEmpty() && sel.chaves.value(item.list).isEmpty())
-                throw KelvadroError(item.msgObrigatorio);
+            if (!item.requiredMsg.isEmpty() && sel.keys.value(item.list).isEmpty())
+                throw KelvadroError(item.requiredMsg);
         }
-        if (!m_def.msgMaterialObrigatorio.isEmpty() && sel.material.isEmpty())
-            throw KelvadroError(m_def.msgMaterialObrigatorio);
+        if (!m_def.materialRequiredMsg.isEmpty() && sel.material.isEmpty())
+            throw KelvadroError(m_def.materialRequiredMsg);
         waitCursor();
         ppDBPipeline1 = nullptr;
         discardLastReport();
@@ -331,9 +331,9 @@ bool ReportScreen::Validacao()
         DataSource1 = DM->RelMemTable;
         FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, m_def.flag,
                                       m_def.flag == 99 ? sql : QString(), rotina(),
-                                      m_def.incluiDesativados);
+                                      m_def.includeDisabled);
         if (DM->RelMemTable->IsEmpty())
-            throw KelvadroError(m_def.naoEncontrado);
+            throw KelvadroError(m_def.notFoundText);
         ownSteps();
         ppDBPipeline1 = DataSource1;
     });

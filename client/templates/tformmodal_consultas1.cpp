@@ -36,8 +36,8 @@ QFrame *painel(const QString &name, QWidget *parent)
 TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_def(def)
 {
-    setObjectName(def.nome);
-    setWindowTitle(def.titulo);
+    setObjectName(def.name);
+    setWindowTitle(def.title);
     resize(640, 460);
 
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
@@ -194,10 +194,10 @@ void TFormModal_Consultas1::BotaoFiltrarClick()
 
 void TFormModal_Consultas1::definedQuery()
 {
-    const QString filtro = m_def.aparaFiltro ? frFiltro->text().trimmed() : frFiltro->text();
+    const QString filtro = m_def.trimFilter ? frFiltro->text().trimmed() : frFiltro->text();
     // A failed query must not leave the rows of the previous one to be picked unseen.
     MemTable1->Close();
-    if (m_def.chamada == TConsultaDef::Call::Parametros) {
+    if (m_def.call == TConsultaDef::Call::Parametros) {
         TParametros p;
         p.vTabela = MemTable1;
         p.vFlagTab = m_def.flag;
@@ -221,7 +221,7 @@ void TFormModal_Consultas1::search()
             definedQuery();
             if (MemTable1->Active() && !MemTable1->IsEmpty()) {
                 const QString mascara = formats::displayMask(DM ? DM->vCasasDecQtd : 0);
-                for (const QString &campo : m_def.camposQuantidade) {
+                for (const QString &campo : m_def.quantityFields) {
                     MemField f = MemTable1->FindField(campo);
                     if (f.isValid())
                         f.setDisplayFormat(mascara);

@@ -22,16 +22,16 @@ struct TConsultaDef {
         Parametros, // ConsultaParametros: the period sent is today to today
     };
 
-    QString nome;   // component name: objectName and the Rotina of the query
-    QString titulo; // caption
+    QString name;   // component name: objectName and the Rotina of the query
+    QString title;  // caption
     QString rotulo; // filter prompt (Label1)
     int flag = 0;
-    Call chamada = Call::Tabela;
+    Call call = Call::Tabela;
     bool desativados = false;
-    bool aparaFiltro = false; // send the filter trimmed (else as typed)
+    bool trimFilter = false; // send the filter trimmed (else as typed)
     QList<TDBGrid::Column> colunas;
     // Columns shown with the quantity mask once rows came.
-    QStringList camposQuantidade;
+    QStringList quantityFields;
 };
 
 class TFormModal_Consultas1 : public QDialog {

@@ -5,18 +5,18 @@
 const TConsultaDef &TFormT04_MATE_Consul::description()
 {
     static const TConsultaDef def{
-        .nome = QStringLiteral("FormT04_MATE_Consul"),
-        .titulo = QStringLiteral("Consulta Materiais"),
+        .name = QStringLiteral("FormT04_MATE_Consul"),
+        .title = QStringLiteral("Consulta Materiais"),
         .rotulo = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
         .flag = proto::FlagMateriais,
-        .chamada = TConsultaDef::Call::Tabela,
+        .call = TConsultaDef::Call::Tabela,
         .desativados = false, // deactivated materials are not offered
-        .aparaFiltro = false,
+        .trimFilter = false,
         .colunas = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
                     {QStringLiteral("T04_CodBarra"), QStringLiteral("Cód. Barras")},
                     {QStringLiteral("T04_Saldo"), QStringLiteral("Saldo")},
                     {QStringLiteral("T04_Material"), QStringLiteral("Material")}},
-        .camposQuantidade = {QStringLiteral("T04_Saldo")}};
+        .quantityFields = {QStringLiteral("T04_Saldo")}};
     return def;
 }
 

@@ -61,10 +61,9 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setColumns(
-        {{.campo = kCheck, .titulo = QString(), .largura = 40},
-         {.campo = kCategoria, .titulo = QStringLiteral("Categoria"), .largura = 200},
-         {.campo = kOpcao, .titulo = QStringLiteral("Opção"), .fill = true}});
+    DBGrid1->setColumns({{.campo = kCheck, .title = QString(), .width = 40},
+                         {.campo = kCategoria, .title = QStringLiteral("Categoria"), .width = 200},
+                         {.campo = kOpcao, .title = QStringLiteral("Opção"), .fill = true}});
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 

@@ -138,7 +138,7 @@ void TFormT01_USUA_Login1::FormActivate()
     kupdate::checkInBackground(this, [this](bool nova) { askUpdate(nova); });
     if (!DM || !DM->vDicaSenha)
         return;
-    const bool naoMostrar = mostraDica ? mostraDica(hintText()) : showDefaultHint(this, hintText());
+    const bool naoMostrar = showHint ? showHint(hintText()) : showDefaultHint(this, hintText());
     if (naoMostrar)
         DesligaDicaSenha();
 }
@@ -151,8 +151,8 @@ void TFormT01_USUA_Login1::askUpdate(bool nova)
         DM->MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta "
                                      "versão.\rDeseja realizar a atualização ?"),
                       QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) == 6) {
-        if (abreAtualizacao) {
-            abreAtualizacao();
+        if (openUpdate) {
+            openUpdate();
         } else {
             TFormSIS_FERR_Atuali dlg(this);
             dlg.exec();
@@ -257,8 +257,8 @@ void TFormT01_USUA_Login1::BotaoOKClick()
 
 void TFormT01_USUA_Login1::BotaoConfigClick()
 {
-    if (abreConfiguracao) {
-        abreConfiguracao();
+    if (openConfig) {
+        openConfig();
         return;
     }
     TFormClient_Config dlg(this);

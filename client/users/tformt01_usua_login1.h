@@ -21,11 +21,11 @@ public:
 
     // The first-access tip; answers whether "&Não mostrar mais essa informação" was ticked.
     // Tests replace it.
-    std::function<bool(const QString &tip)> mostraDica;
+    std::function<bool(const QString &tip)> showHint;
     // The connection settings dialog, modal. Tests replace it.
-    std::function<void()> abreConfiguracao;
+    std::function<void()> openConfig;
     // The update window, modal, once the user agreed to update. Tests replace it.
-    std::function<void()> abreAtualizacao;
+    std::function<void()> openUpdate;
     // The text of the first-access tip.
     static QString hintText();
 

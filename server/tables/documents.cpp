@@ -27,8 +27,8 @@ constexpr double Tolerance = 1e-9;
 
 struct Item {
     long long material = 0;
-    double qtd = 0;
-    double valor = 0;
+    double quantity = 0;
+    double value = 0;
     double total = 0;
     Value devolucao; // loans: the stored return date
 };
@@ -93,18 +93,18 @@ std::vector<Item> readItems(const Kind &k, const proto::Dataset &ds)
             throw Refusal("É necessário informar o número ou o código de barras do material.");
         if (!seen.insert(it.material).second)
             throw Refusal(k.duplicate);
-        it.qtd = ds.value(r, k.itemCol("Qtd")).toDouble();
+        it.quantity = ds.value(r, k.itemCol("Qtd")).toDouble();
         // Every kind counts what it moves or asks for: nothing, or less, is no item.
-        if (std::isfinite(it.qtd) && it.qtd <= 0)
+        if (std::isfinite(it.quantity) && it.quantity <= 0)
             throw Refusal("É necessário informar a quantidade.");
-        checkAmount(it.qtd, "A quantidade");
+        checkAmount(it.quantity, "A quantidade");
         if (k.hasValue) {
-            it.valor = ds.value(r, k.itemCol("Valor")).toDouble();
-            checkAmount(it.valor, "O valor unitário");
+            it.value = ds.value(r, k.itemCol("Valor")).toDouble();
+            checkAmount(it.value, "O valor unitário");
         }
         // The total follows from the item, whatever the client computed.
         if (k.hasTotal)
-            it.total = it.qtd * it.valor;
+            it.total = it.quantity * it.value;
         items.push_back(std::move(it));
     }
     if (items.empty())
@@ -159,7 +159,7 @@ void settleStock(Connection &db, const Kind &k, const std::set<long long> &mater
         } else {
             for (const Item &it : added)
                 if (it.material == m)
-                    was += k.movement == Movement::In ? -it.qtd : it.qtd;
+                    was += k.movement == Movement::In ? -it.quantity : it.quantity;
         }
         if (f.saldo < -Tolerance && f.saldo < was - Tolerance) {
             std::string why = k.movement == Movement::In
@@ -313,9 +313,9 @@ void writeItems(Connection &db, const Kind &k, long long numero, const std::vect
     const std::string sql = "Insert into " + k.items + " (" + names + ") Values (" + marks + ")";
     long long seq = 0;
     for (const Item &it : items) {
-        Binds b{iv(numero), iv(++seq), iv(it.material), it.qtd};
+        Binds b{iv(numero), iv(++seq), iv(it.material), it.quantity};
         if (k.hasValue)
-            b.emplace_back(it.valor);
+            b.emplace_back(it.value);
         if (k.hasTotal)
             b.emplace_back(it.total);
         if (k.isLoan)

@@ -32,8 +32,8 @@ public:
         c->Append();
         c->FieldByName(QStringLiteral("T03_MargemSup")).setAsInteger(12);
         c->Post();
-        TModeloRelatorio::hooks().temImpressora = [] { return false; };
-        TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().hasPrinter = [] { return false; };
+        TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
             QString all;
             for (int p = 0; p < w->document().pageCount(); ++p)
                 all += w->document().pageText(p) + QLatin1Char('\n');
@@ -68,9 +68,9 @@ public:
     {
         QTemporaryDir dir;
         const QString xlsx = dir.filePath(QStringLiteral("relatorio.xlsx"));
-        TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
+        TModeloRelatorio::hooks().file = [&](const QString &, const QString &) { return xlsx; };
         screen.BotaoExcel->click();
-        TModeloRelatorio::hooks().arquivo = nullptr;
+        TModeloRelatorio::hooks().file = nullptr;
         if (!QFile::exists(xlsx))
             return QStringLiteral("no file: ") + app->texts().join(QLatin1Char('|'));
         return readback::differsFromTable(readback::readSheet(xlsx), *DM->RelMemTable);

@@ -38,13 +38,13 @@ inline void quandoModal(std::function<void(QWidget *)> step)
 // The single-copy lock of the main windows made while it lives, in a folder of its own.
 class TravaTemporaria {
 public:
-    TravaTemporaria() { TForm000::setLockFilePath(arquivo(QStringLiteral("trava.lock"))); }
+    TravaTemporaria() { TForm000::setLockFilePath(file(QStringLiteral("trava.lock"))); }
     ~TravaTemporaria() { TForm000::setLockFilePath(QString()); }
     TravaTemporaria(const TravaTemporaria &) = delete;
     TravaTemporaria &operator=(const TravaTemporaria &) = delete;
 
     // A file of that name in the lock's folder.
-    QString arquivo(const QString &nome) const { return m_pasta.filePath(nome); }
+    QString file(const QString &nome) const { return m_pasta.filePath(nome); }
 
 private:
     QTemporaryDir m_pasta;

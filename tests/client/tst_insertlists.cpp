@@ -24,7 +24,7 @@ namespace {
 struct Membro {
     const RegisterDef &(*def)();
     std::function<TFormRegistro_Exclui *()> browse;
-    void (TDM2::*reler)();
+    void (TDM2::*reload)();
 };
 
 const Membro &membro(int i)
@@ -99,7 +99,7 @@ private slots:
         const QString inativo = QStringLiteral("RELER INATIVO %1").arg(membro);
         gravaLinha(d, ativo, false);
         gravaLinha(d, inativo, true);
-        (DM->*d.listaInc)->Close();
+        (DM->*d.insertList)->Close();
 
         ReportScreen tela(membro == 3 ? report::definitionT16_SAID_Funcio()
                                       : report::definitionT16_SAID_Usuari());
@@ -109,14 +109,14 @@ private slots:
         QVERIFY(itens(combo).contains(ativo));
         QVERIFY(!itens(combo).contains(inativo));
 
-        auto *reler = tela.findChild<QToolButton *>(botao);
-        QVERIFY(reler);
-        clica(reler);
+        auto *reload = tela.findChild<QToolButton *>(botao);
+        QVERIFY(reload);
+        clica(reload);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         QVERIFY(itens(combo).contains(ativo));
         QVERIFY(!itens(combo).contains(inativo));
-        QVERIFY(!(DM->*d.listaInc)->Locate(d.nome, inativo));
-        QVERIFY((DM->*d.listaAlt)->Locate(d.nome, inativo));
+        QVERIFY(!(DM->*d.insertList)->Locate(d.name, inativo));
+        QVERIFY((DM->*d.editList)->Locate(d.name, inativo));
     }
 
     // Edited to active, a row is offered again at once; edited to deactivated, it leaves the
@@ -137,11 +137,11 @@ private slots:
         const RegisterDef &d = m.def();
         const QString nome = QStringLiteral("REATIVA%1").arg(membro);
         const int chave = gravaLinha(d, nome, true);
-        (DM2->*m.reler)();
-        MemTable *inc = DM->*d.listaInc;
-        MemTable *alt = DM->*d.listaAlt;
-        QVERIFY(!inc->Locate(d.chave, chave));
-        QVERIFY(alt->Locate(d.chave, chave));
+        (DM2->*m.reload)();
+        MemTable *inc = DM->*d.insertList;
+        MemTable *alt = DM->*d.editList;
+        QVERIFY(!inc->Locate(d.key, chave));
+        QVERIFY(alt->Locate(d.key, chave));
 
         std::unique_ptr<TFormRegistro_Exclui> tela(m.browse());
         tela->resize(1000, 700);
@@ -159,29 +159,29 @@ private slots:
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         QCOMPARE(f->sink.successes,
                  QStringList{QStringLiteral("Alteração realizada com sucesso.")});
-        QVERIFY(inc->Locate(d.chave, chave));
-        QCOMPARE(inc->FieldByName(d.nome).AsString(), nome);
-        QCOMPARE(coluna(inc, d.nome).count(nome), 1);
-        QCOMPARE(coluna(alt, d.nome).count(nome), 1);
-        QVERIFY(alt->Locate(d.chave, chave));
-        QVERIFY(!alt->FieldByName(d.desativado).AsBoolean());
+        QVERIFY(inc->Locate(d.key, chave));
+        QCOMPARE(inc->FieldByName(d.name).AsString(), nome);
+        QCOMPARE(coluna(inc, d.name).count(nome), 1);
+        QCOMPARE(coluna(alt, d.name).count(nome), 1);
+        QVERIFY(alt->Locate(d.key, chave));
+        QVERIFY(!alt->FieldByName(d.disabledColumn).AsBoolean());
 
         // Renamed while active: the insert list shows the new name, once.
         QTest::keyClicks(edicao->frNome, QStringLiteral(" b"));
         f->clear();
         clica(edicao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
-        QCOMPARE(coluna(inc, d.nome).count(nome + " B"), 1);
-        QCOMPARE(coluna(inc, d.nome).count(nome), 0);
+        QCOMPARE(coluna(inc, d.name).count(nome + " B"), 1);
+        QCOMPARE(coluna(inc, d.name).count(nome), 0);
 
         checkBox(edicao->frDesativado);
         QVERIFY(edicao->frDesativado->isChecked());
         f->clear();
         clica(edicao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
-        QVERIFY(!inc->Locate(d.chave, chave));
-        QVERIFY(alt->Locate(d.chave, chave));
-        QVERIFY(alt->FieldByName(d.desativado).AsBoolean());
+        QVERIFY(!inc->Locate(d.key, chave));
+        QVERIFY(alt->Locate(d.key, chave));
+        QVERIFY(alt->FieldByName(d.disabledColumn).AsBoolean());
         clica(tela->BotaoFecharSplit);
     }
 

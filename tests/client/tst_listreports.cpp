@@ -83,7 +83,7 @@ private slots:
 private:
     // A screen on the fixture's month, shown as its opener shows it.
     std::unique_ptr<ReportScreen> tela(ReportDefinition (*definition)());
-    QString previa(ReportScreen &s);
+    QString preview(ReportScreen &s);
 
     TestServer m_ts;
     reportsql::ReportFixture f;
@@ -112,8 +112,8 @@ void TestListReports::initTestCase()
     DM->vCabecalho = QStringLiteral("Kelvadro 1.2.2");
     DM->vCasasDecQtd = 2;
     DM->vCasasDecVal = 2;
-    TModeloRelatorio::hooks().temImpressora = [] { return false; };
-    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().hasPrinter = [] { return false; };
+    TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
         QString texto;
         for (int p = 0; p < w->document().pageCount(); ++p)
             texto += w->document().pageText(p);
@@ -133,7 +133,7 @@ void TestListReports::init()
 {
     m_sink->messages.clear();
     m_previas.clear();
-    TModeloRelatorio::hooks().arquivo = nullptr;
+    TModeloRelatorio::hooks().file = nullptr;
 }
 
 std::unique_ptr<ReportScreen> TestListReports::tela(ReportDefinition (*definition)())
@@ -145,7 +145,7 @@ std::unique_ptr<ReportScreen> TestListReports::tela(ReportDefinition (*definitio
     return s;
 }
 
-QString TestListReports::previa(ReportScreen &s)
+QString TestListReports::preview(ReportScreen &s)
 {
     m_previas.clear();
     s.BotaoVisualiza->click();
@@ -170,8 +170,8 @@ void TestListReports::printedListReadsBack()
     QFETCH(int, caso);
     struct Caso {
         ReportDefinition (*definition)();
-        QString titulo;
-        QStringList textos;
+        QString title;
+        QStringList texts;
     };
     const QString marco = QStringLiteral(" de 01/03/2026 a 31/03/2026");
     const Caso casos[] = {
@@ -210,18 +210,18 @@ void TestListReports::printedListReadsBack()
     const Caso &c = casos[caso];
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
-    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return pdf; };
+    TModeloRelatorio::hooks().file = [&](const QString &, const QString &) { return pdf; };
     auto s = tela(c.definition);
     s->BotaoImprime->click();
     QVERIFY2(m_sink->messages.isEmpty(), qPrintable(m_sink->messages.value(0).text));
     QVERIFY(!s->isVisible());
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QStringLiteral("Title:")) && plain(info).contains(c.titulo),
+    QVERIFY2(info.contains(QStringLiteral("Title:")) && plain(info).contains(c.title),
              qPrintable(info));
     const QString texto = plain(
         run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
-    QVERIFY2(texto.contains(c.titulo), qPrintable(texto));
-    for (const QString &t : c.textos)
+    QVERIFY2(texto.contains(c.title), qPrintable(texto));
+    for (const QString &t : c.texts)
         QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral("\n---\n") + texto));
 }
 
@@ -275,7 +275,7 @@ void TestListReports::filtersAndReturns()
     const Caso &c = casos[caso];
     auto s = tela(c.definition);
     c.escolha(*s);
-    const QString texto = plain(previa(*s));
+    const QString texto = plain(preview(*s));
     QVERIFY2(m_sink->messages.isEmpty(), qPrintable(m_sink->messages.value(0).text));
     for (const QString &t : c.presentes)
         QVERIFY2(texto.contains(t), qPrintable(t + QStringLiteral("\n---\n") + texto));
@@ -301,7 +301,7 @@ void TestListReports::periodChecks()
         definitionT18_PERD_Relat2, definitionT18_PERD_Relat1, definitionT16_SAID_Datas1};
     auto s = tela(definicoes[caso]);
     s->frData1->setDate(QDate(2025, 1, 1));
-    const QString texto = previa(*s);
+    const QString texto = preview(*s);
     QCOMPARE(!texto.isEmpty(), aceita);
     QCOMPARE(m_sink->messages.isEmpty(), aceita);
 }
@@ -340,7 +340,7 @@ void TestListReports::nothingFoundWritesNoFile()
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("nada.xlsx"));
     int dialogos = 0;
-    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) {
+    TModeloRelatorio::hooks().file = [&](const QString &, const QString &) {
         ++dialogos;
         return xlsx;
     };
@@ -360,7 +360,7 @@ void TestListReports::exportReadsBack()
 {
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("entradas.xlsx"));
-    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
+    TModeloRelatorio::hooks().file = [&](const QString &, const QString &) { return xlsx; };
     auto s = tela(definitionT12_ENTR_Datas1);
     s->BotaoExcel->click();
     const QJsonArray rows = readback::readSheet(xlsx);
@@ -388,10 +388,10 @@ void TestListReports::everyListExportsItsCells_data()
     int listas = 0;
     const QVector<MenuPanelDef> &paineis = menuPanels();
     for (int p = 0; p < paineis.size(); ++p) {
-        for (int b = 0; b < paineis[p].botoes.size(); ++b) {
-            if (!paineis[p].botoes[b].definition)
+        for (int b = 0; b < paineis[p].buttons.size(); ++b) {
+            if (!paineis[p].buttons[b].definition)
                 continue;
-            QTest::newRow(paineis[p].botoes[b].buttonName) << p << b;
+            QTest::newRow(paineis[p].buttons[b].buttonName) << p << b;
             ++listas;
         }
     }
@@ -406,8 +406,8 @@ void TestListReports::everyListExportsItsCells()
     QFETCH(int, botao);
     QTemporaryDir dir;
     const QString xlsx = dir.filePath(QStringLiteral("lista.xlsx"));
-    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) { return xlsx; };
-    auto s = tela(menuPanels()[painel].botoes[botao].definition);
+    TModeloRelatorio::hooks().file = [&](const QString &, const QString &) { return xlsx; };
+    auto s = tela(menuPanels()[painel].buttons[botao].definition);
     s->BotaoExcel->click();
     QVERIFY2(QFile::exists(xlsx), qPrintable(m_sink->messages.value(0).text));
     const MemTable &t = *DM->RelMemTable;

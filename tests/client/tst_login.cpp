@@ -205,7 +205,7 @@ private slots:
     {
         TFormT01_USUA_Login1 dlg;
         QString shown;
-        dlg.mostraDica = [&](const QString &tip) {
+        dlg.showHint = [&](const QString &tip) {
             shown = tip;
             return true; // "Não mostrar mais essa informação" ticked
         };
@@ -247,9 +247,9 @@ private slots:
         if (resposta)
             f->sink.answers = {resposta};
         TFormT01_USUA_Login1 dlg;
-        dlg.mostraDica = [](const QString &) { return false; };
+        dlg.showHint = [](const QString &) { return false; };
         int janelas = 0;
-        dlg.abreAtualizacao = [&] { ++janelas; };
+        dlg.openUpdate = [&] { ++janelas; };
         QSignalSpy verificada(&dlg, &TFormT01_USUA_Login1::atualizacaoVerificada);
         dlg.show();
         QStringList esperadas;
@@ -278,7 +278,7 @@ private slots:
     {
         TFormT01_USUA_Login1 dlg;
         int opened = 0;
-        dlg.abreConfiguracao = [&] { ++opened; };
+        dlg.openConfig = [&] { ++opened; };
         const QString host = DM->vHost;
         DM->vHost = QStringLiteral("   ");
         dlg.FormShow();

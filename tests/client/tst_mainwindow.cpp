@@ -36,7 +36,7 @@ class TestMainWindow : public QObject {
     {
         auto w = std::make_unique<TForm000>();
         f->clear();
-        w->executaLogin = [nome, senha] {
+        w->runLogin = [nome, senha] {
             if (nome.isEmpty())
                 return;
             DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario(nome, senha).toInt();
@@ -296,7 +296,7 @@ private slots:
     void unreadableConfigurationEndsTheProgram()
     {
         auto w = janela();
-        w->executaLogin = [this] {
+        w->runLogin = [this] {
             DM->vNumUsuario = joao;
             DM->vUsuario = QStringLiteral("JOAO");
             DM->vLogin = true;
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(f->encerramentos, 1);
         QVERIFY(!QFile::exists(marker));
         bool loginOpened = false;
-        w.executaLogin = [&] { loginOpened = true; };
+        w.runLogin = [&] { loginOpened = true; };
         w.FormShow();
         QVERIFY(!loginOpened);
     }

@@ -71,7 +71,7 @@ class TestMateriais : public QObject {
         if (!inc)
             return QStringLiteral("sem tela");
         QTest::keyClicks(inc->frNome, nome);
-        escolhe(inc->campos.frLookupGrupo, grupo);
+        escolhe(inc->fields.frLookupGrupo, grupo);
         f->clear();
         clica(inc->BotaoOK);
         return f->texts().join(QLatin1Char('|'));
@@ -176,16 +176,16 @@ private slots:
         QVERIFY(inc);
         QCOMPARE(inc->objectName(), QStringLiteral("FormT04_MATE_Inclui"));
         // Quantities follow the configured decimals; the weight keeps three.
-        QCOMPARE(inc->campos.frEstqMinimo->text(), QStringLiteral("0,00"));
-        QCOMPARE(inc->campos.frEstqIdeal->displayFormat(), QStringLiteral(",0.00"));
-        QCOMPARE(inc->campos.frPeso->displayFormat(), QStringLiteral(",0.###"));
+        QCOMPARE(inc->fields.frEstqMinimo->text(), QStringLiteral("0,00"));
+        QCOMPARE(inc->fields.frEstqIdeal->displayFormat(), QStringLiteral(",0.00"));
+        QCOMPARE(inc->fields.frPeso->displayFormat(), QStringLiteral(",0.###"));
         // Active groups only.
-        QVERIFY(inc->campos.frLookupGrupo->findText("FERRAGENS") >= 0);
+        QVERIFY(inc->fields.frLookupGrupo->findText("FERRAGENS") >= 0);
         QTest::keyClicks(inc->frNome, nome.toLower());
         if (comGrupo)
-            escolhe(inc->campos.frLookupGrupo, QStringLiteral("FERRAGENS"));
-        digita(inc->campos.frEstqMinimo, minimo);
-        digita(inc->campos.frEstqIdeal, ideal);
+            escolhe(inc->fields.frLookupGrupo, QStringLiteral("FERRAGENS"));
+        digita(inc->fields.frEstqMinimo, minimo);
+        digita(inc->fields.frEstqIdeal, ideal);
         inc->frNome->setFocus();
         clica(inc->BotaoOK);
         QCOMPARE(f->sink.messages.size(), 1);
@@ -213,8 +213,8 @@ private slots:
         // Ready for the next material.
         QCOMPARE(inc->MemTable1->State(), MemTable::dsInsert);
         QCOMPARE(inc->frNome->text(), QString());
-        QCOMPARE(inc->campos.frLookupGrupo->currentIndex(), -1);
-        QCOMPARE(inc->campos.frEstqMinimo->text(), QStringLiteral("0,00"));
+        QCOMPARE(inc->fields.frLookupGrupo->currentIndex(), -1);
+        QCOMPARE(inc->fields.frEstqMinimo->text(), QStringLiteral("0,00"));
         QVERIFY(inc->MemFoto->IsEmpty());
         QCOMPARE(inc->focusWidget(), inc->frNome);
     }
@@ -247,25 +247,25 @@ private slots:
         clica(tela->BotaoInclui);
         auto *inc = hosted<TFormT04_MATE_Inclui>(tela.get());
         QTest::keyClicks(inc->frNome, QStringLiteral("COM FOTO"));
-        escolhe(inc->campos.frLookupGrupo, QStringLiteral("FERRAGENS"));
+        escolhe(inc->fields.frLookupGrupo, QStringLiteral("FERRAGENS"));
         escolhida = a;
-        clica(inc->campos.BotaoLocalizaFoto);
+        clica(inc->fields.BotaoLocalizaFoto);
         escolhida = b; // a second picture replaces the first
-        clica(inc->campos.BotaoLocalizaFoto);
+        clica(inc->fields.BotaoLocalizaFoto);
         QCOMPARE(inc->MemFoto->RecordCount(), 1);
         const QByteArray guardada = inc->MemFoto->FieldByName("T05_Foto1").AsBytes();
         escolhida = ruim; // refused: the second picture stays
-        clica(inc->campos.BotaoLocalizaFoto);
+        clica(inc->fields.BotaoLocalizaFoto);
         QCOMPARE(f->texts(), QStringList{FuncTAB_FOTOS1::photoMessage()});
         QCOMPARE(inc->MemFoto->FieldByName("T05_Foto1").AsBytes(), guardada);
-        QCOMPARE(inc->campos.foto->photoSize(), QSize(200, 267));
+        QCOMPARE(inc->fields.photo->photoSize(), QSize(200, 267));
         escolhida.clear(); // cancelled: nothing changes
-        clica(inc->campos.BotaoLocalizaFoto);
+        clica(inc->fields.BotaoLocalizaFoto);
         QCOMPARE(inc->MemFoto->RecordCount(), 1);
         f->clear();
         clica(inc->BotaoOK);
         QCOMPARE(f->texts(), QStringList{kNumero + QStringLiteral("1000001")});
-        QVERIFY(!inc->campos.foto->hasPhoto());
+        QVERIFY(!inc->fields.photo->hasPhoto());
         QVERIFY(pasta.path().size() > 0);
         QCOMPARE(QDir(pasta.path()).entryList(QDir::Files).size(), 3);
 
@@ -279,13 +279,13 @@ private slots:
         QCOMPARE(alt->frNumMaterial->text(), QStringLiteral("1000001"));
         QCOMPARE(alt->MemFoto->RecordCount(), 1);
         QCOMPARE(alt->MemFoto->FieldByName("T05_Foto1").AsBytes(), guardada);
-        QVERIFY(alt->campos.foto->isVisible());
-        QCOMPARE(alt->campos.foto->photoSize(), QSize(200, 267));
+        QVERIFY(alt->fields.photo->isVisible());
+        QCOMPARE(alt->fields.photo->photoSize(), QSize(200, 267));
         QCOMPARE(alt->focusWidget(), alt->frNome);
 
         // Removing the picture and saving leaves the material without one.
-        clica(alt->campos.BotaoExcluiItem);
-        QVERIFY(!alt->campos.foto->isVisible());
+        clica(alt->fields.BotaoExcluiItem);
+        QVERIFY(!alt->fields.photo->isVisible());
         clica(alt->BotaoOK);
         QCOMPARE(f->sink.successes,
                  QStringList{QStringLiteral("Alteração realizada com sucesso.")});
@@ -358,11 +358,11 @@ private slots:
         filtra(tela.get(), QStringLiteral("PECA VELHA"));
         clica(tela->BotaoAltera);
         alt = hosted<TFormT04_MATE_Altera>(tela.get());
-        QCOMPARE(alt->campos.frLookupGrupo->currentText(), QStringLiteral("OBSOLETOS"));
+        QCOMPARE(alt->fields.frLookupGrupo->currentText(), QStringLiteral("OBSOLETOS"));
         clica(tela->BotaoFecharSplit);
         clica(tela->BotaoInclui);
         auto *inc = hosted<TFormT04_MATE_Inclui>(tela.get());
-        QCOMPARE(inc->campos.frLookupGrupo->findText("OBSOLETOS"), -1);
+        QCOMPARE(inc->fields.frLookupGrupo->findText("OBSOLETOS"), -1);
         QCOMPARE(combo->findText("OBSOLETOS"), -1);
 
         // A group without active materials.

@@ -30,17 +30,17 @@ using readback::run;
 ReportDefinition definicaoTeste(const QString &obrigatorio = QString())
 {
     ReportDefinition d;
-    d.classe = QStringLiteral("TFormTeste_Relat1");
+    d.className = QStringLiteral("TFormTeste_Relat1");
     d.caption = QStringLiteral("Relação de Teste");
-    d.titulo = QStringLiteral("Relação de Teste de ");
-    d.periodo = Period::Last30Days;
+    d.title = QStringLiteral("Relação de Teste de ");
+    d.period = Period::Last30Days;
     d.lookups << LookupDef{LookupList::Group, QStringLiteral(" Informe o grupo (opcional) "),
                            obrigatorio, false};
     d.sql << textSql(QStringLiteral("Select T06_NumGrupo, T06_Grupo\r From T06_GRUPOS\r"
                                     " Where T06_Desativado = 0\r"))
           << sqlLookup(LookupList::Group, QStringLiteral(" and T06_NumGrupo = "))
           << textSql(QStringLiteral(" Order by T06_Grupo"));
-    d.naoEncontrado = QStringLiteral("Grupos não encontrados.");
+    d.notFoundText = QStringLiteral("Grupos não encontrados.");
     d.layout.detail.items << field(QStringLiteral("T06_Grupo"), 0, 30);
     d.layout.summary.items << label(QStringLiteral("Total de registros:"), 0) << count(20, 5);
     return d;
@@ -144,8 +144,8 @@ void TestModeloRelatorio::initTestCase()
         QVERIFY(grava(proto::FlagFuncionarios, "T22_NumFunc", "T22_Funcionario", "T22_Desativado",
                       n, false) > 0);
 
-    TModeloRelatorio::hooks().temImpressora = [] { return false; };
-    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().hasPrinter = [] { return false; };
+    TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
         m_previews << w;
         m_previewTexts << w->document().pageText(0);
         m_previewTitles << w->windowTitle();
@@ -167,7 +167,7 @@ void TestModeloRelatorio::init()
     m_previewTexts.clear();
     m_previewTitles.clear();
     setConfig(false, 12);
-    TModeloRelatorio::hooks().arquivo = nullptr;
+    TModeloRelatorio::hooks().file = nullptr;
 }
 
 void TestModeloRelatorio::registerListPreview_data()
@@ -225,7 +225,7 @@ void TestModeloRelatorio::registerListPreview()
         QVERIFY2(text.contains(p), qPrintable(p + QStringLiteral("\n") + text));
     for (const QString &a : absent)
         QVERIFY2(!text.contains(a), qPrintable(a));
-    QCOMPARE(screen->vNomeTrabalho, title);
+    QCOMPARE(screen->printJobName, title);
     // A preview leaves the screen open; Esc closes it and clears the table's order.
     QVERIFY(screen->isVisible());
     DM->RelMemTable->setIndexFieldNames(DM->RelMemTable->fieldDefs().at(1).name);
@@ -240,7 +240,7 @@ void TestModeloRelatorio::allDeactivatedShowsNotFound()
     const QString xlsx = QDir::temp().filePath(
         QStringLiteral("kelvadro_cc_%1.xlsx").arg(QCoreApplication::applicationPid()));
     int dialogs = 0;
-    TModeloRelatorio::hooks().arquivo = [&](const QString &, const QString &) {
+    TModeloRelatorio::hooks().file = [&](const QString &, const QString &) {
         ++dialogs;
         return xlsx;
     };
@@ -266,7 +266,7 @@ void TestModeloRelatorio::printWithoutPrinterWritesPdfAndCloses()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("grupos.pdf"));
     QStringList asked;
-    TModeloRelatorio::hooks().arquivo = [&](const QString &titulo, const QString &filtro) {
+    TModeloRelatorio::hooks().file = [&](const QString &titulo, const QString &filtro) {
         asked << titulo + QLatin1Char('|') + filtro;
         return pdf;
     };
@@ -302,7 +302,7 @@ void TestModeloRelatorio::previewTakesTheMainWindowsPlace()
         m_previews.clear();
         QRect geometry;
         Qt::WindowStates state;
-        TModeloRelatorio::hooks().previa = [&](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().preview = [&](ReportPreviewWindow *w) {
             m_previews << w;
             geometry = w->geometry();
             state = w->windowState();
@@ -318,7 +318,7 @@ void TestModeloRelatorio::previewTakesTheMainWindowsPlace()
             QVERIFY(state & Qt::WindowMaximized);
         }
     }
-    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
         m_previews << w;
         m_previewTexts << w->document().pageText(0);
         m_previewTitles << w->windowTitle();
@@ -425,13 +425,13 @@ void TestModeloRelatorio::requiredChoice()
 void TestModeloRelatorio::materialStripFilter()
 {
     ReportDefinition d = definicaoTeste();
-    d.caixaMaterial = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
-    d.focoNoMaterial = true;
+    d.materialBox = QStringLiteral(" No. Material ou Cód. de Barras (opcional) ");
+    d.focusOnMaterial = true;
     d.sql.insert(2, sqlMaterial(QStringLiteral(" and 77 = ")));
     ReportScreen screen(d);
     screen.show();
     QVERIFY(screen.Frame_Material1);
-    QCOMPARE(screen.Frame_Material1->GroupBox6->title(), d.caixaMaterial);
+    QCOMPARE(screen.Frame_Material1->GroupBox6->title(), d.materialBox);
     // Blank code field: no condition, whatever number the strip last held.
     screen.Frame_Material1->frNumMaterial->setValue(77);
     screen.Frame_Material1->frCodBarras->setText(QStringLiteral("   "));
@@ -458,14 +458,14 @@ void TestModeloRelatorio::titlesFollowThePeriod()
     screen.frData1->setDate(QDate(2026, 3, 1));
     screen.frData2->setDate(QDate(2026, 3, 31));
     screen.BotaoVisualiza->click();
-    QCOMPARE(screen.vNomeTrabalho, QStringLiteral("Relação de Teste de 01/03/2026 a 31/03/2026"));
+    QCOMPARE(screen.printJobName, QStringLiteral("Relação de Teste de 01/03/2026 a 31/03/2026"));
     screen.frData1->setDate(QDate(2026, 3, 1));
     screen.frData2->setDate(QDate(2026, 3, 1));
     screen.BotaoVisualiza->click();
     QCOMPARE(m_previewTitles, (QStringList{"Relação de Teste de 01/03/2026 a 31/03/2026",
                                            "Relação de Teste de 01/03/2026 a 01/03/2026"}));
     QVERIFY(m_previewTexts[1].contains(m_previewTitles[1]));
-    QCOMPARE(screen.vNomeTrabalho, m_previewTitles[1]);
+    QCOMPARE(screen.printJobName, m_previewTitles[1]);
 }
 
 QTEST_MAIN(TestModeloRelatorio)

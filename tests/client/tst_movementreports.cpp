@@ -53,7 +53,7 @@ void TestMovementReports::byMaterial()
           QStringLiteral("5,40 VENCIDO"), QStringLiteral("Total de registros: 6"),
           QStringLiteral("Saldo: 12,00")})
         QVERIFY2(!m_f->lineWith(l).isEmpty(), qPrintable(l + "\n" + m_f->previews.value(0)));
-    QCOMPARE(screen.vPedidosCusto, 3);
+    QCOMPARE(screen.ordersCost, 3);
     // The export holds the rows with their dates as date cells.
     QCOMPARE(m_f->exportMismatch(screen), QString());
     QVERIFY(m_f->hasDateColumn());
@@ -98,7 +98,7 @@ void TestMovementReports::byGroup()
         QVERIFY2(!m_f->lineWith(l).isEmpty(), qPrintable(l + "\n" + text));
     for (const QString &a : absent)
         QVERIFY2(!text.contains(a), qPrintable(a + "\n" + text));
-    QCOMPARE(screen.vPedidosCusto, 5);
+    QCOMPARE(screen.ordersCost, 5);
     QCOMPARE(m_f->exportMismatch(screen), QString());
     QVERIFY(m_f->hasDateColumn());
 }

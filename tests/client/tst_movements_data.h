@@ -38,7 +38,7 @@ inline void prepara(AppFixture &f)
 struct MaterialExtra {
     std::string codBarra;
     std::string local;
-    bool desativado = false;
+    bool disabledColumn = false;
 };
 
 // A material of group 1 counted in pieces; its number. Columns `extra` leaves empty are not
@@ -62,7 +62,7 @@ inline int material(AppFixture &f, const std::string &nome, double minimo,
         ds.addField("T04_Local", FieldType::String, 20);
         linha.push_back(extra.local);
     }
-    if (extra.desativado) {
+    if (extra.disabledColumn) {
         ds.addField("T04_Desativado", FieldType::Boolean);
         linha.push_back(true);
     }

@@ -66,7 +66,7 @@ private slots:
         auto *ins = inclui(tela.get());
         QVERIFY(ins);
         QCOMPARE(ins->objectName(), QStringLiteral("FormT12_ENTR_Inclui"));
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         if (fornecedor)
             escolhe(c->combos[0], 1);
         c->frData->setDate(QDate::currentDate().addDays(dias));
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
         auto tela = abre<TFormT12_ENTR_Exclui>();
-        DocumentFields *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->fields;
         adiciona(c, m_parafuso, 1, 1);
         QCOMPARE(c->MemTableDet->RecordCount(), 1);
         f->clear();
@@ -141,7 +141,7 @@ private slots:
     void valuePresetAndTotal()
     {
         auto tela = abre<TFormT12_ENTR_Exclui>();
-        DocumentFields *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->fields;
         c->Frame_Material1->frCodBarras->setText(QString::number(m_parafuso));
         leaveCode(c);
         QVERIFY(c->Frame_Material1->vValor > 0);
@@ -162,7 +162,7 @@ private slots:
     {
         auto tela = abre<TFormT12_ENTR_Exclui>();
         auto *ins = inclui(tela.get());
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         escolhe(c->combos[0], 1);
         QTest::keyClicks(c->frNF, QStringLiteral("ED1"));
         adiciona(c, m_parafuso, 1, 1);
@@ -177,10 +177,10 @@ private slots:
         auto *alt = hosted<TFormDocumento_Altera>(tela.get());
         QVERIFY(alt);
         QCOMPARE(alt->objectName(), QStringLiteral("FormT12_ENTR_Altera"));
-        QCOMPARE(alt->campos->frNumMaterial->text(),
+        QCOMPARE(alt->fields->frNumMaterial->text(),
                  QString::number(numero).rightJustified(6, '0'));
-        QCOMPARE(alt->focusWidget(), alt->campos->frData);
-        DocumentFields *e = alt->campos;
+        QCOMPARE(alt->focusWidget(), alt->fields->frData);
+        DocumentFields *e = alt->fields;
         QCOMPARE(e->MemTableDet->RecordCount(), 1);
         // The material already on the document is refused again.
         adiciona(e, m_parafuso, 1, 1);

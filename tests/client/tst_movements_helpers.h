@@ -18,10 +18,10 @@ class MovementsFixture : public AppFixture {
 public:
     MovementsFixture()
     {
-        TModeloRelatorio::hooks().temImpressora = [] { return false; };
-        TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+        TModeloRelatorio::hooks().hasPrinter = [] { return false; };
+        TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
             auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
-            impressos << (tela ? tela->vNomeTrabalho : QString());
+            impressos << (tela ? tela->printJobName : QString());
             // The printout was opened modally: it ends once its preview has been shown.
             QTimer::singleShot(0, tela, [tela] { tela->close(); });
         };

@@ -40,12 +40,12 @@ class TestMovementsKinds : public QObject {
         auto tela = abre<T>();
         clica(tela->BotaoInclui);
         auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
-        fill(ins, ins->campos);
+        fill(ins, ins->fields);
         const int sucessos = int(f->sink.successes.size());
         clica(ins->BotaoOK);
         if (f->sink.successes.size() != sucessos + 1)
             qWarning() << f->texts();
-        return sql(*f, "select max(" + tela->def().chave.toStdString() + ") from " + tabela)
+        return sql(*f, "select max(" + tela->def().key.toStdString() + ") from " + tabela)
             .rows.at(0)
             .at(0)
             .toInt();
@@ -79,7 +79,7 @@ private slots:
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
         auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         QVERIFY(c->frData->isEnabled());
         QVERIFY(!c->frValor->isEnabled());
         escolhe(c->combos[0], 1);
@@ -122,7 +122,7 @@ private slots:
         avisoEstoqueMinimo(aviso);
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
-        DocumentFields *c = hosted<TFormDocumento_Inclui>(tela.get())->campos;
+        DocumentFields *c = hosted<TFormDocumento_Inclui>(tela.get())->fields;
         adiciona(c, m_parafuso, qtd);
         QCOMPARE(f->texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         if (!mensagem.isEmpty())
@@ -156,8 +156,8 @@ private slots:
         clica(tela->BotaoAltera);
         auto *alt = hosted<TFormDocumento_Altera>(tela.get());
         QVERIFY(alt);
-        QCOMPARE(alt->campos->MemTableDet->RecordCount(), 2);
-        QCOMPARE(alt->focusWidget(), alt->campos->Frame_Material1->frCodBarras);
+        QCOMPARE(alt->fields->MemTableDet->RecordCount(), 2);
+        QCOMPARE(alt->focusWidget(), alt->fields->Frame_Material1->frCodBarras);
         alt->frNome->clear();
         QTest::keyClicks(alt->frNome, QStringLiteral("roubo"));
         clica(alt->BotaoOK);

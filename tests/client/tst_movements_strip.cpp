@@ -82,12 +82,12 @@ std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
 // Every party of the header chosen, the document number and the reason where required.
 void preencheCabecalho(TFormDocumento_Inclui *ins)
 {
-    DocumentFields *c = ins->campos;
+    DocumentFields *c = ins->fields;
     for (DBLookupComboBox *combo : std::as_const(c->combos))
         escolhe(combo, 1);
-    if (c->def().documentoObrigatorio)
+    if (c->def().documentRequired)
         QTest::keyClicks(c->frNF, QStringLiteral("NF1"));
-    if (c->def().motivoObrigatorio)
+    if (c->def().reasonRequired)
         QTest::keyClicks(ins->frNome, QStringLiteral("quebra"));
 }
 
@@ -176,7 +176,7 @@ private slots:
         auto tela = abreTipo(flag);
         QVERIFY(QTest::qWaitForWindowActive(tela.get()));
         auto *ins = inclui(tela.get());
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         if (depoisDeGravar) {
             preencheCabecalho(ins);
             adiciona(c, m_parafuso, 1, 1);
@@ -187,7 +187,7 @@ private slots:
         preencheCabecalho(ins);
         CaixaReal caixa(f->sink);
         clica(ins->BotaoOK);
-        QCOMPARE(f->texts(), QStringList{c->def().msgSemItens});
+        QCOMPARE(f->texts(), QStringList{c->def().noItemsMsg});
         QCOMPARE(ins->focusWidget(), c->Frame_Material1->frCodBarras);
 
         // The user types once the box is gone.
@@ -203,7 +203,7 @@ private slots:
             digita(tela.get(), QStringLiteral("1"));
         }
         clica(c->BotaoAdicionaItem);
-        QCOMPARE(f->texts(), QStringList{c->def().msgSemItens});
+        QCOMPARE(f->texts(), QStringList{c->def().noItemsMsg});
         QCOMPARE(regtest::coluna(c->MemTableDet, "T04_Material"), QStringList{"PORCA"});
         clica(ins->BotaoOK);
         QCOMPARE(f->sink.successes, QStringList{"Inclusão realizada com sucesso."});
@@ -220,7 +220,7 @@ private slots:
         const int tipos[] = {proto::FlagPedidos, proto::FlagEntradas, proto::FlagRequisicoes,
                              proto::FlagSaidas,  proto::FlagPerdas,   proto::FlagEmprestimos};
         for (const int t : tipos) {
-            const QString nome = kdocuments::byFlag(t)->titulo;
+            const QString nome = kdocuments::byFlag(t)->title;
             QTest::addRow("%s", qPrintable(nome)) << t << true;
             QTest::addRow("%s, inexistente", qPrintable(nome)) << t << false;
         }
@@ -230,7 +230,7 @@ private slots:
         QFETCH(int, flag);
         QFETCH(bool, existe);
         auto tela = abreTipo(flag);
-        DocumentFields *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->fields;
         TFrame_Material *strip = c->Frame_Material1;
         // A first item leaves the strip's hidden number at 0; the second is typed only.
         adiciona(c, m_parafuso, 1, 1);
@@ -244,11 +244,11 @@ private slots:
             QCOMPARE(f->texts(), QStringList());
             QCOMPARE(regtest::coluna(c->MemTableDet, "T04_Material"),
                      (QStringList{"PARAFUSO", "PORCA"}));
-            QCOMPARE(c->MemTableDet->FieldByName(c->def().campoMaterial).AsInteger(), m_porca);
-            QCOMPARE(c->MemTableDet->FieldByName(c->def().campoQtd).AsFloat(), 2.0);
+            QCOMPARE(c->MemTableDet->FieldByName(c->def().materialField).AsInteger(), m_porca);
+            QCOMPARE(c->MemTableDet->FieldByName(c->def().quantityField).AsFloat(), 2.0);
             // A value typed before the late fetch stays.
             if (c->frValor && c->frValor->isEnabled())
-                QCOMPARE(c->MemTableDet->FieldByName(c->def().campoValor).AsFloat(), 3.0);
+                QCOMPARE(c->MemTableDet->FieldByName(c->def().valueField).AsFloat(), 3.0);
         } else {
             QCOMPARE(f->texts(),
                      QStringList{"Código de barras/número do material inexistente ou desativado."});
@@ -263,7 +263,7 @@ private slots:
     void refusedCodeEmptiesStrip()
     {
         auto tela = abreTipo(proto::FlagEntradas);
-        DocumentFields *c = inclui(tela.get())->campos;
+        DocumentFields *c = inclui(tela.get())->fields;
         TFrame_Material *strip = c->Frame_Material1;
         strip->frCodBarras->setText(QString::number(m_parafuso));
         leaveCode(c);
@@ -298,7 +298,7 @@ private slots:
         QFETCH(bool, altera);
         auto tela = abreTipo(proto::FlagEntradas);
         auto *ins = inclui(tela.get());
-        DocumentFields *c = ins->campos;
+        DocumentFields *c = ins->fields;
         TModeloFormulario *form = ins;
         preencheCabecalho(ins);
         adiciona(c, m_parafuso, 1, 1);
@@ -310,7 +310,7 @@ private slots:
             clica(tela->BotaoAltera);
             auto *alt = hosted<TFormDocumento_Altera>(tela.get());
             QVERIFY(alt);
-            c = alt->campos;
+            c = alt->fields;
             form = alt;
         }
         f->clear();
@@ -351,7 +351,7 @@ private slots:
         auto tela = abreTipo(flag);
         auto *ins = inclui(tela.get());
         QVERIFY(QTest::qWaitForWindowExposed(ins));
-        for (DBLookupComboBox *combo : std::as_const(ins->campos->combos)) {
+        for (DBLookupComboBox *combo : std::as_const(ins->fields->combos)) {
             QStyleOptionComboBox opt;
             opt.initFrom(combo);
             opt.currentText = nome;

@@ -135,15 +135,15 @@ void TestNfeImport::reads()
     QFETCH(QStringList, itens);
     const NfeInvoice nota = nfe::readFile(fixture(arquivo));
     QCOMPARE(nota.numero, numero);
-    QCOMPARE(nota.emitente, emitente);
-    QCOMPARE(nota.documento, documento);
+    QCOMPARE(nota.issuer, emitente);
+    QCOMPARE(nota.document, documento);
     QStringList lidos;
     for (const NfeItem &i : nota.itens)
-        lidos << QStringList{i.produto,
-                             i.unidade,
-                             i.codBarras,
-                             QString::number(i.qtd),
-                             QString::number(i.valor),
+        lidos << QStringList{i.product,
+                             i.unit,
+                             i.barcode,
+                             QString::number(i.quantity),
+                             QString::number(i.value),
                              QString::number(i.total)}
                      .join('|');
     QCOMPARE(lidos, itens);

@@ -193,11 +193,11 @@ void TestNotasDocumento::initTestCase()
     QCOMPARE(m_app->server.call(GroupGeral, EvExclui, dev).at("Resposta").toString(),
              std::string("OK"));
 
-    TModeloRelatorio::hooks().temImpressora = [] { return false; };
-    TModeloRelatorio::hooks().previa = [this](ReportPreviewWindow *w) {
+    TModeloRelatorio::hooks().hasPrinter = [] { return false; };
+    TModeloRelatorio::hooks().preview = [this](ReportPreviewWindow *w) {
         m_docs << std::make_shared<const report::ReportDocument>(w->document());
         auto *tela = qobject_cast<TModeloRelatorio *>(w->parentWidget());
-        m_jobs << (tela ? tela->vNomeTrabalho : QString());
+        m_jobs << (tela ? tela->printJobName : QString());
         // The printout was opened modally: it ends once the preview has been shown.
         QTimer::singleShot(0, tela, [tela] { tela->close(); });
     };
@@ -373,7 +373,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     tela.frNumNota->setFocus();
     QTest::keyClick(tela.frNumNota, Qt::Key_F3);
     TFormModal_Consultas1::setModalRunner(nullptr);
-    QCOMPARE(dialogo, documentInvoice(flag)->consulta.nome);
+    QCOMPARE(dialogo, documentInvoice(flag)->consulta.name);
     QCOMPARE(colunas, titulos);
     QCOMPARE(alinhamentoData & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter)); // the date
     vistos.sort();

@@ -15,7 +15,7 @@ namespace regtest {
 // Opens `t` with the register's columns and one new row being typed.
 inline void linhaNova(MemTable &t, const RegisterDef &def)
 {
-    for (const MemFieldDef &f : def.campos)
+    for (const MemFieldDef &f : def.fields)
         t.AddField(f.name, f.type, f.size);
     t.Open();
     t.Append();
@@ -39,9 +39,9 @@ inline int grava(const RegisterDef &def, int chave, const QString &nome, bool de
     MemTable t;
     linhaNova(t, def);
     if (chave > 0)
-        t.FieldByName(def.chave).setAsInteger(chave);
-    t.FieldByName(def.nome).setAsString(nome);
-    t.FieldByName(def.desativado).setAsBoolean(desativado);
+        t.FieldByName(def.key).setAsInteger(chave);
+    t.FieldByName(def.name).setAsString(nome);
+    t.FieldByName(def.disabledColumn).setAsBoolean(desativado);
     for (const auto &o : outros)
         t.FieldByName(o.first).setAsString(o.second);
     t.Post();

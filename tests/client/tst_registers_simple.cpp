@@ -175,8 +175,8 @@ private slots:
         QCOMPARE(tela->PanelSplitCaption->text(), QStringLiteral("Inclusão"));
         auto *inclusao = hosted<TFormRegistro_Inclui>(tela.get());
         QVERIFY(inclusao);
-        QCOMPARE(inclusao->objectName(), d.prefixoTela + QStringLiteral("_Inclui"));
-        QCOMPARE(inclusao->LabelNome->text(), d.legendaNome);
+        QCOMPARE(inclusao->objectName(), d.screenPrefix + QStringLiteral("_Inclui"));
+        QCOMPARE(inclusao->LabelNome->text(), d.nameLegend);
         QTest::keyClicks(inclusao->frNome, QStringLiteral("   "));
         clica(inclusao->BotaoOK);
         QCOMPARE(f->texts(), QStringList{kMsgNome[membro]});
@@ -191,7 +191,7 @@ private slots:
         clica(tela->BotaoAltera);
         auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
         QVERIFY(edicao);
-        QCOMPARE(edicao->objectName(), d.prefixoTela + QStringLiteral("_Altera"));
+        QCOMPARE(edicao->objectName(), d.screenPrefix + QStringLiteral("_Altera"));
         edicao->frNome->selectAll();
         QTest::keyClicks(edicao->frNome, QStringLiteral("  "));
         clica(edicao->BotaoOK);
@@ -200,8 +200,8 @@ private slots:
         QCOMPARE(tela->MemTable1->State(), MemTable::dsEdit);
         // "Retorna" brings back what the server holds.
         clica(tela->BotaoFecharSplit);
-        QVERIFY(tela->MemTable1->Locate(d.chave, chave));
-        QCOMPARE(tela->MemTable1->FieldByName(d.nome).AsString(), prefixo + " ORIGINAL");
+        QVERIFY(tela->MemTable1->Locate(d.key, chave));
+        QCOMPARE(tela->MemTable1->FieldByName(d.name).AsString(), prefixo + " ORIGINAL");
     }
 
     // The supplier screens focus the field of the failed step.
@@ -232,13 +232,13 @@ private slots:
         clica(tela->BotaoInclui);
         auto *inclusao = hosted<TFormT08_FORN_Inclui>(tela.get());
         QVERIFY(inclusao);
-        QCOMPARE(inclusao->campos.frCNPJ->maxLength(), 18);
-        QCOMPARE(inclusao->campos.frEstado->count(), 29);
+        QCOMPARE(inclusao->fields.frCNPJ->maxLength(), 18);
+        QCOMPARE(inclusao->fields.frEstado->count(), 29);
         QTest::keyClicks(inclusao->frNome, QStringLiteral("foco ") + QTest::currentDataTag());
-        QTest::keyClicks(inclusao->campos.frCNPJ, cnpj);
-        QTest::keyClicks(inclusao->campos.frEmail, email.toUpper());
-        inclusao->campos.frEstado->setCurrentIndex(2);
-        emit inclusao->campos.frEstado->activated(2);
+        QTest::keyClicks(inclusao->fields.frCNPJ, cnpj);
+        QTest::keyClicks(inclusao->fields.frEmail, email.toUpper());
+        inclusao->fields.frEstado->setCurrentIndex(2);
+        emit inclusao->fields.frEstado->activated(2);
         clica(inclusao->BotaoOK);
         if (campo.isEmpty()) {
             QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
@@ -268,8 +268,8 @@ private slots:
         auto *inclusao = hosted<TFormT08_FORN_Inclui>(tela.get());
         QVERIFY(inclusao);
         QTest::keyClicks(inclusao->frNome, QStringLiteral("alfanumerico"));
-        QTest::keyClicks(inclusao->campos.frCNPJ, QStringLiteral("12.abc.345/01de-35"));
-        QCOMPARE(inclusao->campos.frCNPJ->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        QTest::keyClicks(inclusao->fields.frCNPJ, QStringLiteral("12.abc.345/01de-35"));
+        QCOMPARE(inclusao->fields.frCNPJ->text(), QStringLiteral("12.ABC.345/01DE-35"));
         clica(inclusao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         QCOMPARE(f->sink.successes, QStringList{QStringLiteral("Inclusão realizada com sucesso.")});
@@ -282,16 +282,16 @@ private slots:
         QVERIFY(edicao);
         for (const QString &errado : {QStringLiteral("12ABC34501DE36"), QStringLiteral("ABC")}) {
             f->clear();
-            edicao->campos.frCNPJ->selectAll();
-            QTest::keyClicks(edicao->campos.frCNPJ, errado);
+            edicao->fields.frCNPJ->selectAll();
+            QTest::keyClicks(edicao->fields.frCNPJ, errado);
             clica(edicao->BotaoOK);
             QCOMPARE(f->texts(),
                      QStringList{QStringLiteral("O CNPJ (ou CPF) informado não é válido.")});
-            QCOMPARE(edicao->focusWidget(), edicao->campos.frCNPJ);
+            QCOMPARE(edicao->focusWidget(), edicao->fields.frCNPJ);
         }
         f->clear();
-        edicao->campos.frCNPJ->selectAll();
-        QTest::keyClicks(edicao->campos.frCNPJ, QStringLiteral("ab12cd34ef5602"));
+        edicao->fields.frCNPJ->selectAll();
+        QTest::keyClicks(edicao->fields.frCNPJ, QStringLiteral("ab12cd34ef5602"));
         clica(edicao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         clica(tela->BotaoFecharSplit);
@@ -354,9 +354,9 @@ private slots:
             DM2->RefreshFuncionario();
             break;
         }
-        MemTable *inc = DM->*d.listaInc;
-        MemTable *alt = DM->*d.listaAlt;
-        QVERIFY(inc->Locate(d.chave, chave));
+        MemTable *inc = DM->*d.insertList;
+        MemTable *alt = DM->*d.editList;
+        QVERIFY(inc->Locate(d.key, chave));
         auto tela = browse(membro);
         filtra(tela.get(), nome);
         clica(tela->BotaoAltera);
@@ -370,15 +370,15 @@ private slots:
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
         QCOMPARE(f->sink.successes,
                  QStringList{QStringLiteral("Alteração realizada com sucesso.")});
-        QVERIFY(!inc->Locate(d.chave, chave));
-        QVERIFY(alt->Locate(d.chave, chave));
-        QCOMPARE(alt->FieldByName(d.nome).AsString(), nome + " NOVO");
-        QVERIFY(alt->FieldByName(d.desativado).AsBoolean());
+        QVERIFY(!inc->Locate(d.key, chave));
+        QVERIFY(alt->Locate(d.key, chave));
+        QCOMPARE(alt->FieldByName(d.name).AsString(), nome + " NOVO");
+        QVERIFY(alt->FieldByName(d.disabledColumn).AsBoolean());
         QCOMPARE(tela->MemTable1->State(), MemTable::dsEdit);
 
         clica(tela->BotaoFecharSplit);
-        QCOMPARE(coluna(tela->MemTable1, d.nome), QStringList{nome + " NOVO"});
-        QVERIFY(tela->MemTable1->FieldByName(d.desativado).AsBoolean());
+        QCOMPARE(coluna(tela->MemTable1, d.name), QStringList{nome + " NOVO"});
+        QVERIFY(tela->MemTable1->FieldByName(d.disabledColumn).AsBoolean());
     }
 
     // A deleted row leaves both cached lists: insert screens and report filters stop
@@ -394,13 +394,13 @@ private slots:
         const RegisterDef &d = defDe(membro);
         const QString nome = QStringLiteral("EXCLUIDO%1").arg(membro);
         const int chave = grava(d, 0, nome);
-        MemTable *inc = DM->*d.listaInc;
-        MemTable *alt = DM->*d.listaAlt;
+        MemTable *inc = DM->*d.insertList;
+        MemTable *alt = DM->*d.editList;
         // The lists as the background load leaves them.
         for (MemTable *t : {inc, alt}) {
             t->Close();
             FuncTAB_GERAL::ConsultaTabela(t, d.flag, QString(), QStringLiteral("teste"), true);
-            QVERIFY(t->Locate(d.chave, chave));
+            QVERIFY(t->Locate(d.key, chave));
         }
         auto tela = browse(membro);
         filtra(tela.get(), nome);
@@ -408,8 +408,8 @@ private slots:
         clica(tela->BotaoExclui);
         QVERIFY2(f->texts() == QStringList{QStringLiteral("Confirma a exclusão ?")},
                  qPrintable(f->texts().join('|')));
-        QVERIFY(!inc->Locate(d.chave, chave));
-        QVERIFY(!alt->Locate(d.chave, chave));
+        QVERIFY(!inc->Locate(d.key, chave));
+        QVERIFY(!alt->Locate(d.key, chave));
     }
 
     void supplierFilterRequired_data()
@@ -483,14 +483,14 @@ private slots:
     {
         QFETCH(int, membro);
         auto tela = browse(membro);
-        QCOMPARE(tela->BotaoImprime->toolTip(), defDe(membro).dicaImprime);
+        QCOMPARE(tela->BotaoImprime->toolTip(), defDe(membro).printHint);
         QString aberta;
         listreports::setOpener([&](const QString &nome, QWidget *) {
             aberta = nome;
             return true;
         });
         clica(tela->BotaoImprime);
-        QCOMPARE(aberta, defDe(membro).telaRelatorio);
+        QCOMPARE(aberta, defDe(membro).reportScreen);
         QVERIFY(f->texts().isEmpty());
         // The report screens know every register list.
         std::unique_ptr<QWidget> relatorio(createReport(aberta));
@@ -509,7 +509,7 @@ private slots:
         QTabWidget *abas = janela.AdvPageControl1;
         const struct {
             const char *botao;
-            const char *titulo;
+            const char *title;
             const char *tela;
         } casos[] = {{"catMenuItems_Grupos", "Grupos", "FormT06_GRUP_Exclui"},
                      {"catMenuItems_Materiais", "Materiais", "FormT04_MATE_Exclui"},
@@ -521,7 +521,7 @@ private slots:
             QVERIFY(b);
             b->click();
             const int n = abas->count();
-            QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QString::fromUtf8(c.titulo));
+            QCOMPARE(abas->tabText(abas->currentIndex()).trimmed(), QString::fromUtf8(c.title));
             QVERIFY(abas->currentWidget()->findChild<QWidget *>(QLatin1String(c.tela)));
             b->click(); // an open tab is activated again
             QCOMPARE(abas->count(), n);

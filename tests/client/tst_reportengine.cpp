@@ -46,7 +46,7 @@ void fillEntries(MemTable &t)
         QDate date;
         int mat;
         const char *name;
-        double qtd, valor, total;
+        double quantity, value, total;
         const char *obs;
     };
     const R rows[] = {
@@ -60,8 +60,8 @@ void fillEntries(MemTable &t)
         t.FieldByName(QStringLiteral("T12_Data")).setAsDate(r.date);
         t.FieldByName(QStringLiteral("T04_NumMaterial")).setAsInteger(r.mat);
         t.FieldByName(QStringLiteral("T04_Material")).setAsString(QString::fromUtf8(r.name));
-        t.FieldByName(QStringLiteral("T13_Qtd")).setAsFloat(r.qtd);
-        t.FieldByName(QStringLiteral("T13_Valor")).setAsFloat(r.valor);
+        t.FieldByName(QStringLiteral("T13_Qtd")).setAsFloat(r.quantity);
+        t.FieldByName(QStringLiteral("T13_Valor")).setAsFloat(r.value);
         t.FieldByName(QStringLiteral("T13_Total")).setAsFloat(r.total);
         t.FieldByName(QStringLiteral("T12_Obs1")).setAsString(QString::fromUtf8(r.obs));
         t.Post();
@@ -112,9 +112,9 @@ ReportContext context(int decimals, double topMargin = 12)
 {
     ReportContext c;
     c.title = QStringLiteral("Relação das Entradas por Data de 01/03/2026 a 31/03/2026");
-    c.cliente = QStringLiteral("Empresa Modelo Ltda");
-    c.sistema = QStringLiteral("Kelvadro 1.2.2");
-    c.rodape = QStringLiteral("Rodapé de teste");
+    c.client = QStringLiteral("Empresa Modelo Ltda");
+    c.systemName = QStringLiteral("Kelvadro 1.2.2");
+    c.footerText = QStringLiteral("Rodapé de teste");
     c.decQtd = decimals;
     c.decVal = decimals;
     c.topMarginMm = topMargin;
@@ -527,7 +527,7 @@ void TestReportEngine::composeSql()
     QFETCH(QString, local);
     QFETCH(QString, expected);
     ReportDefinition d;
-    d.periodo = Period::Last30Days;
+    d.period = Period::Last30Days;
     // The end date one day later: a column holding moments of the day.
     d.sql << textSql(QStringLiteral("Select X From T\rWhere 1 = 1\r"))
           << sqlData1(QStringLiteral("  and D >= "))
@@ -539,11 +539,11 @@ void TestReportEngine::composeSql()
     s.data1 = QDate(2026, 3, 1);
     s.data2 = QDate(2026, 3, 31);
     if (!grupo.isEmpty())
-        s.chaves.insert(LookupList::Group, grupo);
+        s.keys.insert(LookupList::Group, grupo);
     s.material = material;
-    s.textos.insert(QStringLiteral("frLocal"), local);
+    s.texts.insert(QStringLiteral("frLocal"), local);
     QCOMPARE(report::composeSql(d, s), expected);
-    d.titulo = QStringLiteral("Relação das Entradas por Data de ");
+    d.title = QStringLiteral("Relação das Entradas por Data de ");
     QCOMPARE(reportTitle(d, s.data1, s.data2),
              QStringLiteral("Relação das Entradas por Data de 01/03/2026 a 31/03/2026"));
 }

@@ -81,7 +81,7 @@ void TestReportExport::initTestCase()
             t->Fields(c).setValue(r[c]);
         t->Post();
     }
-    TModeloRelatorio::hooks().arquivo = nullptr;
+    TModeloRelatorio::hooks().file = nullptr;
 }
 
 void TestReportExport::cleanupTestCase()
@@ -101,7 +101,7 @@ void TestReportExport::init()
 // Runs the template's export with the save dialog answering `name`.
 QString TestReportExport::exporta(const QString &name)
 {
-    TModeloRelatorio::hooks().arquivo = [this, name](const QString &titulo, const QString &) {
+    TModeloRelatorio::hooks().file = [this, name](const QString &titulo, const QString &) {
         ++m_dialogs;
         if (titulo != QStringLiteral("Gravar em formato XLS"))
             return QString();
@@ -109,7 +109,7 @@ QString TestReportExport::exporta(const QString &name)
     };
     TModeloRelatorio screen;
     screen.BotaoExcel->click();
-    TModeloRelatorio::hooks().arquivo = nullptr;
+    TModeloRelatorio::hooks().file = nullptr;
     return name;
 }
 

@@ -36,7 +36,7 @@ private slots:
         DM->ConfiguraAcessoServidor();
 
         w = std::make_unique<TForm000>();
-        w->executaLogin = [] {
+        w->runLogin = [] {
             DM->vNumUsuario =
                 FuncTAB_USUARI::AutenticaUsuario(QStringLiteral("JOAO"), QStringLiteral("J1"))
                     .toInt();
@@ -74,7 +74,7 @@ private slots:
         int botoes = 0;
         for (const report::MenuPanelDef &p : report::menuPanels()) {
             paineis << QString::fromUtf8(p.caption);
-            botoes += int(p.botoes.size());
+            botoes += int(p.buttons.size());
         }
         QCOMPARE(paineis,
                  QStringList({"Relatórios Gerais", "Notas", "Pedidos / Requisições", "Entradas",

@@ -142,7 +142,7 @@ void TestSafePoints::windowTimerDoesNotFireInsideCall()
 {
     TForm000 w;
     int logins = 0;
-    w.executaLogin = [&] { ++logins; };
+    w.runLogin = [&] { ++logins; };
     int loginsDuringCall = -1;
     std::atomic<bool> timerDue = false;
     heldCall([&] {

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(relatorio.Validacao());
         relatorio.prepareReport();
         QCOMPARE(relatorio.ppRodape, QString(comIni ? "RODAPE UM" : "RODAPE DOIS"));
-        QCOMPARE(relatorio.vMargemSup, 25.0);
+        QCOMPARE(relatorio.topMarginMm, 25.0);
         // Stored on the server: a fresh dialog shows it.
         DM->MemConfig->Close();
         TFormT03_CONF_Altera outro;

@@ -225,10 +225,10 @@ private slots:
         QCOMPARE(marcadas(reaberto), QStringList{"07 Relatórios de Saí|Por Data"});
 
         // The next start: its own single-copy lock, beside the window of this run.
-        TForm000::setLockFilePath(janela->arquivo(QStringLiteral("proxima.lock")));
+        TForm000::setLockFilePath(janela->file(QStringLiteral("proxima.lock")));
         TForm000 proxima;
-        TForm000::setLockFilePath(janela->arquivo(QStringLiteral("trava.lock")));
-        proxima.executaLogin = [] {
+        TForm000::setLockFilePath(janela->file(QStringLiteral("trava.lock")));
+        proxima.runLogin = [] {
             DM->vNumUsuario = FuncTAB_USUARI::AutenticaUsuario("JOANA", "J9").toInt();
             DM->vUsuario = "JOANA";
             DM->vLogin = true;

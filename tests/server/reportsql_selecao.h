@@ -12,16 +12,16 @@ namespace reportsql {
 struct Selection {
     report::Selection s;
 
-    Selection &periodo(const QDate &d1, const QDate &d2)
+    Selection &period(const QDate &d1, const QDate &d2)
     {
         s.data1 = d1;
         s.data2 = d2;
         return *this;
     }
     // A combo showing the row of that key.
-    Selection &chave(report::LookupList lista, std::int64_t key)
+    Selection &key(report::LookupList lista, std::int64_t key)
     {
-        s.chaves.insert(lista, QString::number(key));
+        s.keys.insert(lista, QString::number(key));
         return *this;
     }
     // The material strip holding that material.
@@ -32,12 +32,12 @@ struct Selection {
     }
     Selection &checkBox(const char *controle, bool marcado)
     {
-        s.marcas.insert(QString::fromUtf8(controle), marcado);
+        s.checks.insert(QString::fromUtf8(controle), marcado);
         return *this;
     }
     Selection &digitado(const char *controle, const std::string &texto)
     {
-        s.textos.insert(QString::fromUtf8(controle), QString::fromStdString(texto));
+        s.texts.insert(QString::fromUtf8(controle), QString::fromStdString(texto));
         return *this;
     }
 };
@@ -45,14 +45,14 @@ struct Selection {
 // The fixture's month: March 2026.
 inline Selection marco()
 {
-    return Selection().periodo(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    return Selection().period(QDate(2026, 3, 1), QDate(2026, 3, 31));
 }
 
 // The log screen's default period: the last 90 days up to today.
 inline Selection ultimos90()
 {
     const QDate hoje = QDate::currentDate();
-    return Selection().periodo(hoje.addDays(-90), hoje);
+    return Selection().period(hoje.addDays(-90), hoje);
 }
 
 inline std::string texto(report::ReportDefinition (*definition)(), const Selection &sel)
@@ -65,7 +65,7 @@ inline std::string grafico(report::ChartDef (*definition)(), int serie, int seme
                            bool byValue = false)
 {
     const report::HalfYear p = report::halfYearPeriod(semestre, ano);
-    return definition().series[serie].sql(p.inicio, p.fim, byValue).toStdString();
+    return definition().series[serie].sql(p.start, p.end, byValue).toStdString();
 }
 
 } // namespace reportsql

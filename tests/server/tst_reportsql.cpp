@@ -334,7 +334,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação dos Materiais",
          "grupo LIMPEZA",
-         texto(report::definitionT04_MATE_Relat1, Selection().chave(LookupList::Group, f.gLimp)),
+         texto(report::definitionT04_MATE_Relat1, Selection().key(LookupList::Group, f.gLimp)),
          materials,
          materiaisTypes,
          1,
@@ -464,7 +464,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Entradas por Fornecedor",
          "fornecedor ACME",
-         texto(report::definitionT12_ENTR_Fornec, marco().chave(LookupList::Supplier, f.fAcme)),
+         texto(report::definitionT12_ENTR_Fornec, marco().key(LookupList::Supplier, f.fAcme)),
          entries,
          entradasTypes,
          3,
@@ -514,22 +514,21 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: materiais de mesmo nome na mesma entrada"});
-    c.push_back(
-        {"Relação das Entradas por Grupo",
-         "grupo LIMPEZA (material desativado)",
-         texto(report::definitionT12_ENTR_Grupos, marco().chave(LookupList::Group, f.gLimp)),
-         entradasGrupo,
-         entradasTypes,
-         3,
-         {{0, "T04_Material", "DETERGENTE"},
-          {0, "T12_NumEntrada", n(f.e2)},
-          {0, "T06_Grupo", "LIMPEZA"},
-          {1, "T12_NumEntrada", n(f.e5)},
-          {2, "T04_Material", "VASSOURA"},
-          {2, "T13_Total", 24.0}},
-         {},
-         {},
-         "empates: materiais de mesmo nome na mesma entrada"});
+    c.push_back({"Relação das Entradas por Grupo",
+                 "grupo LIMPEZA (material desativado)",
+                 texto(report::definitionT12_ENTR_Grupos, marco().key(LookupList::Group, f.gLimp)),
+                 entradasGrupo,
+                 entradasTypes,
+                 3,
+                 {{0, "T04_Material", "DETERGENTE"},
+                  {0, "T12_NumEntrada", n(f.e2)},
+                  {0, "T06_Grupo", "LIMPEZA"},
+                  {1, "T12_NumEntrada", n(f.e5)},
+                  {2, "T04_Material", "VASSOURA"},
+                  {2, "T13_Total", 24.0}},
+                 {},
+                 {},
+                 "empates: materiais de mesmo nome na mesma entrada"});
     c.push_back({"Relação das Entradas por Grupo",
                  "todos",
                  texto(report::definitionT12_ENTR_Grupos, marco()),
@@ -596,7 +595,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Saídas por Centro de Custo",
          "centro MANUTENCAO",
-         texto(report::definitionT16_SAID_CCusto, marco().chave(LookupList::CostCentre, f.ccManut)),
+         texto(report::definitionT16_SAID_CCusto, marco().key(LookupList::CostCentre, f.ccManut)),
          colsSaidasCCusto,
          saidasTypes,
          2,
@@ -650,19 +649,18 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {},
                  "empates: itens da mesma saída"});
-    c.push_back(
-        {"Relação das Saídas por Grupo",
-         "grupo FERRAMENTAS",
-         texto(report::definitionT16_SAID_Grupos, marco().chave(LookupList::Group, f.gFerr)),
-         saidasGrupo,
-         saidasTypes,
-         2,
-         {{0, "T04_Material", "CHAVE DE FENDA"},
-          {1, "T04_Material", "MARTELO"},
-          {1, "T06_Grupo", "FERRAMENTAS"}},
-         {},
-         {},
-         "empates: materiais de mesmo nome na mesma saída"});
+    c.push_back({"Relação das Saídas por Grupo",
+                 "grupo FERRAMENTAS",
+                 texto(report::definitionT16_SAID_Grupos, marco().key(LookupList::Group, f.gFerr)),
+                 saidasGrupo,
+                 saidasTypes,
+                 2,
+                 {{0, "T04_Material", "CHAVE DE FENDA"},
+                  {1, "T04_Material", "MARTELO"},
+                  {1, "T06_Grupo", "FERRAMENTAS"}},
+                 {},
+                 {},
+                 "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Grupo",
                  "todos",
                  texto(report::definitionT16_SAID_Grupos, marco()),
@@ -675,7 +673,7 @@ std::vector<Case> TestReportSql::cases() const
                  "empates: materiais de mesmo nome na mesma saída"});
     c.push_back({"Relação das Saídas por Usuário",
                  "usuário MARIA",
-                 texto(report::definitionT16_SAID_Usuari, marco().chave(LookupList::User, f.maria)),
+                 texto(report::definitionT16_SAID_Usuari, marco().key(LookupList::User, f.maria)),
                  saidasGrupo,
                  saidasTypes,
                  2,
@@ -696,7 +694,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relação das Saídas por Funcionário",
          "funcionário ANA",
-         texto(report::definitionT16_SAID_Funcio, marco().chave(LookupList::Employee, f.eAna)),
+         texto(report::definitionT16_SAID_Funcio, marco().key(LookupList::Employee, f.eAna)),
          colsSaidasFuncio,
          saidasTypes,
          1,
@@ -807,7 +805,7 @@ std::vector<Case> TestReportSql::cases() const
         {"Relação dos Empréstimos por Funcionário",
          "CARLOS, só não devolvidos",
          texto(report::definitionT20_EMPR_Funcio,
-               marco().checkBox("CheckDevolucao", true).chave(LookupList::Employee, f.eCarlos)),
+               marco().checkBox("CheckDevolucao", true).key(LookupList::Employee, f.eCarlos)),
          emprestFuncio,
          emprestTypes,
          1,
@@ -873,7 +871,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Materiais com Estoque Mínimo",
          "grupo LIMPEZA (só desativado abaixo)",
-         texto(report::definitionT04_MATE_EtqMin, Selection().chave(LookupList::Group, f.gLimp)),
+         texto(report::definitionT04_MATE_EtqMin, Selection().key(LookupList::Group, f.gLimp)),
          minimo,
          {},
          0});
@@ -896,7 +894,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Sugestão de Compra",
          "grupo LIMPEZA",
-         texto(report::definitionT04_MATE_Sugest, Selection().chave(LookupList::Group, f.gLimp)),
+         texto(report::definitionT04_MATE_Sugest, Selection().key(LookupList::Group, f.gLimp)),
          sugestao,
          {},
          1,
@@ -916,7 +914,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Materiais Sem Estoque",
          "grupo FERRAMENTAS",
-         texto(report::definitionT04_MATE_SemEtq, Selection().chave(LookupList::Group, f.gFerr)),
+         texto(report::definitionT04_MATE_SemEtq, Selection().key(LookupList::Group, f.gFerr)),
          semEstq,
          {},
          0});
@@ -982,36 +980,34 @@ std::vector<Case> TestReportSql::cases() const
                  {},
                  {{"Qtd", 2.0}},
                  "empates: mesmo material, data e operação (ordem do servidor)"});
-    c.push_back(
-        {"Movimentação do Material por Grupo",
-         "FERRAMENTAS",
-         texto(report::definitionT04_MATE_MovGrp, marco().chave(LookupList::Group, f.gFerr)),
-         movGrp,
-         movTypes,
-         9,
-         {{0, "Material", "CHAVE DE FENDA"},
-          {0, "Grupo", "FERRAMENTAS"},
-          {3, "Material", "MARTELO"},
-          {8, "Numero", n(f.e4)}},
-         {},
-         {{"Qtd", 14.0}},
-         "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
-    c.push_back(
-        {"Movimentação do Material por Grupo",
-         "LIMPEZA (material desativado)",
-         texto(report::definitionT04_MATE_MovGrp, marco().chave(LookupList::Group, f.gLimp)),
-         movGrp,
-         movTypes,
-         6,
-         {{0, "Numero", n(f.e2)},
-          {1, "Operacao", "Saída  "},
-          {1, "Usuario", "ADMIN"},
-          {3, "Operacao", "Emprést"},
-          {3, "Usuario", "MARIA"},
-          {5, "Material", "VASSOURA"}},
-         {},
-         {{"Qtd", 29.0}},
-         "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
+    c.push_back({"Movimentação do Material por Grupo",
+                 "FERRAMENTAS",
+                 texto(report::definitionT04_MATE_MovGrp, marco().key(LookupList::Group, f.gFerr)),
+                 movGrp,
+                 movTypes,
+                 9,
+                 {{0, "Material", "CHAVE DE FENDA"},
+                  {0, "Grupo", "FERRAMENTAS"},
+                  {3, "Material", "MARTELO"},
+                  {8, "Numero", n(f.e4)}},
+                 {},
+                 {{"Qtd", 14.0}},
+                 "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
+    c.push_back({"Movimentação do Material por Grupo",
+                 "LIMPEZA (material desativado)",
+                 texto(report::definitionT04_MATE_MovGrp, marco().key(LookupList::Group, f.gLimp)),
+                 movGrp,
+                 movTypes,
+                 6,
+                 {{0, "Numero", n(f.e2)},
+                  {1, "Operacao", "Saída  "},
+                  {1, "Usuario", "ADMIN"},
+                  {3, "Operacao", "Emprést"},
+                  {3, "Usuario", "MARIA"},
+                  {5, "Material", "VASSOURA"}},
+                 {},
+                 {{"Qtd", 29.0}},
+                 "empates: mesmo grupo, material, data e operação (ordem do servidor)"});
 
     // Stock cost and inventory.
     const Cols custo{"T04_Material", "T04_NumMaterial", "T04_Unidade", "T04_CodBarra",  "T06_Grupo",
@@ -1041,7 +1037,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Custo Total do Estoque",
          "grupo FERRAMENTAS",
-         texto(report::definitionT04_MATE_Custo1, Selection().chave(LookupList::Group, f.gFerr)),
+         texto(report::definitionT04_MATE_Custo1, Selection().key(LookupList::Group, f.gFerr)),
          custo,
          custoTypes,
          2,
@@ -1195,7 +1191,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back(
         {"Relatório do Registro de Logs",
          "MARIA, todas as tabelas",
-         texto(report::definitionT98_LOGS_Relat1, ultimos90().chave(LookupList::User, f.maria)),
+         texto(report::definitionT98_LOGS_Relat1, ultimos90().key(LookupList::User, f.maria)),
          logs,
          logTypes,
          2,
@@ -1211,7 +1207,7 @@ std::vector<Case> TestReportSql::cases() const
         {"Relatório do Registro de Logs",
          "MARIA, tabela Saída",
          texto(report::definitionT98_LOGS_Relat1,
-               ultimos90().chave(LookupList::User, f.maria).digitado("ComboBoxTabela", "Saída")),
+               ultimos90().key(LookupList::User, f.maria).digitado("ComboBoxTabela", "Saída")),
          logs,
          logTypes,
          1,
@@ -1219,7 +1215,7 @@ std::vector<Case> TestReportSql::cases() const
     c.push_back({"Relatório do Registro de Logs",
                  "ADMIN, tabela Perda",
                  texto(report::definitionT98_LOGS_Relat1,
-                       ultimos90().chave(LookupList::User, 1).digitado("ComboBoxTabela", "Perda")),
+                       ultimos90().key(LookupList::User, 1).digitado("ComboBoxTabela", "Perda")),
                  logs,
                  logTypes,
                  4,
@@ -1231,39 +1227,39 @@ std::vector<Case> TestReportSql::cases() const
         {"Relatório do Registro de Logs",
          "rótulo com aspa",
          texto(report::definitionT98_LOGS_Relat1,
-               ultimos90().chave(LookupList::User, f.maria).digitado("ComboBoxTabela", "D'água")),
+               ultimos90().key(LookupList::User, f.maria).digitado("ComboBoxTabela", "D'água")),
          logs,
          {},
          0});
     c.push_back(
         {"Relatório do Registro de Logs",
          "JOAO, nada no período",
-         texto(report::definitionT98_LOGS_Relat1, ultimos90().chave(LookupList::User, f.joao)),
+         texto(report::definitionT98_LOGS_Relat1, ultimos90().key(LookupList::User, f.joao)),
          logs,
          {},
          0});
     // February: from its first moment up to and including the first moment of 1 March.
-    c.push_back({"Relatório do Registro de Logs",
-                 "limites do período (JOAO, fevereiro)",
-                 texto(report::definitionT98_LOGS_Relat1,
-                       Selection()
-                           .periodo(QDate(2026, 2, 1), QDate(2026, 2, 28))
-                           .chave(LookupList::User, f.joao)
-                           .digitado("ComboBoxTabela", "Grupo")),
-                 logs,
-                 logTypes,
-                 3,
-                 {{0, "T98_Chave", n(2)},
-                  {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
-                  {1, "T98_Chave", n(3)},
-                  {2, "T98_Chave", n(4)},
-                  {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
+    c.push_back(
+        {"Relatório do Registro de Logs",
+         "limites do período (JOAO, fevereiro)",
+         texto(report::definitionT98_LOGS_Relat1, Selection()
+                                                      .period(QDate(2026, 2, 1), QDate(2026, 2, 28))
+                                                      .key(LookupList::User, f.joao)
+                                                      .digitado("ComboBoxTabela", "Grupo")),
+         logs,
+         logTypes,
+         3,
+         {{0, "T98_Chave", n(2)},
+          {0, "T98_Data", proto::DateTime{day(1, 2), 0, 0, 0}},
+          {1, "T98_Chave", n(3)},
+          {2, "T98_Chave", n(4)},
+          {2, "T98_Data", proto::DateTime{day(1, 3), 0, 0, 0}}}});
     c.push_back({"Relatório do Registro de Logs",
                  "período passado",
                  texto(report::definitionT98_LOGS_Relat1,
                        Selection()
-                           .periodo(hoje.addDays(-200), hoje.addDays(-100))
-                           .chave(LookupList::User, f.maria)),
+                           .period(hoje.addDays(-200), hoje.addDays(-100))
+                           .key(LookupList::User, f.maria)),
                  logs,
                  {},
                  0});
