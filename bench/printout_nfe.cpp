@@ -144,7 +144,7 @@ int main(int argc, char **argv)
         t.start();
         const NfeInvoice n = nfe::readFile(arquivo);
         leitura.add(ms(t));
-        if (n.itens.size() != itensNota)
+        if (n.items.size() != itensNota)
             return 1;
     }
     TFormT12_ENTR_Import tela;

@@ -23,21 +23,21 @@ bool ModalActivation::eventFilter(QObject *watched, QEvent *event)
     if (!w->isWindow() || !w->isModal())
         return false;
     QPointer<QWidget> anterior;
-    for (auto it = m_abertas.begin(); it != m_abertas.end();) {
+    for (auto it = m_open.begin(); it != m_open.end();) {
         if (it->first && it->first != w) {
             ++it;
             continue;
         }
         if (it->first == w)
             anterior = it->second;
-        it = m_abertas.erase(it);
+        it = m_open.erase(it);
     }
     QWidget *ativa = QApplication::activeWindow();
     if (tipo == QEvent::Show) {
         if (!ativa || ativa == w || !ativa->isVisible())
-            ativa = m_devolvida;
+            ativa = m_returned;
         if (ativa && ativa != w)
-            m_abertas.append(qMakePair(QPointer<QWidget>(w), QPointer<QWidget>(ativa)));
+            m_open.append(qMakePair(QPointer<QWidget>(w), QPointer<QWidget>(ativa)));
         return false;
     }
     // Hidden: the window beneath is asked for again unless another one took the activation
@@ -45,7 +45,7 @@ bool ModalActivation::eventFilter(QObject *watched, QEvent *event)
     // have arrived yet, and would leave the program without an active window when it does.
     const bool outra = ativa && ativa != w && ativa != anterior && ativa->isVisible();
     if (anterior && anterior->isVisible() && !outra) {
-        m_devolvida = anterior;
+        m_returned = anterior;
         anterior->activateWindow();
     }
     return false;

@@ -21,8 +21,8 @@ protected:
 
 private:
     // Each modal window up, with the window that was active when it came.
-    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> m_abertas;
+    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> m_open;
     // The window given the activation last: a dialog that follows another at once comes
     // before that activation arrives, and goes back to it too.
-    QPointer<QWidget> m_devolvida;
+    QPointer<QWidget> m_returned;
 };

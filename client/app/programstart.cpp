@@ -37,7 +37,7 @@ bool portaResponde(const QString &host, int port, int timeoutMs)
 
 } // namespace
 
-ProgramStart::ProgramStart(QWidget *janela) : m_janela(janela)
+ProgramStart::ProgramStart(QWidget *janela) : m_window(janela)
 {}
 
 ProgramStart::~ProgramStart() = default;
@@ -60,16 +60,16 @@ void ProgramStart::notice(const QString &text, const QString &caption)
     if (sink && !dynamic_cast<WidgetMessageSink *>(sink))
         sink->plain(text);
     else
-        kdialogs::showPlain(text, caption, QMessageBox::Critical, m_janela);
+        kdialogs::showPlain(text, caption, QMessageBox::Critical, m_window);
 }
 
 bool ProgramStart::prepare()
 {
     bool segue = true;
     // The single-copy lock comes first, so a second copy never starts a second server.
-    m_trava = std::make_unique<QLockFile>(lockFilePath());
-    m_trava->setStaleLockTime(0);
-    if (!m_trava->tryLock(0)) {
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
         notice(QStringLiteral("Este programa já está sendo executado no seu computador.\r"
                               "Veja na sua barra de tarefas."),
                QStringLiteral("Kelvadro"));
@@ -128,8 +128,8 @@ bool ProgramStart::startServer()
     servidor.setWorkingDirectory(QFileInfo(DM->vModuloServer).absolutePath());
     servidor.setStandardOutputFile(QProcess::nullDevice());
     servidor.setStandardErrorFile(QProcess::nullDevice());
-    m_servidorIniciado = servidor.startDetached();
-    if (!m_servidorIniciado) {
+    m_serverStarted = servidor.startDetached();
+    if (!m_serverStarted) {
         notice(QStringLiteral("Ocorreu um erro ao executar o módulo do servidor."),
                QStringLiteral("Atenção"));
         kshutdown::shutDownProgram();
@@ -140,9 +140,9 @@ bool ProgramStart::startServer()
 
 void ProgramStart::waitForServer()
 {
-    if (!m_servidorIniciado)
+    if (!m_serverStarted)
         return;
-    m_servidorIniciado = false;
+    m_serverStarted = false;
     const int porta = DM->clientConfig().port;
     const QString host = QString::fromStdString(DM->clientConfig().host);
     // The window keeps painting while the new server opens its port (at most 15 s).
@@ -188,7 +188,7 @@ bool ProgramStart::logIn(const std::function<void()> &login, Session *sessao)
         }
     } catch (const KelvadroError &e) {
         DM->MemConfig->Close();
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_janela);
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_window);
         kshutdown::shutDownProgram();
         return false;
     }

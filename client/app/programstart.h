@@ -39,7 +39,7 @@ private:
     bool startServer();
     void waitForServer();
 
-    QWidget *m_janela;
-    std::unique_ptr<QLockFile> m_trava;
-    bool m_servidorIniciado = false;
+    QWidget *m_window;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_serverStarted = false;
 };

@@ -108,7 +108,7 @@ void TForm000::setProcessEnd(std::function<void()> fim)
 }
 
 TForm000::TForm000(QWidget *parent)
-    : QMainWindow(parent), m_inicio(std::make_unique<ProgramStart>(this))
+    : QMainWindow(parent), m_start(std::make_unique<ProgramStart>(this))
 {
     setObjectName(QStringLiteral("Form000"));
     resize(1047, 691);
@@ -340,9 +340,9 @@ void TForm000::setOverlay(TForm001 *overlay)
 
 void TForm000::FormCreate()
 {
-    if (!m_inicio->prepare()) {
-        m_exibida = true;
-        m_ativada = true; // no login, no load: this copy only says why it ends
+    if (!m_start->prepare()) {
+        m_shown = true;
+        m_activated = true; // no login, no load: this copy only says why it ends
     }
     setWindowTitle(DM->vCabecalho + QStringLiteral(" [") + DM->vCliente + QStringLiteral("] "));
     PanelSubMenu->hide();
@@ -351,7 +351,7 @@ void TForm000::FormCreate()
 void TForm000::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_exibida)
+    if (m_shown)
         return;
     // The login and the first load open dialogs and need the window up: run them next.
     remote::singleShotWhenIdle(0, this, [this] {
@@ -362,15 +362,15 @@ void TForm000::showEvent(QShowEvent *event)
 
 void TForm000::FormShow()
 {
-    if (m_exibida || kshutdown::shuttingDown())
+    if (m_shown || kshutdown::shuttingDown())
         return;
-    m_exibida = true;
+    m_shown = true;
     struct Concluida {
         bool &flag;
         ~Concluida() { flag = true; }
-    } finished{m_exibicaoConcluida};
+    } finished{m_showDone};
     ProgramStart::Session sessao;
-    const bool entrou = m_inicio->logIn(
+    const bool entrou = m_start->logIn(
         [this] {
             if (runLogin) {
                 runLogin();
@@ -413,13 +413,13 @@ void TForm000::showLogo()
 void TForm000::FormActivate()
 {
     // The first activation follows the first show's login; before it there is nothing to do.
-    if (m_ativada || !m_exibicaoConcluida || kshutdown::shuttingDown())
+    if (m_activated || !m_showDone || kshutdown::shuttingDown())
         return;
     if (DM->MemConfig->Active()) {
         Timer1->start();
         DM2->CarregaTabelas();
     }
-    m_ativada = true;
+    m_activated = true;
 }
 
 void TForm000::Timer1Timer()
@@ -439,10 +439,10 @@ void TForm000::closeEvent(QCloseEvent *event)
     // A close asked for while a call waits (a save may still commit) is honoured after it.
     if (remote::callInProgress()) {
         event->ignore();
-        if (!m_fechamentoPendente) {
-            m_fechamentoPendente = true;
+        if (!m_closePending) {
+            m_closePending = true;
             remote::whenIdle(this, [this] {
-                m_fechamentoPendente = false;
+                m_closePending = false;
                 close();
             });
         }
@@ -574,16 +574,16 @@ void TForm000::showSubMenu(QWidget *menu)
 
 void TForm000::catMenuItemsMenuClick()
 {
-    m_menuAberto = !m_menuAberto;
-    SplitView->setFixedWidth(m_menuAberto ? kMenuAberto : kMenuCompacto);
-    const auto estilo = m_menuAberto ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    m_menuOpen = !m_menuOpen;
+    SplitView->setFixedWidth(m_menuOpen ? kMenuAberto : kMenuCompacto);
+    const auto estilo = m_menuOpen ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
     for (QToolButton *b : catMenuItems->findChildren<QToolButton *>())
         b->setToolButtonStyle(estilo);
 }
 
 void TForm000::closeSideMenu()
 {
-    if (m_menuAberto)
+    if (m_menuOpen)
         catMenuItemsMenuClick();
 }
 

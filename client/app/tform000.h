@@ -60,7 +60,7 @@ public:
                   const QString &vTituloForm);
     // Collapses the side menu to its compact width; a compact one stays so.
     void closeSideMenu();
-    bool sideMenuOpen() const { return m_menuAberto; }
+    bool sideMenuOpen() const { return m_menuOpen; }
     // Shows one of the side sub-menus in PanelSubMenu.
     void showSubMenu(QWidget *menu);
 
@@ -99,14 +99,14 @@ private:
     void showLogo();
 
     QList<QAction *> m_actions;
-    std::unique_ptr<ProgramStart> m_inicio;
+    std::unique_ptr<ProgramStart> m_start;
     TForm001 *m_overlay = nullptr;
     QPixmap *m_logo = nullptr;
-    bool m_exibida = false;
-    bool m_exibicaoConcluida = false;
-    bool m_ativada = false;
-    bool m_menuAberto = true;
-    bool m_fechamentoPendente = false;
+    bool m_shown = false;
+    bool m_showDone = false;
+    bool m_activated = false;
+    bool m_menuOpen = true;
+    bool m_closePending = false;
 };
 
 extern TForm000 *Form000;

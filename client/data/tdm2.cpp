@@ -39,9 +39,9 @@ void TDM2::CarregaTabelas()
                                    dm.MemFuncio_Alt};
     for (MemTable *t : listas)
         t->Close();
-    ++m_geracao;
-    m_concluidas = 0;
-    m_progresso = 0;
+    ++m_generation;
+    m_finished = 0;
+    m_progress = 0;
     emit loadingStarted();
     emit progressChanged(0);
 
@@ -60,7 +60,7 @@ void TDM2::CarregaTabelas()
 
 QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
 {
-    const int geracao = m_geracao;
+    const int geracao = m_generation;
     QPointer<TDM2> self(this);
     return QtConcurrent::run([self, geracao, cargas]() -> QString {
         const QDate hoje = QDate::currentDate();
@@ -85,11 +85,11 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
                     // A screen in the middle of a server call may be reading this list: the
                     // swap waits for the call to end.
                     remote::whenIdle(self.data(), [self, geracao, list, shared, parte] {
-                        if (!self || geracao != self->m_geracao)
+                        if (!self || geracao != self->m_generation)
                             return;
                         list->fromDataset(*shared);
-                        self->m_progresso += parte;
-                        emit self->progressChanged(self->m_progresso);
+                        self->m_progress += parte;
+                        emit self->progressChanged(self->m_progress);
                     });
                 },
                 Qt::QueuedConnection);
@@ -110,9 +110,9 @@ QFuture<QString> TDM2::startTask(const QList<CargaLista> &cargas)
 
 void TDM2::finished(int geracao)
 {
-    if (geracao != m_geracao)
+    if (geracao != m_generation)
         return;
-    if (++m_concluidas == 4)
+    if (++m_finished == 4)
         emit tablesLoadedChanged();
 }
 

@@ -26,9 +26,9 @@ public:
     // Closes the ten lists and starts the load; returns at once. Each answer is put into its
     // list on the main thread, so a list is never read half-filled.
     void CarregaTabelas();
-    int loadProgress() const { return m_progresso; }
+    int loadProgress() const { return m_progress; }
     // All four futures exist and ended well (the progress is then exactly 100).
-    bool tablesLoaded() const { return m_concluidas == 4; }
+    bool tablesLoaded() const { return m_finished == 4; }
 
     void RefreshGrupo();
     void RefreshCenCusto();
@@ -64,9 +64,9 @@ private:
     void apply(int geracao, MemTable *list, const QByteArray &dados, int parte);
     void finished(int geracao);
 
-    int m_progresso = 0;
-    int m_concluidas = 0;
-    int m_geracao = 0;
+    int m_progress = 0;
+    int m_finished = 0;
+    int m_generation = 0;
 };
 
 extern TDM2 *DM2;

@@ -29,7 +29,7 @@ const ConversionDef &orderToEntry()
         .sourceMaterial = QStringLiteral("T11_NumMaterial"),
         .sourceQuantity = QStringLiteral("T11_Qtd"),
         .sourceValue = QStringLiteral("T11_Valor"),
-        .colunas = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
+        .columns = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
                     col("T13_Qtd", "Qtd."), col("T13_Valor", "Valor")},
     };
     return d;
@@ -56,7 +56,7 @@ const ConversionDef &requisitionToExit()
         .sourceQuantity = QStringLiteral("T15_Qtd"),
         // No unit value given: the material's cost (average or last, as configured).
         .sourceValue = QString(),
-        .colunas = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
+        .columns = {col("T04_NumMaterial", "Número"), col("T04_Material", "Material"),
                     col("T17_Qtd", "Qtd.")},
     };
     return d;

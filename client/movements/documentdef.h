@@ -15,9 +15,9 @@ class TDM2;
 
 // A register row the header names: supplier, cost centre or employee.
 struct PartyDef {
-    QString campo;        // header column: "T12_NumFornec"
+    QString field;        // header column: "T12_NumFornec"
     QString combo;        // objectName of its combo: "frLookupFornec"
-    QString rotulo;       // "Fornecedor"
+    QString label;        // "Fornecedor"
     QString key;          // key of the cached list: "T08_NumFornec"
     QString shown;        // shown column: "T08_Fornecedor"
     QString message;      // validation text when missing
@@ -62,11 +62,11 @@ struct DocumentDef {
     QString sourceField{};   // "T16_NumRequis": 0 on a direct document; "" when none
     QString materialField{}; // item's material key: "T04_NumMaterial" or "T11_NumMaterial"
     QString quantityField{};
-    QString valueField{};             // "" when items carry no value
-    QString totalField{};             // "" when the client keeps no total
-    QString returnField{};            // loans: "T21_Devolucao"
-    QList<MemFieldDef> headerTable{}; // header fields in order (the insert screen's table)
-    QList<MemFieldDef> itens{};       // item fields in order
+    QString valueField{};              // "" when items carry no value
+    QString totalField{};              // "" when the client keeps no total
+    QString returnField{};             // loans: "T21_Devolucao"
+    QList<MemFieldDef> headerFields{}; // header fields in order (the insert screen's table)
+    QList<MemFieldDef> items{};        // item fields in order
     QList<PartyDef> parties{};
     bool reasonRequired = false; // the first note line is required (losses)
     DateMode data = DateMode::Editable;
@@ -111,12 +111,12 @@ struct DocumentDef {
     QString minimumStockMsg{};
     QList<TDBGrid::Column> listColumns{};
     QList<TDBGrid::Column> itemColumns{};
-    QList<TDBGrid::Column> editItemColumns{}; // "" = colunasItens
+    QList<TDBGrid::Column> editItemColumns{}; // "" = itemColumns
     // Columns of the list shown with the quantity mask after each read.
     QStringList listQuantities{};
 
     // The named check of the kind.
-    void (*validate)(MemTable *headerTable, MemTable *itens) = nullptr;
+    void (*validate)(MemTable *headerTable, MemTable *items) = nullptr;
 
     QString screenName(const char *sufixo) const { return screenPrefix + QLatin1String(sufixo); }
     bool hasTotal() const { return !totalField.isEmpty(); }

@@ -51,7 +51,7 @@ bool avisoEstoqueMinimo()
 
 DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
                                TDataSource *headerTable, bool editing)
-    : QObject(tela), m_def(def), m_tela(tela), m_cabecalho(headerTable), m_altera(editing)
+    : QObject(tela), m_def(def), m_screen(tela), m_header(headerTable), m_editing(editing)
 {
     QWidget *painel = tela->Panel1;
     auto *grade = new QGridLayout;
@@ -126,7 +126,7 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
     grade->addLayout(entrada, linha++, 0, 1, kColunas);
 
     MemTableDet = new MemTable(QStringLiteral("MemTableDet"), this);
-    for (const MemFieldDef &f : def.itens)
+    for (const MemFieldDef &f : def.items)
         MemTableDet->AddField(f.name, f.type, f.size);
     DSdet = new TDataSource(QStringLiteral("DSdet"), this);
     DSdet->setDataSet(MemTableDet);
@@ -187,9 +187,9 @@ DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
 
 void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha)
 {
-    QWidget *painel = m_tela->Panel1;
+    QWidget *painel = m_screen->Panel1;
     auto *combo = new DBLookupComboBox(p.combo, painel);
-    combo->bind(m_cabecalho, p.campo);
+    combo->bind(m_header, p.field);
     // Room for a whole name whatever the list holds when the screen is first shown (it may
     // still be loading); a longer name widens the combo when it comes.
     combo->setMinimumContentsLength(kCaracteresNome);
@@ -199,7 +199,7 @@ void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha
     reler->setToolTip(p.reloadHint);
     reler->setIcon(painel->style()->standardIcon(QStyle::SP_BrowserReload));
     reler->setFocusPolicy(Qt::NoFocus);
-    grade->addWidget(rotulo(p.rotulo, painel, combo), linha, 0);
+    grade->addWidget(rotulo(p.label, painel, combo), linha, 0);
     grade->addWidget(combo, linha, 1);
     grade->addWidget(reler, linha, 2);
     const int indice = int(combos.size());
@@ -212,7 +212,7 @@ void DocumentFields::buildParty(const PartyDef &p, QGridLayout *grade, int linha
 void DocumentFields::guarded(const std::function<void()> &passo)
 {
     kguard::runStep(passo, [this](const QString &texto) {
-        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_screen);
     });
 }
 
@@ -237,12 +237,12 @@ void DocumentFields::display(const QString &numero)
     }
     for (int i = 0; i < combos.size(); ++i) {
         const PartyDef &p = m_def.parties[i];
-        MemTable *list = DM->*(m_altera ? p.editList : p.insertList);
+        MemTable *list = DM->*(m_editing ? p.editList : p.insertList);
         if (!list->Active())
             reloadParty(i);
         combos[i]->setList(list, p.key, p.shown);
     }
-    if (!m_altera) {
+    if (!m_editing) {
         frData->setDate(QDate::currentDate());
         frData->setEnabled(m_def.data != DocumentDef::DateMode::Today);
         return;
@@ -259,7 +259,7 @@ void DocumentFields::display(const QString &numero)
     p.vTabela = MemTableDet;
     p.vFlagTab = m_def.itemsFlag;
     p.vFiltro = numero;
-    p.vRotina = m_tela->objectName();
+    p.vRotina = m_screen->objectName();
     MemTableDet->Close();
     FuncTAB_GERAL::ConsultaParametros(p);
     if (MemTableDet->Active() && !MemTableDet->IsEmpty())
@@ -342,7 +342,7 @@ void DocumentFields::giveFocus(QWidget *w)
 
 QWidget *DocumentFields::duplicateTarget() const
 {
-    switch (m_altera ? m_def.duplicateFocusEdit : m_def.duplicateFocusInsert) {
+    switch (m_editing ? m_def.duplicateFocusEdit : m_def.duplicateFocusInsert) {
     case DocumentDef::DuplicateFocus::Code:
         return Frame_Material1->frCodBarras;
     case DocumentDef::DuplicateFocus::Quantity:
@@ -356,7 +356,7 @@ QWidget *DocumentFields::duplicateTarget() const
 void DocumentFields::addItem()
 {
     auto refuse = [this](const QString &texto, QWidget *alvo) {
-        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, m_screen);
         giveFocus(alvo);
     };
     TFrame_Material *strip = Frame_Material1;
@@ -387,7 +387,7 @@ void DocumentFields::addItem()
     const bool custo = m_def.value == DocumentDef::ValueMode::Cost;
     const double valor = custo ? strip->vValor : frValor ? frValor->value() : 0;
     const bool valorObrigatorio =
-        m_def.value == DocumentDef::ValueMode::Typed || (custo && m_def.costRequired && !m_altera);
+        m_def.value == DocumentDef::ValueMode::Typed || (custo && m_def.costRequired && !m_editing);
     if (valorObrigatorio && valor <= 0)
         return refuse(QStringLiteral("É necessário informar o valor unitário."), frValor);
     const int material = strip->frNumMaterial->value();
@@ -407,7 +407,7 @@ void DocumentFields::addItem()
 
     if (m_def.checkBalance && avisoEstoqueMinimo() && strip->vSaldo - qtd < strip->vEstqMinino)
         DM->MyMessage(m_def.minimumStockMsg, QStringLiteral("OK"), TMsgDlgType::mtInformation,
-                      m_tela);
+                      m_screen);
     newDetailRecord();
     if (m_def.data == DocumentDef::DateMode::LockedAfterFirstItem)
         frData->setEnabled(false);
@@ -418,7 +418,7 @@ void DocumentFields::deleteItem()
     if (!MemTableDet->Active() || MemTableDet->Eof())
         return;
     if (DM->MyMessage(m_def.deleteItemMsg, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
-                      m_tela) != 6)
+                      m_screen) != 6)
         return;
     MemTableDet->Delete();
     updateTotal();
@@ -446,9 +446,9 @@ bool DocumentFields::grava()
             cab->Edit();
         cab->FieldByName(m_def.userField).setAsInteger(DM->vNumUsuario);
         // A locked date on the edit screen keeps the stored one.
-        if (!m_altera || m_def.data == DocumentDef::DateMode::Editable)
+        if (!m_editing || m_def.data == DocumentDef::DateMode::Editable)
             cab->FieldByName(m_def.dateField).setAsDate(frData->date());
-        if (!m_altera && !m_def.sourceField.isEmpty())
+        if (!m_editing && !m_def.sourceField.isEmpty())
             cab->FieldByName(m_def.sourceField).setAsInteger(0);
         cab->Post();
         m_def.validate(cab, MemTableDet);
@@ -461,23 +461,23 @@ bool DocumentFields::grava()
         linha.CopyRecord(*cab);
         linha.Post();
         QString numero;
-        FuncTAB_GERAL::GravaMestreDetalhe(&linha, MemTableDet, m_def.flag, m_tela->objectName(),
+        FuncTAB_GERAL::GravaMestreDetalhe(&linha, MemTableDet, m_def.flag, m_screen->objectName(),
                                           numero);
-        if (m_altera) {
+        if (m_editing) {
             cab->Edit();
             // An item refused before the save is not part of the document.
             clearItem();
             DM->MsgSucesso(QStringLiteral("Alteração realizada com sucesso."));
-            m_tela->frNome->setFocus();
+            m_screen->frNome->setFocus();
         } else {
             DM->MsgSucesso(QStringLiteral("Inclusão realizada com sucesso."));
             newRecord();
         }
         return true;
     } catch (const KelvadroError &e) {
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, m_screen);
         try {
-            if (m_altera)
+            if (m_editing)
                 cab->Cancel();
             cab->Edit();
         } catch (const KelvadroError &) {
@@ -495,7 +495,7 @@ void DocumentFields::focusStep(StepTarget alvo)
     case StepTarget::Party2:
         return giveFocus(combos.value(1));
     case StepTarget::Reason:
-        return giveFocus(m_tela->frNome);
+        return giveFocus(m_screen->frNome);
     case StepTarget::Date:
         return giveFocus(frData);
     case StepTarget::Document:

@@ -29,7 +29,7 @@ public:
                    bool editing);
 
     const DocumentDef &def() const { return m_def; }
-    bool editing() const { return m_altera; }
+    bool editing() const { return m_editing; }
 
     QList<DBLookupComboBox *> combos;
     QList<QToolButton *> reloadButtons;
@@ -76,10 +76,10 @@ private:
     bool alreadyIncluded(int material) const;
     void giveFocus(QWidget *w);
     QWidget *duplicateTarget() const;
-    MemTable *headerTable() const { return m_cabecalho->DataSet(); }
+    MemTable *headerTable() const { return m_header->DataSet(); }
 
     const DocumentDef &m_def;
-    TModeloFormulario *m_tela;
-    TDataSource *m_cabecalho;
-    bool m_altera;
+    TModeloFormulario *m_screen;
+    TDataSource *m_header;
+    bool m_editing;
 };

@@ -44,15 +44,15 @@ TConsultaDef consulta(const char *nome, const QString &title, const QString &rot
     TConsultaDef c;
     c.name = QLatin1String(nome);
     c.title = title;
-    c.rotulo = rotulo;
+    c.label = rotulo;
     c.flag = flag;
     c.call = chamada;
     c.desativados = desativados;
     c.trimFilter = apara;
-    c.colunas = std::move(colunas);
+    c.columns = std::move(colunas);
     // Every document look-up shows its date centred.
-    for (TDBGrid::Column &coluna : c.colunas) {
-        if (coluna.campo.endsWith(QLatin1String("_Data")))
+    for (TDBGrid::Column &coluna : c.columns) {
+        if (coluna.field.endsWith(QLatin1String("_Data")))
             coluna.alignment = Qt::AlignCenter;
     }
     return c;

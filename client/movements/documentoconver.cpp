@@ -40,25 +40,25 @@ QLineEdit *exibicao(const char *nome, QWidget *parent)
 } // namespace
 
 TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *parent)
-    : QDialog(parent), m_def(def), m_destino(def.target())
+    : QDialog(parent), m_def(def), m_target(def.target())
 {
     setObjectName(def.screenName);
     setWindowTitle(def.title);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     DSaltera = new TDataSource(QStringLiteral("DSaltera"), this);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
-    for (const MemFieldDef &f : m_destino.headerTable)
+    for (const MemFieldDef &f : m_target.headerFields)
         MemTable1->AddField(f.name, f.type, f.size);
     MemTableDetOrg = new MemTable(QStringLiteral("MemTableDetOrg"), this);
     MemTableDetDst = new MemTable(QStringLiteral("MemTableDetDst"), this);
     // The new items carry no total: the server computes it.
-    for (const MemFieldDef &f : m_destino.itens)
-        if (f.name != m_destino.totalField)
+    for (const MemFieldDef &f : m_target.items)
+        if (f.name != m_target.totalField)
             MemTableDetDst->AddField(f.name, f.type, f.size);
-    m_dsCabecalho = new TDataSource(QStringLiteral("DScabecalho"), this);
-    m_dsCabecalho->setDataSet(MemTable1);
-    m_dsItens = new TDataSource(QStringLiteral("DSitens"), this);
-    m_dsItens->setDataSet(MemTableDetDst);
+    m_dsHeader = new TDataSource(QStringLiteral("DScabecalho"), this);
+    m_dsHeader->setDataSet(MemTable1);
+    m_dsItems = new TDataSource(QStringLiteral("DSitens"), this);
+    m_dsItems->setDataSet(MemTableDetDst);
 
     auto *raiz = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -68,10 +68,10 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
     frNome = exibicao("frNome", this);
     form->addRow(def.nameLabel, frNome);
     if (def.costCentre) {
-        const PartyDef &p = m_destino.parties.first();
+        const PartyDef &p = m_target.parties.first();
         frLookupCenCusto = new DBLookupComboBox(p.combo, this);
         frLookupCenCusto->setMaxVisibleItems(7);
-        frLookupCenCusto->bind(m_dsCabecalho, p.campo);
+        frLookupCenCusto->bind(m_dsHeader, p.field);
         BotaoRefreshCenCusto = new QToolButton(this);
         BotaoRefreshCenCusto->setObjectName(p.reloadButton);
         BotaoRefreshCenCusto->setToolTip(p.reloadHint);
@@ -80,7 +80,7 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
         auto *linha = new QHBoxLayout;
         linha->addWidget(frLookupCenCusto, 1);
         linha->addWidget(BotaoRefreshCenCusto);
-        form->addRow(p.rotulo, linha);
+        form->addRow(p.label, linha);
         connect(BotaoRefreshCenCusto, &QToolButton::clicked, this, [this] {
             guarded([] {
                 if (DM2)
@@ -111,8 +111,8 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
 
     DBGrid2 = new TDBGrid(QStringLiteral("DBGrid2"), this);
     DBGrid2->setFocusPolicy(Qt::ClickFocus);
-    DBGrid2->setColumns(def.colunas);
-    DBGrid2->setDataSource(m_dsItens);
+    DBGrid2->setColumns(def.columns);
+    DBGrid2->setDataSource(m_dsItems);
     DBGrid2->setMinimumSize(560, 220);
     raiz->addWidget(DBGrid2, 1);
 
@@ -123,20 +123,20 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
             [this] { guarded([this] { BotaoFecharClick(); }); });
 
     // The main window is dimmed behind the screen.
-    m_escurecida = true;
+    m_dimmed = true;
     if (DM)
         DM->ModalBegin();
     if (frLookupCenCusto) {
         if (!DM->MemCenCusto_Inc->Active() && DM2)
             DM2->RefreshCenCusto();
-        const PartyDef &p = m_destino.parties.first();
+        const PartyDef &p = m_target.parties.first();
         frLookupCenCusto->setList(DM->MemCenCusto_Inc, p.key, p.shown);
     }
 }
 
 TFormDocumento_Conver::~TFormDocumento_Conver()
 {
-    if (m_escurecida && DM)
+    if (m_dimmed && DM)
         DM->ModalEnd();
 }
 
@@ -157,9 +157,9 @@ int TFormDocumento_Conver::ShowModal()
 
 void TFormDocumento_Conver::done(int r)
 {
-    if (m_escurecida && DM)
+    if (m_dimmed && DM)
         DM->ModalEnd();
-    m_escurecida = false;
+    m_dimmed = false;
     QDialog::done(r);
 }
 
@@ -184,7 +184,7 @@ void TFormDocumento_Conver::FormShow()
         MemTable1->Close();
         MemTable1->Open();
         MemTable1->Append();
-        MemTable1->FieldByName(m_destino.key).setAsInteger(0);
+        MemTable1->FieldByName(m_target.key).setAsInteger(0);
         MemTable1->FieldByName(m_def.sourceField).setAsInteger(vNumero.toInt());
         for (const auto &par : m_def.fromSource)
             MemTable1->FieldByName(par.first).setValue(source->FieldByName(par.second).Value());
@@ -200,19 +200,19 @@ void TFormDocumento_Conver::FormShow()
             else
                 valor = MemTableDetOrg->FieldByName(QStringLiteral("T04_UltCusto")).AsFloat();
             MemTableDetDst->Append();
-            MemTableDetDst->FieldByName(m_destino.quantityField)
+            MemTableDetDst->FieldByName(m_target.quantityField)
                 .setAsFloat(MemTableDetOrg->FieldByName(m_def.sourceQuantity).AsFloat());
-            MemTableDetDst->FieldByName(m_destino.materialField).setAsInteger(material.AsInteger());
+            MemTableDetDst->FieldByName(m_target.materialField).setAsInteger(material.AsInteger());
             MemTableDetDst->FieldByName(QStringLiteral("T04_Material"))
                 .setAsString(
                     MemTableDetOrg->FieldByName(QStringLiteral("T04_Material")).AsString());
-            MemTableDetDst->FieldByName(m_destino.valueField).setAsFloat(valor);
+            MemTableDetDst->FieldByName(m_target.valueField).setAsFloat(valor);
             MemTableDetDst->Post();
         }
         MemTableDetDst->First();
-        MemTableDetDst->FieldByName(m_destino.quantityField)
+        MemTableDetDst->FieldByName(m_target.quantityField)
             .setDisplayFormat(formats::displayMask(DM->vCasasDecQtd));
-        MemTableDetDst->FieldByName(m_destino.valueField)
+        MemTableDetDst->FieldByName(m_target.valueField)
             .setDisplayFormat(formats::displayMask(DM->vCasasDecVal));
     }
     if (frLookupCenCusto)
@@ -230,22 +230,22 @@ void TFormDocumento_Conver::BotaoOKClick()
                 QStringLiteral("O documento de origem não tem itens: nada a converter."));
         if (MemTable1->State() == MemTable::dsBrowse)
             MemTable1->Edit();
-        MemTable1->FieldByName(m_destino.notes1Field).setAsString(frObs1->text());
-        MemTable1->FieldByName(m_destino.notes2Field).setAsString(frObs2->text());
-        MemTable1->FieldByName(m_destino.dateField).setAsDate(frData->date());
-        MemTable1->FieldByName(m_destino.documentField).setAsString(frNF->text());
+        MemTable1->FieldByName(m_target.notes1Field).setAsString(frObs1->text());
+        MemTable1->FieldByName(m_target.notes2Field).setAsString(frObs2->text());
+        MemTable1->FieldByName(m_target.dateField).setAsDate(frData->date());
+        MemTable1->FieldByName(m_target.documentField).setAsString(frNF->text());
         if (!m_def.userFromSource)
-            MemTable1->FieldByName(m_destino.userField).setAsInteger(DM->vNumUsuario);
+            MemTable1->FieldByName(m_target.userField).setAsInteger(DM->vNumUsuario);
         MemTable1->Post();
         // Notes typed here change only the browse's copy of the source.
         if (source && source->State() != MemTable::dsBrowse)
             source->Post();
-        m_destino.validate(MemTable1, MemTableDetDst);
+        m_target.validate(MemTable1, MemTableDetDst);
         if (DM->MyMessage(m_def.question, QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation,
                           this) != 6)
             throw KelvadroError(QStringLiteral("A conversão não foi realizada."));
         QString numero;
-        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDetDst, m_destino.flag, objectName(),
+        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDetDst, m_target.flag, objectName(),
                                           numero);
         vNumero = numero;
         if (source && source->Active() && !source->IsEmpty())
@@ -266,7 +266,7 @@ void TFormDocumento_Conver::BotaoOKClick()
     }
     DM->MsgSucesso(QStringLiteral("Conversão realizada com sucesso."));
     try {
-        openDocumentPrintout(m_destino.flag, vNumero.toInt(), this);
+        openDocumentPrintout(m_target.flag, vNumero.toInt(), this);
     } catch (const KelvadroError &e) {
         // The conversion stands.
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);

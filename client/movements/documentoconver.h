@@ -34,7 +34,7 @@ struct ConversionDef {
     QString sourceMaterial{};    // item fields of the source
     QString sourceQuantity{};
     QString sourceValue{}; // "" = the material's cost (average or last, as configured)
-    QList<TDBGrid::Column> colunas{};
+    QList<TDBGrid::Column> columns{};
 };
 
 class TFormDocumento_Conver : public QDialog {
@@ -81,8 +81,8 @@ private:
     // Runs a button's step; an error is shown over the screen.
     void guarded(const std::function<void()> &passo);
     const ConversionDef &m_def;
-    const DocumentDef &m_destino;
-    TDataSource *m_dsCabecalho;
-    TDataSource *m_dsItens;
-    bool m_escurecida = false;
+    const DocumentDef &m_target;
+    TDataSource *m_dsHeader;
+    TDataSource *m_dsItems;
+    bool m_dimmed = false;
 };

@@ -3,7 +3,7 @@
 TFormDocumento_Inclui::TFormDocumento_Inclui(const DocumentDef &def, QWidget *parent)
     : TModelo_Inclui(def.screenName("_Inclui"), parent)
 {
-    for (const MemFieldDef &f : def.headerTable)
+    for (const MemFieldDef &f : def.headerFields)
         MemTable1->AddField(f.name, f.type, f.size);
     fields = new DocumentFields(def, this, DSinclui, false);
     setFixedSize(def.size);

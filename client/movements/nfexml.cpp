@@ -120,7 +120,7 @@ private:
 
     void leDet(NfeInvoice &nota)
     {
-        const int n = int(nota.itens.size()) + 1;
+        const int n = int(nota.items.size()) + 1;
         NfeItem item;
         bool temProd = false;
         while (m_x.readNextStartElement()) {
@@ -152,7 +152,7 @@ private:
         if (!temProd)
             falha(QStringLiteral("O item %1 da NF-e não tem o elemento prod.").arg(n));
         item.total = round4(item.quantity * item.value);
-        nota.itens.append(item);
+        nota.items.append(item);
     }
 
     QXmlStreamReader &m_x;

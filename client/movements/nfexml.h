@@ -17,7 +17,7 @@ struct NfeInvoice {
     QString numero;   // nNF
     QString issuer;   // emit/xNome
     QString document; // emit/CNPJ, or emit/CPF for an issuer who is a person
-    QVector<NfeItem> itens;
+    QVector<NfeItem> items;
 };
 
 namespace nfe {

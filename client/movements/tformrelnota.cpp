@@ -33,11 +33,11 @@ TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
     frNumNota->setObjectName(QStringLiteral("frNumNota"));
     frNumNota->setAlignment(Qt::AlignRight);
     frNumNota->setFixedWidth(140);
-    m_botao = frNumNota->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                   QLineEdit::TrailingPosition);
-    m_botao->setObjectName(QStringLiteral("frNumNotaButton"));
-    m_botao->setToolTip(m_def.hint);
-    connect(m_botao, &QAction::triggered, this, [this] {
+    m_button = frNumNota->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                    QLineEdit::TrailingPosition);
+    m_button->setObjectName(QStringLiteral("frNumNotaButton"));
+    m_button->setToolTip(m_def.hint);
+    connect(m_button, &QAction::triggered, this, [this] {
         kguard::runStep([this] { frNumNotaButtonClick(); },
                         [this](const QString &texto) {
                             DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
@@ -64,9 +64,9 @@ int TFormRelNota::numero() const
 void TFormRelNota::FormActivate()
 {
     TModeloRelatorio::FormActivate();
-    if (m_ativado)
+    if (m_activated)
         return;
-    m_ativado = true;
+    m_activated = true;
     // Opened with a number: the preview, once the screen stands.
     if (numero() > 0)
         QTimer::singleShot(0, BotaoVisualiza, &QPushButton::click);
@@ -76,7 +76,7 @@ void TFormRelNota::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier &&
         focusWidget() == frNumNota) {
-        m_botao->trigger();
+        m_button->trigger();
         return;
     }
     TModeloRelatorio::keyPressEvent(event);

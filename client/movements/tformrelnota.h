@@ -42,8 +42,8 @@ private:
     void setReportTitle();
 
     const DocumentInvoiceDef &m_def;
-    QAction *m_botao = nullptr;
-    bool m_ativado = false;
+    QAction *m_button = nullptr;
+    bool m_activated = false;
 };
 
 class TFormT10_PEDI_RelNota : public TFormRelNota {

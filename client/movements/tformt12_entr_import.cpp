@@ -45,7 +45,7 @@ constexpr int MaiorNumeroMaterial = 9999999;
 class ItensNfeModel : public MemTableModel {
 public:
     ItensNfeModel(MemTable *t, TFormT12_ENTR_Import *tela, std::function<void()> aoMudarTotal)
-        : MemTableModel(t, tela), m_tela(tela), m_aoMudarTotal(std::move(aoMudarTotal))
+        : MemTableModel(t, tela), m_screen(tela), m_aoMudarTotal(std::move(aoMudarTotal))
     {}
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -76,11 +76,11 @@ public:
             bool aceito = false;
             kguard::runStep(
                 [&] {
-                    m_tela->MemTableDetT04_NumMaterialValidate(n);
+                    m_screen->MemTableDetT04_NumMaterialValidate(n);
                     aceito = true;
                 },
                 [this](const QString &t) {
-                    DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, m_tela);
+                    DM->MyMessage(t, QStringLiteral("OK"), TMsgDlgType::mtError, m_screen);
                 });
             return aceito && MemTableModel::setData(index, n, role);
         }
@@ -108,7 +108,7 @@ private:
         return f >= 0 ? table()->fieldDefs()[f].name : QString();
     }
 
-    TFormT12_ENTR_Import *m_tela;
+    TFormT12_ENTR_Import *m_screen;
     std::function<void()> m_aoMudarTotal;
 };
 
@@ -137,7 +137,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     for (const MemFieldDef &f : kregisters::suppliers().fields)
         MemFornec->AddField(f.name, f.type, f.size);
     MemTable1 = new MemTable(QStringLiteral("MemTable1"), this);
-    for (const MemFieldDef &f : kdocuments::entries().headerTable)
+    for (const MemFieldDef &f : kdocuments::entries().headerFields)
         MemTable1->AddField(f.name, f.type, f.size);
     // Not stored: asks the server to refuse an invoice its supplier already has in an entry.
     MemTable1->AddField(QLatin1String(proto::UniqueInvoiceColumn), FieldType::Boolean);
@@ -243,8 +243,8 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->hide();
-    m_modelo = new ItensNfeModel(MemTableDet, this, [this] { updateTotal(); });
-    m_modelo->setColumns(
+    m_template = new ItensNfeModel(MemTableDet, this, [this] { updateTotal(); });
+    m_template->setColumns(
         {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Informe o No. do Material"), true},
          {QStringLiteral("T04_Material"), QStringLiteral("Material"), true},
          {QStringLiteral("T13_Qtd"), QStringLiteral("Qtd."), true},
@@ -253,7 +253,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
          // What a new material takes from the item, where the user can shorten it.
          {QStringLiteral("T04_Unidade"), QStringLiteral("Unid."), true},
          {QStringLiteral("T04_CodBarras"), QStringLiteral("Cód. Barras"), true}});
-    DBGrid1->setModel(m_modelo);
+    DBGrid1->setModel(m_template);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     // The instruction in the first column's title must be read whole.
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -414,7 +414,7 @@ void TFormT12_ENTR_Import::showInvoice(const NfeInvoice &nota)
     MemField tot = MemTableDet->FieldByName(QStringLiteral("T13_Total"));
     MemField uni = MemTableDet->FieldByName(QStringLiteral("T04_Unidade"));
     MemField cod = MemTableDet->FieldByName(QStringLiteral("T04_CodBarras"));
-    for (const NfeItem &i : nota.itens) {
+    for (const NfeItem &i : nota.items) {
         MemTableDet->Append();
         num.setValue(0);
         mat.setValue(i.product);

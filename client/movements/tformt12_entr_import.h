@@ -91,5 +91,5 @@ private:
     [[noreturn]] void refuse(QWidget *campo, const QString &texto);
     [[noreturn]] void refuseItem(int linha, const QString &campo, const QString &texto);
 
-    MemTableModel *m_modelo;
+    MemTableModel *m_template;
 };

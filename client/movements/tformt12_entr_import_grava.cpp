@@ -80,10 +80,10 @@ void TFormT12_ENTR_Import::refuse(QWidget *campo, const QString &texto)
 
 void TFormT12_ENTR_Import::refuseItem(int linha, const QString &campo, const QString &texto)
 {
-    const QList<MemTableModel::Column> colunas = m_modelo->columns();
+    const QList<MemTableModel::Column> colunas = m_template->columns();
     for (int c = 0; c < colunas.size(); ++c)
         if (colunas[c].field == campo)
-            DBGrid1->setCurrentIndex(m_modelo->index(linha, c));
+            DBGrid1->setCurrentIndex(m_template->index(linha, c));
     refuse(DBGrid1, texto);
 }
 
@@ -193,7 +193,7 @@ void TFormT12_ENTR_Import::prepareMaterial(int linha)
         if (texto.size() > f.Size()) {
             MemMaterial->Cancel();
             QString titulo;
-            for (const MemTableModel::Column &col : m_modelo->columns())
+            for (const MemTableModel::Column &col : m_template->columns())
                 if (col.field == campo)
                     titulo = col.title;
             refuseItem(linha, campo,

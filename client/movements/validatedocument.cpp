@@ -40,7 +40,7 @@ void validaEtapa(const DocumentDef &def, MemTable *headerTable, MemTable *itens,
     case StepTarget::Party1:
     case StepTarget::Party2: {
         const PartyDef &p = def.parties[target == StepTarget::Party1 ? 0 : 1];
-        if (headerTable->FieldByName(p.campo).AsString().trimmed().isEmpty())
+        if (headerTable->FieldByName(p.field).AsString().trimmed().isEmpty())
             throw KelvadroError(p.message);
         break;
     }

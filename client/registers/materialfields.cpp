@@ -24,11 +24,11 @@ MaterialPhoto::MaterialPhoto(const QString &name, QWidget *parent) : QLabel(pare
 
 bool MaterialPhoto::display(const QByteArray &jpeg)
 {
-    m_foto = QPixmap();
+    m_photo = QPixmap();
     if (!jpeg.isEmpty())
-        m_foto.loadFromData(jpeg, "JPG");
+        m_photo.loadFromData(jpeg, "JPG");
     fit();
-    return !m_foto.isNull();
+    return !m_photo.isNull();
 }
 
 void MaterialPhoto::resizeEvent(QResizeEvent *event)
@@ -39,13 +39,13 @@ void MaterialPhoto::resizeEvent(QResizeEvent *event)
 
 void MaterialPhoto::fit()
 {
-    if (m_foto.isNull()) {
+    if (m_photo.isNull()) {
         clear();
         return;
     }
     // Scaled down to fit, never up.
-    const QSize alvo = m_foto.size().boundedTo(size());
-    setPixmap(m_foto.scaled(alvo, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QSize alvo = m_photo.size().boundedTo(size());
+    setPixmap(m_photo.scaled(alvo, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 namespace {

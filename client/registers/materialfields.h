@@ -19,15 +19,15 @@ public:
     // An empty array clears the picture; true when the bytes were shown.
     bool display(const QByteArray &jpeg);
     void limpa() { display({}); }
-    bool hasPhoto() const { return !m_foto.isNull(); }
-    QSize photoSize() const { return m_foto.size(); }
+    bool hasPhoto() const { return !m_photo.isNull(); }
+    QSize photoSize() const { return m_photo.size(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fit();
-    QPixmap m_foto;
+    QPixmap m_photo;
 };
 
 struct MaterialFields {

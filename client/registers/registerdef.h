@@ -25,7 +25,7 @@ struct RegisterDef {
     QString printAction;  // main-window action of the print button
     QString reportScreen; // list report screen
     QString printHint;    // print button hint
-    QList<TDBGrid::Column> colunas;
+    QList<TDBGrid::Column> columns;
     QSize panelBoxSize;                   // size of the hosted insert and edit screens
     QList<MemFieldDef> fields;            // columns of the insert screen's table
     MemTable *TDM::*insertList = nullptr; // cached active-only list (materials have none)

@@ -11,7 +11,7 @@ TFormRegistro_Exclui::TFormRegistro_Exclui(const RegisterDef &def, QWidget *pare
 {
     setObjectName(def.screenPrefix + QStringLiteral("_Exclui"));
     Label1->setText(def.filterLabel);
-    DBGrid1->setColumns(def.colunas);
+    DBGrid1->setColumns(def.columns);
     BotaoImprime->setToolTip(def.printHint);
     PanelBox->setFixedSize(def.panelBoxSize);
 }

@@ -54,11 +54,11 @@ qint64 TFormT04_MATE_Altera::materialNumber() const
 
 void TFormT04_MATE_Altera::ConsultaFoto(qint64 numero)
 {
-    m_fotoLida = false;
+    m_photoRead = false;
     MemFoto->Close();
     FuncTAB_GERAL::ConsultaTabela(MemFoto, proto::FlagFotos, QString::number(numero), objectName(),
                                   false);
-    m_fotoLida = true;
+    m_photoRead = true;
     const bool tem =
         !MemFoto->IsEmpty() && fields.photo->display(MemFoto->FieldByName("T05_Foto1").AsBytes());
     fields.photo->setVisible(tem);
@@ -73,7 +73,7 @@ void TFormT04_MATE_Altera::BotaoLocalizaFotoClick()
 {
     const QByteArray foto = MaterialFields::loadPhoto(MemFoto, this);
     if (!foto.isEmpty()) {
-        m_fotoLida = true; // the user's picture is what counts now
+        m_photoRead = true; // the user's picture is what counts now
         fields.photo->display(foto);
         fields.photo->show();
     }
@@ -85,7 +85,7 @@ void TFormT04_MATE_Altera::BotaoExcluiItemClick()
     fields.photo->limpa();
     MemFoto->Close();
     MemFoto->Open();
-    m_fotoLida = true;
+    m_photoRead = true;
 }
 
 void TFormT04_MATE_Altera::BotaoOKClick()
@@ -97,7 +97,7 @@ void TFormT04_MATE_Altera::BotaoOKClick()
     try {
         dados->Post();
         FuncTAB_MATERI::ValidaMaterial(dados);
-        if (!m_fotoLida)
+        if (!m_photoRead)
             ConsultaFoto(materialNumber());
         QString numero;
         FuncTAB_GERAL::GravaMestreDetalhe(dados, MemFoto, m_def.flag, objectName(), numero);

@@ -32,5 +32,5 @@ private:
     qint64 materialNumber() const;
     // A photo table that could not be read is read again before a save: sent unread, it
     // would erase the stored picture.
-    bool m_fotoLida = false;
+    bool m_photoRead = false;
 };

@@ -53,9 +53,9 @@ SqlPiece typedSql(const QString &control, const QString &prefix, const QString &
     return p;
 }
 
-SqlPiece checkedSql(const QString &control, const QString &texto)
+SqlPiece checkedSql(const QString &control, const QString &text)
 {
-    SqlPiece p = piece(SqlPiece::Kind::Checked, texto);
+    SqlPiece p = piece(SqlPiece::Kind::Checked, text);
     p.control = control;
     return p;
 }

@@ -27,7 +27,7 @@ struct LookupDef {
     QString box;             // group box caption, such as " Informe o grupo (opcional) "
     QString requiredMsg;     // non-empty: the choice is required and this is its message
     bool loggedUser = false; // starts on the logged-in user (log report)
-    QString rotulo = {};     // non-empty: a label naming the combo inside its box
+    QString label = {};      // non-empty: a label naming the combo inside its box
 };
 
 // A free text the user types (a location prefix, a table label).
@@ -35,13 +35,13 @@ struct TextDef {
     QString control; // objectName of the edit
     QString box;
     int maxLength = 0;
-    QString rotulo = {}; // non-empty: a label naming the edit inside its box
+    QString label = {}; // non-empty: a label naming the edit inside its box
 };
 
 // A check box of the selection (such as "only the items not returned").
 struct CheckDef {
     QString control; // objectName of the check box
-    QString texto;
+    QString text;
     bool checked = false; // its state when the screen opens
 };
 
@@ -75,7 +75,7 @@ SqlPiece sqlMaterial(const QString &prefix = QStringLiteral(" and T04_NumMateria
                      const QString &suffix = QStringLiteral("\r"));
 SqlPiece typedSql(const QString &control, const QString &prefix,
                   const QString &suffix = QStringLiteral("\r"));
-SqlPiece checkedSql(const QString &control, const QString &texto);
+SqlPiece checkedSql(const QString &control, const QString &text);
 // The trimmed text followed by "%", quoted: the rows whose column begins with it.
 SqlPiece prefixSql(const QString &control, const QString &prefix,
                    const QString &suffix = QStringLiteral("\r"));
@@ -93,7 +93,7 @@ struct Selection {
 struct ReportDefinition {
     QString className; // "TFormT06_GRUP_Relat1"; the routine is the name without its "T"
     QString caption;   // window caption
-    QString texto;     // a line shown in the selection area
+    QString text;      // a line shown in the selection area
     QString title;     // fixed title, or the text before the dates on screens with a period
     Period period = Period::NoPeriod;
     PeriodCheck check = PeriodCheck::ValidaPeriodo2;

@@ -98,7 +98,7 @@ QString formatValue(const QVariant &v, FieldType type, Mask mask, const QString 
     case Mask::Text:
         return MemTable::textOf(v, type);
     case Mask::Qtd:
-        numberMask = formats::displayMask(ctx.decQtd);
+        numberMask = formats::displayMask(ctx.quantityDecimals);
         break;
     case Mask::Val:
         numberMask = formats::displayMask(ctx.decVal);

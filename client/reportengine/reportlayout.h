@@ -150,7 +150,7 @@ struct ReportContext {
     QString systemName; // product name and version
     QString footerText; // footer line
     double topMarginMm = DefaultMarginTopMm;
-    int decQtd = 2;
+    int quantityDecimals = 2;
     int decVal = 2;
     QDate today = QDate::currentDate();
     // The printout of one document: its date (bold) in place of today's, and a line under the

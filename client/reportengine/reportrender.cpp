@@ -444,14 +444,14 @@ LayoutRun::LayoutRun(const ReportLayout &layout, const MemTable &table, const Re
 }
 
 LayoutRun::LayoutRun(ReportDocument pronto)
-    : m_pronto(std::make_unique<ReportDocument>(std::move(pronto)))
+    : m_ready(std::make_unique<ReportDocument>(std::move(pronto)))
 {}
 
 LayoutRun::~LayoutRun() = default;
 
 bool LayoutRun::advance(int rows)
 {
-    if (m_pronto)
+    if (m_ready)
         return true;
     if (m_failure)
         std::rethrow_exception(m_failure);
@@ -474,20 +474,20 @@ void LayoutRun::finish()
 
 bool LayoutRun::finished() const
 {
-    return m_pronto || m_layouter->done();
+    return m_ready || m_layouter->done();
 }
 
 int LayoutRun::readyPages() const
 {
-    if (m_pronto)
-        return m_pronto->pageCount();
+    if (m_ready)
+        return m_ready->pageCount();
     const int n = m_layouter->document().pageCount();
     return m_layouter->done() ? n : std::max(0, n - 1);
 }
 
 const ReportDocument &LayoutRun::document() const
 {
-    return m_pronto ? *m_pronto : m_layouter->document();
+    return m_ready ? *m_ready : m_layouter->document();
 }
 
 QString ReportDocument::pageText(int index) const

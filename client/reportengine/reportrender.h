@@ -91,7 +91,7 @@ private:
     ReportLayout m_layout;
     std::unique_ptr<Layouter> m_layouter;
     std::exception_ptr m_failure;
-    std::unique_ptr<ReportDocument> m_pronto;
+    std::unique_ptr<ReportDocument> m_ready;
 };
 
 // Paints one page with the paper's top-left corner at the device's origin; `zoom` 1 is true

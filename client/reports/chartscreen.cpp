@@ -43,12 +43,12 @@ QString monthLabel(int mes)
     return mes >= 1 && mes <= 12 ? QLatin1String(nomes[mes - 1]) : QString();
 }
 
-QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int firstMonth,
+QVector<double> halfYearValues(const MemTable &rows, const QString &column, int firstMonth,
                                int ultimoMes, bool roundSums)
 {
     const int cAno = rows.FindFieldIndex(QStringLiteral("MEM_Ano"));
     const int cMes = rows.FindFieldIndex(QStringLiteral("MEM_Mes"));
-    const int cSoma = rows.FindFieldIndex(coluna);
+    const int cSoma = rows.FindFieldIndex(column);
     if (cMes < 0 || cSoma < 0)
         throw KelvadroError(QStringLiteral("A consulta do gráfico não devolveu suas colunas."));
     // The rows taken in year and month order: a month answered out of order still gets its
@@ -133,7 +133,7 @@ ChartScreen::ChartScreen(report::ChartDef def, QWidget *parent)
                                QStringLiteral("Pelo valor"));
         RadioQuantidade = o.first;
         RadioValor = o.second;
-        m_origem = o.group;
+        m_source = o.group;
         area->addWidget(o.box);
     }
     area->addStretch(1);
@@ -148,13 +148,13 @@ void ChartScreen::FormShow()
 
 bool ChartScreen::byValue() const
 {
-    return m_origem && m_origem->checkedId() == 1;
+    return m_source && m_source->checkedId() == 1;
 }
 
 void ChartScreen::PreencheSerie(int serie, int firstMonth, int ultimoMes)
 {
-    m_valores[serie] = report::halfYearValues(*DM->RelMemTable, m_def.coluna, firstMonth, ultimoMes,
-                                              m_def.roundSums);
+    m_values[serie] = report::halfYearValues(*DM->RelMemTable, m_def.column, firstMonth, ultimoMes,
+                                             m_def.roundSums);
 }
 
 bool ChartScreen::GeraGrafico()
@@ -169,10 +169,10 @@ bool ChartScreen::GeraGrafico()
         waitCursor();
         ppDBPipeline1 = nullptr;
         DM->RelMemTable->Close();
-        m_valores = QVector<QVector<double>>(m_def.series.size());
-        m_rotulos.clear();
+        m_values = QVector<QVector<double>>(m_def.series.size());
+        m_labels.clear();
         for (int m = primeiro; m < primeiro + 6; ++m)
-            m_rotulos << report::monthLabel(m);
+            m_labels << report::monthLabel(m);
         for (int s = 0; s < m_def.series.size(); ++s) {
             FuncTAB_GERAL::ConsultaTabela(DM->RelMemTable, 99,
                                           m_def.series[s].sql(start, end, byValue()), objectName(),
@@ -216,7 +216,7 @@ QChart *ChartScreen::createChart() const
     chart->setBackgroundBrush(Qt::white);
     chart->setAnimationOptions(QChart::NoAnimation);
     auto *eixoX = new QBarCategoryAxis;
-    eixoX->append(m_rotulos);
+    eixoX->append(m_labels);
     auto *eixoY = new QValueAxis;
     eixoY->setLabelFormat(QStringLiteral("%.0f"));
     QPen grade(Qt::gray);
@@ -227,20 +227,20 @@ QChart *ChartScreen::createChart() const
     chart->addAxis(eixoY, Qt::AlignLeft);
     double minimum = 0;
     double maximum = 0;
-    if (m_def.linha) {
-        for (int s = 0; s < m_valores.size(); ++s) {
+    if (m_def.lineSeries) {
+        for (int s = 0; s < m_values.size(); ++s) {
             auto *serie = new QLineSeries;
             serie->setName(m_def.series[s].name);
             serie->setColor(m_def.series[s].colour);
-            for (int i = 0; i < m_valores[s].size(); ++i) {
-                serie->append(i, m_valores[s][i]);
-                minimum = std::min(minimum, m_valores[s][i]);
-                maximum = std::max(maximum, m_valores[s][i]);
+            for (int i = 0; i < m_values[s].size(); ++i) {
+                serie->append(i, m_values[s][i]);
+                minimum = std::min(minimum, m_values[s][i]);
+                maximum = std::max(maximum, m_values[s][i]);
             }
             chart->addSeries(serie);
             // The line's points stand over the month categories.
             auto *eixoLinha = new QValueAxis;
-            eixoLinha->setRange(-0.5, m_valores[s].size() - 0.5);
+            eixoLinha->setRange(-0.5, m_values[s].size() - 0.5);
             eixoLinha->setVisible(false);
             chart->addAxis(eixoLinha, Qt::AlignTop);
             serie->attachAxis(eixoLinha);
@@ -248,10 +248,10 @@ QChart *ChartScreen::createChart() const
         }
     } else {
         auto *barras = new QBarSeries;
-        for (int s = 0; s < m_valores.size(); ++s) {
+        for (int s = 0; s < m_values.size(); ++s) {
             auto *set = new QBarSet(m_def.series[s].name);
             set->setColor(m_def.series[s].colour);
-            for (double v : m_valores[s]) {
+            for (double v : m_values[s]) {
                 set->append(v);
                 minimum = std::min(minimum, v);
                 maximum = std::max(maximum, v);

@@ -26,11 +26,11 @@ struct SeriesDef {
 struct ChartDef {
     QString className;
     QString caption;
-    bool linha = false;        // a line series, else bars
+    bool lineSeries = false;   // a line series, else bars
     bool roundSums = false;    // sums rounded to whole numbers (half to even)
     bool legend = false;       // legend below the chart
     bool choosesValue = false; // the losses screen: by quantity or by value
-    QString coluna;            // the sum's column: MEM_Tot or MEM_Qtd
+    QString column;            // the sum's column: MEM_Tot or MEM_Qtd
     QString notFoundText;      // empty: an empty half-year draws zeros
     QVector<SeriesDef> series;
     // The title for semester, year and the losses choice.
@@ -53,7 +53,7 @@ HalfYear halfYearPeriod(int semestre, int ano);
 QString monthLabel(int mes);
 // The six values of a half-year from rows of MEM_Ano, MEM_Mes and the sum column, whatever
 // their order; a month without a row is 0.
-QVector<double> halfYearValues(const MemTable &rows, const QString &coluna, int firstMonth,
+QVector<double> halfYearValues(const MemTable &rows, const QString &column, int firstMonth,
                                int ultimoMes, bool roundSums);
 
 // The value axis of a chart labelled in whole numbers: from `minimum` to `maximum` in
@@ -81,8 +81,8 @@ public:
     // Checks the selection, queries each series and fills it; false after showing why.
     bool GeraGrafico();
     // The filled series: one row of six values per series.
-    const QVector<QVector<double>> &seriesValues() const { return m_valores; }
-    QStringList labels() const { return m_rotulos; }
+    const QVector<QVector<double>> &seriesValues() const { return m_values; }
+    QStringList labels() const { return m_labels; }
     // The chart of the filled series, as the page draws it (the caller owns it).
     QChart *createChart() const;
 
@@ -98,7 +98,7 @@ private:
     void PreencheSerie(int serie, int firstMonth, int ultimoMes);
     bool byValue() const;
     report::ChartDef m_def;
-    QButtonGroup *m_origem = nullptr;
-    QVector<QVector<double>> m_valores;
-    QStringList m_rotulos;
+    QButtonGroup *m_source = nullptr;
+    QVector<QVector<double>> m_values;
+    QStringList m_labels;
 };

@@ -34,20 +34,20 @@ ReportDefinition withPeriod(const QString &classe, const QString &caption, const
     return d;
 }
 
-void period(ReportDefinition &d, const QString &coluna, const QString &fim)
+void period(ReportDefinition &d, const QString &column, const QString &fim)
 {
-    d.sql << sqlData1(QStringLiteral("  and ") + coluna + QStringLiteral(" >= "), fim)
-          << sqlData2(QStringLiteral("  and ") + coluna + QStringLiteral(" <= "), fim);
+    d.sql << sqlData1(QStringLiteral("  and ") + column + QStringLiteral(" >= "), fim)
+          << sqlData2(QStringLiteral("  and ") + column + QStringLiteral(" <= "), fim);
 }
 
-ReportItem fieldItem(const QString &coluna, const Column &c, int linha)
+ReportItem fieldItem(const QString &column, const Column &c, int linha)
 {
-    return field(coluna, c.col, c.width).at(linha);
+    return field(column, c.col, c.width).at(linha);
 }
 
-ReportItem numberItem(const QString &coluna, const Column &c, Mask mask, int linha)
+ReportItem numberItem(const QString &column, const Column &c, Mask mask, int linha)
 {
-    return field(coluna, c.col, c.width).setMask(mask).right().at(linha);
+    return field(column, c.col, c.width).setMask(mask).right().at(linha);
 }
 
 void headings(ReportBand &band, const QString &texto, const QString &dashes, int linha)
@@ -64,7 +64,7 @@ void rotuloESomas(ReportBand &b, const QString &rotulo, const QVector<Sum> &soma
     const int fim = somas.isEmpty() ? BodyColumns : somas.first().run.col - 1;
     b.items << label(rotulo, 0, std::max(1, fim)).right().setBold().at(linha);
     for (const Sum &s : somas)
-        b.items << sum(s.coluna, s.run.col, s.run.width, s.mask)
+        b.items << sum(s.column, s.run.col, s.run.width, s.mask)
                        .right()
                        .setBold()
                        .setUnderline(sublinha)
@@ -142,7 +142,7 @@ ReportItem materialLegend(int col)
 
 namespace {
 
-ReportItem coluna(const QString &nome, const Column &c, int linha, bool cresce)
+ReportItem column(const QString &nome, const Column &c, int linha, bool cresce)
 {
     ReportItem item = fieldItem(nome, c, linha);
     if (nome.contains(QStringLiteral("_Num")))
@@ -186,13 +186,13 @@ void layoutItems(ReportDefinition &d, const ItemsDef &i)
     for (int r = 0; r < k && r < i.line1.size(); ++r) {
         const bool livre = r >= i.line2.size() || i.line2[r].isEmpty();
         if (!i.line1[r].isEmpty())
-            det.items << coluna(i.line1[r], c[r], 0, livre);
+            det.items << column(i.line1[r], c[r], 0, livre);
     }
     det.items << numberItem(i.quantity, c[k], Mask::Qtd)
               << numberItem(i.total, c[k + 1], Mask::Val);
     for (int r = 0; r < k && r < i.line2.size(); ++r) {
         if (!i.line2[r].isEmpty())
-            det.items << coluna(i.line2[r], c[r], 1, true);
+            det.items << column(i.line2[r], c[r], 1, true);
     }
     det.items << numberItem(i.value, c[k], Mask::Val, 1);
     QVector<Sum> somas;

@@ -21,18 +21,18 @@ ReportDefinition withPeriod(const QString &classe, const QString &caption, const
 
 // "  and <coluna> >= " + the initial date, "  and <coluna> <= " + the final date, each
 // followed by `fim`.
-void period(ReportDefinition &d, const QString &coluna, const QString &fim = QStringLiteral("\r"));
+void period(ReportDefinition &d, const QString &column, const QString &fim = QStringLiteral("\r"));
 
 // A column of the result printed in a run.
-ReportItem fieldItem(const QString &coluna, const Column &c, int linha = 0);
-ReportItem numberItem(const QString &coluna, const Column &c, Mask mask, int linha = 0);
+ReportItem fieldItem(const QString &column, const Column &c, int linha = 0);
+ReportItem numberItem(const QString &column, const Column &c, Mask mask, int linha = 0);
 
 // The titles and their dashes on two lines from `linha`.
 void headings(ReportBand &band, const QString &headings, const QString &dashes, int linha = 0);
 
 // A sum of a column printed under a run.
 struct Sum {
-    QString coluna;
+    QString column;
     Column run;
     Mask mask = Mask::Val;
 };

@@ -262,5 +262,5 @@ TFormT04_MATE_Local1::TFormT04_MATE_Local1(QWidget *parent)
 void TFormT04_MATE_Local1::FormShow()
 {
     ReportScreen::FormShow();
-    texto(QStringLiteral("frLocal"))->setFocus();
+    textEdit(QStringLiteral("frLocal"))->setFocus();
 }

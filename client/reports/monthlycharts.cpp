@@ -33,7 +33,7 @@ ChartDef definitionT04_MATE_Grafic()
     d.className = QStringLiteral("TFormT04_MATE_Grafic");
     d.caption = QStringLiteral("Gráfico de Entradas x Saídas x Perdas");
     d.legend = true;
-    d.coluna = QStringLiteral("MEM_Tot");
+    d.column = QStringLiteral("MEM_Tot");
     const auto cabeca = [](const char *total, const char *data, const char *from, const char *excl1,
                            const char *excl2, const char *junta) {
         return QStringLiteral("Select Sum(Cast(%1 as Float)) as MEM_Tot, \r"
@@ -74,9 +74,9 @@ ChartDef definitionT12_ENTR_Grafic()
     ChartDef d;
     d.className = QStringLiteral("TFormT12_ENTR_Grafic");
     d.caption = QStringLiteral("Gráfico do Custo das Compras");
-    d.linha = true;
+    d.lineSeries = true;
     d.roundSums = true;
-    d.coluna = QStringLiteral("MEM_Tot");
+    d.column = QStringLiteral("MEM_Tot");
     d.notFoundText = QStringLiteral("Notas de entrada não encontradas.");
     d.series << SeriesDef{QString(), Qt::blue,
                           consulta(sqlLines({"Select                                     ",
@@ -102,7 +102,7 @@ ChartDef definitionT18_PERD_Grafic()
     d.caption = QStringLiteral("Gráfico das Perdas");
     d.roundSums = true;
     d.choosesValue = true;
-    d.coluna = QStringLiteral("MEM_Qtd");
+    d.column = QStringLiteral("MEM_Qtd");
     d.notFoundText = QStringLiteral("Notas de perda não encontradas.");
     const QString resto = sqlLines({" Extract(Year  from T18_Data)  as MEM_Ano,",
                                     " Extract(Month from T18_Data)  as MEM_Mes ",

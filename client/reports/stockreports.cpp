@@ -128,7 +128,7 @@ ReportDefinition definitionT04_MATE_Custo1()
     ReportDefinition d;
     d.className = QStringLiteral("TFormT04_MATE_Custo1");
     d.caption = QStringLiteral("Relatório do Custo Total do Estoque");
-    d.texto = QStringLiteral("Obs.: O saldo neste relatório inclui os itens emprestados.");
+    d.text = QStringLiteral("Obs.: O saldo neste relatório inclui os itens emprestados.");
     d.title = QStringLiteral("Relatório do Custo Total do Estoque - Custo Médio");
     d.notFoundText = QStringLiteral("Materiais não encontrados.");
     d.lookups << optionalGroupFilter();

@@ -54,7 +54,7 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     MemTable2 = new MemTable(QStringLiteral("MemTable2"), this);
     MemTable2->AddField(QStringLiteral("MEM_NumMaterial"), FieldType::String, 6);
     MemTable2->AddField(QStringLiteral("MEM_Material"), FieldType::String, 60);
-    m_fonte = new TDataSource(QStringLiteral("DataSource2"), this);
+    m_font = new TDataSource(QStringLiteral("DataSource2"), this);
 
     QVBoxLayout *area = selectionLayout();
     auto *itens =
@@ -92,8 +92,8 @@ TFormT04_MATE_CodBar::TFormT04_MATE_CodBar(QWidget *parent) : TModeloRelatorio(p
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), selectionArea());
     DBGrid1->setColumns({{QStringLiteral("MEM_NumMaterial"), QStringLiteral("Número"), 0},
                          {QStringLiteral("MEM_Material"), QStringLiteral("Material"), 0}});
-    m_fonte->setDataSet(MemTable2);
-    DBGrid1->setDataSource(m_fonte);
+    m_font->setDataSet(MemTable2);
+    DBGrid1->setDataSource(m_font);
     area->addWidget(DBGrid1, 1);
 
     connect(BotaoAdicionaItem, &QPushButton::clicked, this,

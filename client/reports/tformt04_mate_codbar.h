@@ -48,5 +48,5 @@ public:
 private:
     // Blank places ahead of the first label for the chosen row and column.
     void PosicionaEtiquetaInicial();
-    TDataSource *m_fonte;
+    TDataSource *m_font;
 };

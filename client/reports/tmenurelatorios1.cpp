@@ -247,8 +247,8 @@ void TMenuRelatorios1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The user's rights are fixed at login: the first show reads them once.
-    if (!m_mostrado) {
-        m_mostrado = true;
+    if (!m_shown) {
+        m_shown = true;
         FormShow();
     }
 }

@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool m_mostrado = false;
+    bool m_shown = false;
 };
 
 // The instance created at start-up; the one the user sees lives in the "Relatórios" tab.

@@ -101,7 +101,7 @@ TFormClient_Config::TFormClient_Config(QWidget *parent)
     connect(BotaoOK, &QPushButton::clicked, this, &TFormClient_Config::BotaoOKClick);
     connect(BotaoFechar, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_folga = std::max(0, kAltura - layout->sizeHint().height());
+    m_slack = std::max(0, kAltura - layout->sizeHint().height());
     FormShow();
 }
 
@@ -156,7 +156,7 @@ void TFormClient_Config::adjustHeight()
     // The room the designed height leaves below the boxes stays as it is; a hidden box takes
     // its own room along, so no blank stands where it was.
     layout()->invalidate();
-    setFixedHeight(layout()->sizeHint().height() + m_folga);
+    setFixedHeight(layout()->sizeHint().height() + m_slack);
 }
 
 void TFormClient_Config::BotaoOKClick()

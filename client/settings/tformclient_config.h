@@ -42,5 +42,5 @@ protected:
 private:
     void findFile();
     void adjustHeight();
-    int m_folga = 0; // the designed height's room beyond what the boxes need
+    int m_slack = 0; // the designed height's room beyond what the boxes need
 };

@@ -195,28 +195,28 @@ TFormT03_CONF_Altera::TFormT03_CONF_Altera(QWidget *parent) : QDialog(parent)
 void TFormT03_CONF_Altera::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!m_exibida) {
-        m_exibida = true;
+    if (!m_shown) {
+        m_shown = true;
         FormShow();
     }
 }
 
 void TFormT03_CONF_Altera::FormShow()
 {
-    m_lida = false;
+    m_read = false;
     try {
         FuncTAB_GERAL::ConsultaTabela(DM->MemConfig, proto::FlagConfiguracao, QString(),
                                       objectName(), false);
         if (DM->MemConfig->IsEmpty())
             throw KelvadroError(
                 QStringLiteral("A configuração do sistema não foi encontrada no servidor."));
-        m_lida = true;
+        m_read = true;
     } catch (const KelvadroError &e) {
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
     }
     // Without the stored row, OK would overwrite it with the designed values.
-    BotaoOK->setEnabled(m_lida);
-    if (m_lida)
+    BotaoOK->setEnabled(m_read);
+    if (m_read)
         CarregaCampos();
     else
         frRodape->setFocus();
@@ -278,7 +278,7 @@ void TFormT03_CONF_Altera::ExibeFoto(const QString &vNomeArquivo)
 
 void TFormT03_CONF_Altera::BotaoOKClick()
 {
-    if (!m_lida)
+    if (!m_read)
         return;
     const QString arquivo = QFileInfo(frArquivo->text()).fileName();
     // The row in use changes only once the server stored it.

@@ -33,7 +33,7 @@ public:
     QPushButton *BotaoCancela;
 
     // Whether the configuration row was read: without it OK saves nothing.
-    bool configRead() const { return m_lida; }
+    bool configRead() const { return m_read; }
 
 public slots:
     void FormShow();
@@ -49,6 +49,6 @@ protected:
 private:
     void CarregaCampos();
     void showPhoto();
-    bool m_lida = false;
-    bool m_exibida = false;
+    bool m_read = false;
+    bool m_shown = false;
 };

@@ -17,8 +17,8 @@ TCalcEdit::TCalcEdit(const QString &name, QWidget *parent) : QLineEdit(parent)
 
 void TCalcEdit::setMask(const QString &mask, int decimals)
 {
-    m_mascara = mask;
-    m_decimais = decimals;
+    m_mask = mask;
+    m_decimals = decimals;
     setValue(value());
 }
 
@@ -28,13 +28,13 @@ double TCalcEdit::value() const
     const double v = formats::parseNumber(text().trimmed(), &ok);
     if (!ok || !std::isfinite(v))
         return 0;
-    const double escala = std::pow(10.0, m_decimais);
+    const double escala = std::pow(10.0, m_decimals);
     return std::round(std::min(v, MaxValue) * escala) / escala;
 }
 
 void TCalcEdit::setValue(double v)
 {
-    setText(formats::formatFloat(m_mascara, v));
+    setText(formats::formatFloat(m_mask, v));
 }
 
 void TCalcEdit::reformat()

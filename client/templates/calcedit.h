@@ -12,13 +12,13 @@ public:
 
     // The mask of the shown value (",0.00") and how many decimals a value keeps.
     void setMask(const QString &mask, int decimals);
-    int decimalPlaces() const { return m_decimais; }
+    int decimalPlaces() const { return m_decimals; }
     // The value typed or set; 0 for an empty or unreadable text.
     double value() const;
     void setValue(double v);
 
 private:
     void reformat();
-    QString m_mascara;
-    int m_decimais = 2;
+    QString m_mask;
+    int m_decimals = 2;
 };

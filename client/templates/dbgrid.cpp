@@ -22,11 +22,11 @@ TDBGrid::TDBGrid(const QString &name, QWidget *parent) : QTableView(parent)
 
 void TDBGrid::setColumns(const QList<Column> &colunas)
 {
-    m_colunas = colunas;
+    m_columns = colunas;
     if (m_model) {
         QList<MemTableModel::Column> cols;
         for (const Column &c : colunas)
-            cols.append({c.campo, c.title, false, c.alignment});
+            cols.append({c.field, c.title, false, c.alignment});
         m_model->setColumns(cols);
         // A column that fills the grid leaves no spare width for the last one.
         horizontalHeader()->setStretchLastSection(fillingColumn() < 0);
@@ -65,7 +65,7 @@ void TDBGrid::bindTable(MemTable *table)
     delete old;
     if (!m_model)
         return;
-    setColumns(m_colunas);
+    setColumns(m_columns);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         adjustColumns();
         followCursor(m_model->currentRow());
@@ -83,15 +83,15 @@ void TDBGrid::adjustColumns()
 {
     if (!m_model)
         return;
-    for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
-        const Column &c = m_colunas[i];
+    for (int i = 0; i < m_columns.size() && i < m_model->columnCount(); ++i) {
+        const Column &c = m_columns[i];
         if (c.width > 0)
             setColumnWidth(i, c.width);
         else
             resizeColumnToContents(i); // kept within its limit by limitWidth
     }
     const int f = fillingColumn();
-    m_larguraMinima = f < 0 ? 0 : columnWidth(f);
+    m_minWidth = f < 0 ? 0 : columnWidth(f);
     fillWidth();
 }
 
@@ -99,8 +99,8 @@ int TDBGrid::fillingColumn() const
 {
     if (!m_model)
         return -1;
-    for (int i = 0; i < m_colunas.size() && i < m_model->columnCount(); ++i) {
-        if (m_colunas[i].fill)
+    for (int i = 0; i < m_columns.size() && i < m_model->columnCount(); ++i) {
+        if (m_columns[i].fill)
             return i;
     }
     return -1;
@@ -117,14 +117,14 @@ void TDBGrid::fillWidth()
             outras += columnWidth(i);
     }
     // Never narrower than designed (or than its contents), never past its limit.
-    setColumnWidth(f, std::max(m_larguraMinima, viewport()->width() - outras));
+    setColumnWidth(f, std::max(m_minWidth, viewport()->width() - outras));
 }
 
 void TDBGrid::limitWidth(int column, int, int newSize)
 {
-    if (column < 0 || column >= m_colunas.size())
+    if (column < 0 || column >= m_columns.size())
         return;
-    const int maxima = m_colunas[column].maxWidth;
+    const int maxima = m_columns[column].maxWidth;
     const bool estica =
         horizontalHeader()->stretchLastSection() && column == horizontalHeader()->count() - 1;
     if (maxima > 0 && newSize > maxima && !estica)

@@ -12,7 +12,7 @@ class TDBGrid : public QTableView {
     Q_OBJECT
 public:
     struct Column {
-        QString campo;
+        QString field;
         QString title;
         int width = 0;                // pixels; 0: as wide as its contents
         int maxWidth = 0;             // never wider, also when the user drags it (0: no limit)
@@ -45,6 +45,6 @@ private:
 
     QPointer<TDataSource> m_source;
     MemTableModel *m_model = nullptr;
-    QList<Column> m_colunas;
-    int m_larguraMinima = 0; // of the column that fills the grid
+    QList<Column> m_columns;
+    int m_minWidth = 0; // of the column that fills the grid
 };

@@ -23,9 +23,9 @@ void DBLookupComboBox::bind(TDataSource *source, const QString &field)
 void DBLookupComboBox::setList(MemTable *list, const QString &chave, const QString &display)
 {
     disconnect(m_conn);
-    m_lista = list;
-    m_chave = chave;
-    m_mostra = display;
+    m_list = list;
+    m_keyField = chave;
+    m_shownField = display;
     if (list)
         m_conn = connect(list, &MemTable::reset, this, &DBLookupComboBox::fill);
     fill();
@@ -36,12 +36,12 @@ void DBLookupComboBox::fill()
     {
         const QSignalBlocker bloqueio(this);
         clear();
-        if (m_lista && m_lista->Active()) {
-            const int chave = m_lista->FindFieldIndex(m_chave);
-            const int display = m_lista->FindFieldIndex(m_mostra);
+        if (m_list && m_list->Active()) {
+            const int chave = m_list->FindFieldIndex(m_keyField);
+            const int display = m_list->FindFieldIndex(m_shownField);
             if (chave >= 0 && display >= 0) {
-                for (int r = 0; r < m_lista->RecordCount(); ++r)
-                    addItem(m_lista->valueAt(r, display).toString(), m_lista->valueAt(r, chave));
+                for (int r = 0; r < m_list->RecordCount(); ++r)
+                    addItem(m_list->valueAt(r, display).toString(), m_list->valueAt(r, chave));
             }
         }
     }

@@ -13,15 +13,15 @@ public:
     explicit DBLookupComboBox(const QString &name, QWidget *parent = nullptr);
     void bind(TDataSource *source, const QString &field);
     void setList(MemTable *list, const QString &chave, const QString &display);
-    MemTable *list() const { return m_lista; }
+    MemTable *list() const { return m_list; }
 
 private:
     void fill();
     void refresh();
 
     DataLink *m_link;
-    QPointer<MemTable> m_lista;
-    QString m_chave;
-    QString m_mostra;
+    QPointer<MemTable> m_list;
+    QString m_keyField;
+    QString m_shownField;
     QMetaObject::Connection m_conn;
 };

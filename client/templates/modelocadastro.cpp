@@ -319,11 +319,11 @@ void TModeloCadastro::closeSplit()
 
 void TModeloCadastro::host(QWidget *screen)
 {
-    if (m_hospedada) {
-        m_hospedada->hide();
-        m_hospedada->deleteLater();
+    if (m_hosted) {
+        m_hosted->hide();
+        m_hosted->deleteLater();
     }
-    m_hospedada = screen;
+    m_hosted = screen;
     screen->setParent(PanelBox, Qt::Widget);
     PanelBox->layout()->addWidget(screen);
     screen->show();
@@ -348,12 +348,12 @@ void TModeloCadastro::runGuarded(const std::function<void()> &step)
 void TModeloCadastro::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_criada) {
-        m_criada = true;
+    if (!m_created) {
+        m_created = true;
         runGuarded([this] { FormCreate(); });
     }
-    if (!m_exibida) {
-        m_exibida = true;
+    if (!m_shown) {
+        m_shown = true;
         runGuarded([this] { FormShow(); });
     }
 }

@@ -78,7 +78,7 @@ protected:
     void closeSplit();
     // Puts a screen into PanelBox (the one hosted before is released) and shows it.
     void host(QWidget *screen);
-    QWidget *hosted() const { return m_hospedada; }
+    QWidget *hosted() const { return m_hosted; }
     // Runs a handler; an error that reaches here is shown and the focus goes to the filter.
     void runStep(void (TModeloCadastro::*handler)());
     void showError(const QString &text);
@@ -91,7 +91,7 @@ protected:
 private:
     void runGuarded(const std::function<void()> &step);
 
-    bool m_criada = false;
-    bool m_exibida = false;
-    QWidget *m_hospedada = nullptr;
+    bool m_created = false;
+    bool m_shown = false;
+    QWidget *m_hosted = nullptr;
 };

@@ -116,8 +116,8 @@ TModeloRelatorio::Hooks &TModeloRelatorio::hooks()
 
 int TModeloRelatorio::execute()
 {
-    if (!m_criado) {
-        m_criado = true;
+    if (!m_created) {
+        m_created = true;
         FormCreate();
     }
     return exec();
@@ -175,19 +175,19 @@ void TModeloRelatorio::showEvent(QShowEvent *event)
     // A window restored by the system is no new show: the selection stays as the user left it.
     if (event->spontaneous())
         return;
-    if (!m_criado) {
-        m_criado = true;
+    if (!m_created) {
+        m_created = true;
         FormCreate();
     }
-    m_fechando = false;
+    m_closing = false;
     FormShow();
     FormActivate();
 }
 
 void TModeloRelatorio::done(int r)
 {
-    if (!m_fechando) {
-        m_fechando = true;
+    if (!m_closing) {
+        m_closing = true;
         FormCloseQuery();
         FormClose();
     }
@@ -203,7 +203,7 @@ void TModeloRelatorio::keyPressEvent(QKeyEvent *event)
 void TModeloRelatorio::waitCursor()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ++m_esperas;
+    ++m_waits;
 }
 
 bool TModeloRelatorio::runGuarded(const std::function<void()> &passo)
@@ -223,7 +223,7 @@ bool TModeloRelatorio::runGuarded(const std::function<void()> &passo)
 
 void TModeloRelatorio::normalCursor()
 {
-    for (; m_esperas > 0; --m_esperas)
+    for (; m_waits > 0; --m_waits)
         QApplication::restoreOverrideCursor();
 }
 
@@ -270,7 +270,7 @@ std::shared_ptr<report::LayoutRun> TModeloRelatorio::startReport()
     ctx.systemName = ppSistema;
     ctx.footerText = ppRodape;
     ctx.topMarginMm = topMarginMm;
-    ctx.decQtd = DM ? DM->vCasasDecQtd : 2;
+    ctx.quantityDecimals = DM ? DM->vCasasDecQtd : 2;
     ctx.decVal = DM ? DM->vCasasDecVal : 2;
     reportContext(ctx);
     // Pages the screen draws itself, or no rows to lay out in slices: done at once.
@@ -283,8 +283,8 @@ std::shared_ptr<const report::ReportDocument> TModeloRelatorio::prepareReport()
 {
     auto run = startReport();
     run->finish();
-    m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
-    return m_ultimo;
+    m_last = std::shared_ptr<const report::ReportDocument>(run, &run->document());
+    return m_last;
 }
 
 report::ReportDocument TModeloRelatorio::buildReport(const report::ReportContext &ctx)
@@ -309,7 +309,7 @@ void TModeloRelatorio::BotaoVisualizaClick()
     normalCursor();
     // The preview shows the first pages at once and lays the rest out while it is open.
     auto run = startReport();
-    m_ultimo.reset();
+    m_last.reset();
     {
         ReportPreviewWindow preview(
             run, ppRelator,
@@ -330,7 +330,7 @@ void TModeloRelatorio::BotaoVisualizaClick()
     }
     // Closed early: the rest is laid out now, while the rows are still the ones previewed.
     run->finish();
-    m_ultimo = std::shared_ptr<const report::ReportDocument>(run, &run->document());
+    m_last = std::shared_ptr<const report::ReportDocument>(run, &run->document());
 }
 
 bool TModeloRelatorio::print(const report::ReportDocument &doc)

@@ -93,7 +93,7 @@ public:
     // Runs the before-print handlers and lays the report out, as preview and print do.
     std::shared_ptr<const report::ReportDocument> prepareReport();
     // The report of the last preview, print or prepareReport.
-    std::shared_ptr<const report::ReportDocument> lastReport() const { return m_ultimo; }
+    std::shared_ptr<const report::ReportDocument> lastReport() const { return m_last; }
 
     // Configuration row values (defaults when the row is not loaded).
     static QVariant configValue(const QString &coluna);
@@ -106,7 +106,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void done(int r) override;
     // A new query makes the last report stale: let it go before the rows arrive.
-    void discardLastReport() { m_ultimo.reset(); }
+    void discardLastReport() { m_last.reset(); }
     // Hour-glass / default cursor.
     void waitCursor();
     void normalCursor();
@@ -122,8 +122,8 @@ protected:
 private:
     QWidget *m_area;
     QVBoxLayout *m_areaLayout;
-    bool m_criado = false;
-    bool m_fechando = false;
-    int m_esperas = 0;
-    std::shared_ptr<const report::ReportDocument> m_ultimo;
+    bool m_created = false;
+    bool m_closing = false;
+    int m_waits = 0;
+    std::shared_ptr<const report::ReportDocument> m_last;
 };

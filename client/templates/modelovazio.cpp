@@ -81,8 +81,8 @@ void TModeloVazio::FormKeyDown(QKeyEvent *event)
 void TModeloVazio::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_exibida) {
-        m_exibida = true;
+    if (!m_shown) {
+        m_shown = true;
         FormShow();
     }
 }

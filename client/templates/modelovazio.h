@@ -32,5 +32,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_exibida = false;
+    bool m_shown = false;
 };

@@ -26,7 +26,7 @@ ReportDefinition listaSimples(const QString &classe, int flag, const QString &ca
     d.className = classe;
     d.flag = flag;
     d.caption = caption;
-    d.texto = texto;
+    d.text = texto;
     d.title = titulo;
     d.notFoundText = naoEncontrado;
     d.layout.pageHeader.items << label(headerTable, 0).at(0)
@@ -73,7 +73,7 @@ ReportDefinition definitionT08_FORN_Relat1()
     d.className = QStringLiteral("TFormT08_FORN_Relat1");
     d.flag = proto::FlagFornecedores;
     d.caption = QStringLiteral("Relatório dos Fornecedores");
-    d.texto = QStringLiteral("Listagem dos fornecedores ativos (resumido)");
+    d.text = QStringLiteral("Listagem dos fornecedores ativos (resumido)");
     d.title = QStringLiteral("Relação dos Fornecedores (resumido)");
     d.notFoundText = QStringLiteral("Fornecedores não encontrados.");
     d.layout.pageHeader.items
@@ -170,7 +170,7 @@ ReportDefinition definitionT01_USUA_Relat1()
     d.flag = proto::FlagUsuarios;
     d.includeDisabled = true;
     d.caption = QStringLiteral("Relatório dos Usuários");
-    d.texto = QStringLiteral("Listagem dos usuários");
+    d.text = QStringLiteral("Listagem dos usuários");
     d.title = QStringLiteral("Relação dos Usuários");
     d.notFoundText = QStringLiteral("Usuários não encontrados.");
     d.layout.pageHeader.items << label(QStringLiteral("Nome do Usuário"), 0).at(0)

@@ -120,8 +120,8 @@ void ReportScreen::createControls()
         label->setBuddy(controle);
         row->insertWidget(0, label);
     };
-    if (!m_def.texto.isEmpty()) {
-        auto *texto = new QLabel(m_def.texto, selectionArea());
+    if (!m_def.text.isEmpty()) {
+        auto *texto = new QLabel(m_def.text, selectionArea());
         texto->setObjectName(QStringLiteral("LabelTexto"));
         QFont f = texto->font();
         f.setBold(true);
@@ -161,14 +161,14 @@ void ReportScreen::createControls()
         refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         row->addWidget(combo);
         row->addWidget(refresh);
-        rotulo(row, combo, item.rotulo);
+        rotulo(row, combo, item.label);
         area->addWidget(box);
         m_combos.insert(item.list, combo);
         m_refresh.insert(item.list, refresh);
         const LookupList list = item.list;
         connect(refresh, &QToolButton::clicked, this, [this, list] { refreshList(list); });
         connect(combo, &QComboBox::currentIndexChanged, this,
-                [this, list, combo] { m_escolhas.insert(list, combo->currentData().toString()); });
+                [this, list, combo] { m_choices.insert(list, combo->currentData().toString()); });
         // The cached list may be reloaded elsewhere (its background load, another screen).
         if (DM)
             connect(DM->*info.tabela, &MemTable::reset, combo, [this, list] { fillCombo(list); });
@@ -186,15 +186,15 @@ void ReportScreen::createControls()
         if (item.maxLength > 0)
             edit->setMaxLength(item.maxLength);
         row->addWidget(edit);
-        rotulo(row, edit, item.rotulo);
+        rotulo(row, edit, item.label);
         area->addWidget(box);
-        m_textos.insert(item.control, edit);
+        m_texts.insert(item.control, edit);
     }
     for (const report::CheckDef &item : m_def.checks) {
-        auto *check = new QCheckBox(item.texto, selectionArea());
+        auto *check = new QCheckBox(item.text, selectionArea());
         check->setObjectName(item.control);
         area->addWidget(check);
-        m_marcas.insert(item.control, check);
+        m_checks.insert(item.control, check);
     }
     area->addStretch(1);
 }
@@ -206,7 +206,7 @@ void ReportScreen::fillCombo(LookupList list)
         return;
     const ListaInfo &info = infoDe(list);
     // The list is refilled while it reloads (closed, then filled): the choice survives by key.
-    const QString escolhida = m_escolhas.value(list);
+    const QString escolhida = m_choices.value(list);
     const QSignalBlocker bloqueio(combo);
     combo->clear();
     combo->addItem(QString(), QString()); // no choice
@@ -252,11 +252,11 @@ void ReportScreen::FormShow()
         QComboBox *combo = m_combos.value(item.list);
         const QString inicial =
             item.loggedUser && DM ? QString::number(DM->vNumUsuario) : QString();
-        m_escolhas.insert(item.list, inicial);
+        m_choices.insert(item.list, inicial);
         combo->setCurrentIndex(std::max(0, combo->findData(inicial)));
     }
     for (const report::CheckDef &item : m_def.checks)
-        m_marcas.value(item.control)->setChecked(item.checked);
+        m_checks.value(item.control)->setChecked(item.checked);
     if (frData1)
         frData1->setFocus();
 }
@@ -273,9 +273,9 @@ report::Selection ReportScreen::selection() const
         if (!it.value()->currentText().isEmpty())
             s.keys.insert(it.key(), it.value()->currentData().toString());
     }
-    for (auto it = m_textos.cbegin(); it != m_textos.cend(); ++it)
+    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         s.texts.insert(it.key(), it.value()->text());
-    for (auto it = m_marcas.cbegin(); it != m_marcas.cend(); ++it)
+    for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
         s.checks.insert(it.key(), it.value()->isChecked());
     // The number the strip's look-up found, when its code field holds text.
     if (Frame_Material1 && !Frame_Material1->frCodBarras->text().trimmed().isEmpty())

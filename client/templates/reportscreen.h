@@ -30,8 +30,8 @@ public:
     TFrame_Material *Frame_Material1 = nullptr;
     QComboBox *lookup(report::LookupList list) const { return m_combos.value(list); }
     QToolButton *refreshButton(report::LookupList list) const { return m_refresh.value(list); }
-    QLineEdit *texto(const QString &controle) const { return m_textos.value(controle); }
-    QCheckBox *checkBox(const QString &controle) const { return m_marcas.value(controle); }
+    QLineEdit *textEdit(const QString &controle) const { return m_texts.value(controle); }
+    QCheckBox *checkBox(const QString &controle) const { return m_checks.value(controle); }
 
     // The selection as the controls stand, and the query text it gives.
     report::Selection selection() const;
@@ -59,9 +59,9 @@ private:
     report::ReportDefinition m_def;
     QMap<report::LookupList, QComboBox *> m_combos;
     QMap<report::LookupList, QToolButton *> m_refresh;
-    QMap<report::LookupList, QString> m_escolhas; // the chosen key of each combo
-    QMap<QString, QLineEdit *> m_textos;
-    QMap<QString, QCheckBox *> m_marcas;
+    QMap<report::LookupList, QString> m_choices; // the chosen key of each combo
+    QMap<QString, QLineEdit *> m_texts;
+    QMap<QString, QCheckBox *> m_checks;
 };
 
 // Opening report screens by class name ("TFormT06_GRUP_Relat1"): the register lists are

@@ -63,7 +63,7 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     auto *l1 = new QVBoxLayout(PanelFiltro1);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->setSpacing(1);
-    Label1 = new QLabel(def.rotulo, PanelFiltro1);
+    Label1 = new QLabel(def.label, PanelFiltro1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     frFiltro = new QLineEdit(PanelFiltro1);
@@ -98,7 +98,7 @@ TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *p
     LblPesq->setAlignment(Qt::AlignCenter);
     LblPesq->hide();
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), Panel2);
-    DBGrid1->setColumns(def.colunas);
+    DBGrid1->setColumns(def.columns);
     DBGrid1->hide();
     Panel3 = painel(QStringLiteral("Panel3"), Panel2);
     Panel3->setFixedHeight(52);
@@ -157,13 +157,13 @@ void TFormModal_Consultas1::setModalRunner(std::function<void(TFormModal_Consult
 TFormModal_Consultas1::~TFormModal_Consultas1()
 {
     // A dialog freed without having ended still gives the main window back.
-    if (m_escurecida && DM)
+    if (m_dimmed && DM)
         DM->ModalEnd();
 }
 
 void TFormModal_Consultas1::FormCreate()
 {
-    m_escurecida = true;
+    m_dimmed = true;
     if (DM)
         DM->ModalBegin();
 }
@@ -173,7 +173,7 @@ void TFormModal_Consultas1::FormClose()
     // The last row counts as the pick when the cursor stands past it.
     if (MemTable1->Active())
         knavigation::stopOnLastRow(MemTable1);
-    m_escurecida = false;
+    m_dimmed = false;
     if (DM)
         DM->ModalEnd();
 }

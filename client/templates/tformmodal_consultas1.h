@@ -22,14 +22,14 @@ struct TConsultaDef {
         Parametros, // ConsultaParametros: the period sent is today to today
     };
 
-    QString name;   // component name: objectName and the Rotina of the query
-    QString title;  // caption
-    QString rotulo; // filter prompt (Label1)
+    QString name;  // component name: objectName and the Rotina of the query
+    QString title; // caption
+    QString label; // filter prompt (Label1)
     int flag = 0;
     Call call = Call::Tabela;
     bool desativados = false;
     bool trimFilter = false; // send the filter trimmed (else as typed)
-    QList<TDBGrid::Column> colunas;
+    QList<TDBGrid::Column> columns;
     // Columns shown with the quantity mask once rows came.
     QStringList quantityFields;
 };
@@ -98,5 +98,5 @@ private:
     void showError(const QString &texto);
 
     TConsultaDef m_def;
-    bool m_escurecida = false; // FormCreate ran and FormClose has not yet
+    bool m_dimmed = false; // FormCreate ran and FormClose has not yet
 };

@@ -7,12 +7,12 @@ const TConsultaDef &TFormT04_MATE_Consul::description()
     static const TConsultaDef def{
         .name = QStringLiteral("FormT04_MATE_Consul"),
         .title = QStringLiteral("Consulta Materiais"),
-        .rotulo = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
+        .label = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
         .flag = proto::FlagMateriais,
         .call = TConsultaDef::Call::Tabela,
         .desativados = false, // deactivated materials are not offered
         .trimFilter = false,
-        .colunas = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
+        .columns = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
                     {QStringLiteral("T04_CodBarra"), QStringLiteral("Cód. Barras")},
                     {QStringLiteral("T04_Saldo"), QStringLiteral("Saldo")},
                     {QStringLiteral("T04_Material"), QStringLiteral("Material")}},

@@ -109,12 +109,12 @@ TFrame_Material::TFrame_Material(QWidget *parent, const QString &name) : QFrame(
     grade->setColumnStretch(2, 2);
 
     // The button of the code edit, with its picture.
-    m_botao = frCodBarras->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                     QLineEdit::TrailingPosition);
-    m_botao->setToolTip(QStringLiteral("Consulta materiais (F3)"));
-    connect(m_botao, &QAction::triggered, this,
+    m_button = frCodBarras->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                      QLineEdit::TrailingPosition);
+    m_button->setToolTip(QStringLiteral("Consulta materiais (F3)"));
+    connect(m_button, &QAction::triggered, this,
             [this] { kguard::runStep([this] { frCodBarrasButtonClick(); }, showError); });
-    codigo->aoF3 = [this] { m_botao->trigger(); };
+    codigo->aoF3 = [this] { m_button->trigger(); };
     codigo->aoSair = [this] { leaveCode(); };
 }
 
@@ -128,7 +128,7 @@ TFrame_Material::~TFrame_Material()
 
 bool TFrame_Material::hasFetchedCode() const
 {
-    return !m_codigoBuscado.isEmpty() && frCodBarras->text() == m_codigoBuscado;
+    return !m_fetchedCode.isEmpty() && frCodBarras->text() == m_fetchedCode;
 }
 
 void TFrame_Material::clear()
@@ -139,7 +139,7 @@ void TFrame_Material::clear()
 
 void TFrame_Material::limpa()
 {
-    m_codigoBuscado.clear();
+    m_fetchedCode.clear();
     frMaterial->clear();
     frLocal->clear();
     frNumMaterial->setValue(0);
@@ -186,7 +186,7 @@ void TFrame_Material::frCodBarrasExit()
         frCodBarras->setFocus();
         return;
     }
-    m_codigoBuscado = codigo;
+    m_fetchedCode = codigo;
     frMaterial->setText(t->FieldByName(QStringLiteral("T04_Material")).AsString().toUpper());
     frNumMaterial->setValue(t->FieldByName(QStringLiteral("T04_NumMaterial")).AsInteger());
     frLocal->setText(t->FieldByName(QStringLiteral("T04_Local")).AsString().toUpper());
@@ -200,9 +200,9 @@ void TFrame_Material::frCodBarrasExit()
 void TFrame_Material::leaveCode()
 {
     // The message of a failed fetch moves the focus too; that is not a new exit.
-    if (m_saindo)
+    if (m_leaving)
         return;
-    m_saindo = true;
+    m_leaving = true;
     kguard::runStep(
         [this] {
             if (frCodBarrasOnExit)
@@ -211,5 +211,5 @@ void TFrame_Material::leaveCode()
                 frCodBarrasExit();
         },
         showError);
-    m_saindo = false;
+    m_leaving = false;
 }

@@ -54,7 +54,7 @@ private:
     void limpa();
     void leaveCode();
 
-    QAction *m_botao = nullptr;
-    bool m_saindo = false;
-    QString m_codigoBuscado; // the code text the material shown was fetched for
+    QAction *m_button = nullptr;
+    bool m_leaving = false;
+    QString m_fetchedCode; // the code text the material shown was fetched for
 };

@@ -61,9 +61,9 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     layout->addLayout(topo);
 
     DBGrid1 = new TDBGrid(QStringLiteral("DBGrid1"), this);
-    DBGrid1->setColumns({{.campo = kCheck, .title = QString(), .width = 40},
-                         {.campo = kCategoria, .title = QStringLiteral("Categoria"), .width = 200},
-                         {.campo = kOpcao, .title = QStringLiteral("Opção"), .fill = true}});
+    DBGrid1->setColumns({{.field = kCheck, .title = QString(), .width = 40},
+                         {.field = kCategoria, .title = QStringLiteral("Categoria"), .width = 200},
+                         {.field = kOpcao, .title = QStringLiteral("Opção"), .fill = true}});
     DBGrid1->setDataSource(DataSource1);
     layout->addWidget(DBGrid1, 1);
 
@@ -80,11 +80,11 @@ TFormT01_USUA_Acess1::TFormT01_USUA_Acess1(QWidget *parent) : QDialog(parent)
     // A click on the check box itself is toggled by the grid already: toggle only the
     // clicks that changed nothing.
     connect(DBGrid1, &QAbstractItemView::pressed, this, [this](const QModelIndex &index) {
-        m_marcaPressionada = MemTable1->valueAt(index.row(), MemTable1->FindFieldIndex(kCheck));
+        m_checkPressed = MemTable1->valueAt(index.row(), MemTable1->FindFieldIndex(kCheck));
     });
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const QVariant agora = MemTable1->valueAt(index.row(), MemTable1->FindFieldIndex(kCheck));
-        if (agora == m_marcaPressionada)
+        if (agora == m_checkPressed)
             DBGrid1CellClick(index);
     });
 }

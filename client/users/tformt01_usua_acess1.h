@@ -41,5 +41,5 @@ private:
     void PreparaTabela();
     void PreparaRegistros();
     void MarcaDesmarca(bool pAcao);
-    QVariant m_marcaPressionada;
+    QVariant m_checkPressed;
 };

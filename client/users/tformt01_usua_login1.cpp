@@ -114,9 +114,9 @@ QString TFormT01_USUA_Login1::hintText()
 void TFormT01_USUA_Login1::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_exibido)
+    if (m_shown)
         return;
-    m_exibido = true;
+    m_shown = true;
     // The show and activation steps open dialogs of their own: run them once this window is up.
     remote::singleShotWhenIdle(0, this, [this] {
         FormShow();

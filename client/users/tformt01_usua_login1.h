@@ -49,5 +49,5 @@ private:
     void DesligaDicaSenha();
     void askUpdate(bool nova);
     static bool showDefaultHint(QWidget *parent, const QString &tip);
-    bool m_exibido = false;
+    bool m_shown = false;
 };

@@ -23,7 +23,7 @@ const RegisterDef &users()
         .printAction = QStringLiteral("REL4_RelacaoUsuarios"),
         .reportScreen = QStringLiteral("TFormT01_USUA_Relat1"),
         .printHint = QStringLiteral("Imprime a relação dos usuários."),
-        .colunas = {{QStringLiteral("T01_Usuario"), QStringLiteral("Nome do Usuário"), 0}},
+        .columns = {{QStringLiteral("T01_Usuario"), QStringLiteral("Nome do Usuário"), 0}},
         .panelBoxSize = QSize(370, 180),
         .fields = {{QStringLiteral("T01_NumUsuario"), FieldType::Integer, 0, {}},
                    {QStringLiteral("T01_Usuario"), FieldType::String, 20, {}},

@@ -108,7 +108,7 @@ void TestMaterialAnalyses::lists()
         combo->setCurrentIndex(combo->findText(grupo));
         QVERIFY(combo->currentIndex() > 0);
     }
-    if (QLineEdit *e = screen->texto(QStringLiteral("frLocal"))) {
+    if (QLineEdit *e = screen->textEdit(QStringLiteral("frLocal"))) {
         QCOMPARE(screen->focusWidget(), e);
         e->setText(local);
     }

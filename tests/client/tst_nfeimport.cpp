@@ -138,7 +138,7 @@ void TestNfeImport::reads()
     QCOMPARE(nota.issuer, emitente);
     QCOMPARE(nota.document, documento);
     QStringList lidos;
-    for (const NfeItem &i : nota.itens)
+    for (const NfeItem &i : nota.items)
         lidos << QStringList{i.product,
                              i.unit,
                              i.barcode,

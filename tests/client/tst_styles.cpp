@@ -164,7 +164,7 @@ private slots:
         TDataSource source(QStringLiteral("DS"));
         source.setDataSet(&table);
         TDBGrid grid(QStringLiteral("DBGrid1"));
-        grid.setColumns({{.campo = QStringLiteral("Check"), .title = QString(), .width = 40}});
+        grid.setColumns({{.field = QStringLiteral("Check"), .title = QString(), .width = 40}});
         grid.setDataSource(&source);
         grid.resize(200, 200);
         grid.show();
@@ -242,7 +242,7 @@ private slots:
         TDataSource source(QStringLiteral("DS"));
         source.setDataSet(&table);
         TDBGrid grid(QStringLiteral("DBGrid1"));
-        grid.setColumns({{.campo = QStringLiteral("Nome"), .title = QStringLiteral("Nome")}});
+        grid.setColumns({{.field = QStringLiteral("Nome"), .title = QStringLiteral("Nome")}});
         grid.setDataSource(&source);
         grid.resize(300, 200);
         grid.show();
