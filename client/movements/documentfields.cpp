@@ -436,7 +436,7 @@ void DocumentFields::updateTotal()
     frTotalNota->setText(formats::formatFloat(formats::displayMask(DM->vCasasDecVal), total));
 }
 
-bool DocumentFields::grava()
+bool DocumentFields::save()
 {
     MemTable *cab = headerTable();
     if (!cab)

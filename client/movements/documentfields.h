@@ -59,7 +59,7 @@ public:
     void addItem();
     void deleteItem();
     // OK: the whole document to the server; false when it failed (the user was told).
-    bool grava();
+    bool save();
     // The field the browse focuses once an edit screen is shown; empty party combos reload.
     void focusInitialEdit();
     void reloadParty(int indice);

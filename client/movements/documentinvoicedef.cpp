@@ -37,9 +37,9 @@ void assinatura(ReportBand &b, const QString &campo, int linha)
             << field(campo, 0).setAlign(Align::Center).setBold().at(linha + 1);
 }
 
-TConsultaDef consulta(const char *nome, const QString &title, const QString &rotulo, int flag,
-                      TConsultaDef::Call chamada, bool desativados, bool apara,
-                      QList<TDBGrid::Column> colunas)
+TConsultaDef lookup(const char *nome, const QString &title, const QString &rotulo, int flag,
+                    TConsultaDef::Call chamada, bool desativados, bool apara,
+                    QList<TDBGrid::Column> colunas)
 {
     TConsultaDef c;
     c.name = QLatin1String(nome);
@@ -47,7 +47,7 @@ TConsultaDef consulta(const char *nome, const QString &title, const QString &rot
     c.label = rotulo;
     c.flag = flag;
     c.call = chamada;
-    c.desativados = desativados;
+    c.includeDisabled = desativados;
     c.trimFilter = apara;
     c.columns = std::move(colunas);
     // Every document look-up shows its date centred.
@@ -88,12 +88,12 @@ DocumentInvoiceDef pedido()
                           << field(QStringLiteral("T11_Total"), 73, 15).right().setMask(Mask::Val);
     totalDaNota(d.layout.summary, QStringLiteral("T11_Total"), 73, 15, 1);
     observacoes(d.layout.summary, QStringLiteral("T10"), 0, 2);
-    d.consulta = consulta("FormT10_PEDI_Consul", QStringLiteral("Consulta Pedidos de Compras"),
-                          QStringLiteral("Informe o número do pedido ou as iniciais do fornecedor"),
-                          proto::FlagListaPedidos, TConsultaDef::Call::Parametros, false, true,
-                          {{QStringLiteral("T10_NumPedido"), QStringLiteral("Número")},
-                           {QStringLiteral("T10_Data"), QStringLiteral("Data")},
-                           {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
+    d.lookup = lookup("FormT10_PEDI_Consul", QStringLiteral("Consulta Pedidos de Compras"),
+                      QStringLiteral("Informe o número do pedido ou as iniciais do fornecedor"),
+                      proto::FlagListaPedidos, TConsultaDef::Call::Parametros, false, true,
+                      {{QStringLiteral("T10_NumPedido"), QStringLiteral("Número")},
+                       {QStringLiteral("T10_Data"), QStringLiteral("Data")},
+                       {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
     d.numberField = QStringLiteral("T10_NumPedido");
     return d;
 }
@@ -133,13 +133,13 @@ DocumentInvoiceDef entrada()
         << field(QStringLiteral("T13_Valor"), 60, 12).right().setMask(Mask::Val).at(1);
     totalDaNota(d.layout.summary, QStringLiteral("T13_Total"), 73, 15, 1);
     observacoes(d.layout.summary, QStringLiteral("T12"), 0, 2);
-    d.consulta = consulta("FormT12_ENTR_Consul", QStringLiteral("Consulta Notas de Entradas"),
-                          QStringLiteral("Informe o número da nota  ou as iniciais do fornecedor"),
-                          proto::FlagListaEntradas, TConsultaDef::Call::Tabela, false, true,
-                          {{QStringLiteral("T12_NumEntrada"), QStringLiteral("Número")},
-                           {QStringLiteral("T12_Data"), QStringLiteral("Data")},
-                           {QStringLiteral("T12_NF"), QStringLiteral("Documento")},
-                           {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
+    d.lookup = lookup("FormT12_ENTR_Consul", QStringLiteral("Consulta Notas de Entradas"),
+                      QStringLiteral("Informe o número da nota  ou as iniciais do fornecedor"),
+                      proto::FlagListaEntradas, TConsultaDef::Call::Tabela, false, true,
+                      {{QStringLiteral("T12_NumEntrada"), QStringLiteral("Número")},
+                       {QStringLiteral("T12_Data"), QStringLiteral("Data")},
+                       {QStringLiteral("T12_NF"), QStringLiteral("Documento")},
+                       {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
     d.numberField = QStringLiteral("T12_NumEntrada");
     return d;
 }
@@ -173,14 +173,14 @@ DocumentInvoiceDef requisicao()
     d.layout.summary.items
         << sum(QStringLiteral("T15_Qtd"), m + 51, 12, Mask::Qtd).setBold().setUnderline().at(1);
     observacoes(d.layout.summary, QStringLiteral("T14"), m, 2);
-    d.consulta =
-        consulta("FormT14_REQU_Consul", QStringLiteral("Consulta Requisições"),
-                 QStringLiteral("Informe o número da nota ou as iniciais do requisitante"),
-                 proto::FlagListaRequisicoes, TConsultaDef::Call::Parametros, false, true,
-                 {{QStringLiteral("T14_NumRequis"), QStringLiteral("Número")},
-                  {QStringLiteral("T14_Data"), QStringLiteral("Data")},
-                  // The employee who asked for the material, not the user who keyed it.
-                  {QStringLiteral("T22_Funcionario"), QStringLiteral("Nome do Requisitante")}});
+    d.lookup =
+        lookup("FormT14_REQU_Consul", QStringLiteral("Consulta Requisições"),
+               QStringLiteral("Informe o número da nota ou as iniciais do requisitante"),
+               proto::FlagListaRequisicoes, TConsultaDef::Call::Parametros, false, true,
+               {{QStringLiteral("T14_NumRequis"), QStringLiteral("Número")},
+                {QStringLiteral("T14_Data"), QStringLiteral("Data")},
+                // The employee who asked for the material, not the user who keyed it.
+                {QStringLiteral("T22_Funcionario"), QStringLiteral("Nome do Requisitante")}});
     d.numberField = QStringLiteral("T14_NumRequis");
     return d;
 }
@@ -226,13 +226,12 @@ DocumentInvoiceDef saida()
     totalDaNota(d.layout.summary, QStringLiteral("T17_Total"), 74, 14, 1);
     assinatura(d.layout.summary, QStringLiteral("T22_Funcionario"), 4);
     observacoes(d.layout.summary, QStringLiteral("T16"), 0, 6);
-    d.consulta =
-        consulta("FormT16_SAID_Consul", QStringLiteral("Consulta Notas de Saídas"),
-                 QStringLiteral("Informe o número da nota ou as iniciais do centro de custo"),
-                 proto::FlagListaSaidas, TConsultaDef::Call::Tabela, true, false,
-                 {{QStringLiteral("T16_NumSaida"), QStringLiteral("Número")},
-                  {QStringLiteral("T16_Data"), QStringLiteral("Data")},
-                  {QStringLiteral("T07_CentroCusto"), QStringLiteral("Centro de Custo")}});
+    d.lookup = lookup("FormT16_SAID_Consul", QStringLiteral("Consulta Notas de Saídas"),
+                      QStringLiteral("Informe o número da nota ou as iniciais do centro de custo"),
+                      proto::FlagListaSaidas, TConsultaDef::Call::Tabela, true, false,
+                      {{QStringLiteral("T16_NumSaida"), QStringLiteral("Número")},
+                       {QStringLiteral("T16_Data"), QStringLiteral("Data")},
+                       {QStringLiteral("T07_CentroCusto"), QStringLiteral("Centro de Custo")}});
     d.numberField = QStringLiteral("T16_NumSaida");
     return d;
 }
@@ -266,12 +265,12 @@ DocumentInvoiceDef perda()
     d.layout.summary.items << label(QStringLiteral("Observações:"), 0, 14).setBold().at(1);
     totalDaNota(d.layout.summary, QStringLiteral("T19_Total"), 74, 14, 1);
     observacoes(d.layout.summary, QStringLiteral("T18"), 0, 2);
-    d.consulta = consulta("FormT18_PERD_Consul", QStringLiteral("Consulta Perdas"),
-                          QStringLiteral("Informe o número da perda ou as iniciais do material"),
-                          proto::FlagListaPerdas, TConsultaDef::Call::Parametros, false, true,
-                          {{QStringLiteral("T18_NumPerda"), QStringLiteral("Número")},
-                           {QStringLiteral("T18_Data"), QStringLiteral("Data")},
-                           {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
+    d.lookup = lookup("FormT18_PERD_Consul", QStringLiteral("Consulta Perdas"),
+                      QStringLiteral("Informe o número da perda ou as iniciais do material"),
+                      proto::FlagListaPerdas, TConsultaDef::Call::Parametros, false, true,
+                      {{QStringLiteral("T18_NumPerda"), QStringLiteral("Número")},
+                       {QStringLiteral("T18_Data"), QStringLiteral("Data")},
+                       {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
     d.numberField = QStringLiteral("T18_NumPerda");
     return d;
 }
@@ -302,13 +301,12 @@ DocumentInvoiceDef emprestimo()
                           << field(QStringLiteral("T04_Unidade"), 54, 7).right().at(1);
     assinatura(d.layout.summary, QStringLiteral("T22_Funcionario"), 2);
     observacoes(d.layout.summary, QStringLiteral("T20"), 0, 4);
-    d.consulta =
-        consulta("FormT20_EMPR_Consul", QStringLiteral("Consulta Empréstimos"),
-                 QStringLiteral("Informe o número do empréstimo ou as iniciais do material"),
-                 proto::FlagListaEmprestimos, TConsultaDef::Call::Parametros, false, true,
-                 {{QStringLiteral("T20_NumEmprest"), QStringLiteral("Número")},
-                  {QStringLiteral("T20_Data"), QStringLiteral("Data")},
-                  {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
+    d.lookup = lookup("FormT20_EMPR_Consul", QStringLiteral("Consulta Empréstimos"),
+                      QStringLiteral("Informe o número do empréstimo ou as iniciais do material"),
+                      proto::FlagListaEmprestimos, TConsultaDef::Call::Parametros, false, true,
+                      {{QStringLiteral("T20_NumEmprest"), QStringLiteral("Número")},
+                       {QStringLiteral("T20_Data"), QStringLiteral("Data")},
+                       {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
     d.numberField = QStringLiteral("T20_NumEmprest");
     return d;
 }

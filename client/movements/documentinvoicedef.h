@@ -27,8 +27,8 @@ struct DocumentInvoiceDef {
     QStringList quantityFields; // display masks of quantities
     QStringList valueFields;    // and of values and totals
     report::ReportLayout layout;
-    TConsultaDef consulta; // the look-up dialog
-    QString numberField;   // the number column the look-up's pick gives
+    TConsultaDef lookup; // the look-up dialog
+    QString numberField; // the number column the look-up's pick gives
 };
 
 // The kinds, by table code; null for any other code.

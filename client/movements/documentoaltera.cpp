@@ -30,5 +30,5 @@ void TFormDocumento_Altera::BotaoExcluiItemClick()
 
 void TFormDocumento_Altera::BotaoOKClick()
 {
-    fields->grava();
+    fields->save();
 }

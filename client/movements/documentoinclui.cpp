@@ -41,5 +41,5 @@ void TFormDocumento_Inclui::BotaoExcluiItemClick()
 
 void TFormDocumento_Inclui::BotaoOKClick()
 {
-    fields->grava();
+    fields->save();
 }

@@ -9,7 +9,7 @@ class TFormNotaConsul : public TFormModal_Consultas1 {
     Q_OBJECT
 public:
     explicit TFormNotaConsul(const DocumentInvoiceDef &def, QWidget *parent = nullptr)
-        : TFormModal_Consultas1(def.consulta, parent)
+        : TFormModal_Consultas1(def.lookup, parent)
     {}
 
 public slots:

@@ -54,7 +54,7 @@ QString TFormRelNota::rotina() const
     return m_def.className.mid(1);
 }
 
-int TFormRelNota::numero() const
+int TFormRelNota::documentNumber() const
 {
     bool ok = false;
     const int n = frNumNota->text().trimmed().toInt(&ok);
@@ -68,7 +68,7 @@ void TFormRelNota::FormActivate()
         return;
     m_activated = true;
     // Opened with a number: the preview, once the screen stands.
-    if (numero() > 0)
+    if (documentNumber() > 0)
         QTimer::singleShot(0, BotaoVisualiza, &QPushButton::click);
 }
 
@@ -99,7 +99,7 @@ bool TFormRelNota::Validacao()
         [&] {
             waitCursor();
             // The query takes the number as read, never the text as typed.
-            const int n = numero();
+            const int n = documentNumber();
             if (n == 0)
                 throw KelvadroError(m_def.noNumberMsg);
             ppDBPipeline1 = nullptr;
@@ -168,7 +168,7 @@ void TFormRelNota::setReportTitle()
         if (f.isValid())
             documento = f.AsString();
     }
-    ppRelator = documentInvoiceTitle(m_def, numero(), documento);
+    ppRelator = documentInvoiceTitle(m_def, documentNumber(), documento);
 }
 
 void TFormRelNota::ppReport1BeforePrint()

@@ -38,7 +38,7 @@ protected:
 
 private:
     // The number typed, when it reads as a whole number (0 otherwise).
-    int numero() const;
+    int documentNumber() const;
     void setReportTitle();
 
     const DocumentInvoiceDef &m_def;

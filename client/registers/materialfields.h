@@ -18,7 +18,7 @@ public:
     explicit MaterialPhoto(const QString &name, QWidget *parent = nullptr);
     // An empty array clears the picture; true when the bytes were shown.
     bool display(const QByteArray &jpeg);
-    void limpa() { display({}); }
+    void clearPhoto() { display({}); }
     bool hasPhoto() const { return !m_photo.isNull(); }
     QSize photoSize() const { return m_photo.size(); }
 

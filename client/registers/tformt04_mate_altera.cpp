@@ -82,7 +82,7 @@ void TFormT04_MATE_Altera::BotaoLocalizaFotoClick()
 void TFormT04_MATE_Altera::BotaoExcluiItemClick()
 {
     fields.photo->hide();
-    fields.photo->limpa();
+    fields.photo->clearPhoto();
     MemFoto->Close();
     MemFoto->Open();
     m_photoRead = true;

@@ -39,7 +39,7 @@ void TFormT04_MATE_Inclui::NovoRegistro()
     MemTable1->Append();
     for (const char *campo : {"T04_Peso", "T04_EstqMinimo", "T04_EstqIdeal"})
         MemTable1->FieldByName(QLatin1String(campo)).setAsFloat(0);
-    fields.photo->limpa();
+    fields.photo->clearPhoto();
     frNome->setFocus();
 }
 
@@ -52,7 +52,7 @@ void TFormT04_MATE_Inclui::BotaoLocalizaFotoClick()
 
 void TFormT04_MATE_Inclui::BotaoExcluiItemClick()
 {
-    fields.photo->limpa();
+    fields.photo->clearPhoto();
     MemFoto->Close();
     MemFoto->Open();
 }

@@ -205,11 +205,11 @@ void TFormModal_Consultas1::definedQuery()
         p.vData1 = QDate::currentDate();
         p.vData2 = QDate::currentDate();
         p.vRotina = objectName();
-        p.vBoolean = m_def.desativados;
+        p.vBoolean = m_def.includeDisabled;
         FuncTAB_GERAL::ConsultaParametros(p);
     } else {
         FuncTAB_GERAL::ConsultaTabela(MemTable1, m_def.flag, filtro, objectName(),
-                                      m_def.desativados);
+                                      m_def.includeDisabled);
     }
 }
 

@@ -27,7 +27,7 @@ struct TConsultaDef {
     QString label; // filter prompt (Label1)
     int flag = 0;
     Call call = Call::Tabela;
-    bool desativados = false;
+    bool includeDisabled = false;
     bool trimFilter = false; // send the filter trimmed (else as typed)
     QList<TDBGrid::Column> columns;
     // Columns shown with the quantity mask once rows came.

@@ -10,7 +10,7 @@ const TConsultaDef &TFormT04_MATE_Consul::description()
         .label = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
         .flag = proto::FlagMateriais,
         .call = TConsultaDef::Call::Tabela,
-        .desativados = false, // deactivated materials are not offered
+        .includeDisabled = false, // deactivated materials are not offered
         .trimFilter = false,
         .columns = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},
                     {QStringLiteral("T04_CodBarra"), QStringLiteral("Cód. Barras")},

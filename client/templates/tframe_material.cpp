@@ -134,10 +134,10 @@ bool TFrame_Material::hasFetchedCode() const
 void TFrame_Material::clear()
 {
     frCodBarras->clear();
-    limpa();
+    clearFetched();
 }
 
-void TFrame_Material::limpa()
+void TFrame_Material::clearFetched()
 {
     m_fetchedCode.clear();
     frMaterial->clear();
@@ -169,7 +169,7 @@ void TFrame_Material::frCodBarrasExit()
     bool ok = false;
     const int numero = codigo.toInt(&ok);
     if (!ok || numero == 0)
-        limpa();
+        clearFetched();
     if (codigo.trimmed().isEmpty())
         return;
     // A hidden, disabled or closing screen does not ask the server.

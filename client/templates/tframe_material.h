@@ -51,7 +51,7 @@ public slots:
     virtual void frCodBarrasExit();
 
 private:
-    void limpa();
+    void clearFetched();
     void leaveCode();
 
     QAction *m_button = nullptr;

@@ -373,7 +373,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     tela.frNumNota->setFocus();
     QTest::keyClick(tela.frNumNota, Qt::Key_F3);
     TFormModal_Consultas1::setModalRunner(nullptr);
-    QCOMPARE(dialogo, documentInvoice(flag)->consulta.name);
+    QCOMPARE(dialogo, documentInvoice(flag)->lookup.name);
     QCOMPARE(colunas, titulos);
     QCOMPARE(alinhamentoData & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter)); // the date
     vistos.sort();
