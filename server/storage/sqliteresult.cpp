@@ -1,7 +1,6 @@
 // Turning SQLite rows into a typed dataset.
 #include "server/storage/sqliteconnection.h"
 
-#include "protocol/memoryallowance.h"
 #include "server/storage/datetext.h"
 
 #include <charconv>
@@ -210,8 +209,6 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
     const std::size_t rowBytes =
         sizeof(std::vector<Value>) + Header + std::size_t(n) * sizeof(Value);
     std::size_t bytes = 0;
-    std::size_t counted = 0;
-    constexpr std::size_t CountStep = std::size_t(1) << 20;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (observer && into->size() == BlockRows) {
@@ -298,14 +295,7 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
         }
         if (maxBytes && bytes > maxBytes)
             throw ResultTooLarge("result too large");
-        // The rows count against the memory the server's requests share, a megabyte at a
-        // time; a result that does not fit ends the query with the reason for the user.
-        if (bytes - counted >= CountStep) {
-            proto::takeMemory(bytes - counted);
-            counted = bytes;
-        }
     }
-    proto::takeMemory(bytes - counted);
     if (rc != SQLITE_DONE)
         throwSqlite(sqlite3_db_handle(st), rc, {});
 

@@ -263,14 +263,6 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
                              " where x < 300000) select x, 'MATERIAL DE CONSUMO ' || x from c"},
                   {"Usuario", "ADMIN"}}),
         refusal);
-    // Rows read from the database count too: about 1.4 MB of reply text, but 150,000 rows
-    // held at once take several times the bound.
-    QCOMPARE(resposta(server.port(), GroupGeral, EvConsulta,
-                      {{"Flag", FlagSQL},
-                       {"Filtro", "with recursive c(x) as (select 1 union all select x + 1 from c"
-                                  " where x < 150000) select x from c"},
-                       {"Usuario", "ADMIN"}}),
-             refusal);
     QCOMPARE(login(server.port()), std::string("1"));
 }
 
