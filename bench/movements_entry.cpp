@@ -112,7 +112,7 @@ int main(int argc, char **argv)
         tela.resize(1200, 900);
         tela.show();
         tela.BotaoInclui->click();
-        auto *ins = tela.PanelBox->findChild<TFormDocumento_Inclui *>();
+        auto *ins = tela.PanelBox->findChild<DocumentInsertForm *>();
         DocumentFields *c = ins->fields;
         c->combos[0]->setCurrentIndex(c->combos[0]->findData(1));
         emit c->combos[0]->activated(c->combos[0]->currentIndex());

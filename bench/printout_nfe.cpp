@@ -12,8 +12,8 @@
 #include <QTextStream>
 
 #include "bench/client_tools.h"
+#include "client/movements/invoicereportform.h"
 #include "client/movements/nfexml.h"
-#include "client/movements/tformrelnota.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "tests/common/serverprocess.h"
 #include "tests/common/testserver.h"

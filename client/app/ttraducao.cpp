@@ -5,14 +5,14 @@
 
 namespace {
 
-struct Texto {
+struct TranslatedText {
     const char *context;
     const char *source;
     const char *text;
 };
 
 // The buttons of Qt's standard dialogs, as the platform themes name them.
-const Texto kTextos[] = {
+const TranslatedText kTranslations[] = {
     {"QPlatformTheme", "OK", "OK"},
     {"QPlatformTheme", "&Yes", "&Sim"},
     {"QPlatformTheme", "&No", "&Não"},
@@ -35,7 +35,7 @@ QString TTraducao::translate(const char *context, const char *sourceText, const 
 {
     if (!context || !sourceText)
         return {};
-    for (const Texto &t : kTextos) {
+    for (const TranslatedText &t : kTranslations) {
         if (qstrcmp(context, t.context) == 0 && qstrcmp(sourceText, t.source) == 0)
             return QString::fromUtf8(t.text);
     }

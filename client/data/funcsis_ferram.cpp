@@ -71,18 +71,18 @@ bool checkNumber(const QString &texto, int length, bool letters, const QVector<i
 }
 } // namespace
 
-QString Criptografa(const QString &Modo, const QString &Texto)
+QString Criptografa(const QString &mode, const QString &text)
 {
     try {
-        return QString::fromStdString(proto::Criptografa(Modo.toStdString(), Texto.toStdString()));
+        return QString::fromStdString(proto::Criptografa(mode.toStdString(), text.toStdString()));
     } catch (const std::exception &e) {
         throw KelvadroError(QString::fromUtf8(e.what()));
     }
 }
 
-bool ValidaEmail(const QString &Texto)
+bool ValidaEmail(const QString &text)
 {
-    QString s = Texto.toUpper().trimmed();
+    QString s = text.toUpper().trimmed();
     const int at = int(s.indexOf(QLatin1Char('@'))); // 0-based: the name needs one character
     if (at < 1)
         return false;
@@ -92,20 +92,20 @@ bool ValidaEmail(const QString &Texto)
     return s.indexOf(QLatin1Char('.')) >= 2;
 }
 
-bool ValidaCPFCNPJ(const QString &Texto)
+bool ValidaCPFCNPJ(const QString &text)
 {
-    return withoutSeparators(Texto).size() == 14 ? ValidaCNPJ(Texto) : ValidaCPF(Texto);
+    return withoutSeparators(text).size() == 14 ? ValidaCNPJ(text) : ValidaCPF(text);
 }
 
-bool ValidaCPF(const QString &Texto)
+bool ValidaCPF(const QString &text)
 {
-    return checkNumber(Texto, 11, false, {10, 9, 8, 7, 6, 5, 4, 3, 2},
+    return checkNumber(text, 11, false, {10, 9, 8, 7, 6, 5, 4, 3, 2},
                        {11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 
-bool ValidaCNPJ(const QString &Texto)
+bool ValidaCNPJ(const QString &text)
 {
-    return checkNumber(Texto, 14, true, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
+    return checkNumber(text, 14, true, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
                        {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
 }
 

@@ -7,18 +7,18 @@ namespace FuncSIS_FERRAM {
 
 // Mode "C" enciphers (a new start value each call); any other mode deciphers. A text that
 // cannot be deciphered raises KelvadroError.
-QString Criptografa(const QString &Modo, const QString &Texto);
+QString Criptografa(const QString &mode, const QString &text);
 
-bool ValidaEmail(const QString &Texto);
+bool ValidaEmail(const QString &text);
 // Separators (anything but letters and digits) are ignored. 14 characters left are checked as a
 // CNPJ, anything else as a CPF. A blank field counts as valid; any other text without a number
 // in it does not.
-bool ValidaCPFCNPJ(const QString &Texto);
+bool ValidaCPFCNPJ(const QString &text);
 // 11 digits.
-bool ValidaCPF(const QString &Texto);
+bool ValidaCPF(const QString &text);
 // 12 digits or upper-case letters (the alphanumeric CNPJ), then 2 check digits; each character
 // weighs its code minus that of '0'.
-bool ValidaCNPJ(const QString &Texto);
+bool ValidaCNPJ(const QString &text);
 
 // Waits half a second, then "hhmmss" + Sufixo (24-hour clock).
 QString NomeArquivoHorario(const QString &Sufixo);

@@ -1,6 +1,6 @@
 #pragma once
 // The two conversions: an order into an entry, a requisition into an exit.
-#include "client/movements/documentoconver.h"
+#include "client/movements/documentconvertform.h"
 
 namespace kconversions {
 

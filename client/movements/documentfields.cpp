@@ -49,8 +49,8 @@ bool avisoEstoqueMinimo()
 
 } // namespace
 
-DocumentFields::DocumentFields(const DocumentDef &def, TModeloFormulario *tela,
-                               TDataSource *headerTable, bool editing)
+DocumentFields::DocumentFields(const DocumentDef &def, FormScreen *tela, TDataSource *headerTable,
+                               bool editing)
     : QObject(tela), m_def(def), m_screen(tela), m_header(headerTable), m_editing(editing)
 {
     QWidget *painel = tela->Panel1;

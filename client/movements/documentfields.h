@@ -10,7 +10,7 @@
 #include "client/templates/calcedit.h"
 #include "client/templates/dbgrid.h"
 #include "client/templates/dblookupcombo.h"
-#include "client/templates/modeloformulario.h"
+#include "client/templates/formscreen.h"
 #include "client/templates/tframe_material.h"
 
 #include <QDateEdit>
@@ -25,7 +25,7 @@ class DocumentFields : public QObject {
 public:
     // Builds the controls into the screen's panel; `headerTable` is the header's data source
     // (the insert screen's own table, or the browse's list on the edit screen).
-    DocumentFields(const DocumentDef &def, TModeloFormulario *tela, TDataSource *headerTable,
+    DocumentFields(const DocumentDef &def, FormScreen *tela, TDataSource *headerTable,
                    bool editing);
 
     const DocumentDef &def() const { return m_def; }
@@ -79,7 +79,7 @@ private:
     MemTable *headerTable() const { return m_header->DataSet(); }
 
     const DocumentDef &m_def;
-    TModeloFormulario *m_screen;
+    FormScreen *m_screen;
     TDataSource *m_header;
     bool m_editing;
 };

@@ -37,11 +37,11 @@ void assinatura(ReportBand &b, const QString &campo, int linha)
             << field(campo, 0).setAlign(Align::Center).setBold().at(linha + 1);
 }
 
-TConsultaDef lookup(const char *nome, const QString &title, const QString &rotulo, int flag,
-                    TConsultaDef::Call chamada, bool desativados, bool apara,
-                    QList<TDBGrid::Column> colunas)
+LookupDialogDef lookup(const char *nome, const QString &title, const QString &rotulo, int flag,
+                       LookupDialogDef::Call chamada, bool desativados, bool apara,
+                       QList<TDBGrid::Column> colunas)
 {
-    TConsultaDef c;
+    LookupDialogDef c;
     c.name = QLatin1String(nome);
     c.title = title;
     c.label = rotulo;
@@ -90,7 +90,7 @@ DocumentInvoiceDef pedido()
     observacoes(d.layout.summary, QStringLiteral("T10"), 0, 2);
     d.lookup = lookup("FormT10_PEDI_Consul", QStringLiteral("Consulta Pedidos de Compras"),
                       QStringLiteral("Informe o número do pedido ou as iniciais do fornecedor"),
-                      proto::FlagListaPedidos, TConsultaDef::Call::Parametros, false, true,
+                      proto::FlagListaPedidos, LookupDialogDef::Call::Parametros, false, true,
                       {{QStringLiteral("T10_NumPedido"), QStringLiteral("Número")},
                        {QStringLiteral("T10_Data"), QStringLiteral("Data")},
                        {QStringLiteral("T08_Fornecedor"), QStringLiteral("Fornecedor")}});
@@ -135,7 +135,7 @@ DocumentInvoiceDef entrada()
     observacoes(d.layout.summary, QStringLiteral("T12"), 0, 2);
     d.lookup = lookup("FormT12_ENTR_Consul", QStringLiteral("Consulta Notas de Entradas"),
                       QStringLiteral("Informe o número da nota  ou as iniciais do fornecedor"),
-                      proto::FlagListaEntradas, TConsultaDef::Call::Tabela, false, true,
+                      proto::FlagListaEntradas, LookupDialogDef::Call::Tabela, false, true,
                       {{QStringLiteral("T12_NumEntrada"), QStringLiteral("Número")},
                        {QStringLiteral("T12_Data"), QStringLiteral("Data")},
                        {QStringLiteral("T12_NF"), QStringLiteral("Documento")},
@@ -176,7 +176,7 @@ DocumentInvoiceDef requisicao()
     d.lookup =
         lookup("FormT14_REQU_Consul", QStringLiteral("Consulta Requisições"),
                QStringLiteral("Informe o número da nota ou as iniciais do requisitante"),
-               proto::FlagListaRequisicoes, TConsultaDef::Call::Parametros, false, true,
+               proto::FlagListaRequisicoes, LookupDialogDef::Call::Parametros, false, true,
                {{QStringLiteral("T14_NumRequis"), QStringLiteral("Número")},
                 {QStringLiteral("T14_Data"), QStringLiteral("Data")},
                 // The employee who asked for the material, not the user who keyed it.
@@ -228,7 +228,7 @@ DocumentInvoiceDef saida()
     observacoes(d.layout.summary, QStringLiteral("T16"), 0, 6);
     d.lookup = lookup("FormT16_SAID_Consul", QStringLiteral("Consulta Notas de Saídas"),
                       QStringLiteral("Informe o número da nota ou as iniciais do centro de custo"),
-                      proto::FlagListaSaidas, TConsultaDef::Call::Tabela, true, false,
+                      proto::FlagListaSaidas, LookupDialogDef::Call::Tabela, true, false,
                       {{QStringLiteral("T16_NumSaida"), QStringLiteral("Número")},
                        {QStringLiteral("T16_Data"), QStringLiteral("Data")},
                        {QStringLiteral("T07_CentroCusto"), QStringLiteral("Centro de Custo")}});
@@ -267,7 +267,7 @@ DocumentInvoiceDef perda()
     observacoes(d.layout.summary, QStringLiteral("T18"), 0, 2);
     d.lookup = lookup("FormT18_PERD_Consul", QStringLiteral("Consulta Perdas"),
                       QStringLiteral("Informe o número da perda ou as iniciais do material"),
-                      proto::FlagListaPerdas, TConsultaDef::Call::Parametros, false, true,
+                      proto::FlagListaPerdas, LookupDialogDef::Call::Parametros, false, true,
                       {{QStringLiteral("T18_NumPerda"), QStringLiteral("Número")},
                        {QStringLiteral("T18_Data"), QStringLiteral("Data")},
                        {QStringLiteral("T04_Material"), QStringLiteral("Material")}});
@@ -303,7 +303,7 @@ DocumentInvoiceDef emprestimo()
     observacoes(d.layout.summary, QStringLiteral("T20"), 0, 4);
     d.lookup = lookup("FormT20_EMPR_Consul", QStringLiteral("Consulta Empréstimos"),
                       QStringLiteral("Informe o número do empréstimo ou as iniciais do material"),
-                      proto::FlagListaEmprestimos, TConsultaDef::Call::Parametros, false, true,
+                      proto::FlagListaEmprestimos, LookupDialogDef::Call::Parametros, false, true,
                       {{QStringLiteral("T20_NumEmprest"), QStringLiteral("Número")},
                        {QStringLiteral("T20_Data"), QStringLiteral("Data")},
                        {QStringLiteral("T04_Material"), QStringLiteral("Material")}});

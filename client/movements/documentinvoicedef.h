@@ -1,7 +1,7 @@
 #pragma once
 // The printout of one movement document and its look-up dialog, per kind, as data: texts,
 // how the rows are read (a composed SELECT for code 99, or the kind's own code), the layout,
-// and the look-up's query and columns. TFormRelNota runs any of them.
+// and the look-up's query and columns. InvoiceReportForm runs any of them.
 #include "client/reportengine/reportlayout.h"
 #include "client/templates/tformmodal_consultas1.h"
 
@@ -27,8 +27,8 @@ struct DocumentInvoiceDef {
     QStringList quantityFields; // display masks of quantities
     QStringList valueFields;    // and of values and totals
     report::ReportLayout layout;
-    TConsultaDef lookup; // the look-up dialog
-    QString numberField; // the number column the look-up's pick gives
+    LookupDialogDef lookup; // the look-up dialog
+    QString numberField;    // the number column the look-up's pick gives
 };
 
 // The kinds, by table code; null for any other code.

@@ -1,6 +1,6 @@
 #include "client/movements/documentprintouts.h"
 
-#include "client/movements/tformrelnota.h"
+#include "client/movements/invoicereportform.h"
 #include "client/templates/janelaprincipal.h"
 
 #include <QLineEdit>
@@ -11,7 +11,7 @@ void openDocumentPrintout(int flagTabela, int numero, QWidget *parent)
     if (!def)
         return;
     // Centred on the main window when no other owner is given.
-    TFormRelNota screen(*def, parent ? parent : kwindow::mainWindow());
+    InvoiceReportForm screen(*def, parent ? parent : kwindow::mainWindow());
     if (numero > 0)
         screen.frNumNota->setText(QString::number(numero));
     screen.execute();

@@ -1,11 +1,11 @@
 #pragma once
 // Purchase orders: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT10_PEDI_Altera : public TFormDocumento_Altera {
+class TFormT10_PEDI_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::orders(), parent)
+        : DocumentEditForm(kdocuments::orders(), parent)
     {}
 };

@@ -2,10 +2,10 @@
 // Conversion of a purchase order into an entry.
 #include "client/movements/conversoes.h"
 
-class TFormT10_PEDI_Conver : public TFormDocumento_Conver {
+class TFormT10_PEDI_Conver : public DocumentConvertForm {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Conver(QWidget *parent = nullptr)
-        : TFormDocumento_Conver(kconversions::orderToEntry(), parent)
+        : DocumentConvertForm(kconversions::orderToEntry(), parent)
     {}
 };

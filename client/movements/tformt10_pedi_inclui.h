@@ -1,11 +1,11 @@
 #pragma once
 // Purchase orders: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT10_PEDI_Inclui : public TFormDocumento_Inclui {
+class TFormT10_PEDI_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::orders(), parent)
+        : DocumentInsertForm(kdocuments::orders(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Entries: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT12_ENTR_Altera : public TFormDocumento_Altera {
+class TFormT12_ENTR_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::entries(), parent)
+        : DocumentEditForm(kdocuments::entries(), parent)
     {}
 };

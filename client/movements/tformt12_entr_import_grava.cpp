@@ -44,13 +44,13 @@ bool podeIncluir(const QString &prefixoAcao)
 }
 
 // The texts a new material takes from its item: the item's column and the material's.
-struct TextoDoItem {
+struct ItemToMaterialColumn {
     const char *item;
     const char *material;
 };
-constexpr TextoDoItem TextosDoMaterial[] = {{"T04_Material", "T04_Material"},
-                                            {"T04_Unidade", "T04_Unidade"},
-                                            {"T04_CodBarras", "T04_CodBarra"}};
+constexpr ItemToMaterialColumn kItemToMaterialColumns[] = {{"T04_Material", "T04_Material"},
+                                                           {"T04_Unidade", "T04_Unidade"},
+                                                           {"T04_CodBarras", "T04_CodBarra"}};
 
 } // namespace
 
@@ -182,7 +182,7 @@ void TFormT12_ENTR_Import::prepareMaterial(int linha)
 {
     MemMaterial->Edit();
     MemMaterial->FieldByName(QStringLiteral("T04_NumMaterial")).Clear();
-    for (const TextoDoItem &c : TextosDoMaterial) {
+    for (const ItemToMaterialColumn &c : kItemToMaterialColumns) {
         const QString campo = QLatin1String(c.item);
         QString texto =
             MemTableDet->valueAt(linha, MemTableDet->FindFieldIndex(campo)).toString().trimmed();

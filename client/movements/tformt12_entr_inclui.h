@@ -1,11 +1,11 @@
 #pragma once
 // Entries: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT12_ENTR_Inclui : public TFormDocumento_Inclui {
+class TFormT12_ENTR_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::entries(), parent)
+        : DocumentInsertForm(kdocuments::entries(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Requisitions: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT14_REQU_Altera : public TFormDocumento_Altera {
+class TFormT14_REQU_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::requisitions(), parent)
+        : DocumentEditForm(kdocuments::requisitions(), parent)
     {}
 };

@@ -2,10 +2,10 @@
 // Conversion of a requisition into an exit.
 #include "client/movements/conversoes.h"
 
-class TFormT14_REQU_Conver : public TFormDocumento_Conver {
+class TFormT14_REQU_Conver : public DocumentConvertForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Conver(QWidget *parent = nullptr)
-        : TFormDocumento_Conver(kconversions::requisitionToExit(), parent)
+        : DocumentConvertForm(kconversions::requisitionToExit(), parent)
     {}
 };

@@ -1,19 +1,19 @@
 #pragma once
 // Requisitions: the browse screen, opened in a tab of the main window.
-#include "client/movements/documentoexclui.h"
+#include "client/movements/documentdeleteform.h"
 #include "client/movements/tformt14_requ_altera.h"
 #include "client/movements/tformt14_requ_conver.h"
 #include "client/movements/tformt14_requ_inclui.h"
 
-class TFormT14_REQU_Exclui : public TFormDocumento_Exclui {
+class TFormT14_REQU_Exclui : public DocumentDeleteForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocuments::requisitions(), parent)
+        : DocumentDeleteForm(kdocuments::requisitions(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *createInsert() override { return new TFormT14_REQU_Inclui; }
-    TFormDocumento_Altera *createEdit() override { return new TFormT14_REQU_Altera; }
-    TFormDocumento_Conver *createConversion() override { return new TFormT14_REQU_Conver(this); }
+    DocumentInsertForm *createInsert() override { return new TFormT14_REQU_Inclui; }
+    DocumentEditForm *createEdit() override { return new TFormT14_REQU_Altera; }
+    DocumentConvertForm *createConversion() override { return new TFormT14_REQU_Conver(this); }
 };

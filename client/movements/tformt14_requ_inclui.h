@@ -1,11 +1,11 @@
 #pragma once
 // Requisitions: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT14_REQU_Inclui : public TFormDocumento_Inclui {
+class TFormT14_REQU_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::requisitions(), parent)
+        : DocumentInsertForm(kdocuments::requisitions(), parent)
     {}
 };

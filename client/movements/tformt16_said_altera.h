@@ -1,11 +1,11 @@
 #pragma once
 // Exits: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT16_SAID_Altera : public TFormDocumento_Altera {
+class TFormT16_SAID_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::exits(), parent)
+        : DocumentEditForm(kdocuments::exits(), parent)
     {}
 };

@@ -1,17 +1,17 @@
 #pragma once
 // Exits: the browse screen, opened in a tab of the main window.
-#include "client/movements/documentoexclui.h"
+#include "client/movements/documentdeleteform.h"
 #include "client/movements/tformt16_said_altera.h"
 #include "client/movements/tformt16_said_inclui.h"
 
-class TFormT16_SAID_Exclui : public TFormDocumento_Exclui {
+class TFormT16_SAID_Exclui : public DocumentDeleteForm {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Exclui(QWidget *parent = nullptr)
-        : TFormDocumento_Exclui(kdocuments::exits(), parent)
+        : DocumentDeleteForm(kdocuments::exits(), parent)
     {}
 
 protected:
-    TFormDocumento_Inclui *createInsert() override { return new TFormT16_SAID_Inclui; }
-    TFormDocumento_Altera *createEdit() override { return new TFormT16_SAID_Altera; }
+    DocumentInsertForm *createInsert() override { return new TFormT16_SAID_Inclui; }
+    DocumentEditForm *createEdit() override { return new TFormT16_SAID_Altera; }
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Exits: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT16_SAID_Inclui : public TFormDocumento_Inclui {
+class TFormT16_SAID_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::exits(), parent)
+        : DocumentInsertForm(kdocuments::exits(), parent)
     {}
 };

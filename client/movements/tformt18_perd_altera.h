@@ -1,11 +1,11 @@
 #pragma once
 // Losses: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT18_PERD_Altera : public TFormDocumento_Altera {
+class TFormT18_PERD_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::losses(), parent)
+        : DocumentEditForm(kdocuments::losses(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Losses: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT18_PERD_Inclui : public TFormDocumento_Inclui {
+class TFormT18_PERD_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::losses(), parent)
+        : DocumentInsertForm(kdocuments::losses(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Loans: the edit screen.
-#include "client/movements/documentoaltera.h"
+#include "client/movements/documenteditform.h"
 
-class TFormT20_EMPR_Altera : public TFormDocumento_Altera {
+class TFormT20_EMPR_Altera : public DocumentEditForm {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Altera(QWidget *parent = nullptr)
-        : TFormDocumento_Altera(kdocuments::loans(), parent)
+        : DocumentEditForm(kdocuments::loans(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Loans: the insert screen.
-#include "client/movements/documentoinclui.h"
+#include "client/movements/documentinsertform.h"
 
-class TFormT20_EMPR_Inclui : public TFormDocumento_Inclui {
+class TFormT20_EMPR_Inclui : public DocumentInsertForm {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Inclui(QWidget *parent = nullptr)
-        : TFormDocumento_Inclui(kdocuments::loans(), parent)
+        : DocumentInsertForm(kdocuments::loans(), parent)
     {}
 };

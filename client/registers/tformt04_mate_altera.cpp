@@ -8,7 +8,7 @@
 #include "protocol/tablecodes.h"
 
 TFormT04_MATE_Altera::TFormT04_MATE_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregisters::materials(), parent),
+    : RegisterEditForm(kregisters::materials(), parent),
       MemFoto(MaterialFields::createPhotoTable(this))
 {
     fields.build(Panel1, Campos, DSaltera, QStringLiteral("Foto"));

@@ -2,9 +2,9 @@
 // Materials: the edit screen. It edits the browse's row in place, shows the number, balance
 // and last cost read-only, and reads the material's photograph when it shows.
 #include "client/registers/materialfields.h"
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
-class TFormT04_MATE_Altera : public TFormRegistro_Altera {
+class TFormT04_MATE_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Altera(QWidget *parent = nullptr);

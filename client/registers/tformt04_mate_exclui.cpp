@@ -6,7 +6,7 @@
 
 void TFormT04_MATE_Exclui::BotaoFiltrarClick()
 {
-    TFormRegistro_Exclui::BotaoFiltrarClick();
+    RegisterDeleteForm::BotaoFiltrarClick();
     if (MemTable1->Active() && !MemTable1->IsEmpty()) {
         MemField saldo = MemTable1->FindField(QStringLiteral("T04_Saldo"));
         if (saldo.isValid()) {

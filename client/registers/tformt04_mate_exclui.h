@@ -1,15 +1,15 @@
 #pragma once
 // Materials: the browse screen, opened in a tab of the main window. The filter is required;
 // the balance column follows the configured quantity decimals.
-#include "client/registers/registroexclui.h"
+#include "client/registers/registerdeleteform.h"
 #include "client/registers/tformt04_mate_altera.h"
 #include "client/registers/tformt04_mate_inclui.h"
 
-class TFormT04_MATE_Exclui : public TFormRegistro_Exclui {
+class TFormT04_MATE_Exclui : public RegisterDeleteForm {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregisters::materials(), parent)
+        : RegisterDeleteForm(kregisters::materials(), parent)
     {}
 
 public slots:
@@ -18,6 +18,6 @@ public slots:
     void BotaoAlteraClick() override;
 
 protected:
-    TFormRegistro_Inclui *createInsert() override { return new TFormT04_MATE_Inclui; }
-    TFormRegistro_Altera *createEdit() override { return new TFormT04_MATE_Altera; }
+    RegisterInsertForm *createInsert() override { return new TFormT04_MATE_Inclui; }
+    RegisterEditForm *createEdit() override { return new TFormT04_MATE_Altera; }
 };

@@ -6,7 +6,7 @@
 #include "client/registers/functab_materi.h"
 
 TFormT04_MATE_Inclui::TFormT04_MATE_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregisters::materials(), parent),
+    : RegisterInsertForm(kregisters::materials(), parent),
       MemFoto(MaterialFields::createPhotoTable(this))
 {
     fields.build(Panel1, Campos, DSinclui, QStringLiteral("Image1"));

@@ -2,9 +2,9 @@
 // Materials: the insert screen, with the material's fields and its photograph. A save sends
 // the material and its photo table together and tells the number the server gave.
 #include "client/registers/materialfields.h"
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
-class TFormT04_MATE_Inclui : public TFormRegistro_Inclui {
+class TFormT04_MATE_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT04_MATE_Inclui(QWidget *parent = nullptr);

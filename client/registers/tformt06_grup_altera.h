@@ -1,11 +1,11 @@
 #pragma once
 // Material groups: the edit screen.
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
-class TFormT06_GRUP_Altera : public TFormRegistro_Altera {
+class TFormT06_GRUP_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregisters::groups(), parent)
+        : RegisterEditForm(kregisters::groups(), parent)
     {}
 };

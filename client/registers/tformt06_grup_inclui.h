@@ -1,11 +1,11 @@
 #pragma once
 // Material groups: the insert screen.
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
-class TFormT06_GRUP_Inclui : public TFormRegistro_Inclui {
+class TFormT06_GRUP_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT06_GRUP_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregisters::groups(), parent)
+        : RegisterInsertForm(kregisters::groups(), parent)
     {}
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Cost centres: the edit screen.
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
-class TFormT07_CENC_Altera : public TFormRegistro_Altera {
+class TFormT07_CENC_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregisters::costCentres(), parent)
+        : RegisterEditForm(kregisters::costCentres(), parent)
     {}
 };

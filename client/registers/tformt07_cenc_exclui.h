@@ -1,17 +1,17 @@
 #pragma once
 // Cost centres: the browse screen, opened in a tab of the main window.
-#include "client/registers/registroexclui.h"
+#include "client/registers/registerdeleteform.h"
 #include "client/registers/tformt07_cenc_altera.h"
 #include "client/registers/tformt07_cenc_inclui.h"
 
-class TFormT07_CENC_Exclui : public TFormRegistro_Exclui {
+class TFormT07_CENC_Exclui : public RegisterDeleteForm {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Exclui(QWidget *parent = nullptr)
-        : TFormRegistro_Exclui(kregisters::costCentres(), parent)
+        : RegisterDeleteForm(kregisters::costCentres(), parent)
     {}
 
 protected:
-    TFormRegistro_Inclui *createInsert() override { return new TFormT07_CENC_Inclui; }
-    TFormRegistro_Altera *createEdit() override { return new TFormT07_CENC_Altera; }
+    RegisterInsertForm *createInsert() override { return new TFormT07_CENC_Inclui; }
+    RegisterEditForm *createEdit() override { return new TFormT07_CENC_Altera; }
 };

@@ -1,11 +1,11 @@
 #pragma once
 // Cost centres: the insert screen.
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
-class TFormT07_CENC_Inclui : public TFormRegistro_Inclui {
+class TFormT07_CENC_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT07_CENC_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregisters::costCentres(), parent)
+        : RegisterInsertForm(kregisters::costCentres(), parent)
     {}
 };

@@ -3,7 +3,7 @@
 #include "client/registers/functab_fornec.h"
 
 TFormT08_FORN_Altera::TFormT08_FORN_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregisters::suppliers(), parent)
+    : RegisterEditForm(kregisters::suppliers(), parent)
 {
     fields.build(Panel1, Campos, DSaltera);
 }

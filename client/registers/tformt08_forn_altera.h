@@ -1,9 +1,9 @@
 #pragma once
 // Suppliers: the edit screen, with the supplier's data, address and notes below the name.
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 #include "client/registers/supplierfields.h"
 
-class TFormT08_FORN_Altera : public TFormRegistro_Altera {
+class TFormT08_FORN_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT08_FORN_Altera(QWidget *parent = nullptr);

@@ -3,7 +3,7 @@
 #include "client/registers/functab_fornec.h"
 
 TFormT08_FORN_Inclui::TFormT08_FORN_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregisters::suppliers(), parent)
+    : RegisterInsertForm(kregisters::suppliers(), parent)
 {
     fields.build(Panel1, Campos, DSinclui);
 }

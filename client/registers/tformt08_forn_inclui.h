@@ -1,9 +1,9 @@
 #pragma once
 // Suppliers: the insert screen, with the supplier's data, address and notes below the name.
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 #include "client/registers/supplierfields.h"
 
-class TFormT08_FORN_Inclui : public TFormRegistro_Inclui {
+class TFormT08_FORN_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT08_FORN_Inclui(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 #pragma once
 // Employees: the edit screen.
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
-class TFormT22_FUNC_Altera : public TFormRegistro_Altera {
+class TFormT22_FUNC_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Altera(QWidget *parent = nullptr)
-        : TFormRegistro_Altera(kregisters::employees(), parent)
+        : RegisterEditForm(kregisters::employees(), parent)
     {}
 };

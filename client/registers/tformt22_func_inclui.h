@@ -1,11 +1,11 @@
 #pragma once
 // Employees: the insert screen.
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
-class TFormT22_FUNC_Inclui : public TFormRegistro_Inclui {
+class TFormT22_FUNC_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT22_FUNC_Inclui(QWidget *parent = nullptr)
-        : TFormRegistro_Inclui(kregisters::employees(), parent)
+        : RegisterInsertForm(kregisters::employees(), parent)
     {}
 };

@@ -1,7 +1,7 @@
 #include "client/templates/modelo_altera.h"
 
 TModelo_Altera::TModelo_Altera(const QString &name, QWidget *parent)
-    : TModeloFormulario(name, QSize(370, 132), parent)
+    : FormScreen(name, QSize(370, 132), parent)
 {
     DSaltera = new TDataSource(QStringLiteral("DSaltera"), this);
     frNumero = new DBEdit(QStringLiteral("frNumero"), Panel1);

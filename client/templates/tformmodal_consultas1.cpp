@@ -33,7 +33,7 @@ QFrame *painel(const QString &name, QWidget *parent)
 
 } // namespace
 
-TFormModal_Consultas1::TFormModal_Consultas1(const TConsultaDef &def, QWidget *parent)
+TFormModal_Consultas1::TFormModal_Consultas1(const LookupDialogDef &def, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_def(def)
 {
     setObjectName(def.name);
@@ -197,7 +197,7 @@ void TFormModal_Consultas1::definedQuery()
     const QString filtro = m_def.trimFilter ? frFiltro->text().trimmed() : frFiltro->text();
     // A failed query must not leave the rows of the previous one to be picked unseen.
     MemTable1->Close();
-    if (m_def.call == TConsultaDef::Call::Parametros) {
+    if (m_def.call == LookupDialogDef::Call::Parametros) {
         TParametros p;
         p.vTabela = MemTable1;
         p.vFlagTab = m_def.flag;

@@ -3,7 +3,7 @@
 // rows and picks one. The caller reads the pick from the dialog's MemTable1 after the dialog
 // has ended and before freeing it: a current row (end-of-table flag clear) is the pick; a
 // closed or empty table means nothing was picked. The modal result is never used.
-// What differs between the look-ups (names, captions, query, columns) is a TConsultaDef.
+// What differs between the look-ups (names, captions, query, columns) is a LookupDialogDef.
 #include "client/data/memtable.h"
 #include "client/templates/datasource.h"
 #include "client/templates/dbgrid.h"
@@ -16,7 +16,7 @@
 #include <functional>
 
 // One look-up dialog as data.
-struct TConsultaDef {
+struct LookupDialogDef {
     enum class Call {
         Tabela,     // ConsultaTabela: the period sent is today to tomorrow
         Parametros, // ConsultaParametros: the period sent is today to today
@@ -38,10 +38,10 @@ class TFormModal_Consultas1 : public QDialog {
     Q_OBJECT
 public:
     // Builds the dialog and runs FormCreate (the main window is dimmed behind it).
-    explicit TFormModal_Consultas1(const TConsultaDef &def, QWidget *parent = nullptr);
+    explicit TFormModal_Consultas1(const LookupDialogDef &def, QWidget *parent = nullptr);
     ~TFormModal_Consultas1() override;
 
-    const TConsultaDef &definition() const { return m_def; }
+    const LookupDialogDef &definition() const { return m_def; }
 
     // Shows the dialog modally; returns once it has ended.
     int ShowModal();
@@ -97,6 +97,6 @@ private:
     void FormClose();
     void showError(const QString &texto);
 
-    TConsultaDef m_def;
+    LookupDialogDef m_def;
     bool m_dimmed = false; // FormCreate ran and FormClose has not yet
 };

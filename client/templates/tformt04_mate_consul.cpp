@@ -2,14 +2,14 @@
 
 #include "protocol/tablecodes.h"
 
-const TConsultaDef &TFormT04_MATE_Consul::description()
+const LookupDialogDef &TFormT04_MATE_Consul::description()
 {
-    static const TConsultaDef def{
+    static const LookupDialogDef def{
         .name = QStringLiteral("FormT04_MATE_Consul"),
         .title = QStringLiteral("Consulta Materiais"),
         .label = QStringLiteral("Informe o número/código de barras ou as iniciais do material"),
         .flag = proto::FlagMateriais,
-        .call = TConsultaDef::Call::Tabela,
+        .call = LookupDialogDef::Call::Tabela,
         .includeDisabled = false, // deactivated materials are not offered
         .trimFilter = false,
         .columns = {{QStringLiteral("T04_NumMaterial"), QStringLiteral("Número")},

@@ -8,7 +8,7 @@ class TFormT04_MATE_Consul : public TFormModal_Consultas1 {
 public:
     explicit TFormT04_MATE_Consul(QWidget *parent = nullptr);
 
-    static const TConsultaDef &description();
+    static const LookupDialogDef &description();
 
 public slots:
     void BotaoFiltrarClick() override;

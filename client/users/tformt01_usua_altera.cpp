@@ -6,7 +6,7 @@
 #include "client/users/usuariodef.h"
 
 TFormT01_USUA_Altera::TFormT01_USUA_Altera(QWidget *parent)
-    : TFormRegistro_Altera(kregisters::users(), parent)
+    : RegisterEditForm(kregisters::users(), parent)
 {
     Campos->removeWidget(frDesativado);
     frSenha = kusers::addPassword(Panel1, Campos, DSaltera);

@@ -1,9 +1,9 @@
 #pragma once
 // Users: the edit screen, hosted by the users' browse screen. The password shows in clear
 // behind the "#" mask; the administrator cannot be deactivated.
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
-class TFormT01_USUA_Altera : public TFormRegistro_Altera {
+class TFormT01_USUA_Altera : public RegisterEditForm {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Altera(QWidget *parent = nullptr);

@@ -18,7 +18,7 @@ int numeroUsuario(MemTable *t)
 } // namespace
 
 TFormT01_USUA_Exclui::TFormT01_USUA_Exclui(QWidget *parent)
-    : TFormRegistro_Exclui(kregisters::users(), parent)
+    : RegisterDeleteForm(kregisters::users(), parent)
 {
     BotaoAcessos = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                                    QStringLiteral("Acessos"), Panel1);
@@ -30,12 +30,12 @@ TFormT01_USUA_Exclui::TFormT01_USUA_Exclui(QWidget *parent)
     connect(BotaoAcessos, &QPushButton::clicked, this, &TFormT01_USUA_Exclui::BotaoAcessosClick);
 }
 
-TFormRegistro_Inclui *TFormT01_USUA_Exclui::createInsert()
+RegisterInsertForm *TFormT01_USUA_Exclui::createInsert()
 {
     return new TFormT01_USUA_Inclui;
 }
 
-TFormRegistro_Altera *TFormT01_USUA_Exclui::createEdit()
+RegisterEditForm *TFormT01_USUA_Exclui::createEdit()
 {
     return new TFormT01_USUA_Altera;
 }
@@ -53,7 +53,7 @@ void TFormT01_USUA_Exclui::checkDeletion()
         throw KelvadroError(QStringLiteral("O administrador do programa não pode ser excluído."));
 }
 
-void TFormT01_USUA_Exclui::prepareEdit(TFormRegistro_Altera *tela)
+void TFormT01_USUA_Exclui::prepareEdit(RegisterEditForm *tela)
 {
     static_cast<TFormT01_USUA_Altera *>(tela)->FormShow();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Users: the browse screen, opened in a tab after the administrator confirmation. The
 // administrator (user 1) is protected; the rights button opens the access-rights dialog.
-#include "client/registers/registroexclui.h"
+#include "client/registers/registerdeleteform.h"
 
-class TFormT01_USUA_Exclui : public TFormRegistro_Exclui {
+class TFormT01_USUA_Exclui : public RegisterDeleteForm {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Exclui(QWidget *parent = nullptr);
@@ -14,9 +14,9 @@ public slots:
     void BotaoAcessosClick();
 
 protected:
-    TFormRegistro_Inclui *createInsert() override;
-    TFormRegistro_Altera *createEdit() override;
+    RegisterInsertForm *createInsert() override;
+    RegisterEditForm *createEdit() override;
     void checkEdit() override;
     void checkDeletion() override;
-    void prepareEdit(TFormRegistro_Altera *tela) override;
+    void prepareEdit(RegisterEditForm *tela) override;
 };

@@ -5,7 +5,7 @@
 #include "client/users/usuariodef.h"
 
 TFormT01_USUA_Inclui::TFormT01_USUA_Inclui(QWidget *parent)
-    : TFormRegistro_Inclui(kregisters::users(), parent)
+    : RegisterInsertForm(kregisters::users(), parent)
 {
     frSenha = kusers::addPassword(Panel1, Campos, DSinclui);
     frDesativado = new DBCheckBox(QStringLiteral("frDesativado"), QString(), Panel1);
@@ -16,7 +16,7 @@ TFormT01_USUA_Inclui::TFormT01_USUA_Inclui(QWidget *parent)
 
 void TFormT01_USUA_Inclui::NovoRegistro()
 {
-    TFormRegistro_Inclui::NovoRegistro();
+    RegisterInsertForm::NovoRegistro();
     MemTable1->FieldByName(QStringLiteral("T01_Desativado")).setAsBoolean(false);
     frNome->setFocus();
 }

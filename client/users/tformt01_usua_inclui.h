@@ -1,8 +1,8 @@
 #pragma once
 // Users: the insert screen, hosted by the users' browse screen.
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
-class TFormT01_USUA_Inclui : public TFormRegistro_Inclui {
+class TFormT01_USUA_Inclui : public RegisterInsertForm {
     Q_OBJECT
 public:
     explicit TFormT01_USUA_Inclui(QWidget *parent = nullptr);

@@ -23,7 +23,7 @@ namespace {
 
 struct Membro {
     const RegisterDef &(*def)();
-    std::function<TFormRegistro_Exclui *()> browse;
+    std::function<RegisterDeleteForm *()> browse;
     void (TDM2::*reload)();
 };
 
@@ -143,13 +143,13 @@ private slots:
         QVERIFY(!inc->Locate(d.key, chave));
         QVERIFY(alt->Locate(d.key, chave));
 
-        std::unique_ptr<TFormRegistro_Exclui> tela(m.browse());
+        std::unique_ptr<RegisterDeleteForm> tela(m.browse());
         tela->resize(1000, 700);
         tela->show();
         filtra(tela.get(), nome);
         QCOMPARE(tela->MemTable1->RecordCount(), 1);
         clica(tela->BotaoAltera);
-        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<RegisterEditForm>(tela.get());
         QVERIFY(edicao);
         QVERIFY(edicao->frDesativado->isChecked());
 

@@ -5,7 +5,7 @@
 #include "client/app/tmenucadastgeral.h"
 #include "client/app/tmenuestoque.h"
 #include "client/app/tmenuferramentas.h"
-#include "client/movements/documentoexclui.h"
+#include "client/movements/documentdeleteform.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/users/tformt01_usua_login2.h"
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(abas->count(), n + int(titulos.size()));
         for (int i = 0; i < titulos.size(); ++i)
             QCOMPARE(abas->tabText(n + i).trimmed(), titulos[i]);
-        QCOMPARE(abas->widget(n + 1)->findChild<TFormDocumento_Exclui *>()->objectName(),
+        QCOMPARE(abas->widget(n + 1)->findChild<DocumentDeleteForm *>()->objectName(),
                  QStringLiteral("FormT12_ENTR_Exclui"));
         QVERIFY(abas->findChild<TFormT12_ENTR_Import *>());
         while (abas->count() > n)

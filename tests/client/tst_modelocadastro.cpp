@@ -189,7 +189,7 @@ private slots:
         QVERIFY(t->Filtered());
         QCOMPARE(t->RecordCount(), 1);
         QCOMPARE(t->State(), MemTable::dsEdit);
-        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<RegisterEditForm>(tela.get());
         QVERIFY(edicao);
         QCOMPARE(edicao->frNome->text(), QStringLiteral("RET B"));
 
@@ -216,7 +216,7 @@ private slots:
         MemTable *t = tela->MemTable1;
         QVERIFY(t->Locate(QStringLiteral("T06_NumGrupo"), b));
         clica(tela->BotaoAltera);
-        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<RegisterEditForm>(tela.get());
         QVERIFY(edicao);
         QTest::keyClicks(edicao->frNome, QStringLiteral(" DIGITADO"));
         QCOMPARE(t->FieldByName(QStringLiteral("T06_Grupo")).AsString(),

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(tela->MemTable1->Locate("T12_NF", "ED1"));
         const int numero = tela->MemTable1->FieldByName("T12_NumEntrada").AsInteger();
         clica(tela->BotaoAltera);
-        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<DocumentEditForm>(tela.get());
         QVERIFY(alt);
         QCOMPARE(alt->objectName(), QStringLiteral("FormT12_ENTR_Altera"));
         QCOMPARE(alt->fields->frNumMaterial->text(),

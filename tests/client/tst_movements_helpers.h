@@ -5,8 +5,8 @@
 #include "tests/client/tst_registers_helpers.h"
 
 #include "client/data/kelvadroerror.h"
-#include "client/movements/documentoconver.h"
-#include "client/movements/documentoexclui.h"
+#include "client/movements/documentconvertform.h"
+#include "client/movements/documentdeleteform.h"
 #include "client/reportengine/reportpreview.h"
 #include "client/templates/modelorelatorio.h"
 
@@ -49,10 +49,10 @@ template <class T> std::unique_ptr<T> abre()
 }
 
 // "Inclui" on a document browse; the insert screen it hosts.
-inline TFormDocumento_Inclui *inclui(TFormDocumento_Exclui *tela)
+inline DocumentInsertForm *inclui(DocumentDeleteForm *tela)
 {
     regtest::clica(tela->BotaoInclui);
-    return regtest::hosted<TFormDocumento_Inclui>(tela);
+    return regtest::hosted<DocumentInsertForm>(tela);
 }
 
 // Leaves the material code for the quantity, as a user does before typing it.
@@ -79,7 +79,7 @@ inline void escolhe(DBLookupComboBox *combo, int chave)
     emit combo->activated(combo->currentIndex());
 }
 
-inline void filtraPeriodo(TFormDocumento_Exclui *tela, const QString &filtro = QString())
+inline void filtraPeriodo(DocumentDeleteForm *tela, const QString &filtro = QString())
 {
     tela->frData1->setDate(QDate::currentDate().addDays(-60));
     tela->frData2->setDate(QDate::currentDate().addDays(31));

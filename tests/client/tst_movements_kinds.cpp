@@ -35,11 +35,11 @@ class TestMovementsKinds : public QObject {
     // Saves a new document through its insert screen; its number (the highest of the kind).
     template <class T>
     int gravaPeloInclui(const std::string &tabela,
-                        const std::function<void(TFormDocumento_Inclui *, DocumentFields *)> &fill)
+                        const std::function<void(DocumentInsertForm *, DocumentFields *)> &fill)
     {
         auto tela = abre<T>();
         clica(tela->BotaoInclui);
-        auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
+        auto *ins = hosted<DocumentInsertForm>(tela.get());
         fill(ins, ins->fields);
         const int sucessos = int(f->sink.successes.size());
         clica(ins->BotaoOK);
@@ -78,7 +78,7 @@ private slots:
     {
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
-        auto *ins = hosted<TFormDocumento_Inclui>(tela.get());
+        auto *ins = hosted<DocumentInsertForm>(tela.get());
         DocumentFields *c = ins->fields;
         QVERIFY(c->frData->isEnabled());
         QVERIFY(!c->frValor->isEnabled());
@@ -122,7 +122,7 @@ private slots:
         avisoEstoqueMinimo(aviso);
         auto tela = abre<TFormT16_SAID_Exclui>();
         clica(tela->BotaoInclui);
-        DocumentFields *c = hosted<TFormDocumento_Inclui>(tela.get())->fields;
+        DocumentFields *c = hosted<DocumentInsertForm>(tela.get())->fields;
         adiciona(c, m_parafuso, qtd);
         QCOMPARE(f->texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         if (!mensagem.isEmpty())
@@ -138,7 +138,7 @@ private slots:
     {
         const double porca = saldo(*f, m_porca);
         const int numero = gravaPeloInclui<TFormT18_PERD_Exclui>(
-            "T18_PERDA1", [&](TFormDocumento_Inclui *ins, DocumentFields *c) {
+            "T18_PERDA1", [&](DocumentInsertForm *ins, DocumentFields *c) {
                 QVERIFY(!c->frData->isEnabled());
                 QTest::keyClicks(ins->frNome, "quebra");
                 adiciona(c, m_porca, 2);
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(tela->MemTable1->RecordCount(), 2);
         tela->MemTable1->Last();
         clica(tela->BotaoAltera);
-        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<DocumentEditForm>(tela.get());
         QVERIFY(alt);
         QCOMPARE(alt->fields->MemTableDet->RecordCount(), 2);
         QCOMPARE(alt->focusWidget(), alt->fields->Frame_Material1->frCodBarras);
@@ -175,7 +175,7 @@ private slots:
         const double porca = saldo(*f, m_porca);
         const double arruela = saldo(*f, m_arruela);
         const int numero = gravaPeloInclui<TFormT20_EMPR_Exclui>(
-            "T20_EMPRE1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
+            "T20_EMPRE1", [&](DocumentInsertForm *, DocumentFields *c) {
                 escolhe(c->combos[0], 1);
                 adiciona(c, m_porca, 5);
                 adiciona(c, m_arruela, 2);
@@ -197,7 +197,7 @@ private slots:
         // An edit sends the item already back with its return date: it stays back.
         f->clear();
         clica(tela->BotaoAltera);
-        auto *alt = hosted<TFormDocumento_Altera>(tela.get());
+        auto *alt = hosted<DocumentEditForm>(tela.get());
         QVERIFY(alt);
         clica(alt->BotaoOK);
         QCOMPARE(f->sink.successes, QStringList{"Alteração realizada com sucesso."});
@@ -244,13 +244,13 @@ private slots:
         int numero = 0;
         if (requisicao)
             numero = gravaPeloInclui<TFormT14_REQU_Exclui>(
-                "T14_REQUI1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
+                "T14_REQUI1", [&](DocumentInsertForm *, DocumentFields *c) {
                     escolhe(c->combos[0], 1);
                     adiciona(c, m_arruela, 3);
                 });
         else
             numero = gravaPeloInclui<TFormT10_PEDI_Exclui>(
-                "T10_PEDID1", [&](TFormDocumento_Inclui *, DocumentFields *c) {
+                "T10_PEDID1", [&](DocumentInsertForm *, DocumentFields *c) {
                     escolhe(c->combos[0], 1);
                     adiciona(c, m_arruela, 3, 4.5);
                 });
@@ -263,14 +263,14 @@ private slots:
                 .rows.at(0)
                 .at(0)
                 .toDouble();
-        std::unique_ptr<TFormDocumento_Exclui> tela;
+        std::unique_ptr<DocumentDeleteForm> tela;
         if (requisicao)
             tela = abre<TFormT14_REQU_Exclui>();
         else
             tela = abre<TFormT10_PEDI_Exclui>();
         filtraPeriodo(tela.get(), QString::number(numero));
         QStringList vistos;
-        TFormDocumento_Conver::setModalRunner([&](TFormDocumento_Conver &d) {
+        DocumentConvertForm::setModalRunner([&](DocumentConvertForm &d) {
             d.show();
             QCOMPARE(d.frNumMaterial->text(), QString::number(numero).rightJustified(6, '0'));
             QCOMPARE(d.MemTableDetDst->RecordCount(), 1);
@@ -291,7 +291,7 @@ private slots:
                 clica(d.BotaoFechar);
         });
         clica(tela->BotaoConverte);
-        TFormDocumento_Conver::setModalRunner(nullptr);
+        DocumentConvertForm::setModalRunner(nullptr);
         const QString falta =
             requisicao ? QStringLiteral("O nome do centro de custo precisa ser informado.")
                        : QStringLiteral("O documento de entrada precisa ser informado.");

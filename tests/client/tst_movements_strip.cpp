@@ -60,7 +60,7 @@ void tecla(QWidget *tela, Qt::Key k)
 }
 
 // The browse screen of the kind saved with `flag`.
-std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
+std::unique_ptr<DocumentDeleteForm> abreTipo(int flag)
 {
     switch (flag) {
     case proto::FlagPedidos:
@@ -80,7 +80,7 @@ std::unique_ptr<TFormDocumento_Exclui> abreTipo(int flag)
 }
 
 // Every party of the header chosen, the document number and the reason where required.
-void preencheCabecalho(TFormDocumento_Inclui *ins)
+void preencheCabecalho(DocumentInsertForm *ins)
 {
     DocumentFields *c = ins->fields;
     for (DBLookupComboBox *combo : std::as_const(c->combos))
@@ -299,7 +299,7 @@ private slots:
         auto tela = abreTipo(proto::FlagEntradas);
         auto *ins = inclui(tela.get());
         DocumentFields *c = ins->fields;
-        TModeloFormulario *form = ins;
+        FormScreen *form = ins;
         preencheCabecalho(ins);
         adiciona(c, m_parafuso, 1, 1);
         if (altera) {
@@ -308,7 +308,7 @@ private slots:
             filtraPeriodo(tela.get());
             tela->MemTable1->Last();
             clica(tela->BotaoAltera);
-            auto *alt = hosted<TFormDocumento_Altera>(tela.get());
+            auto *alt = hosted<DocumentEditForm>(tela.get());
             QVERIFY(alt);
             c = alt->fields;
             form = alt;

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 #include "client/movements/documentprintouts.h"
-#include "client/movements/tformrelnota.h"
+#include "client/movements/invoicereportform.h"
 #include "client/reportengine/reportoutput.h"
 #include "client/reportengine/reportpreview.h"
 #include "client/templates/tformmodal_consultas1.h"
@@ -305,7 +305,7 @@ void TestNotasDocumento::refusals()
     QFETCH(QString, mensagem);
     if (numero == "CONVERTIDO")
         numero = QString::number(m_pedidoConvertido);
-    TFormRelNota tela(*documentInvoice(flag));
+    InvoiceReportForm tela(*documentInvoice(flag));
     tela.frNumNota->setText(numero);
     tela.BotaoVisualiza->click();
     tela.BotaoExcel->click();
@@ -344,7 +344,7 @@ void TestNotasDocumento::lookupPicksTheNumber()
     QFETCH(QStringList, titulos);
     QFETCH(QStringList, terceira);
     // Opened without a number (the reports menu): nothing is previewed.
-    TFormRelNota tela(*documentInvoice(flag));
+    InvoiceReportForm tela(*documentInvoice(flag));
     tela.show();
     // A zero timer started after the show fires after any the show started (a preview).
     bool depoisDaExibicao = false;

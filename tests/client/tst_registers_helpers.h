@@ -5,7 +5,7 @@
 
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
-#include "client/registers/registroexclui.h"
+#include "client/registers/registerdeleteform.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -35,9 +35,9 @@ const RegisterDef &defDe(int i)
     }
 }
 
-std::unique_ptr<TFormRegistro_Exclui> browse(int i)
+std::unique_ptr<RegisterDeleteForm> browse(int i)
 {
-    std::unique_ptr<TFormRegistro_Exclui> t;
+    std::unique_ptr<RegisterDeleteForm> t;
     switch (i) {
     case 0:
         t = std::make_unique<TFormT06_GRUP_Exclui>();
@@ -173,7 +173,7 @@ private slots:
 
         clica(tela->BotaoInclui);
         QCOMPARE(tela->PanelSplitCaption->text(), QStringLiteral("Inclusão"));
-        auto *inclusao = hosted<TFormRegistro_Inclui>(tela.get());
+        auto *inclusao = hosted<RegisterInsertForm>(tela.get());
         QVERIFY(inclusao);
         QCOMPARE(inclusao->objectName(), d.screenPrefix + QStringLiteral("_Inclui"));
         QCOMPARE(inclusao->LabelNome->text(), d.nameLegend);
@@ -189,7 +189,7 @@ private slots:
 
         f->clear();
         clica(tela->BotaoAltera);
-        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<RegisterEditForm>(tela.get());
         QVERIFY(edicao);
         QCOMPARE(edicao->objectName(), d.screenPrefix + QStringLiteral("_Altera"));
         edicao->frNome->selectAll();
@@ -306,7 +306,7 @@ private slots:
         filtra(tela.get(), QStringLiteral("INSERIDO"));
         QVERIFY(tela->LblPesq->isVisible());
         clica(tela->BotaoInclui);
-        auto *inclusao = hosted<TFormRegistro_Inclui>(tela.get());
+        auto *inclusao = hosted<RegisterInsertForm>(tela.get());
         QTest::keyClicks(inclusao->frNome, QStringLiteral("inserido um"));
         clica(inclusao->BotaoOK);
         QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
@@ -360,7 +360,7 @@ private slots:
         auto tela = browse(membro);
         filtra(tela.get(), nome);
         clica(tela->BotaoAltera);
-        auto *edicao = hosted<TFormRegistro_Altera>(tela.get());
+        auto *edicao = hosted<RegisterEditForm>(tela.get());
         QVERIFY(edicao);
         QTest::keyClicks(edicao->frNome, QStringLiteral(" novo"));
         QTest::mouseClick(edicao->frDesativado, Qt::LeftButton, {},

@@ -3,19 +3,19 @@
 // filter), insert and edit in the slide-in panel, delete, print and the kind's fourth action
 // (conversion or the return of a loaned item).
 #include "client/movements/documentdef.h"
-#include "client/movements/documentoaltera.h"
-#include "client/movements/documentoinclui.h"
-#include "client/templates/modeloexclui.h"
+#include "client/movements/documenteditform.h"
+#include "client/movements/documentinsertform.h"
+#include "client/templates/deletetemplate.h"
 
 #include <QDateEdit>
 
-class TFormDocumento_Conver;
+class DocumentConvertForm;
 
-class TFormDocumento_Exclui
-    : public TModeloExclui<DocumentDef, TFormDocumento_Inclui, TFormDocumento_Altera> {
+class DocumentDeleteForm
+    : public DeleteTemplate<DocumentDef, DocumentInsertForm, DocumentEditForm> {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Exclui(const DocumentDef &def, QWidget *parent = nullptr);
+    explicit DocumentDeleteForm(const DocumentDef &def, QWidget *parent = nullptr);
 
     QDateEdit *frData1;
     QDateEdit *frData2;
@@ -31,7 +31,7 @@ public slots:
 
 protected:
     // The conversion screen of orders and requisitions; null for the other kinds.
-    virtual TFormDocumento_Conver *createConversion() { return nullptr; }
+    virtual DocumentConvertForm *createConversion() { return nullptr; }
 
 private:
     int currentNumber();

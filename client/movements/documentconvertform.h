@@ -37,11 +37,11 @@ struct ConversionDef {
     QList<TDBGrid::Column> columns{};
 };
 
-class TFormDocumento_Conver : public QDialog {
+class DocumentConvertForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Conver(const ConversionDef &def, QWidget *parent = nullptr);
-    ~TFormDocumento_Conver() override;
+    explicit DocumentConvertForm(const ConversionDef &def, QWidget *parent = nullptr);
+    ~DocumentConvertForm() override;
 
     // The source document's number; after a successful save, the new document's number.
     QString vNumero;
@@ -65,7 +65,7 @@ public:
     // Prepares the new document, then shows the screen modally until it is closed.
     int ShowModal();
     // Tests replace the modal loop by a script that drives the screen; null restores it.
-    static void setModalRunner(std::function<void(TFormDocumento_Conver &)> runner);
+    static void setModalRunner(std::function<void(DocumentConvertForm &)> runner);
 
 public slots:
     virtual void FormShow();

@@ -1,4 +1,4 @@
-#include "client/templates/modeloformulario.h"
+#include "client/templates/formscreen.h"
 
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-TModeloFormulario::TModeloFormulario(const QString &name, const QSize &designSize, QWidget *parent)
+FormScreen::FormScreen(const QString &name, const QSize &designSize, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(name);
@@ -48,14 +48,14 @@ TModeloFormulario::TModeloFormulario(const QString &name, const QSize &designSiz
             [this] { runGuarded([this] { BotaoOKClick(); }); });
 }
 
-void TModeloFormulario::runGuarded(const std::function<void()> &step)
+void FormScreen::runGuarded(const std::function<void()> &step)
 {
     kguard::runStep(step, [this](const QString &texto) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     });
 }
 
-void TModeloFormulario::keyPressEvent(QKeyEvent *event)
+void FormScreen::keyPressEvent(QKeyEvent *event)
 {
     if (!kkeys::enterAsTab(this, event))
         QWidget::keyPressEvent(event);

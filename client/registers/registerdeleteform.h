@@ -2,15 +2,15 @@
 // The browse screen of a simple register: lists, filters and deletes, and hosts the insert
 // and edit screens in its slide-in panel.
 #include "client/registers/registerdef.h"
-#include "client/registers/registroaltera.h"
-#include "client/registers/registroinclui.h"
-#include "client/templates/modeloexclui.h"
+#include "client/registers/registereditform.h"
+#include "client/registers/registerinsertform.h"
+#include "client/templates/deletetemplate.h"
 
-class TFormRegistro_Exclui
-    : public TModeloExclui<RegisterDef, TFormRegistro_Inclui, TFormRegistro_Altera> {
+class RegisterDeleteForm
+    : public DeleteTemplate<RegisterDef, RegisterInsertForm, RegisterEditForm> {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Exclui(const RegisterDef &def, QWidget *parent = nullptr);
+    explicit RegisterDeleteForm(const RegisterDef &def, QWidget *parent = nullptr);
 
 public slots:
     void BotaoFiltrarClick() override;
@@ -25,7 +25,7 @@ protected:
     virtual void checkEdit() {}
     virtual void checkDeletion() {}
     // The edit screen is bound to the row being edited.
-    virtual void prepareEdit(TFormRegistro_Altera *) {}
+    virtual void prepareEdit(RegisterEditForm *) {}
 
 private:
     int currentKey();

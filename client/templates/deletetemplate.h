@@ -13,7 +13,7 @@ void enableActions(TModeloCadastro *tela, const QString &prefixoAcao, const QStr
 
 } // namespace kdeletion
 
-template <class Def, class Inclui, class Altera> class TModeloExclui : public TModeloCadastro {
+template <class Def, class Inclui, class Altera> class DeleteTemplate : public TModeloCadastro {
 public:
     const Def &def() const { return m_def; }
 
@@ -45,7 +45,7 @@ public:
     }
 
 protected:
-    TModeloExclui(const Def &def, QWidget *parent) : TModeloCadastro(parent), m_def(def) {}
+    DeleteTemplate(const Def &def, QWidget *parent) : TModeloCadastro(parent), m_def(def) {}
 
     // The member's own insert and edit screens.
     virtual Inclui *createInsert() = 0;

@@ -5,10 +5,10 @@
 #include "client/templates/tformmodal_consultas1.h"
 #include "protocol/tablecodes.h"
 
-class TFormNotaConsul : public TFormModal_Consultas1 {
+class InvoiceLookupForm : public TFormModal_Consultas1 {
     Q_OBJECT
 public:
-    explicit TFormNotaConsul(const DocumentInvoiceDef &def, QWidget *parent = nullptr)
+    explicit InvoiceLookupForm(const DocumentInvoiceDef &def, QWidget *parent = nullptr)
         : TFormModal_Consultas1(def.lookup, parent)
     {}
 
@@ -16,50 +16,50 @@ public slots:
     void BotaoFiltrarClick() override { search(); }
 };
 
-class TFormT10_PEDI_Consul : public TFormNotaConsul {
+class TFormT10_PEDI_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagPedidos), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagPedidos), parent)
     {}
 };
 
-class TFormT12_ENTR_Consul : public TFormNotaConsul {
+class TFormT12_ENTR_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagEntradas), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagEntradas), parent)
     {}
 };
 
-class TFormT14_REQU_Consul : public TFormNotaConsul {
+class TFormT14_REQU_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagRequisicoes), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagRequisicoes), parent)
     {}
 };
 
-class TFormT16_SAID_Consul : public TFormNotaConsul {
+class TFormT16_SAID_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagSaidas), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagSaidas), parent)
     {}
 };
 
-class TFormT18_PERD_Consul : public TFormNotaConsul {
+class TFormT18_PERD_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagPerdas), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagPerdas), parent)
     {}
 };
 
-class TFormT20_EMPR_Consul : public TFormNotaConsul {
+class TFormT20_EMPR_Consul : public InvoiceLookupForm {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_Consul(QWidget *parent = nullptr)
-        : TFormNotaConsul(*documentInvoice(proto::FlagEmprestimos), parent)
+        : InvoiceLookupForm(*documentInvoice(proto::FlagEmprestimos), parent)
     {}
 };

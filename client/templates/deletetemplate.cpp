@@ -1,4 +1,4 @@
-#include "client/templates/modeloexclui.h"
+#include "client/templates/deletetemplate.h"
 
 #include "client/templates/janelaprincipal.h"
 

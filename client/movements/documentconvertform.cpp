@@ -1,4 +1,4 @@
-#include "client/movements/documentoconver.h"
+#include "client/movements/documentconvertform.h"
 
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-std::function<void(TFormDocumento_Conver &)> &modalRunner()
+std::function<void(DocumentConvertForm &)> &modalRunner()
 {
-    static std::function<void(TFormDocumento_Conver &)> runner;
+    static std::function<void(DocumentConvertForm &)> runner;
     return runner;
 }
 
@@ -39,7 +39,7 @@ QLineEdit *exibicao(const char *nome, QWidget *parent)
 
 } // namespace
 
-TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *parent)
+DocumentConvertForm::DocumentConvertForm(const ConversionDef &def, QWidget *parent)
     : QDialog(parent), m_def(def), m_target(def.target())
 {
     setObjectName(def.screenName);
@@ -134,18 +134,18 @@ TFormDocumento_Conver::TFormDocumento_Conver(const ConversionDef &def, QWidget *
     }
 }
 
-TFormDocumento_Conver::~TFormDocumento_Conver()
+DocumentConvertForm::~DocumentConvertForm()
 {
     if (m_dimmed && DM)
         DM->ModalEnd();
 }
 
-void TFormDocumento_Conver::setModalRunner(std::function<void(TFormDocumento_Conver &)> runner)
+void DocumentConvertForm::setModalRunner(std::function<void(DocumentConvertForm &)> runner)
 {
     modalRunner() = std::move(runner);
 }
 
-int TFormDocumento_Conver::ShowModal()
+int DocumentConvertForm::ShowModal()
 {
     FormShow();
     if (modalRunner()) {
@@ -155,7 +155,7 @@ int TFormDocumento_Conver::ShowModal()
     return exec();
 }
 
-void TFormDocumento_Conver::done(int r)
+void DocumentConvertForm::done(int r)
 {
     if (m_dimmed && DM)
         DM->ModalEnd();
@@ -163,7 +163,7 @@ void TFormDocumento_Conver::done(int r)
     QDialog::done(r);
 }
 
-void TFormDocumento_Conver::FormShow()
+void DocumentConvertForm::FormShow()
 {
     MemTable *source = DSaltera->DataSet();
     const DocumentDef &defOrigem = m_def.source();
@@ -221,7 +221,7 @@ void TFormDocumento_Conver::FormShow()
         frData->setFocus();
 }
 
-void TFormDocumento_Conver::BotaoOKClick()
+void DocumentConvertForm::BotaoOKClick()
 {
     MemTable *source = DSaltera->DataSet();
     try {
@@ -274,7 +274,7 @@ void TFormDocumento_Conver::BotaoOKClick()
     accept();
 }
 
-void TFormDocumento_Conver::focusStep(StepTarget alvo)
+void DocumentConvertForm::focusStep(StepTarget alvo)
 {
     switch (alvo) {
     case StepTarget::Date:
@@ -295,19 +295,19 @@ void TFormDocumento_Conver::focusStep(StepTarget alvo)
     DBGrid2->setFocus();
 }
 
-void TFormDocumento_Conver::guarded(const std::function<void()> &passo)
+void DocumentConvertForm::guarded(const std::function<void()> &passo)
 {
     kguard::runStep(passo, [this](const QString &texto) {
         DM->MyMessage(texto, QStringLiteral("OK"), TMsgDlgType::mtError, this);
     });
 }
 
-void TFormDocumento_Conver::BotaoFecharClick()
+void DocumentConvertForm::BotaoFecharClick()
 {
     reject();
 }
 
-void TFormDocumento_Conver::keyPressEvent(QKeyEvent *event)
+void DocumentConvertForm::keyPressEvent(QKeyEvent *event)
 {
     if (!kkeys::handleKey(this, event, [this] { BotaoFecharClick(); }))
         QDialog::keyPressEvent(event);

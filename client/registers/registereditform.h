@@ -4,10 +4,10 @@
 #include "client/registers/registerdef.h"
 #include "client/templates/modelo_altera.h"
 
-class TFormRegistro_Altera : public TModelo_Altera {
+class RegisterEditForm : public TModelo_Altera {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Altera(const RegisterDef &def, QWidget *parent = nullptr);
+    explicit RegisterEditForm(const RegisterDef &def, QWidget *parent = nullptr);
 
     DBCheckBox *frDesativado;
 

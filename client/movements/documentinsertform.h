@@ -4,10 +4,10 @@
 #include "client/movements/documentfields.h"
 #include "client/templates/modelo_inclui.h"
 
-class TFormDocumento_Inclui : public TModelo_Inclui {
+class DocumentInsertForm : public TModelo_Inclui {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Inclui(const DocumentDef &def, QWidget *parent = nullptr);
+    explicit DocumentInsertForm(const DocumentDef &def, QWidget *parent = nullptr);
 
     DocumentFields *fields;
 

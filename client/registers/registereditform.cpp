@@ -1,11 +1,11 @@
-#include "client/registers/registroaltera.h"
+#include "client/registers/registereditform.h"
 
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 
-TFormRegistro_Altera::TFormRegistro_Altera(const RegisterDef &def, QWidget *parent)
+RegisterEditForm::RegisterEditForm(const RegisterDef &def, QWidget *parent)
     : TModelo_Altera(def.screenPrefix + QStringLiteral("_Altera"), parent), m_def(def)
 {
     LabelNome->setText(def.nameLegend);
@@ -19,7 +19,7 @@ TFormRegistro_Altera::TFormRegistro_Altera(const RegisterDef &def, QWidget *pare
     setFixedSize(def.panelBoxSize);
 }
 
-void TFormRegistro_Altera::BotaoOKClick()
+void RegisterEditForm::BotaoOKClick()
 {
     MemTable *dados = DSaltera->DataSet();
     if (!dados)
@@ -46,7 +46,7 @@ void TFormRegistro_Altera::BotaoOKClick()
     }
 }
 
-void TFormRegistro_Altera::focusError()
+void RegisterEditForm::focusError()
 {
     frNome->setFocus();
 }

@@ -6,10 +6,10 @@
 
 class KelvadroError;
 
-class TFormRegistro_Inclui : public TModelo_Inclui {
+class RegisterInsertForm : public TModelo_Inclui {
     Q_OBJECT
 public:
-    explicit TFormRegistro_Inclui(const RegisterDef &def, QWidget *parent = nullptr);
+    explicit RegisterInsertForm(const RegisterDef &def, QWidget *parent = nullptr);
 
     // Reopens the table empty with one new row (flag left null) and focuses the name.
     virtual void NovoRegistro();

@@ -1,10 +1,10 @@
-#include "client/movements/tformrelnota.h"
+#include "client/movements/invoicereportform.h"
 
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
-#include "client/movements/tformnotaconsul.h"
+#include "client/movements/invoicelookupform.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/widgets/guardedstep.h"
 
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
+InvoiceReportForm::InvoiceReportForm(const DocumentInvoiceDef &def, QWidget *parent)
     : TModeloRelatorio(parent), m_def(def)
 {
     setObjectName(rotina());
@@ -49,19 +49,19 @@ TFormRelNota::TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent)
     selectionLayout()->addStretch(1);
 }
 
-QString TFormRelNota::rotina() const
+QString InvoiceReportForm::rotina() const
 {
     return m_def.className.mid(1);
 }
 
-int TFormRelNota::documentNumber() const
+int InvoiceReportForm::documentNumber() const
 {
     bool ok = false;
     const int n = frNumNota->text().trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-void TFormRelNota::FormActivate()
+void InvoiceReportForm::FormActivate()
 {
     TModeloRelatorio::FormActivate();
     if (m_activated)
@@ -72,7 +72,7 @@ void TFormRelNota::FormActivate()
         QTimer::singleShot(0, BotaoVisualiza, &QPushButton::click);
 }
 
-void TFormRelNota::keyPressEvent(QKeyEvent *event)
+void InvoiceReportForm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && event->modifiers() == Qt::NoModifier &&
         focusWidget() == frNumNota) {
@@ -82,9 +82,9 @@ void TFormRelNota::keyPressEvent(QKeyEvent *event)
     TModeloRelatorio::keyPressEvent(event);
 }
 
-void TFormRelNota::frNumNotaButtonClick()
+void InvoiceReportForm::frNumNotaButtonClick()
 {
-    TFormNotaConsul dlg(m_def, kwindow::mainWindow());
+    InvoiceLookupForm dlg(m_def, kwindow::mainWindow());
     dlg.ShowModal();
     // The pick is the look-up table's current row; a closed or empty table picked nothing.
     if (!dlg.MemTable1->Eof())
@@ -92,7 +92,7 @@ void TFormRelNota::frNumNotaButtonClick()
     frNumNota->setFocus();
 }
 
-bool TFormRelNota::Validacao()
+bool InvoiceReportForm::Validacao()
 {
     bool pronto = false;
     kguard::runStep(
@@ -142,25 +142,25 @@ bool TFormRelNota::Validacao()
     return pronto;
 }
 
-void TFormRelNota::BotaoVisualizaClick()
+void InvoiceReportForm::BotaoVisualizaClick()
 {
     if (Validacao())
         TModeloRelatorio::BotaoVisualizaClick();
 }
 
-void TFormRelNota::BotaoImprimeClick()
+void InvoiceReportForm::BotaoImprimeClick()
 {
     if (Validacao())
         TModeloRelatorio::BotaoImprimeClick();
 }
 
-void TFormRelNota::BotaoExcelClick()
+void InvoiceReportForm::BotaoExcelClick()
 {
     if (Validacao())
         TModeloRelatorio::BotaoExcelClick();
 }
 
-void TFormRelNota::setReportTitle()
+void InvoiceReportForm::setReportTitle()
 {
     QString documento;
     if (!m_def.documentField.isEmpty() && ppDBPipeline1 && !ppDBPipeline1->IsEmpty()) {
@@ -171,21 +171,21 @@ void TFormRelNota::setReportTitle()
     ppRelator = documentInvoiceTitle(m_def, documentNumber(), documento);
 }
 
-void TFormRelNota::ppReport1BeforePrint()
+void InvoiceReportForm::ppReport1BeforePrint()
 {
     TModeloRelatorio::ppReport1BeforePrint();
     if (m_def.titleBefore)
         setReportTitle();
 }
 
-void TFormRelNota::ppReport1HeaderBand1BeforePrint()
+void InvoiceReportForm::ppReport1HeaderBand1BeforePrint()
 {
     if (!m_def.titleBefore)
         setReportTitle();
     TModeloRelatorio::ppReport1HeaderBand1BeforePrint();
 }
 
-void TFormRelNota::reportContext(report::ReportContext &ctx)
+void InvoiceReportForm::reportContext(report::ReportContext &ctx)
 {
     if (!ppDBPipeline1 || ppDBPipeline1->IsEmpty())
         return;

@@ -4,10 +4,10 @@
 #include "client/movements/documentfields.h"
 #include "client/templates/modelo_altera.h"
 
-class TFormDocumento_Altera : public TModelo_Altera {
+class DocumentEditForm : public TModelo_Altera {
     Q_OBJECT
 public:
-    explicit TFormDocumento_Altera(const DocumentDef &def, QWidget *parent = nullptr);
+    explicit DocumentEditForm(const DocumentDef &def, QWidget *parent = nullptr);
 
     // The number of the document being edited, set by the browse before FormShow.
     QString vNumero;

@@ -1,4 +1,4 @@
-#include "client/registers/registroexclui.h"
+#include "client/registers/registerdeleteform.h"
 
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
@@ -6,8 +6,8 @@
 #include "client/data/tdm2.h"
 #include "client/registers/listreports.h"
 
-TFormRegistro_Exclui::TFormRegistro_Exclui(const RegisterDef &def, QWidget *parent)
-    : TModeloExclui(def, parent)
+RegisterDeleteForm::RegisterDeleteForm(const RegisterDef &def, QWidget *parent)
+    : DeleteTemplate(def, parent)
 {
     setObjectName(def.screenPrefix + QStringLiteral("_Exclui"));
     Label1->setText(def.filterLabel);
@@ -16,7 +16,7 @@ TFormRegistro_Exclui::TFormRegistro_Exclui(const RegisterDef &def, QWidget *pare
     PanelBox->setFixedSize(def.panelBoxSize);
 }
 
-void TFormRegistro_Exclui::BotaoFiltrarClick()
+void RegisterDeleteForm::BotaoFiltrarClick()
 {
     try {
         TModeloCadastro::BotaoFiltrarClick();
@@ -30,7 +30,7 @@ void TFormRegistro_Exclui::BotaoFiltrarClick()
     }
 }
 
-void TFormRegistro_Exclui::BotaoAlteraClick()
+void RegisterDeleteForm::BotaoAlteraClick()
 {
     // A double click without the edit right does nothing.
     if (!BotaoAltera->isEnabled())
@@ -39,7 +39,7 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
         checkEdit();
         TModeloCadastro::BotaoAlteraClick();
         const int chave = currentKey();
-        TFormRegistro_Altera *tela = createEdit();
+        RegisterEditForm *tela = createEdit();
         host(tela);
         tela->frNome->setFocus();
         tela->DSaltera->setDataSet(MemTable1);
@@ -56,7 +56,7 @@ void TFormRegistro_Exclui::BotaoAlteraClick()
     }
 }
 
-void TFormRegistro_Exclui::BotaoFecharSplitClick()
+void RegisterDeleteForm::BotaoFecharSplitClick()
 {
     if (!MemTable1->Active()) {
         TModeloCadastro::BotaoFecharSplitClick();
@@ -75,7 +75,7 @@ void TFormRegistro_Exclui::BotaoFecharSplitClick()
     MemTable1->Locate(m_def.key, chave);
 }
 
-void TFormRegistro_Exclui::BotaoExcluiClick()
+void RegisterDeleteForm::BotaoExcluiClick()
 {
     try {
         TModeloCadastro::BotaoExcluiClick();
@@ -99,12 +99,12 @@ void TFormRegistro_Exclui::BotaoExcluiClick()
     }
 }
 
-void TFormRegistro_Exclui::BotaoImprimeClick()
+void RegisterDeleteForm::BotaoImprimeClick()
 {
     listreports::openListReport(m_def.reportScreen, this);
 }
 
-int TFormRegistro_Exclui::currentKey()
+int RegisterDeleteForm::currentKey()
 {
     return MemTable1->FieldByName(m_def.key).AsInteger();
 }

@@ -1,11 +1,11 @@
-#include "client/movements/documentoexclui.h"
+#include "client/movements/documentdeleteform.h"
 
 #include "client/data/formats.h"
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
-#include "client/movements/documentoconver.h"
+#include "client/movements/documentconvertform.h"
 #include "client/movements/documentprintouts.h"
 #include "client/templates/janelaprincipal.h"
 #include "client/templates/tablenavigation.h"
@@ -28,8 +28,8 @@ QDateEdit *dataPeriodo(const char *nome, QWidget *parent)
 
 } // namespace
 
-TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentDef &def, QWidget *parent)
-    : TModeloExclui(def, parent)
+DocumentDeleteForm::DocumentDeleteForm(const DocumentDef &def, QWidget *parent)
+    : DeleteTemplate(def, parent)
 {
     setObjectName(def.screenName("_Exclui"));
     Label1->setText(def.filterLabel);
@@ -55,9 +55,9 @@ TFormDocumento_Exclui::TFormDocumento_Exclui(const DocumentDef &def, QWidget *pa
     setTabOrder(frData2, frFiltro);
 }
 
-void TFormDocumento_Exclui::FormShow()
+void DocumentDeleteForm::FormShow()
 {
-    TModeloExclui::FormShow();
+    DeleteTemplate::FormShow();
     if (m_def.fourth != DocumentDef::FourthAction::NoAction) {
         BotaoConverte->setEnabled(m_def.convertAction.isEmpty() ||
                                   kwindow::actionEnabled(m_def.convertAction));
@@ -68,7 +68,7 @@ void TFormDocumento_Exclui::FormShow()
     frData1->setFocus();
 }
 
-void TFormDocumento_Exclui::BotaoFiltrarClick()
+void DocumentDeleteForm::BotaoFiltrarClick()
 {
     try {
         if (!DM2->ValidaPeriodo2(this, QStringLiteral("frData1"), QStringLiteral("frData2")))
@@ -93,7 +93,7 @@ void TFormDocumento_Exclui::BotaoFiltrarClick()
     }
 }
 
-void TFormDocumento_Exclui::ownerRule(const QString &message)
+void DocumentDeleteForm::ownerRule(const QString &message)
 {
     if (!m_def.ownerRule || !MemTable1->Active() || MemTable1->IsEmpty())
         return;
@@ -103,7 +103,7 @@ void TFormDocumento_Exclui::ownerRule(const QString &message)
         throw KelvadroError(message);
 }
 
-void TFormDocumento_Exclui::filterInDocument(int numero)
+void DocumentDeleteForm::filterInDocument(int numero)
 {
     MemTable1->setFiltered(false);
     MemTable1->setFilter(m_def.key + QStringLiteral(" = ") + QString::number(numero));
@@ -112,7 +112,7 @@ void TFormDocumento_Exclui::filterInDocument(int numero)
     MemTable1->Edit();
 }
 
-void TFormDocumento_Exclui::BotaoAlteraClick()
+void DocumentDeleteForm::BotaoAlteraClick()
 {
     // A double click without the edit right does nothing.
     if (!BotaoAltera->isEnabled())
@@ -121,7 +121,7 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
         ownerRule(m_def.ownerEditMsg);
         TModeloCadastro::BotaoAlteraClick();
         const int numero = currentNumber();
-        TFormDocumento_Altera *tela = createEdit();
+        DocumentEditForm *tela = createEdit();
         tela->vNumero = QString::number(numero);
         tela->DSaltera->setDataSet(MemTable1);
         filterInDocument(numero);
@@ -133,7 +133,7 @@ void TFormDocumento_Exclui::BotaoAlteraClick()
     }
 }
 
-void TFormDocumento_Exclui::reloadDocument(int numero)
+void DocumentDeleteForm::reloadDocument(int numero)
 {
     if (!m_def.linePerItem) {
         DM2->AtualizaRegistro(MemTable1, numero, m_def.listFlag);
@@ -163,7 +163,7 @@ void TFormDocumento_Exclui::reloadDocument(int numero)
     }
 }
 
-void TFormDocumento_Exclui::BotaoFecharSplitClick()
+void DocumentDeleteForm::BotaoFecharSplitClick()
 {
     if (!MemTable1->Active()) {
         TModeloCadastro::BotaoFecharSplitClick();
@@ -182,7 +182,7 @@ void TFormDocumento_Exclui::BotaoFecharSplitClick()
     MemTable1->Locate(m_def.key, numero);
 }
 
-void TFormDocumento_Exclui::BotaoExcluiClick()
+void DocumentDeleteForm::BotaoExcluiClick()
 {
     try {
         ownerRule(m_def.ownerDeleteMsg);
@@ -203,7 +203,7 @@ void TFormDocumento_Exclui::BotaoExcluiClick()
     }
 }
 
-void TFormDocumento_Exclui::BotaoImprimeClick()
+void DocumentDeleteForm::BotaoImprimeClick()
 {
     try {
         TModeloCadastro::BotaoImprimeClick();
@@ -215,7 +215,7 @@ void TFormDocumento_Exclui::BotaoImprimeClick()
     }
 }
 
-void TFormDocumento_Exclui::BotaoConverteClick()
+void DocumentDeleteForm::BotaoConverteClick()
 {
     if (!BotaoConverte->isEnabled() || BotaoConverte->isHidden())
         return;
@@ -229,12 +229,12 @@ void TFormDocumento_Exclui::BotaoConverteClick()
     }
 }
 
-void TFormDocumento_Exclui::convert()
+void DocumentDeleteForm::convert()
 {
     if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para essa operação."));
     const int numero = currentNumber();
-    std::unique_ptr<TFormDocumento_Conver> tela(createConversion());
+    std::unique_ptr<DocumentConvertForm> tela(createConversion());
     if (!tela)
         return;
     tela->vNumero = QString::number(numero);
@@ -252,7 +252,7 @@ void TFormDocumento_Exclui::convert()
     BotaoFiltrarClick();
 }
 
-void TFormDocumento_Exclui::giveBack()
+void DocumentDeleteForm::giveBack()
 {
     if (!hasSelectedItem())
         throw KelvadroError(QStringLiteral("Não há item selecionado para ser devolvido."));
@@ -267,7 +267,7 @@ void TFormDocumento_Exclui::giveBack()
     BotaoFiltrarClick();
 }
 
-int TFormDocumento_Exclui::currentNumber()
+int DocumentDeleteForm::currentNumber()
 {
     return MemTable1->FieldByName(m_def.key).AsInteger();
 }

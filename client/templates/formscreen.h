@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <functional>
 
-class TModeloFormulario : public QWidget {
+class FormScreen : public QWidget {
     Q_OBJECT
 public:
     QFrame *Panel1;
@@ -27,7 +27,7 @@ public slots:
     virtual void BotaoOKClick() {}
 
 protected:
-    TModeloFormulario(const QString &name, const QSize &designSize, QWidget *parent);
+    FormScreen(const QString &name, const QSize &designSize, QWidget *parent);
     // Shows an error that reached the button's binding.
     void runGuarded(const std::function<void()> &step);
     void keyPressEvent(QKeyEvent *event) override;

@@ -10,10 +10,10 @@ class QAction;
 class QGroupBox;
 class QLineEdit;
 
-class TFormRelNota : public TModeloRelatorio {
+class InvoiceReportForm : public TModeloRelatorio {
     Q_OBJECT
 public:
-    explicit TFormRelNota(const DocumentInvoiceDef &def, QWidget *parent = nullptr);
+    explicit InvoiceReportForm(const DocumentInvoiceDef &def, QWidget *parent = nullptr);
 
     const DocumentInvoiceDef &definition() const { return m_def; }
     // The screen's name, sent as Rotina: the class name without its leading "T".
@@ -46,50 +46,50 @@ private:
     bool m_activated = false;
 };
 
-class TFormT10_PEDI_RelNota : public TFormRelNota {
+class TFormT10_PEDI_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT10_PEDI_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagPedidos), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagPedidos), parent)
     {}
 };
 
-class TFormT12_ENTR_RelNota : public TFormRelNota {
+class TFormT12_ENTR_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT12_ENTR_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagEntradas), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagEntradas), parent)
     {}
 };
 
-class TFormT14_REQU_RelNota : public TFormRelNota {
+class TFormT14_REQU_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT14_REQU_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagRequisicoes), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagRequisicoes), parent)
     {}
 };
 
-class TFormT16_SAID_RelNota : public TFormRelNota {
+class TFormT16_SAID_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT16_SAID_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagSaidas), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagSaidas), parent)
     {}
 };
 
-class TFormT18_PERD_RelNota : public TFormRelNota {
+class TFormT18_PERD_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT18_PERD_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagPerdas), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagPerdas), parent)
     {}
 };
 
-class TFormT20_EMPR_RelNota : public TFormRelNota {
+class TFormT20_EMPR_RelNota : public InvoiceReportForm {
     Q_OBJECT
 public:
     explicit TFormT20_EMPR_RelNota(QWidget *parent = nullptr)
-        : TFormRelNota(*documentInvoice(proto::FlagEmprestimos), parent)
+        : InvoiceReportForm(*documentInvoice(proto::FlagEmprestimos), parent)
     {}
 };

@@ -1,11 +1,11 @@
-#include "client/registers/registroinclui.h"
+#include "client/registers/registerinsertform.h"
 
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 
-TFormRegistro_Inclui::TFormRegistro_Inclui(const RegisterDef &def, QWidget *parent)
+RegisterInsertForm::RegisterInsertForm(const RegisterDef &def, QWidget *parent)
     : TModelo_Inclui(def.screenPrefix + QStringLiteral("_Inclui"), parent), m_def(def)
 {
     LabelNome->setText(def.nameLegend);
@@ -15,7 +15,7 @@ TFormRegistro_Inclui::TFormRegistro_Inclui(const RegisterDef &def, QWidget *pare
     setFixedSize(def.panelBoxSize);
 }
 
-void TFormRegistro_Inclui::NovoRegistro()
+void RegisterInsertForm::NovoRegistro()
 {
     MemTable1->Close();
     MemTable1->Open();
@@ -23,7 +23,7 @@ void TFormRegistro_Inclui::NovoRegistro()
     frNome->setFocus();
 }
 
-void TFormRegistro_Inclui::BotaoOKClick()
+void RegisterInsertForm::BotaoOKClick()
 {
     try {
         MemTable1->Post();
@@ -43,7 +43,7 @@ void TFormRegistro_Inclui::BotaoOKClick()
     }
 }
 
-void TFormRegistro_Inclui::refuse(const KelvadroError &e)
+void RegisterInsertForm::refuse(const KelvadroError &e)
 {
     DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
     try {
@@ -53,7 +53,7 @@ void TFormRegistro_Inclui::refuse(const KelvadroError &e)
     focusError();
 }
 
-void TFormRegistro_Inclui::focusError()
+void RegisterInsertForm::focusError()
 {
     frNome->setFocus();
 }
