@@ -45,11 +45,11 @@ format() {
     xargs -0 -n 50 -P "$jobs" clang-format --dry-run --Werror
 }
 
-# The benchmarks print figures and are no tests: CI spends no time on them (a folder
-# configured with the defaults builds them).
+# The benchmarks print figures and are no tests: they are built here, so that they keep
+# compiling, but not run.
 plain() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "$(debug_info RelWithDebInfo)" -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=OFF -DKELVADRO_WERROR=ON
+        "$(debug_info RelWithDebInfo)" -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=ON -DKELVADRO_WERROR=ON
   cmake --build build -j"$jobs"
   run_tests build
 }
