@@ -85,38 +85,33 @@ proto::Dataset consultaMateriais(Session &s, const QueryArgs &a)
 
 // The material strip: the one active, live material whose number or bar code is the filter.
 // A number wins over another material's equal bar code, then the lowest number. One statement
-// with the average cost beside the row, chosen here: ordering in SQL would build a temporary
-// table for every look-up of the strip.
+// with the average cost computed in place of the stored one; the row is chosen here: ordering
+// in SQL would build a temporary table for every look-up of the strip.
 proto::Dataset consultaMaterialCodigo(Session &s, const QueryArgs &a)
 {
     static const std::string sql =
-        "select T04_Material, T04_NumMaterial, T04_Local, T04_Saldo, T04_EstqMinimo, "
-        "T04_CustoMedio, T04_UltCusto, " +
+        "select T04_Material, T04_NumMaterial, T04_Local, T04_Saldo, T04_EstqMinimo, " +
         custoMedioColumn("T04_NumMaterial") +
-        " from T04_MATERI "
+        " as T04_CustoMedio, T04_UltCusto from T04_MATERI "
         "where T04_Exclusao is null and T04_Desativado = 0 "
         "and (T04_NumMaterial = ? or T04_CodBarra = ?)";
     std::string code = trimmedWhitespace(a.filtro);
     auto key = digitsKey(code);
     auto ds = s.db.query(sql, {key ? proto::Value(std::int64_t(*key)) : proto::Value(),
                                code.empty() ? proto::Value() : proto::Value(code)});
-    const int number = ds.fieldIndex("T04_NumMaterial");
-    auto rank = [&](const std::vector<proto::Value> &row) {
-        const long long n = row[number].toInt();
-        return std::pair(!(key && n == std::int64_t(*key)), n);
-    };
-    if (!ds.rows.empty()) {
+    if (ds.rows.size() > 1) {
+        const int number = ds.fieldIndex("T04_NumMaterial");
+        auto rank = [&](const std::vector<proto::Value> &row) {
+            const long long n = row[number].toInt();
+            return std::pair(!(key && n == std::int64_t(*key)), n);
+        };
         auto best =
             std::min_element(ds.rows.begin(), ds.rows.end(),
                              [&](const auto &x, const auto &y) { return rank(x) < rank(y); });
         std::vector<proto::Value> row = std::move(*best);
-        // The computed cost replaces the stored one and its column goes.
-        row[ds.fieldIndex("T04_CustoMedio")] = std::move(row.back());
-        row.pop_back();
         ds.rows.clear();
         ds.rows.push_back(std::move(row));
     }
-    ds.fields.pop_back();
     return ds;
 }
 
