@@ -80,10 +80,11 @@ tsan() {
 }
 
 # The fuzz folder is clang and holds the server and protocol: its compilation database
-# serves clang-tidy too.
+# serves clang-tidy too, so it compiles file by file (no unity batches), which also keeps
+# the server and protocol compiling without the includes a batch shares.
 fuzz() {
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "$(debug_info RelWithDebInfo)" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        "$(debug_info RelWithDebInfo)" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_UNITY_BUILD=OFF \
         -DKELVADRO_FUZZ=ON -DKELVADRO_CLIENT=OFF -DKELVADRO_TESTS=OFF -DKELVADRO_BENCH=OFF \
         -DKELVADRO_WERROR=ON
   cmake --build build-fuzz -j"$jobs" --target fuzz_request

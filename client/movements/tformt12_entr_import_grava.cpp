@@ -33,7 +33,7 @@
 
 namespace {
 
-const DocumentDef &entrada()
+const DocumentDef &entryDocument()
 {
     return kdocuments::entries();
 }
@@ -157,7 +157,7 @@ void TFormT12_ENTR_Import::checkItems()
                 refuseItem(r, QStringLiteral("T04_NumMaterial"), e.message());
             }
             if (materials.contains(numero))
-                refuseItem(r, QStringLiteral("T04_NumMaterial"), entrada().duplicateMsg);
+                refuseItem(r, QStringLiteral("T04_NumMaterial"), entryDocument().duplicateMsg);
             materials.insert(numero);
             continue;
         }
@@ -271,8 +271,8 @@ void TFormT12_ENTR_Import::saveEntry()
 {
     QString numero;
     try {
-        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDet, entrada().flag, objectName(),
-                                          numero);
+        FuncTAB_GERAL::GravaMestreDetalhe(MemTable1, MemTableDet, entryDocument().flag,
+                                          objectName(), numero);
     } catch (const KelvadroError &e) {
         refuse(DBGrid1, e.message());
     }

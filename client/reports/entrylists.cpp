@@ -8,7 +8,7 @@ using namespace lists;
 
 namespace {
 
-const QString NaoEncontradas = QStringLiteral("Notas de entrada não encontradas.");
+const QString EntradasNaoEncontradas = QStringLiteral("Notas de entrada não encontradas.");
 const QString Tracos87 = QStringLiteral(
     "------- ----------------------------------------- ---------- ------------ -------------");
 const QString TitulosData = QStringLiteral(
@@ -36,7 +36,7 @@ ReportDefinition itens(const QString &classe, const QString &caption, const QStr
                        const QString &fimData = QStringLiteral("\r"),
                        const QString &condicaoExtra = QString())
 {
-    ReportDefinition d = withPeriod(classe, caption, titulo, NaoEncontradas);
+    ReportDefinition d = withPeriod(classe, caption, titulo, EntradasNaoEncontradas);
     d.sql << textSql(select + from + WhereItens + condicaoExtra);
     period(d, QStringLiteral("T12_Data"), fimData);
     return d;
@@ -57,7 +57,7 @@ ReportDefinition definitionT12_ENTR_Relat1()
 {
     ReportDefinition d = withPeriod(
         QStringLiteral("TFormT12_ENTR_Relat1"), QStringLiteral("Relação das Notas de Entradas"),
-        QStringLiteral("Relação das Notas de Entradas de "), NaoEncontradas);
+        QStringLiteral("Relação das Notas de Entradas de "), EntradasNaoEncontradas);
     d.sql << textSql(QStringLiteral("Select T12_NumEntrada, T12_Data, \r"
                                     "       T12_NumFornec , T12_Obs1, \r"
                                     "       T08_Fornecedor, T12_Obs2, \r"

@@ -8,7 +8,7 @@ using namespace lists;
 
 namespace {
 
-const QString NaoEncontradas = QStringLiteral("Notas de saída não encontradas.");
+const QString SaidasNaoEncontradas = QStringLiteral("Notas de saída não encontradas.");
 const QString Tracos = QStringLiteral(
     "------- ---------- ---------------------------------------- ------------ --------------");
 const QString TitulosCentroMaterial = QStringLiteral(
@@ -21,7 +21,7 @@ enum Juncao { ComUsuario = 1, ComFuncionario = 2, ComGrupo = 4 };
 ReportDefinition itens(const QString &classe, const QString &caption, const QString &titulo,
                        const QString &selectFrom, int juncoes)
 {
-    ReportDefinition d = withPeriod(classe, caption, titulo, NaoEncontradas);
+    ReportDefinition d = withPeriod(classe, caption, titulo, SaidasNaoEncontradas);
     // Every item list selects these first; `selectFrom` names the rest and the tables.
     const QString select = QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
                                           "       T16_NumCC      , T16_Obs1 , \r"
@@ -87,7 +87,7 @@ ReportDefinition definitionT16_SAID_Relat1()
 {
     ReportDefinition d = withPeriod(
         QStringLiteral("TFormT16_SAID_Relat1"), QStringLiteral("Relação das Notas de Saídas"),
-        QStringLiteral("Relação das Notas de Saídas de "), NaoEncontradas);
+        QStringLiteral("Relação das Notas de Saídas de "), SaidasNaoEncontradas);
     d.sql << textSql(QStringLiteral("Select T16_NumSaida   , T16_Data , \r"
                                     "       T16_NumUsuario , T16_Obs1 , \r"
                                     "       T07_CentroCusto, T16_Obs2 , \r"

@@ -34,6 +34,9 @@ struct Token {
 
 std::vector<Token> tokenize(std::string_view sql);
 
+// "No token" for the index functions below.
+inline constexpr std::size_t npos = std::string_view::npos;
+
 // Index of the next (prev) token that is not trivia, or `end` (npos) when there is none.
 std::size_t nextMeaningful(const std::vector<Token> &t, std::size_t i, std::size_t end);
 std::size_t prevMeaningful(const std::vector<Token> &t, std::size_t i, std::size_t begin);

@@ -8,7 +8,6 @@ namespace srv::sql {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
 constexpr int kMaxNesting = 100;
 
 // What a depth-0 scan of one query range finds.

@@ -11,8 +11,6 @@ using proto::FieldType;
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
 struct Range {
     std::size_t b, e;
 };
