@@ -4,6 +4,7 @@
 #include "client/app/messagedialog.h"
 #include "client/app/tformmensagem.h"
 #include "client/app/ttraducao.h"
+#include "tests/common/testmain.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppDialogs)
+KTEST_MAIN(TestAppDialogs)
 #include "tst_appdialogs.moc"

@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 
+// A file of the tests' fixture folder.
+inline QString fixtureFile(const QString &name)
+{
+    return qEnvironmentVariable("KELVADRO_FIXTURES") + QLatin1Char('/') + name;
+}
+
 // A port nobody listens on.
 inline int portaMorta()
 {

@@ -1,5 +1,6 @@
 // The connection settings dialog: what it shows, the port range and what OK writes.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/settings/tformclient_config.h"
 
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientConfig)
+KTEST_MAIN(TestClientConfig)
 #include "tst_clientconfig.moc"

@@ -5,6 +5,7 @@
 #include "client/data/clientconfig.h"
 #include "client/data/tdm.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/common/testmain.h"
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -205,5 +206,5 @@ void TestConfig::unreadableFileIsNeverReplaced()
     QVERIFY(QFileInfo(dir.configFile()).isDir());
 }
 
-QTEST_GUILESS_MAIN(TestConfig)
+KTEST_GUILESS_MAIN(TestConfig)
 #include "tst_config.moc"

@@ -7,6 +7,7 @@
 
 #include "client/data/funcsis_ferram.h"
 #include "client/data/kelvadroerror.h"
+#include "tests/common/testmain.h"
 
 using namespace FuncSIS_FERRAM;
 
@@ -202,5 +203,5 @@ void TestFerram::criaAtalho()
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-QTEST_GUILESS_MAIN(TestFerram)
+KTEST_GUILESS_MAIN(TestFerram)
 #include "tst_ferram.moc"

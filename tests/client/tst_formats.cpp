@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "client/data/formats.h"
+#include "tests/common/testmain.h"
 
 using namespace formats;
 
@@ -59,5 +60,5 @@ void TestFormats::numbersAndDates()
     QCOMPARE(brLocale().decimalPoint(), QString(","));
 }
 
-QTEST_GUILESS_MAIN(TestFormats)
+KTEST_GUILESS_MAIN(TestFormats)
 #include "tst_formats.moc"

@@ -4,6 +4,7 @@
 
 #include "client/data/kelvadroerror.h"
 #include "client/registers/functab_fotos1.h"
+#include "tests/common/testmain.h"
 
 #include <QTemporaryDir>
 
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFotos)
+KTEST_MAIN(TestFotos)
 #include "tst_fotos.moc"

@@ -2,6 +2,7 @@
 // server: whatever fills them (a "Reler lista" button, a save on an insert screen, an edit that
 // deactivates or reactivates a row), a deactivated row is never in them and an active one is.
 #include "tests/client/tst_registers_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/registers/tformt06_grup_exclui.h"
 #include "client/registers/tformt07_cenc_exclui.h"
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInsertLists)
+KTEST_MAIN(TestInsertLists)
 #include "tst_insertlists.moc"

@@ -12,6 +12,7 @@
 #include "client/reports/tformt04_mate_codbar.h"
 #include "tests/client/labeldecoder.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 namespace {
 
@@ -131,5 +132,5 @@ void TestLabelSheet::emptyList()
     QVERIFY(m_f->documents.isEmpty());
 }
 
-QTEST_MAIN(TestLabelSheet)
+KTEST_MAIN(TestLabelSheet)
 #include "tst_labelsheet.moc"

@@ -23,6 +23,7 @@
 #include "tests/client/tst_datahelpers.h"
 #include "tests/client/tst_readback.h"
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include "tests/server/reportsql_fixture.h"
 
 #include <functional>
@@ -419,5 +420,5 @@ void TestListReports::everyListExportsItsCells()
     QCOMPARE(readback::differsFromTable(readback::readSheet(xlsx), t), QString());
 }
 
-QTEST_MAIN(TestListReports)
+KTEST_MAIN(TestListReports)
 #include "tst_listreports.moc"

@@ -1,5 +1,6 @@
 // The login, the administrator confirmation and the password change against a real server.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/settings/atualizacao.h"
 #include "client/users/tformt01_usua_login1.h"
@@ -389,5 +390,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+KTEST_MAIN(TestLogin)
 #include "tst_login.moc"

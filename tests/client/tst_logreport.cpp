@@ -7,6 +7,7 @@
 
 #include "client/reports/tformt98_logs_relat1.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 class TestLogReport : public QObject {
     Q_OBJECT
@@ -114,5 +115,5 @@ void TestLogReport::requiredUser()
                                     "O intervalo entre as datas não pode ser superior a 1 ano.")});
 }
 
-QTEST_MAIN(TestLogReport)
+KTEST_MAIN(TestLogReport)
 #include "tst_logreport.moc"

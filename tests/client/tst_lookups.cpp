@@ -11,6 +11,7 @@
 #include "protocol/tablecodes.h"
 #include "tests/client/tst_datahelpers.h"
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 
 #include <memory>
 
@@ -314,5 +315,5 @@ void TestLookups::rowCopiesAfterSave()
     QVERIFY(!DM->MemFornec_Inc->Active());
 }
 
-QTEST_GUILESS_MAIN(TestLookups)
+KTEST_GUILESS_MAIN(TestLookups)
 #include "tst_lookups.moc"

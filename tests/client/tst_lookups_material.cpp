@@ -2,6 +2,7 @@
 // by number and by bar code, unknown and deactivated codes, F3 with a pick, the look-up's
 // filter, picks and close without a pick.
 #include "tests/client/tst_movements_data.h"
+#include "tests/common/testmain.h"
 
 #include "client/templates/tformt04_mate_consul.h"
 #include "client/templates/tframe_material.h"
@@ -487,5 +488,5 @@ void TestLookupsMaterial::lookupSort()
     QCOMPARE(materials(d.MemTable1), QStringList({"PORCA SEXTAVADA", "PARAFUSO SEXTAVADO"}));
 }
 
-QTEST_MAIN(TestLookupsMaterial)
+KTEST_MAIN(TestLookupsMaterial)
 #include "tst_lookups_material.moc"

@@ -1,6 +1,7 @@
 // The main window against a real server: actions and rights, the first show and activation,
 // the start-up refusals, the tabs and the overlay.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/actions000.h"
 #include "client/app/tform000.h"
@@ -437,5 +438,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+KTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

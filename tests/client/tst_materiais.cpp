@@ -2,6 +2,7 @@
 // focuses, the number message, a photograph through the server and back, the list report
 // and a deactivated material leaving it.
 #include "tests/client/tst_registers_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/data/kelvadroerror.h"
 #include "client/registers/functab_fotos1.h"
@@ -408,5 +409,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMateriais)
+KTEST_MAIN(TestMateriais)
 #include "tst_materiais.moc"

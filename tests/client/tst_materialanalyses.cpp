@@ -12,6 +12,7 @@
 #include "client/reports/materialanalyses.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 class TestMaterialAnalyses : public QObject {
     Q_OBJECT
@@ -210,5 +211,5 @@ void TestMaterialAnalyses::filterBoxes()
     QVERIFY(label->isVisible());
 }
 
-QTEST_MAIN(TestMaterialAnalyses)
+KTEST_MAIN(TestMaterialAnalyses)
 #include "tst_materialanalyses.moc"

@@ -7,6 +7,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/memtable.h"
 #include "client/data/memtablemodel.h"
+#include "tests/common/testmain.h"
 
 namespace {
 
@@ -547,5 +548,5 @@ void TestMemTable::modelFollowsTable()
     QCOMPARE(model.index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
 
-QTEST_GUILESS_MAIN(TestMemTable)
+KTEST_GUILESS_MAIN(TestMemTable)
 #include "tst_memtable.moc"

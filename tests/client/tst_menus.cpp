@@ -1,5 +1,6 @@
 // The side sub-menus inside a main window, against a real server.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/app/tmenucadastgeral.h"
@@ -173,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMenus)
+KTEST_MAIN(TestMenus)
 #include "tst_menus.moc"

@@ -2,6 +2,7 @@
 // browse screens: the empty result, the nothing-selected rule, the title-click sort, closing
 // the slide-in panel by "Retorna" and by Esc, deleting the last row, and the buttons' rights.
 #include "tests/client/tst_registers_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/registers/tformt04_mate_exclui.h"
@@ -342,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModeloCadastro)
+KTEST_MAIN(TestModeloCadastro)
 #include "tst_modelocadastro.moc"

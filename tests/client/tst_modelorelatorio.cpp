@@ -17,6 +17,7 @@
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/client/tst_readback.h"
+#include "tests/common/testmain.h"
 
 #include <memory>
 
@@ -468,5 +469,5 @@ void TestModeloRelatorio::titlesFollowThePeriod()
     QCOMPARE(screen.printJobName, m_previewTitles[1]);
 }
 
-QTEST_MAIN(TestModeloRelatorio)
+KTEST_MAIN(TestModeloRelatorio)
 #include "tst_modelorelatorio.moc"

@@ -12,6 +12,7 @@
 #include "client/reportengine/reportrender.h"
 #include "client/reports/monthlycharts.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 class TestMonthlyCharts : public QObject {
     Q_OBJECT
@@ -183,5 +184,5 @@ void TestMonthlyCharts::axisLabels()
     }
 }
 
-QTEST_MAIN(TestMonthlyCharts)
+KTEST_MAIN(TestMonthlyCharts)
 #include "tst_monthlycharts.moc"

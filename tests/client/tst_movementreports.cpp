@@ -12,6 +12,7 @@
 #include "client/reports/movementreports.h"
 #include "client/templates/tframe_material.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 class TestMovementReports : public QObject {
     Q_OBJECT
@@ -169,5 +170,5 @@ void TestMovementReports::costsAskedOncePerMaterialAndDate()
     QCOMPARE(custos, (QList<double>{5.0, 5.4, 5.4, 5.4, 9.0, 5.0, 0.0}));
 }
 
-QTEST_MAIN(TestMovementReports)
+KTEST_MAIN(TestMovementReports)
 #include "tst_movementreports.moc"

@@ -2,6 +2,7 @@
 // order and its focus, the item checks, an edit that removes and adds items, the re-read of
 // the edited row, deletion and the owner rule.
 #include "tests/client/tst_movements_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/movements/tformt12_entr_exclui.h"
 
@@ -274,5 +275,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMovementsEntry)
+KTEST_MAIN(TestMovementsEntry)
 #include "tst_movements_entry.moc"

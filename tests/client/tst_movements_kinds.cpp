@@ -2,6 +2,7 @@
 // the exit's date lock, balance refusal and minimum-stock warning; the loss edited from any of
 // its rows; a loan's partial return and deletion; both conversions, refused and done.
 #include "tests/client/tst_movements_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/movements/tformt10_pedi_exclui.h"
 #include "client/movements/tformt14_requ_exclui.h"
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMovementsKinds)
+KTEST_MAIN(TestMovementsKinds)
 #include "tst_movements_kinds.moc"

@@ -3,6 +3,7 @@
 // server holds; a code typed but never left; what the strip shows after a refused code and
 // after a save; and the room the party combos give a name.
 #include "tests/client/tst_movements_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/widgetmessagesink.h"
 #include "client/movements/tformt10_pedi_exclui.h"
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMovementsStrip)
+KTEST_MAIN(TestMovementsStrip)
 #include "tst_movements_strip.moc"

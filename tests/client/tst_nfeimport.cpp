@@ -20,16 +20,12 @@
 #include "client/templates/dblookupcombo.h"
 #include "protocol/tablecodes.h"
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 
 #include <memory>
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return qEnvironmentVariable("KELVADRO_FIXTURES") + QLatin1Char('/') + name;
-}
 
 const QString Falha = QStringLiteral("Não foi possível ler o arquivo XML da NF-e.\r");
 
@@ -133,7 +129,7 @@ void TestNfeImport::reads()
     QFETCH(QString, emitente);
     QFETCH(QString, documento);
     QFETCH(QStringList, itens);
-    const NfeInvoice nota = nfe::readFile(fixture(arquivo));
+    const NfeInvoice nota = nfe::readFile(fixtureFile(arquivo));
     QCOMPARE(nota.numero, numero);
     QCOMPARE(nota.issuer, emitente);
     QCOMPARE(nota.document, documento);
@@ -166,7 +162,7 @@ void TestNfeImport::refuses()
     QFETCH(QString, arquivo);
     QFETCH(QString, causa);
     try {
-        nfe::readFile(fixture(arquivo));
+        nfe::readFile(fixtureFile(arquivo));
         QFAIL("read");
     } catch (const KelvadroError &e) {
         QVERIFY2(e.message().startsWith(Falha), qPrintable(e.message()));
@@ -183,7 +179,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QVERIFY(!tela.GroupBox2->isVisible());
 
     // Found by its CNPJ, stored as the invoice writes it.
-    tela.frArquivoXML->setText(fixture("nfe_dois_itens.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_dois_itens.xml"));
     tela.BotaoImportar->click();
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
     QVERIFY(tela.GroupBox2->isVisible() && tela.frTotalNota->isVisible());
@@ -208,7 +204,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
 
     // A cut file: its error, and nothing of the last invoice stays.
     tela.CheckBox1->setChecked(true);
-    tela.frArquivoXML->setText(fixture("nfe_quebrado.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_quebrado.xml"));
     tela.BotaoImportar->click();
     QCOMPARE(m_app->texts().size(), 1);
     QVERIFY2(m_app->texts().first().startsWith(Falha), qPrintable(m_app->texts().first()));
@@ -219,7 +215,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
 
     // An issuer nobody registered: the box ticked, no supplier.
     m_app->clear();
-    tela.frArquivoXML->setText(fixture("nfe_cpf.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_cpf.xml"));
     tela.BotaoImportar->click();
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
     QVERIFY(tela.CheckBox1->isChecked() && tela.FNovoFornecedor);
@@ -243,7 +239,7 @@ void TestNfeImport::gridEdits()
 {
     TFormT12_ENTR_Import tela;
     tela.show();
-    tela.frArquivoXML->setText(fixture("nfe_dois_itens.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_dois_itens.xml"));
     tela.BotaoImportar->click();
     QAbstractItemModel *m = tela.DBGrid1->model();
 
@@ -272,7 +268,7 @@ void TestNfeImport::registersTheIssuer()
     TFormT12_ENTR_Import tela;
     tela.show();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
-    tela.frArquivoXML->setText(fixture("nfe_cpf.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_cpf.xml"));
     tela.BotaoImportar->click();
     QVERIFY(tela.CheckBox1->isChecked());
 
@@ -304,7 +300,7 @@ void TestNfeImport::alphanumericCnpjIssuer()
     TFormT12_ENTR_Import tela;
     tela.show();
     QVERIFY(QTest::qWaitForWindowActive(&tela));
-    tela.frArquivoXML->setText(fixture("nfe_cnpj_alfanumerico.xml"));
+    tela.frArquivoXML->setText(fixtureFile("nfe_cnpj_alfanumerico.xml"));
     tela.BotaoImportar->click();
     QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
     QCOMPARE(tela.frCNPJ->text(), "12ABC34501DE35");
@@ -331,5 +327,5 @@ void TestNfeImport::alphanumericCnpjIssuer()
     QCOMPARE(tela.chosenSupplier(), numero);
 }
 
-QTEST_MAIN(TestNfeImport)
+KTEST_MAIN(TestNfeImport)
 #include "tst_nfeimport.moc"

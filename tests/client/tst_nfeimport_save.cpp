@@ -17,6 +17,7 @@
 #include "protocol/notafiscal.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/client/tst_movements_helpers.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 
 #include <memory>
@@ -25,11 +26,6 @@ using namespace proto;
 using movtest::sql;
 
 namespace {
-
-QString fixture(const QString &name)
-{
-    return qEnvironmentVariable("KELVADRO_FIXTURES") + QLatin1Char('/') + name;
-}
 
 QString successText(int entrada)
 {
@@ -131,7 +127,7 @@ std::unique_ptr<TFormT12_ENTR_Import> TestNfeImportSave::importa(const QString &
     if (!QTest::qWaitForWindowActive(tela.get()))
         qWarning("window not active");
     if (!arquivo.isEmpty()) {
-        tela->frArquivoXML->setText(fixture(arquivo));
+        tela->frArquivoXML->setText(fixtureFile(arquivo));
         tela->BotaoImportar->click();
     }
     return tela;
@@ -407,7 +403,7 @@ void TestNfeImportSave::samplesOfBothLayouts()
 
     // Layout 4.00 with its authorisation: "SEM GTIN" is no bar code.
     m_app->clear();
-    tela->frArquivoXML->setText(fixture("nfe_layout4_com_prot.xml"));
+    tela->frArquivoXML->setText(fixtureFile("nfe_layout4_com_prot.xml"));
     tela->BotaoImportar->click();
     QVERIFY(tela->CheckBox1->isChecked());
     movtest::escolhe(tela->frLookupGrupo, m_fixacao);
@@ -420,7 +416,7 @@ void TestNfeImportSave::samplesOfBothLayouts()
     // The same invoice without its envelope: its issuer is known now, the invoice refused,
     // and its item left at 0 does not become a material.
     m_app->clear();
-    tela->frArquivoXML->setText(fixture("nfe_layout4.xml"));
+    tela->frArquivoXML->setText(fixtureFile("nfe_layout4.xml"));
     tela->BotaoImportar->click();
     QVERIFY(!tela->CheckBox1->isChecked());
     QVERIFY(tela->chosenSupplier() > 0);
@@ -529,5 +525,5 @@ void TestNfeImportSave::rightsOfEntries()
     QVERIFY(contagem(*m_app) == antes);
 }
 
-QTEST_MAIN(TestNfeImportSave)
+KTEST_MAIN(TestNfeImportSave)
 #include "tst_nfeimport_save.moc"

@@ -17,6 +17,7 @@
 #include "client/templates/tformmodal_consultas1.h"
 #include "tests/client/tst_apphelpers.h"
 #include "tests/client/tst_readback.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 
 #include <memory>
@@ -384,5 +385,5 @@ void TestNotasDocumento::lookupPicksTheNumber()
     tela.close();
 }
 
-QTEST_MAIN(TestNotasDocumento)
+KTEST_MAIN(TestNotasDocumento)
 #include "tst_notasdocumento.moc"

@@ -7,6 +7,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/common/testmain.h"
 
 #include <memory>
 
@@ -93,5 +94,5 @@ void TestPeriodo::periods()
     }
 }
 
-QTEST_MAIN(TestPeriodo)
+KTEST_MAIN(TestPeriodo)
 #include "tst_periodo.moc"

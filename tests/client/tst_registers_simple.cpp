@@ -2,6 +2,7 @@
 // their validations and messages, insert and edit with the cached lists kept in step, the
 // supplier's required filter, the print button and the side menu's tabs.
 #include "tests/client/tst_registers_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/app/tmenucadastgeral.h"
@@ -536,5 +537,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegistersSimple)
+KTEST_MAIN(TestRegistersSimple)
 #include "tst_registers_simple.moc"

@@ -12,6 +12,7 @@
 #include "client/data/tdm2.h"
 #include "protocol/tablecodes.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/common/testmain.h"
 
 #include <atomic>
 #include <chrono>
@@ -460,5 +461,5 @@ void TestRemoteCalls::ferramentas()
     QVERIFY(m_sink->plains[1].contains("HTTP 500"));
 }
 
-QTEST_MAIN(TestRemoteCalls)
+KTEST_MAIN(TestRemoteCalls)
 #include "tst_remotecalls.moc"

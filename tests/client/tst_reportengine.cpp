@@ -13,6 +13,7 @@
 #include "client/reportengine/reportdefinition.h"
 #include "client/reportengine/reportoutput.h"
 #include "client/reportengine/reportrender.h"
+#include "tests/common/testmain.h"
 
 using namespace report;
 
@@ -548,5 +549,5 @@ void TestReportEngine::composeSql()
              QStringLiteral("Relação das Entradas por Data de 01/03/2026 a 31/03/2026"));
 }
 
-QTEST_MAIN(TestReportEngine)
+KTEST_MAIN(TestReportEngine)
 #include "tst_reportengine.moc"

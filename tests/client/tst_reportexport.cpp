@@ -14,6 +14,7 @@
 #include "client/templates/modelorelatorio.h"
 #include "tests/client/tst_datahelpers.h"
 #include "tests/client/tst_readback.h"
+#include "tests/common/testmain.h"
 
 #include <memory>
 
@@ -224,5 +225,5 @@ void TestReportExport::writeFailureIsReported()
     QVERIFY(!QFile::exists(file));
 }
 
-QTEST_MAIN(TestReportExport)
+KTEST_MAIN(TestReportExport)
 #include "tst_reportexport.moc"

@@ -2,6 +2,7 @@
 // states from the user's rights, buttons without a screen yet disabled, each enabled list
 // button opening its report screen modally over the main window.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/reports/tmenurelatorios1.h"
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportsMenu)
+KTEST_MAIN(TestReportsMenu)
 #include "tst_reportsmenu.moc"

@@ -11,6 +11,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/common/testmain.h"
 
 #include <atomic>
 #include <chrono>
@@ -186,5 +187,5 @@ void TestSafePoints::workHeldInOrder()
     QCOMPARE(ran.last(), QStringLiteral("d"));
 }
 
-QTEST_MAIN(TestSafePoints)
+KTEST_MAIN(TestSafePoints)
 #include "tst_safepoints.moc"

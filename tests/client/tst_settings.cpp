@@ -1,5 +1,6 @@
 // The system configuration, the update window and the about window against a real server.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/data/clientconfig.h"
 #include "client/data/formats.h"
@@ -290,5 +291,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
+KTEST_MAIN(TestSettings)
 #include "tst_settings.moc"

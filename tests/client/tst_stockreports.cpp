@@ -10,6 +10,7 @@
 #include "client/reports/calculasaldos.h"
 #include "client/reports/stockreports.h"
 #include "tests/client/tst_analysesfixture.h"
+#include "tests/common/testmain.h"
 
 class TestStockReports : public QObject {
     Q_OBJECT
@@ -197,5 +198,5 @@ void TestStockReports::balances()
     QCOMPARE(todos.valueAt(2, 4).toDouble(), 0.0);
 }
 
-QTEST_MAIN(TestStockReports)
+KTEST_MAIN(TestStockReports)
 #include "tst_stockreports.moc"

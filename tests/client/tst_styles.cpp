@@ -3,6 +3,7 @@
 // readable texts, the side menus, grids and dialogs in its colours, pictures of one size;
 // and the caption with the organisation's name.
 #include "tests/client/tst_apphelpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
@@ -415,5 +416,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStyles)
+KTEST_MAIN(TestStyles)
 #include "tst_styles.moc"

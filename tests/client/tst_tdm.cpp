@@ -7,6 +7,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "tests/client/tst_datahelpers.h"
+#include "tests/common/testmain.h"
 
 #include <memory>
 
@@ -182,5 +183,5 @@ void TestTdm::createFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(TestTdm)
+KTEST_GUILESS_MAIN(TestTdm)
 #include "tst_tdm.moc"

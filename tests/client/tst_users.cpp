@@ -2,6 +2,7 @@
 // protections, insert and edit with the password, the list report and the rights dialog
 // whose denials the next login applies.
 #include "tests/client/tst_registers_helpers.h"
+#include "tests/common/testmain.h"
 
 #include "client/app/tform000.h"
 #include "client/data/funcsis_ferram.h"
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUsers)
+KTEST_MAIN(TestUsers)
 #include "tst_users.moc"

@@ -1,6 +1,7 @@
 // The text cipher: fixed vectors worked out by hand, round trips and refusals.
 #include "protocol/cipher.h"
 #include "protocol/dataset.h"
+#include "tests/common/testmain.h"
 
 #include <QtTest>
 
@@ -115,5 +116,5 @@ void TstCipher::unpreservedCharacterRefused()
     QVERIFY_THROWS_EXCEPTION(ProtocolError, Criptografa("C", "ÿ")); // 255
 }
 
-QTEST_APPLESS_MAIN(TstCipher)
+KTEST_APPLESS_MAIN(TstCipher)
 #include "tst_cipher.moc"

@@ -2,6 +2,7 @@
 // reply decoding, and every transport failure raised as TransportError.
 #include "protocol/account.h"
 #include "protocol/client.h"
+#include "tests/common/testmain.h"
 
 #include <QtTest>
 #include <atomic>
@@ -268,5 +269,5 @@ void TstClient::connectionKeptBetweenCalls()
     QCOMPARE(port(), after);
 }
 
-QTEST_GUILESS_MAIN(TstClient)
+KTEST_GUILESS_MAIN(TstClient)
 #include "tst_client.moc"

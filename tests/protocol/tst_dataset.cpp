@@ -1,14 +1,13 @@
 // The dataset value and its text: round trips, the exact layout, and refusal of bad text.
 #include "protocol/dataset.h"
+#include "tests/common/protocolmetatypes.h"
+#include "tests/common/testmain.h"
 
 #include <QtTest>
 #include <cmath>
 #include <limits>
 
 using namespace proto;
-
-Q_DECLARE_METATYPE(proto::Value)
-Q_DECLARE_METATYPE(proto::FieldType)
 
 namespace {
 
@@ -336,5 +335,5 @@ void TstDataset::fieldLookup()
     QVERIFY(ds.value(0, "Ausente").isNull());
 }
 
-QTEST_APPLESS_MAIN(TstDataset)
+KTEST_APPLESS_MAIN(TstDataset)
 #include "tst_dataset.moc"

@@ -2,6 +2,7 @@
 // byte-order mark, comments), keys are found whatever their case, and a file that exists but
 // cannot be read is told apart from a missing one.
 #include "protocol/inifile.h"
+#include "tests/common/testmain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,5 +106,5 @@ void TstIniFile::loadAndSave()
     QVERIFY(QFileInfo(QString::fromStdString(folder)).isDir());
 }
 
-QTEST_GUILESS_MAIN(TstIniFile)
+KTEST_GUILESS_MAIN(TstIniFile)
 #include "tst_inifile.moc"

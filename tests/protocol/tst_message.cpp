@@ -1,13 +1,13 @@
 // Event parameters (coercion to the declared types) and the zlib reply framing.
 #include "protocol/message.h"
+#include "tests/common/protocolmetatypes.h"
+#include "tests/common/testmain.h"
 
 #include <QtTest>
 #include <random>
 #include <zlib.h>
 
 using namespace proto;
-
-Q_DECLARE_METATYPE(proto::Value)
 
 namespace {
 
@@ -350,5 +350,5 @@ void TstMessage::bombRefused()
     QVERIFY_THROWS_EXCEPTION(ProtocolError, unframeReply(liar));
 }
 
-QTEST_APPLESS_MAIN(TstMessage)
+KTEST_APPLESS_MAIN(TstMessage)
 #include "tst_message.moc"

@@ -1,4 +1,5 @@
 // The configuration row (code 3): defaults, saves, refused values and the log row.
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -96,5 +97,5 @@ void TestConfig::refusedValues()
     QVERIFY(ts.exclui(FlagConfiguracao, 1) != "OK");
 }
 
-QTEST_GUILESS_MAIN(TestConfig)
+KTEST_GUILESS_MAIN(TestConfig)
 #include "tst_config.moc"

@@ -3,6 +3,7 @@
 // file size limit (which fails writes the way a full file system does) instead of a small
 // file system, so the test needs no mount.
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <atomic>
@@ -103,5 +104,5 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
     QCOMPARE(names.size(), saved.size() + 1 + 5);
 }
 
-QTEST_GUILESS_MAIN(TestDiskFull)
+KTEST_GUILESS_MAIN(TestDiskFull)
 #include "tst_diskfull.moc"

@@ -1,4 +1,5 @@
 // The dispatcher on a fresh database: every event's main path and its refusals.
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <set>
@@ -331,5 +332,5 @@ void TestDispatch::databaseFailuresAreToldInPortuguese()
                      "do servidor."));
 }
 
-QTEST_GUILESS_MAIN(TestDispatch)
+KTEST_GUILESS_MAIN(TestDispatch)
 #include "tst_dispatch.moc"

@@ -1,5 +1,6 @@
 // Movement documents through the dispatcher: balances, costs, conversions, returns and the
 // refusals that keep stock from being spent twice. Every scenario uses exact numbers.
+#include "tests/common/testmain.h"
 #include "tests/server/tst_documents_fixture.h"
 
 #include "protocol/notafiscal.h"
@@ -665,5 +666,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocuments)
+KTEST_GUILESS_MAIN(TestDocuments)
 #include "tst_documents.moc"

@@ -3,6 +3,7 @@
 #include "protocol/firstaccess.h"
 #include "protocol/tablecodes.h"
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include <QTest>
 
 #include "tests/server/basicauth.h"
@@ -455,5 +456,5 @@ void TestHttp::dataSurvivesAKill()
     QCOMPARE(login["Resposta"].toString(), numero);
 }
 
-QTEST_GUILESS_MAIN(TestHttp)
+KTEST_GUILESS_MAIN(TestHttp)
 #include "tst_http.moc"

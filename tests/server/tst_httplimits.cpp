@@ -4,6 +4,7 @@
 #include "protocol/memoryallowance.h"
 #include "protocol/tablecodes.h"
 #include "server/http/httpserver.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -266,5 +267,5 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
     QCOMPARE(login(server.port()), std::string("1"));
 }
 
-QTEST_GUILESS_MAIN(TestHttpLimits)
+KTEST_GUILESS_MAIN(TestHttpLimits)
 #include "tst_httplimits.moc"

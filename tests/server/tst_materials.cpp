@@ -1,5 +1,6 @@
 // Materials (4), the material strip's look-up (5) and photos (9) through the dispatcher.
 #include "tests/common/referencingrow.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -345,5 +346,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMaterials)
+KTEST_GUILESS_MAIN(TestMaterials)
 #include "tst_materials.moc"

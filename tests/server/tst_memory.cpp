@@ -1,6 +1,7 @@
 // The server program gives memory back after a large answer: its resident size returns near
 // where it was instead of staying at the answer's peak.
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QFile>
 #include <QTest>
@@ -66,5 +67,5 @@ void TestMemory::largeAnswersGiveMemoryBack()
                             .arg(after)));
 }
 
-QTEST_GUILESS_MAIN(TestMemory)
+KTEST_GUILESS_MAIN(TestMemory)
 #include "tst_memory.moc"

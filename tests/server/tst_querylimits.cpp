@@ -6,6 +6,7 @@
 #include "server/storage/database.h"
 #include "server/storage/querywatch.h"
 #include "tests/common/scratchdatabase.h"
+#include "tests/common/testmain.h"
 
 #include <atomic>
 #include <optional>
@@ -239,5 +240,5 @@ private:
     std::optional<ScratchDatabase> m_scratch;
 };
 
-QTEST_GUILESS_MAIN(TestQueryLimits)
+KTEST_GUILESS_MAIN(TestQueryLimits)
 #include "tst_querylimits.moc"

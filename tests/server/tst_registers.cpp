@@ -1,6 +1,7 @@
 // Groups, cost centres, suppliers and employees through the dispatcher: saves, filters,
 // deactivated rows, deletions, the change log and the references that block a deletion.
 #include "tests/common/referencingrow.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 #include <memory>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegisters)
+KTEST_GUILESS_MAIN(TestRegisters)
 #include "tst_registers.moc"

@@ -3,6 +3,7 @@
 // whatever the interleaving: balances equal the live rows, no stock below zero, unique
 // numbers, every answered save whole after a crash.
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include "tests/server/tst_documents_fixture.h"
 #include <QDeadlineTimer>
 #include <QTest>
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReliability)
+KTEST_GUILESS_MAIN(TestReliability)
 #include "tst_reliability.moc"

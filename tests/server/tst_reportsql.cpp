@@ -14,6 +14,7 @@
 #include "client/reports/tformt04_mate_codbar.h"
 #include "client/reports/tformt98_logs_relat1.h"
 #include "client/templates/reportregisterlists.h"
+#include "tests/common/testmain.h"
 #include "tests/server/reportsql_fixture.h"
 #include "tests/server/reportsql_selecao.h"
 #include <QTest>
@@ -1266,5 +1267,5 @@ std::vector<Case> TestReportSql::cases() const
     return c;
 }
 
-QTEST_GUILESS_MAIN(TestReportSql)
+KTEST_GUILESS_MAIN(TestReportSql)
 #include "tst_reportsql.moc"

@@ -1,5 +1,6 @@
 // "AtualizaDatabase" on the database of an older version.
 #include "server/tables/families.h"
+#include "tests/common/testmain.h"
 #include "tests/server/tst_documents_fixture.h"
 #include <set>
 
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+KTEST_GUILESS_MAIN(TestSchemaUpgrade)
 #include "tst_schemaupgrade.moc"

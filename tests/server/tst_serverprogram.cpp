@@ -1,5 +1,6 @@
 // The ServerKelvadro1 program: options, a port in use, the default database.
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -147,5 +148,5 @@ void TestServerProgram::defaultDatabase()
     QVERIFY2(QFile::exists(dir.filePath(expected)), qPrintable(expected));
 }
 
-QTEST_GUILESS_MAIN(TestServerProgram)
+KTEST_GUILESS_MAIN(TestServerProgram)
 #include "tst_serverprogram.moc"

@@ -1,5 +1,7 @@
 // Table code 99: client SELECT texts run read-only, in the strict engine's dialect, typed.
 #include "protocol/version.h"
+#include "tests/common/protocolmetatypes.h"
+#include "tests/common/testmain.h"
 #include <QtTest>
 
 #include "server/storage/database.h"
@@ -12,8 +14,6 @@
 using namespace srv;
 using proto::FieldType;
 using proto::Value;
-
-Q_DECLARE_METATYPE(proto::FieldType)
 
 namespace {
 
@@ -468,5 +468,5 @@ private:
     std::optional<ScratchDatabase> m_scratch;
 };
 
-QTEST_GUILESS_MAIN(TestSqlQuery)
+KTEST_GUILESS_MAIN(TestSqlQuery)
 #include "tst_sqlquery.moc"

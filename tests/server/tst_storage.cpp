@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "server/storage/database.h"
+#include "tests/common/protocolmetatypes.h"
 #include "tests/common/scratchdatabase.h"
+#include "tests/common/testmain.h"
 
 #include <atomic>
 #include <optional>
@@ -12,8 +14,6 @@
 using namespace srv;
 using proto::FieldType;
 using proto::Value;
-
-Q_DECLARE_METATYPE(proto::FieldType)
 
 namespace {
 
@@ -310,5 +310,5 @@ private:
     std::optional<ScratchDatabase> m_scratch;
 };
 
-QTEST_GUILESS_MAIN(TestStorage)
+KTEST_GUILESS_MAIN(TestStorage)
 #include "tst_storage.moc"

@@ -1,6 +1,7 @@
 // Texts sort and group in Portuguese order through the real server: accented capitals next to
 // their letters, not after "Z"; distinct names stay distinct in groups, equality and LIKE.
 #include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -129,5 +130,5 @@ void TestTextOrder::clientTexts()
         QCOMPARE(column(ds, 1), second);
 }
 
-QTEST_GUILESS_MAIN(TestTextOrder)
+KTEST_GUILESS_MAIN(TestTextOrder)
 #include "tst_textorder.moc"

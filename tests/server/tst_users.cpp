@@ -1,6 +1,7 @@
 // Users (code 1), denied options (code 2), login and password change, and their log rows.
 #include "protocol/cipher.h"
 #include "protocol/firstaccess.h"
+#include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
 
@@ -435,5 +436,5 @@ void TestUsers::rightsRefusals()
     QVERIFY(!f.ts.consulta(FlagPermissoes, "abc")["Resposta"].toString().empty());
 }
 
-QTEST_GUILESS_MAIN(TestUsers)
+KTEST_GUILESS_MAIN(TestUsers)
 #include "tst_users.moc"
