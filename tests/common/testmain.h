@@ -6,7 +6,6 @@
 // process of its own, while the folder compiles, mocs and links once.
 #include <QtTest>
 
-#include <cstring>
 #include <map>
 #include <string>
 
