@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <list>
 #include <microhttpd.h>
 #include <mutex>
@@ -94,6 +95,18 @@ struct ReplyBytes {
     }
 };
 
+// The port a socket is bound to, or -1.
+int localPort(int fd)
+{
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return -1;
+    if (addr.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6 *>(&addr)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in *>(&addr)->sin_port);
+}
+
 } // namespace
 
 struct HttpServer::Impl {
@@ -139,6 +152,7 @@ struct HttpServer::Impl {
     std::mutex stopMutex;
     std::condition_variable stopWanted;
     bool stopRequested = false;
+    bool keepListening = false; // under stopMutex
     std::atomic<bool> stopping{false};
     std::atomic<int> requestsOpen{0};
 
@@ -611,9 +625,14 @@ struct HttpServer::Impl {
         // No new connections; the requests in progress are answered, within the grace.
         stopping = true;
         const int fd = MHD_quiesce_daemon(daemon);
-        if (fd >= 0)
+        bool keep = false;
+        {
+            std::lock_guard lock(stopMutex);
+            keep = keepListening;
+        }
+        if (fd >= 0 && !keep)
             ::close(fd);
-        listenFd = -1;
+        listenFd = keep ? fd : -1;
         const auto stopBy = Clock::now() + limits.stopGrace;
         while (requestsOpen.load() > 0 && Clock::now() < stopBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -687,13 +706,23 @@ int HttpServer::bind(const std::string &host, int port)
     freeaddrinfo(found);
     if (fd < 0)
         return -1;
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
     m->listenFd = fd;
-    if (addr.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6 *>(&addr)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in *>(&addr)->sin_port);
+    return localPort(fd);
+}
+
+int HttpServer::adopt(int fd)
+{
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+        return -1;
+    const int port = localPort(fd);
+    if (port < 0)
+        return -1;
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    m->listenFd = fd;
+    return port;
 }
 
 bool HttpServer::listen()
@@ -708,6 +737,22 @@ void HttpServer::stop()
         m->stopRequested = true;
     }
     m->stopWanted.notify_all();
+}
+
+void HttpServer::stopAndKeepListening()
+{
+    {
+        std::lock_guard lock(m->stopMutex);
+        m->keepListening = true;
+    }
+    stop();
+}
+
+int HttpServer::takeListenSocket()
+{
+    const int fd = m->listenFd;
+    m->listenFd = -1;
+    return fd;
 }
 
 } // namespace srv

@@ -53,6 +53,9 @@ public:
     // Binds and starts listening; port 0 takes any free port. Returns the port, or -1 when
     // the address cannot be bound (e.g. the port is taken).
     int bind(const std::string &host, int port);
+    // Takes over a socket already bound and listening (handed over by the program this one
+    // replaced); returns its port, or -1 when `fd` is not a listening socket.
+    int adopt(int fd);
     // The dispatcher that answers the events; until it is set requests get 503.
     void setServer(Server *server);
     // Serves until stop(); then finishes the requests in progress (answering them) and
@@ -60,6 +63,12 @@ public:
     bool listen();
     // Any thread: stop taking requests.
     void stop();
+    // Any thread: stop as stop() does, but keep the listening socket open: connections that
+    // arrive meanwhile wait in the system's queue for the program that takes it over.
+    void stopAndKeepListening();
+    // Once listen() has returned after stopAndKeepListening(): the listening socket, now the
+    // caller's (-1 when there is none).
+    int takeListenSocket();
 
 private:
     struct Impl;
