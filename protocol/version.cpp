@@ -7,4 +7,9 @@ const char *version()
     return KELVADRO_VERSION;
 }
 
+int releaseNumber()
+{
+    return KELVADRO_RELEASE;
+}
+
 } // namespace proto

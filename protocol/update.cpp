@@ -1,0 +1,251 @@
+#include "protocol/update.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <sstream>
+#include <strings.h>
+
+namespace proto::update {
+
+namespace {
+
+const char BuiltInAddress[] = "https://atualizacao.kelvadro.com.br/kelvadro1/versao.txt";
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool remote(std::string_view address)
+{
+    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://");
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string percentDecoded(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned value = 0;
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::from_chars(s.data() + i + 1, s.data() + i + 3, value, 16).ptr ==
+                s.data() + i + 3) {
+            out += char(value);
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string cannotFetch(const std::string &address)
+{
+    return "Não foi possível obter " + address;
+}
+
+std::string fetchRemote(const std::string &address, Timeouts timeouts)
+{
+    const std::size_t hostStart = address.find("://") + 3;
+    const std::size_t pathStart = address.find('/', hostStart);
+    const std::string base = address.substr(0, pathStart);
+    const std::string path = pathStart == std::string::npos ? "/" : address.substr(pathStart);
+    httplib::Client client(base);
+    client.set_connection_timeout(timeouts.connectSeconds);
+    client.set_read_timeout(timeouts.readSeconds);
+    client.set_write_timeout(timeouts.connectSeconds);
+    client.set_follow_location(true);
+    std::string body;
+    bool tooLarge = false;
+    auto reply = client.Get(path, [&](const char *data, std::size_t size) {
+        if (body.size() + size > MaxFileBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, size);
+        return true;
+    });
+    if (tooLarge)
+        throw Failure("O arquivo " + address + " é grande demais para uma atualização.");
+    if (!reply || reply->status != 200)
+        throw Failure(cannotFetch(address));
+    return body;
+}
+
+std::string fetchLocal(const std::string &address)
+{
+    const std::string path =
+        startsWithNoCase(address, "file://") ? percentDecoded(address.substr(7)) : address;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Failure(cannotFetch(address));
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw Failure(cannotFetch(address));
+    if (std::size_t(size) > MaxFileBytes)
+        throw Failure("O arquivo " + address + " é grande demais para uma atualização.");
+    std::string bytes(std::size_t(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size))
+        throw Failure(cannotFetch(address));
+    return bytes;
+}
+
+// The folder of an address, with its trailing '/'.
+std::string folderOf(const std::string &address)
+{
+    const std::size_t cut = address.rfind('/');
+    return cut == std::string::npos ? std::string() : address.substr(0, cut + 1);
+}
+
+bool plainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+bool hexDigest(std::string_view s)
+{
+    return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return out;
+}
+
+} // namespace
+
+std::string siteAddress()
+{
+    if (const char *value = std::getenv(AddressVariable))
+        return value;
+    return BuiltInAddress;
+}
+
+std::string fetch(const std::string &address, Timeouts timeouts)
+{
+    if (trimmed(address).empty())
+        throw Failure("Endereço de atualização não informado.");
+    return remote(address) ? fetchRemote(address, timeouts) : fetchLocal(address);
+}
+
+bool Release::lists(std::string_view file) const
+{
+    return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+Release parseRelease(std::string_view text, const std::string &address)
+{
+    const std::string invalid = "Arquivo de versão inválido: " + address;
+    Release r;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos || equals == 0)
+            continue;
+        const std::string_view key = trimmed(std::string_view(line).substr(0, equals));
+        const std::string_view value = trimmed(std::string_view(line).substr(equals + 1));
+        if (key.size() == 6 && strncasecmp(key.data(), "Versao", 6) == 0) {
+            int n = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (error != std::errc() || end != value.data() + value.size())
+                throw Failure(invalid);
+            r.number = n;
+        } else if (key.size() == 4 && strncasecmp(key.data(), "Data", 4) == 0) {
+            r.date = value;
+        } else if (key.size() == 6 && strncasecmp(key.data(), "Pacote", 6) == 0) {
+            r.package = value;
+        } else if (key.size() == 8 && strncasecmp(key.data(), "Arquivos", 8) == 0) {
+            r.files.clear();
+            std::size_t from = 0;
+            while (from <= value.size()) {
+                const std::size_t semi = std::min(value.find(';', from), value.size());
+                const std::string_view name = trimmed(value.substr(from, semi - from));
+                if (!name.empty()) {
+                    if (!plainFileName(name))
+                        throw Failure("Nome de arquivo inválido na atualização: " +
+                                      std::string(name));
+                    r.files.emplace_back(name);
+                }
+                from = semi + 1;
+            }
+        } else if (startsWithNoCase(key, "Sha256.")) {
+            if (!hexDigest(value))
+                throw Failure(invalid);
+            r.digests[std::string(key.substr(7))] = lowered(value);
+        }
+    }
+    if (r.number <= 0)
+        throw Failure(invalid);
+    if (r.package.empty())
+        r.package = folderOf(address);
+    else if (!remote(r.package) && !startsWithNoCase(r.package, "file:") &&
+             r.package.front() != '/')
+        r.package = folderOf(address) + r.package;
+    if (!r.package.empty() && r.package.back() != '/')
+        r.package += '/';
+    return r;
+}
+
+Release readRelease(const std::string &address, Timeouts timeouts)
+{
+    return parseRelease(fetch(address, timeouts), address);
+}
+
+std::string sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+        throw Failure("Não foi possível calcular o resumo SHA-256.");
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (unsigned int i = 0; i < size; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+void checkDigest(const Release &release, const std::string &file, std::string_view bytes)
+{
+    const auto found = release.digests.find(file);
+    if (found == release.digests.end())
+        throw Failure("O arquivo de versão não traz o resumo SHA-256 de " + file +
+                      "; a atualização foi recusada.");
+    if (sha256Hex(bytes) != found->second)
+        throw Failure("O arquivo " + file +
+                      " obtido não confere com o resumo SHA-256 publicado; a atualização foi "
+                      "recusada.");
+}
+
+std::string fetchChecked(const Release &release, const std::string &file, Timeouts timeouts)
+{
+    std::string bytes = fetch(release.package + file, timeouts);
+    checkDigest(release, file, bytes);
+    return bytes;
+}
+
+} // namespace proto::update

@@ -1,0 +1,67 @@
+#pragma once
+// The update site both programs read. Its version-info file is "key=value" lines (keys in any
+// letter case):
+//   Versao=19                            the release number, compared with releaseNumber()
+//   Data=15/05/2024                      its date
+//   Pacote=<address>                     where its files are (relative: beside the info file)
+//   Arquivos=Kelvadro;ServerKelvadro1    the files of the release, separated by ';'
+//   Sha256.Kelvadro=<64 hex digits>      one line per listed file: the SHA-256 of its bytes
+// Addresses are http(s) URLs, file:// URLs or local paths. A file is installed only when its
+// bytes match its Sha256 line.
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace proto::update {
+
+inline constexpr char AddressVariable[] = "KELVADRO_ATUALIZACAO";
+// The server's program as the release lists it.
+inline constexpr char ServerProgram[] = "ServerKelvadro1";
+
+// Every refusal, its reason in Portuguese for the user.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The built-in address, replaced by the environment variable when it is set (even empty: no
+// site).
+std::string siteAddress();
+
+// How long a fetch waits to connect and for each answer.
+struct Timeouts {
+    int connectSeconds = 10;
+    int readSeconds = 60;
+};
+
+// A file of the release may not be larger than this (a site that sends without end).
+inline constexpr std::size_t MaxFileBytes = std::size_t(512) << 20;
+
+// The bytes at an address; throws Failure.
+std::string fetch(const std::string &address, Timeouts timeouts = {});
+
+struct Release {
+    int number = 0;
+    std::string date;
+    std::string package; // resolved address of the files' folder, with its trailing '/'
+    std::vector<std::string> files;
+    std::map<std::string, std::string> digests; // file name -> lower-case hex SHA-256
+
+    bool lists(std::string_view file) const;
+};
+
+// Reads a version-info file fetched from `address`; throws Failure when it has no release
+// number, a digest line that is not 64 hex digits, or a file name that is not a plain name.
+Release parseRelease(std::string_view text, const std::string &address);
+Release readRelease(const std::string &address, Timeouts timeouts = {});
+
+std::string sha256Hex(std::string_view bytes);
+
+// Throws Failure unless `bytes` match the release's Sha256 line of `file`.
+void checkDigest(const Release &release, const std::string &file, std::string_view bytes);
+// A listed file's bytes from the package folder, checked against its digest.
+std::string fetchChecked(const Release &release, const std::string &file, Timeouts timeouts = {});
+
+} // namespace proto::update
