@@ -3,6 +3,7 @@
 #include "client/data/encerraprograma.h"
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
+#include "protocol/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,15 +13,14 @@
 #include <QProcess>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
-#include <httplib.h>
 
 #include <filesystem>
 
 namespace kupdate {
 
-namespace {
+namespace up = proto::update;
 
-const char kEnderecoPadrao[] = "https://atualizacao.kelvadro.com.br/kelvadro1/versao.txt";
+namespace {
 
 std::function<void()> &reinicio()
 {
@@ -28,110 +28,32 @@ std::function<void()> &reinicio()
     return r;
 }
 
-bool remoto(const QString &address)
+up::Release readRelease(const QString &address, up::Timeouts espera)
 {
-    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-// How long a fetch waits to connect and for each answer: the update window waits patiently,
-// the silent check gives up soon.
-struct Espera {
-    int conexao = 10;
-    int leitura = 60;
-};
-
-QByteArray busca(const QString &address, Espera espera = {})
-{
-    if (address.trimmed().isEmpty())
-        throw KelvadroError(QStringLiteral("Endereço de atualização não informado."));
-    if (remoto(address)) {
-        const QUrl url(address);
-        const QString base = url.scheme() + QStringLiteral("://") + url.authority();
-        httplib::Client cliente(base.toStdString());
-        cliente.set_connection_timeout(espera.conexao);
-        cliente.set_read_timeout(espera.leitura);
-        cliente.set_write_timeout(espera.conexao);
-        cliente.set_follow_location(true);
-        const QString caminho = url.path(QUrl::FullyEncoded) +
-                                (url.hasQuery() ? QLatin1Char('?') + url.query() : QString());
-        auto resposta = cliente.Get(caminho.isEmpty() ? "/" : caminho.toStdString());
-        if (!resposta || resposta->status != 200)
-            throw KelvadroError(QStringLiteral("Não foi possível obter ") + address);
-        return QByteArray::fromStdString(resposta->body);
+    try {
+        return up::readRelease(address.toStdString(), espera);
+    } catch (const up::Failure &e) {
+        throw KelvadroError(QString::fromStdString(e.what()));
     }
-    const QString local = address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                              ? QUrl(address).toLocalFile()
-                              : address;
-    QFile f(local);
-    if (!f.open(QIODevice::ReadOnly))
-        throw KelvadroError(QStringLiteral("Não foi possível obter ") + address);
-    return f.readAll();
-}
-
-// The folder of an address, with its trailing separator.
-QString pastaDe(const QString &address)
-{
-    const int corte = int(address.lastIndexOf(QLatin1Char('/')));
-    return corte < 0 ? QString() : address.left(corte + 1);
 }
 
 } // namespace
 
 QString address()
 {
-    if (qEnvironmentVariableIsSet(AddressVariable))
-        return qEnvironmentVariable(AddressVariable);
-    return QLatin1String(kEnderecoPadrao);
+    return QString::fromStdString(up::siteAddress());
 }
 
-namespace {
-
-Version readVersion(const QString &address, Espera espera)
+up::Release readVersion(const QString &address)
 {
-    Version v;
-    const QString texto = QString::fromUtf8(busca(address, espera));
-    for (const QString &linha : texto.split(QLatin1Char('\n'))) {
-        const int igual = int(linha.indexOf(QLatin1Char('=')));
-        if (igual <= 0)
-            continue;
-        const QString chave = linha.left(igual).trimmed();
-        const QString valor = linha.mid(igual + 1).trimmed();
-        if (chave.compare(QLatin1String("Versao"), Qt::CaseInsensitive) == 0)
-            v.numero = valor.toInt();
-        else if (chave.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0)
-            v.data = valor;
-        else if (chave.compare(QLatin1String("Pacote"), Qt::CaseInsensitive) == 0)
-            v.package = valor;
-        else if (chave.compare(QLatin1String("Arquivos"), Qt::CaseInsensitive) == 0)
-            v.files = valor.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    }
-    if (v.numero <= 0)
-        throw KelvadroError(QStringLiteral("Arquivo de versão inválido: ") + address);
-    if (v.package.isEmpty())
-        v.package = pastaDe(address);
-    else if (!remoto(v.package) && !v.package.startsWith(QLatin1String("file:")) &&
-             QFileInfo(v.package).isRelative())
-        v.package = pastaDe(address) + v.package;
-    if (!v.package.isEmpty() && !v.package.endsWith(QLatin1Char('/')))
-        v.package += QLatin1Char('/');
-    for (QString &a : v.files)
-        a = a.trimmed();
-    return v;
-}
-
-} // namespace
-
-Version readVersion(const QString &address)
-{
-    return readVersion(address, Espera{});
+    return readRelease(address, up::Timeouts{});
 }
 
 bool updateExists(const QString &onde)
 {
     try {
-        return readVersion(onde, Espera{CheckLimitSeconds, CheckLimitSeconds}).numero >
-               ProgramVersion;
+        return readRelease(onde, up::Timeouts{CheckLimitSeconds, CheckLimitSeconds}).number >
+               proto::releaseNumber();
     } catch (const KelvadroError &) {
         return false;
     }
@@ -151,7 +73,7 @@ void checkInBackground(QObject *contexto, std::function<void(bool)> resposta)
     vigia->setFuture(QtConcurrent::run([onde] { return updateExists(onde); }));
 }
 
-void install(const Version &v)
+void install(const up::Release &v, const std::function<void()> &beforeReplacing)
 {
     const QString pasta = DM->vPasta;
     if (!QFileInfo(pasta).isWritable())
@@ -165,15 +87,26 @@ void install(const Version &v)
     trabalho.removeRecursively();
     if (!QDir().mkpath(trabalho.path()))
         throw KelvadroError(QStringLiteral("Não foi possível criar a pasta ") + trabalho.path());
-    for (const QString &nome : v.files) {
-        if (nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')) ||
-            nome == QLatin1String("..") || nome == QLatin1String("."))
-            throw KelvadroError(QStringLiteral("Nome de arquivo inválido na atualização: ") + nome);
+    QStringList nossos;
+    for (const std::string &arquivo : v.files) {
+        if (arquivo == up::ServerProgram)
+            continue;
+        const QString nome = QString::fromStdString(arquivo);
+        std::string bytes;
+        try {
+            bytes = up::fetchChecked(v, arquivo);
+        } catch (const up::Failure &e) {
+            throw KelvadroError(QString::fromStdString(e.what()));
+        }
         QFile f(trabalho.filePath(nome));
-        if (!f.open(QIODevice::WriteOnly) || f.write(busca(v.package + nome)) < 0 || !f.flush())
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !f.flush())
             throw KelvadroError(QStringLiteral("Não foi possível gravar ") + f.fileName());
+        nossos << nome;
     }
-    for (const QString &nome : v.files) {
+    if (beforeReplacing)
+        beforeReplacing();
+    for (const QString &nome : nossos) {
         const QString alvo = pasta + nome;
         const QString novo = trabalho.filePath(nome);
         QFile::Permissions permissoes = QFile::permissions(novo);

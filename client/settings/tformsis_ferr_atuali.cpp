@@ -4,6 +4,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/settings/atualizacao.h"
+#include "protocol/version.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -77,7 +78,7 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
 
 void TFormSIS_FERR_Atuali::BotaoOKClick()
 {
-    kupdate::Version versao;
+    proto::update::Release versao;
     try {
         versao = kupdate::readVersion(kupdate::address());
     } catch (const KelvadroError &) {
@@ -87,16 +88,19 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
         reject();
         return;
     }
-    if (versao.numero <= kupdate::ProgramVersion) {
+    if (versao.number <= proto::releaseNumber()) {
         DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
                       QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
         reject();
         return;
     }
     try {
-        kupdate::install(versao);
-        QString resposta;
-        FuncSIS_FERRAM::AtualizaModuloServidor(resposta);
+        // The client's files are fetched and checked first and put in place only once the
+        // server has updated itself: a failure on either side leaves both on one version.
+        kupdate::install(versao, [] {
+            QString resposta;
+            FuncSIS_FERRAM::AtualizaModuloServidor(resposta);
+        });
     } catch (const KelvadroError &e) {
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
         reject();

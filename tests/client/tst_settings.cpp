@@ -37,6 +37,8 @@ void gravaImagem(const QString &path, Qt::GlobalColor cor)
 
 class TestSettings : public QObject {
     Q_OBJECT
+    // The update site of the client and of the server it starts (which inherits the address).
+    QTemporaryDir m_site;
     std::unique_ptr<AppFixture> f;
 
     void apontaServidor(int porta)
@@ -48,6 +50,7 @@ class TestSettings : public QObject {
 private slots:
     void initTestCase()
     {
+        qputenv(kupdate::AddressVariable, m_site.filePath("versao.txt").toUtf8());
         f = std::make_unique<AppFixture>();
         VERIFY_RUNNING(f->server);
         gravaImagem(f->folder.path() + "foto1.jpg", Qt::blue);
@@ -178,30 +181,51 @@ private slots:
         QVERIFY(qGreen(QImage(f->folder.path() + "logo.jpg").pixel(5, 5)) > 200);
     }
 
-    // The update check's three outcomes; a newer version is installed, the server asked to
-    // update itself and the client started again.
+    // The update check's three outcomes; a newer version is installed once every file of the
+    // client matched its digest and the server updated itself (the server reads the same site:
+    // it inherited the address), then the client starts again. The server's program is never
+    // written into the client's folder.
     void updateOutcomes_data()
     {
         QTest::addColumn<QString>("conteudo"); // "-": no file at the address; "": no address
         QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<bool>("instalado");
         const QString erro = QStringLiteral(
             "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na conexão com "
             "a internet.");
-        QTest::newRow("sem endereço") << "" << erro;
-        QTest::newRow("endereço ilegível") << "-" << erro;
-        QTest::newRow("arquivo sem versão") << "Data=01/01/2025\n" << erro;
+        const QString novo = QString::fromStdString(proto::update::sha256Hex("nova versao"));
+        const QString nova = "Versao=19\nData=01/05/2024\nPacote=pacote\n";
+        QTest::newRow("sem endereço") << "" << erro << false;
+        QTest::newRow("endereço ilegível") << "-" << erro << false;
+        QTest::newRow("arquivo sem versão") << "Data=01/01/2025\n" << erro << false;
         QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n"
-                                      << "Não existe atualização disponível no momento.";
-        QTest::newRow("nova versão") << "Versao=19\nData=01/05/2024\nPacote=pacote\n"
-                                        "Arquivos=novo.bin\n"
-                                     << "";
+                                      << "Não existe atualização disponível no momento." << false;
+        QTest::newRow("nova versão")
+            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + novo << "" << true;
+        QTest::newRow("resumo errado")
+            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a')
+            << "O arquivo novo.bin obtido não confere com o resumo SHA-256 publicado; a "
+               "atualização foi recusada."
+            << false;
+        QTest::newRow("sem linha de resumo")
+            << nova + "Arquivos=novo.bin\n"
+            << "O arquivo de versão não traz o resumo SHA-256 de novo.bin; a atualização foi "
+               "recusada."
+            << false;
+        // The server refuses its own file: the client's stays as it was too.
+        QTest::newRow("servidor recusa")
+            << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo
+            << "O arquivo de versão não traz o resumo SHA-256 de ServerKelvadro1; a atualização "
+               "foi recusada."
+            << false;
     }
     void updateOutcomes()
     {
         QFETCH(QString, conteudo);
         QFETCH(QString, mensagem);
-        QTemporaryDir publicado;
-        const QString info = publicado.filePath("versao.txt");
+        QFETCH(bool, instalado);
+        const QString info = m_site.filePath("versao.txt");
+        QFile::remove(info);
         if (conteudo.isEmpty()) {
             qputenv(kupdate::AddressVariable, QByteArray());
         } else {
@@ -212,29 +236,34 @@ private slots:
                 fi.write(conteudo.toUtf8());
             }
         }
-        QDir(publicado.path()).mkdir("pacote");
-        QFile pacote(publicado.filePath("pacote/novo.bin"));
-        QVERIFY(pacote.open(QIODevice::WriteOnly));
-        pacote.write("nova versao");
-        pacote.close();
+        QDir(m_site.path()).mkdir("pacote");
+        for (const char *nome : {"pacote/novo.bin", "pacote/ServerKelvadro1"}) {
+            QFile pacote(m_site.filePath(nome));
+            QVERIFY(pacote.open(QIODevice::WriteOnly));
+            pacote.write("nova versao");
+        }
+        QFile::remove(f->folder.path() + "novo.bin");
         int reinicios = 0;
         kupdate::setRestarter([&] { ++reinicios; });
 
-        QCOMPARE(kupdate::updateExists(), mensagem.isEmpty());
-        QVERIFY(f->texts().isEmpty()); // the silent check says nothing
+        QCOMPARE(kupdate::updateExists(),
+                 conteudo.startsWith("Versao=19")); // the silent check says nothing
+        QVERIFY(f->texts().isEmpty());
         TFormSIS_FERR_Atuali dlg;
         dlg.BotaoOKClick();
-        if (mensagem.isEmpty()) {
+        if (mensagem.isEmpty())
             QVERIFY2(f->texts().isEmpty(), qPrintable(f->texts().join('|')));
-            QCOMPARE(reinicios, 1);
-            QFile instalado(f->folder.path() + "novo.bin");
-            QVERIFY(instalado.open(QIODevice::ReadOnly));
-            QCOMPARE(instalado.readAll(), QByteArray("nova versao"));
-            QVERIFY(!QFileInfo::exists(f->folder.path() + ".atualizacao"));
-        } else {
+        else
             QCOMPARE(f->texts(), QStringList{mensagem});
-            QCOMPARE(reinicios, 0);
+        QCOMPARE(reinicios, instalado ? 1 : 0);
+        QFile instalou(f->folder.path() + "novo.bin");
+        QCOMPARE(instalou.exists(), instalado);
+        if (instalado) {
+            QVERIFY(instalou.open(QIODevice::ReadOnly));
+            QCOMPARE(instalou.readAll(), QByteArray("nova versao"));
         }
+        QVERIFY(!QFileInfo::exists(f->folder.path() + "ServerKelvadro1"));
+        QVERIFY(!QFileInfo::exists(f->folder.path() + ".atualizacao"));
     }
 
     // The notice of the update window stands centred: a short line has as much room on its
