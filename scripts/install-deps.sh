@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config ninja-build
   zlib1g-dev libsqlite3-dev sqlite3 libcpp-httplib-dev libmicrohttpd-dev libicu-dev libssl-dev
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n
   libzint-dev libxlsxwriter-dev libjpeg-dev
   poppler-utils python3 python3-openpyxl fonts-dejavu-core zbar-tools

@@ -39,10 +39,21 @@ deps() {
   scripts/install-deps.sh --fuzz
 }
 
-# Every tracked C++ file as the repository's .clang-format writes it.
+# Every tracked C++ file as the repository's .clang-format writes it, and including from its
+# include roots only: an include that climbs with "../" reaches a layer around the ones a
+# library links.
 format() {
+  local rc=0 climbing
+  climbing=$(git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*/)?\.\./' \
+               -- '*.cpp' '*.h' '*.c' '*.cc' '*.hpp' || true)
+  if [ -n "$climbing" ]; then
+    echo "Includes that climb with \"../\" (name the file from its include root instead):"
+    echo "$climbing"
+    rc=1
+  fi
   git ls-files -z -- '*.cpp' '*.h' '*.c' '*.cc' '*.hpp' |
-    xargs -0 -n 50 -P "$jobs" clang-format --dry-run --Werror
+    xargs -0 -n 50 -P "$jobs" clang-format --dry-run --Werror || rc=1
+  return "$rc"
 }
 
 # The benchmarks print figures and are no tests: they are built here, so that they keep

@@ -121,6 +121,11 @@ private:
     void leDet(NfeInvoice &nota)
     {
         const int n = int(nota.items.size()) + 1;
+        // Refused at the first item too many, before the rest of a huge file is read.
+        if (n > MaxItems)
+            falha(QStringLiteral("A nota fiscal tem mais de %1 itens; o leiaute da NF-e numera os "
+                                 "itens de 1 a %1.")
+                      .arg(MaxItems));
         NfeItem item;
         bool temProd = false;
         while (m_x.readNextStartElement()) {

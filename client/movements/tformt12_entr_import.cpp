@@ -307,8 +307,8 @@ void TFormT12_ENTR_Import::FormShow()
     TModeloVazio::FormShow();
     frData->setDate(QDate::currentDate());
     // Saving here is including an entry.
-    BotaoOK->setEnabled(
-        kwindow::actionEnabled(kdocuments::entries().actionPrefix + QStringLiteral("Inc")));
+    BotaoOK->setEnabled(kwindow::actionEnabled(
+        kwindow::actionName(kdocuments::entries().actionPrefix, kwindow::Operation::Insert)));
     kguard::runStep(
         [this] {
             if (DM && DM2 && !DM->MemFornec_Inc->Active())

@@ -40,7 +40,7 @@ const DocumentDef &entryDocument()
 
 bool podeIncluir(const QString &prefixoAcao)
 {
-    return kwindow::actionEnabled(prefixoAcao + QStringLiteral("Inc"));
+    return kwindow::actionEnabled(kwindow::actionName(prefixoAcao, kwindow::Operation::Insert));
 }
 
 // The texts a new material takes from its item: the item's column and the material's.

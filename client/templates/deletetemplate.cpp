@@ -5,10 +5,14 @@
 void kdeletion::enableActions(TModeloCadastro *tela, const QString &prefixoAcao,
                               const QString &acaoImprime)
 {
-    tela->BotaoInclui->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Inc")));
-    tela->BotaoAltera->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Alt")));
-    tela->BotaoExclui->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Exc")));
-    tela->BotaoFiltrar->setEnabled(kwindow::actionEnabled(prefixoAcao + QStringLiteral("Con")));
+    using kwindow::Operation;
+    const auto pode = [&](Operation op) {
+        return kwindow::actionEnabled(kwindow::actionName(prefixoAcao, op));
+    };
+    tela->BotaoInclui->setEnabled(pode(Operation::Insert));
+    tela->BotaoAltera->setEnabled(pode(Operation::Edit));
+    tela->BotaoExclui->setEnabled(pode(Operation::Delete));
+    tela->BotaoFiltrar->setEnabled(pode(Operation::Query));
     tela->BotaoImprime->setEnabled(kwindow::actionEnabled(acaoImprime));
     if (tela->BotaoAltera->isEnabled() || tela->BotaoExclui->isEnabled())
         tela->BotaoFiltrar->setEnabled(true);

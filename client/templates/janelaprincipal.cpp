@@ -22,10 +22,29 @@ QAction *action(const QString &name)
     return w ? w->findChild<QAction *>(name) : nullptr;
 }
 
+QString actionName(const QString &prefix, Operation op)
+{
+    switch (op) {
+    case Operation::Insert:
+        return prefix + QLatin1String("Inc");
+    case Operation::Edit:
+        return prefix + QLatin1String("Alt");
+    case Operation::Delete:
+        return prefix + QLatin1String("Exc");
+    case Operation::Query:
+        return prefix + QLatin1String("Con");
+    }
+    return prefix;
+}
+
 bool actionEnabled(const QString &name)
 {
-    QAction *a = action(name);
-    return !a || a->isEnabled();
+    QWidget *w = mainWindow();
+    if (!w)
+        return true;
+    // A name the window does not know is denied: a misspelt one must not grant a right.
+    QAction *a = w->findChild<QAction *>(name);
+    return a && a->isEnabled();
 }
 
 QTabWidget *pages()

@@ -13,8 +13,15 @@ namespace kwindow {
 QWidget *mainWindow();
 // Its action of that name, or null.
 QAction *action(const QString &name);
-// Whether the user may use that action; without a main window (or such an action) every
-// operation is allowed.
+// The operations of a family of screens (a register, a kind of movement), each a main-window
+// action named after the family's prefix: <prefix>Inc, Alt, Exc, Con.
+enum class Operation { Insert, Edit, Delete, Query };
+inline constexpr Operation Operations[] = {Operation::Insert, Operation::Edit, Operation::Delete,
+                                           Operation::Query};
+QString actionName(const QString &prefix, Operation op);
+// Whether the user may use that action: its action stands enabled. An action the main window
+// does not have is denied. Without a main window (a screen driven on its own) there are no
+// rights to apply, and every operation is allowed.
 bool actionEnabled(const QString &name);
 // Its page control, or null.
 QTabWidget *pages();

@@ -135,7 +135,10 @@ void TFormT01_USUA_Login1::FormActivate()
 {
     // The update site may be slow or out of reach: the login goes on at once, and the question
     // comes only when a newer version turns up.
-    kupdate::checkInBackground(this, [this](bool nova) { askUpdate(nova); });
+    kupdate::checkInBackground(this, [this](bool nova) {
+        m_novaVersao = nova;
+        emit atualizacaoVerificada(nova);
+    });
     if (!DM || !DM->vDicaSenha)
         return;
     const bool naoMostrar = showHint ? showHint(hintText()) : showDefaultHint(this, hintText());
@@ -143,22 +146,25 @@ void TFormT01_USUA_Login1::FormActivate()
         DesligaDicaSenha();
 }
 
-void TFormT01_USUA_Login1::askUpdate(bool nova)
+void TFormT01_USUA_Login1::askUpdate()
 {
-    // Once the login is over the question no longer belongs here: "Atualização" on the side
+    // Asked once the user is in, never while typing: a question popping up over the login would
+    // take the keys meant for the name or password, and a letter would answer it by a button's
+    // mnemonic. An answer that comes after the login is not asked: "Atualização" on the side
     // menu remains.
-    if (nova && isVisible() && DM &&
-        DM->MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta "
+    if (!m_novaVersao || !DM)
+        return;
+    m_novaVersao = false;
+    if (DM->MyMessage(QStringLiteral("Já se encontra disponível uma nova atualização para esta "
                                      "versão.\rDeseja realizar a atualização ?"),
-                      QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) == 6) {
-        if (openUpdate) {
-            openUpdate();
-        } else {
-            TFormSIS_FERR_Atuali dlg(this);
-            dlg.exec();
-        }
+                      QStringLiteral("YesNo"), TMsgDlgType::mtConfirmation, this) != 6)
+        return;
+    if (openUpdate) {
+        openUpdate();
+    } else {
+        TFormSIS_FERR_Atuali dlg(this);
+        dlg.exec();
     }
-    emit atualizacaoVerificada(nova);
 }
 
 bool TFormT01_USUA_Login1::showDefaultHint(QWidget *parent, const QString &tip)
@@ -252,6 +258,7 @@ void TFormT01_USUA_Login1::BotaoOKClick()
     } catch (const std::exception &e) {
         DM->ShowMessage(QString::fromUtf8(e.what()));
     }
+    askUpdate();
     accept();
 }
 

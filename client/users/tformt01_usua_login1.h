@@ -37,8 +37,8 @@ public slots:
     void BotaoFimClick();
 
 signals:
-    // The silent update check of the first activation has answered (and, for a newer
-    // version, the user has been asked).
+    // The silent update check of the first activation has answered; a newer version is asked
+    // about once the user has logged in.
     void atualizacaoVerificada(bool nova);
 
 protected:
@@ -47,7 +47,8 @@ protected:
 
 private:
     void DesligaDicaSenha();
-    void askUpdate(bool nova);
+    void askUpdate();
     static bool showDefaultHint(QWidget *parent, const QString &tip);
     bool m_shown = false;
+    bool m_novaVersao = false; // the silent check found a newer version not yet asked about
 };

@@ -34,6 +34,19 @@ void type(QLineEdit *e, const QString &text)
     QTest::keyClicks(e, text);
 }
 
+// Keys as the user types them: each to the widget that has the focus then; "\n" is Enter.
+void digita(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *foco = QApplication::focusWidget();
+        QVERIFY(foco);
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(foco, Qt::Key_Return);
+        else
+            QTest::keyClick(foco, c.toLatin1());
+    }
+}
+
 // The update site: serves its version file, held back on request until released.
 class SitioAtualizacao {
 public:
@@ -219,50 +232,86 @@ private slots:
         QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("frTitulo"))->text().startsWith("Versão: "));
     }
 
-    // The first activation asks the update site in the background: only a newer version brings
-    // the question, Yes opens the update window; a site that answers late, not at all or
-    // nonsense brings nothing, and the login answers meanwhile.
+    // The first activation asks the update site in the background while the user types: the
+    // keys all reach the login whenever the site answers, and only a newer version brings the
+    // question, once the user is in (Yes opens the update window); a site that answers after
+    // the login, not at all or nonsense brings nothing.
     void silentUpdateCheck_data()
     {
         QTest::addColumn<QString>("conteudo"); // "-": nobody listens at the address
-        QTest::addColumn<bool>("segura");
+        QTest::addColumn<QString>("momento");  // the answer comes "antes" the first key,
+                                               // "durante" the typing or "depois" the login
+        QTest::addColumn<bool>("solta");       // false: the site holds its answer past the limit
         QTest::addColumn<int>("resposta");
         QTest::addColumn<bool>("pergunta");
-        QTest::newRow("nova versão, Não") << "Versao=19\nData=01/05/2024\n" << false << 7 << true;
-        QTest::newRow("nova versão, Sim") << "Versao=19\nData=01/05/2024\n" << false << 6 << true;
-        QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n" << false << 0 << false;
-        QTest::newRow("arquivo malformado") << "<html>erro</html>" << false << 0 << false;
-        QTest::newRow("sem resposta") << "-" << false << 0 << false;
-        QTest::newRow("resposta lenta") << "Versao=19\n" << true << 0 << false;
+        const QString nova = QStringLiteral("Versao=19\nData=01/05/2024\n");
+        QTest::newRow("nova versão antes de digitar, Sim") << nova << "antes" << true << 6 << true;
+        QTest::newRow("nova versão durante a digitação, Não")
+            << nova << "durante" << true << 7 << true;
+        QTest::newRow("nova versão durante a digitação, Sim")
+            << nova << "durante" << true << 6 << true;
+        QTest::newRow("nova versão depois do login") << nova << "depois" << true << 0 << false;
+        QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n"
+                                      << "durante" << true << 0 << false;
+        QTest::newRow("arquivo malformado") << "<html>erro</html>"
+                                            << "durante" << true << 0 << false;
+        QTest::newRow("resposta lenta") << nova << "durante" << false << 0 << false;
+        QTest::newRow("sem resposta") << "-"
+                                      << "durante" << true << 0 << false;
     }
     void silentUpdateCheck()
     {
         QFETCH(QString, conteudo);
-        QFETCH(bool, segura);
+        QFETCH(QString, momento);
+        QFETCH(bool, solta);
         QFETCH(int, resposta);
         QFETCH(bool, pergunta);
         SitioAtualizacao sitio;
-        sitio.publica(conteudo, segura);
-        const QString morto = QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(portaMorta());
-        qputenv(kupdate::AddressVariable, (conteudo == "-" ? morto : sitio.address()).toUtf8());
+        sitio.publica(conteudo, true);
+        const bool morto = conteudo == "-";
+        struct SemSitio {
+            ~SemSitio() { qputenv(kupdate::AddressVariable, QByteArray()); }
+        } semSitio; // no site for the tests after
+        qputenv(kupdate::AddressVariable,
+                (morto ? QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(portaMorta())
+                       : sitio.address())
+                    .toUtf8());
         if (resposta)
             f->sink.answers = {resposta};
         TFormT01_USUA_Login1 dlg;
         dlg.showHint = [](const QString &) { return false; };
         int janelas = 0;
-        dlg.openUpdate = [&] { ++janelas; };
+        dlg.openUpdate = [&] {
+            ++janelas;
+            QVERIFY(DM->vLogin); // asked once the user is in
+        };
         QSignalSpy verificada(&dlg, &TFormT01_USUA_Login1::atualizacaoVerificada);
         dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        const auto responde = [&] {
+            if (solta)
+                sitio.solta();
+            return QTest::qWaitFor([&] { return verificada.size() == 1; }, 30000);
+        };
+        if (!morto)
+            QTRY_COMPARE(sitio.orders(), 1); // the check is under way
+        if (momento == "antes")
+            QVERIFY(responde());
+        digita(QStringLiteral("ad"));
+        if (momento == "durante")
+            QVERIFY(responde());
+        digita(QStringLiteral("min\nadmin"));
+        QCOMPARE(edit(dlg, "frNome")->text(), QStringLiteral("ADMIN"));
+        QCOMPARE(edit(dlg, "frSenha")->text(), QStringLiteral("ADMIN"));
+        QVERIFY(f->texts().isEmpty());
+        QVERIFY(dlg.isVisible());
+        digita(QStringLiteral("\n"));
+        QVERIFY(DM->vLogin);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        if (momento == "depois")
+            QVERIFY(responde());
+        QCOMPARE(verificada.size(), 1);
         QStringList esperadas;
-        if (segura) {
-            QTRY_COMPARE(sitio.orders(), 1); // the check is under way...
-            dlg.BotaoOKClick();              // ...and the login answers at once
-            esperadas << QStringLiteral("O nome do usuário precisa ser informado.");
-            QCOMPARE(f->texts(), esperadas);
-            QCOMPARE(verificada.size(), 0);
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(verificada.size(), 1, 30000);
-        sitio.solta();
         if (pergunta) {
             esperadas << QStringLiteral("Já se encontra disponível uma nova atualização para esta "
                                         "versão.\rDeseja realizar a atualização ?");
@@ -271,8 +320,6 @@ private slots:
         }
         QCOMPARE(f->texts(), esperadas);
         QCOMPARE(janelas, resposta == 6 ? 1 : 0);
-        QVERIFY(dlg.isVisible());
-        qputenv(kupdate::AddressVariable, QByteArray()); // no site for the tests after
     }
 
     void blankHostOpensTheConnectionSettings()

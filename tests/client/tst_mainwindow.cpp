@@ -7,7 +7,12 @@
 #include "client/app/tform000.h"
 #include "client/app/tform001.h"
 #include "client/data/formats.h"
+#include "client/movements/documentdef.h"
+#include "client/registers/registerdef.h"
+#include "client/reports/tmenurelatorios1.h"
+#include "client/templates/janelaprincipal.h"
 #include "client/users/functab_usuari.h"
+#include "client/users/usuariodef.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -134,6 +139,44 @@ private slots:
         QCOMPARE(names.size(), 104);
         const QList<int> expected{20, 26, 10, 3, 6, 7, 9, 2, 2, 3, 7, 2, 7};
         QCOMPARE(count.values(), expected); // the keys sort as the categories are numbered
+    }
+
+    // Every action the screens below the main window name is one of its actions: an unknown
+    // name is denied, so a misspelt one would take an operation from every user.
+    void everyActionTheScreensNameExists()
+    {
+        auto w = janela();
+        QStringList nomes;
+        const auto familia = [&](const QString &prefixo, const QString &imprime) {
+            for (const kwindow::Operation op : kwindow::Operations)
+                nomes << kwindow::actionName(prefixo, op);
+            nomes << imprime;
+        };
+        for (const RegisterDef *d :
+             {&kregisters::groups(), &kregisters::costCentres(), &kregisters::suppliers(),
+              &kregisters::employees(), &kregisters::materials(), &kregisters::users()})
+            familia(d->actionPrefix, d->printAction);
+        for (const DocumentDef *d :
+             {&kdocuments::orders(), &kdocuments::entries(), &kdocuments::requisitions(),
+              &kdocuments::exits(), &kdocuments::losses(), &kdocuments::loans()}) {
+            familia(d->actionPrefix, d->printAction);
+            if (!d->convertAction.isEmpty())
+                nomes << d->convertAction;
+        }
+        for (const report::MenuPanelDef &p : report::menuPanels())
+            for (const report::MenuButtonDef &b : p.buttons)
+                nomes << QString::fromUtf8(b.action);
+        QStringList desconhecidas;
+        for (const QString &n : nomes)
+            if (!kwindow::action(n))
+                desconhecidas << n;
+        QCOMPARE(desconhecidas, QStringList());
+        QCOMPARE(nomes.size(), 6 * 5 + 6 * 5 + 2 + 48);
+
+        QVERIFY(kwindow::actionEnabled(QStringLiteral("CAD_Grupos_Inc")));
+        QVERIFY(!kwindow::actionEnabled(QStringLiteral("CAD_Grupos_Inclui")));
+        w->action(QStringLiteral("CAD_Grupos_Inc"))->setEnabled(false);
+        QVERIFY(!kwindow::actionEnabled(QStringLiteral("CAD_Grupos_Inc")));
     }
 
     // A denied caption disables every action that bears it exactly, and nothing else.

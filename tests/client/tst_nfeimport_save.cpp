@@ -3,7 +3,8 @@
 // chosen group and saves one entry whose balances and costs are those of any entry; every
 // refusal comes before anything is stored, with its message and focus; the public sample
 // invoices of both layouts, the same invoice imported twice; a second press of OK after the
-// entry's save failed stores nothing twice; and the rights of the entries.
+// entry's save failed stores nothing twice; the rights of the entries; and an invoice of more
+// items than the layout numbers refused at reading, one of 990 taken.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include "client/data/functab_geral.h"
+#include "client/movements/nfexml.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "client/templates/dblookupcombo.h"
 #include "protocol/notafiscal.h"
@@ -62,6 +64,21 @@ struct SinkComPasso : ScriptedSink {
     }
 };
 
+// An invoice of `itens` items, each of one unit at 1.00.
+QByteArray notaComItens(int itens)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\">"
+                     "<ide><nNF>4321</nNF></ide>"
+                     "<emit><CNPJ>11222333000181</CNPJ><xNome>ACME</xNome></emit>\n";
+    for (int i = 1; i <= itens; ++i)
+        xml += QStringLiteral("<det nItem=\"%1\"><prod><cEAN>SEM GTIN</cEAN><xProd>ITEM %1</xProd>"
+                              "<uCom>UN</uCom><qCom>1</qCom><vUnCom>1.00</vUnCom></prod></det>\n")
+                   .arg(i)
+                   .toUtf8();
+    return xml + "</infNFe></NFe>\n";
+}
+
 } // namespace
 
 class TestNfeImportSave : public QObject {
@@ -77,6 +94,8 @@ private slots:
     void samplesOfBothLayouts();
     void secondPressAfterAFailedSave();
     void rightsOfEntries();
+    void moreItemsThanTheLayoutNumbers_data();
+    void moreItemsThanTheLayoutNumbers();
 
 private:
     // The screen, with the file imported when one is named.
@@ -522,6 +541,45 @@ void TestNfeImportSave::rightsOfEntries()
              QStringList{"Você não tem permissão para incluir materiais: informe o "
                          "número do material cadastrado no item 2 (ARRUELA LISA)."});
     QCOMPARE(tela->DBGrid1->currentIndex().row(), 1);
+    QVERIFY(contagem(*m_app) == antes);
+}
+
+void TestNfeImportSave::moreItemsThanTheLayoutNumbers_data()
+{
+    QTest::addColumn<int>("itens");
+    QTest::newRow("990, o último número do leiaute") << nfe::MaxItems;
+    QTest::newRow("991") << nfe::MaxItems + 1;
+}
+
+void TestNfeImportSave::moreItemsThanTheLayoutNumbers()
+{
+    QFETCH(int, itens);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("nota.xml");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(notaComItens(itens)) > 0);
+    f.close();
+    auto tela = importa(QString());
+    tela->frArquivoXML->setText(arquivo);
+    tela->BotaoImportar->click();
+    if (itens <= nfe::MaxItems) {
+        QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
+        QCOMPARE(tela->MemTableDet->RecordCount(), itens);
+        QCOMPARE(tela->DBGrid1->model()->index(itens - 1, 1).data().toString(),
+                 QStringLiteral("ITEM %1").arg(itens));
+        return;
+    }
+    QCOMPARE(m_app->texts(),
+             QStringList{"Não foi possível ler o arquivo XML da NF-e.\rA nota fiscal tem mais de "
+                         "990 itens; o leiaute da NF-e numera os itens de 1 a 990."});
+    QVERIFY(tela->GroupBox2->isHidden());
+    QVERIFY(!tela->MemTableDet->Active() || tela->MemTableDet->IsEmpty());
+    // Nothing to store.
+    const Contagem antes = contagem(*m_app);
+    m_app->clear();
+    tela->BotaoOK->click();
+    QCOMPARE(m_app->texts(),
+             QStringList{"É necessário importar o arquivo XML da nota fiscal antes de gravá-la."});
     QVERIFY(contagem(*m_app) == antes);
 }
 
