@@ -2,6 +2,8 @@
 // reply decoding, and every transport failure raised as TransportError.
 #include "protocol/account.h"
 #include "protocol/client.h"
+#include "tests/common/loopbackhttp.h"
+#include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 
 #include <QtTest>
@@ -18,7 +20,8 @@ using namespace proto;
 
 namespace {
 
-class StubServer {
+// The server's events and a few of its failures.
+class StubServer : public LoopbackHttp {
 public:
     StubServer()
     {
@@ -27,7 +30,7 @@ public:
             QByteArray(std::string(ServerUser).append(":").append(ServerPassword).c_str())
                 .toBase64()
                 .toStdString();
-        m_http.Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
+        http().Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
                     [auth](const httplib::Request &req, httplib::Response &res) {
                         if (req.get_header_value("Authorization") != auth) {
                             res.status = 401;
@@ -44,61 +47,33 @@ public:
                         const Params out = {{"Resposta", ""}, {"Tabela", toJson(ds)}};
                         res.set_content(frameReply(encodeParams(out)), "application/octet-stream");
                     });
-        m_http.Post("/X/Port", [](const httplib::Request &req, httplib::Response &res) {
+        http().Post("/X/Port", [](const httplib::Request &req, httplib::Response &res) {
             const std::string port = std::to_string(req.remote_port);
             res.set_content(frameReply(R"({"Resposta":")" + port + R"("})"),
                             "application/octet-stream");
         });
-        m_http.Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply(R"({"Resposta":"ok","N":5})"), "application/octet-stream");
         });
-        m_http.Post("/X/Refused",
+        http().Post("/X/Refused",
                     [](const httplib::Request &, httplib::Response &res) { res.status = 401; });
-        m_http.Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
             res.status = 500;
             res.set_content("erro", "text/plain");
         });
-        m_http.Post("/X/Garbage", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Garbage", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("isto não é uma resposta", "application/octet-stream");
         });
-        m_http.Post("/X/BadPayload", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/BadPayload", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply("{\"Resposta\":"), "application/octet-stream");
         });
-        m_http.Post("/X/Slow", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Slow", [](const httplib::Request &, httplib::Response &res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content(frameReply("{}"), "application/octet-stream");
         });
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_http.listen_after_bind(); });
-        while (!m_http.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        start();
     }
-    ~StubServer()
-    {
-        m_http.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    httplib::Server m_http;
-    std::thread m_thread;
-    int m_port = 0;
 };
-
-// A loopback port that was free a moment ago and is closed again.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 Params consulta(const std::string &filtro, int flag)
 {
@@ -214,7 +189,7 @@ void TstClient::readTimeout()
 void TstClient::connectionRefused()
 {
     ClientConfig c = config();
-    c.port = closedPort();
+    c.port = closedLoopbackPort();
     c.connectTimeoutMs = 2000;
     const QString where = QString::fromStdString(c.host + ":" + std::to_string(c.port));
     QString msg = failureOf(c, GroupGeral, EvConsulta);
