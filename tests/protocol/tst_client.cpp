@@ -75,6 +75,105 @@ public:
     }
 };
 
+// A server that treats the requests it reads as a script tells it, in order, and counts
+// them: 'A' answers (keeping the connection), 'C' closes the connection without a byte of
+// answer, 'P' sends the first line of an answer and closes, 'S' answers nothing and waits for
+// the client to give up.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::string script) : m_script(std::move(script))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(m_listen, 8);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR); // ends the accept
+        m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    int requests() const { return m_requests; }
+    int connections() const { return m_connections; }
+
+private:
+    // One request's head and body; false when the connection ended first.
+    static bool readRequest(int fd)
+    {
+        std::string data;
+        char buf[4096];
+        std::size_t headEnd = std::string::npos;
+        std::size_t length = 0;
+        for (;;) {
+            if (headEnd == std::string::npos &&
+                (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+                const QByteArray head =
+                    QByteArray::fromStdString(data.substr(0, headEnd)).toLower();
+                const qsizetype at = head.indexOf("content-length:");
+                if (at >= 0)
+                    length =
+                        std::stoul(head.mid(at + 15).trimmed().split('\r').first().toStdString());
+                headEnd += 4;
+            }
+            if (headEnd != std::string::npos && data.size() >= headEnd + length)
+                return true;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            data.append(buf, std::size_t(n));
+        }
+    }
+    void serve()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            ++m_connections;
+            while (readRequest(fd)) {
+                const char step =
+                    std::size_t(m_requests) < m_script.size() ? m_script[m_requests] : 'C';
+                ++m_requests;
+                if (step == 'A') {
+                    const std::string body = frameReply(
+                        R"({"Resposta":")" + std::to_string(m_requests.load()) + R"("})");
+                    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: "
+                                              "application/octet-stream\r\nContent-Length: " +
+                                              std::to_string(body.size()) + "\r\n\r\n" + body;
+                    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    continue;
+                }
+                if (step == 'P') {
+                    const std::string line = "HTTP/1.1 200 OK\r\n";
+                    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+                }
+                if (step == 'S') {
+                    char buf[256];
+                    while (::recv(fd, buf, sizeof buf, 0) > 0) {
+                    }
+                }
+                break;
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string m_script;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
 Params consulta(const std::string &filtro, int flag)
 {
     return {{"Flag", flag},
@@ -101,6 +200,8 @@ private slots:
     void connectionRefused();
     void oneClientPerThread();
     void connectionKeptBetweenCalls();
+    void keptConnectionClosed_data();
+    void keptConnectionClosed();
 
 private:
     ClientConfig config() const
@@ -242,6 +343,54 @@ void TstClient::connectionKeptBetweenCalls()
     const std::string after = port();
     QVERIFY(after != first);
     QCOMPARE(port(), after);
+}
+
+// A kept connection that the server closes before a byte of the answer (a restart, its close
+// of an idle connection) costs the caller nothing: the call goes once more on a new
+// connection. A call whose answer had begun, one that timed out and one on a new connection
+// are never sent again.
+void TstClient::keptConnectionClosed_data()
+{
+    QTest::addColumn<QString>("script");   // ScriptedServer's
+    QTest::addColumn<QString>("outcomes"); // per call: '+' answered, '-' TransportError
+    QTest::addColumn<int>("requests");     // that reached the server
+    QTest::addColumn<int>("connections");
+    QTest::newRow("closed before the answer") << "ACA"
+                                              << "++" << 3 << 2;
+    QTest::newRow("closed again on the new connection") << "ACC"
+                                                        << "+-" << 3 << 2;
+    QTest::newRow("answer begun") << "AP"
+                                  << "+-" << 2 << 1;
+    QTest::newRow("no answer in time") << "AS"
+                                       << "+-" << 2 << 1;
+    QTest::newRow("new connection closed") << "C"
+                                           << "-" << 1 << 1;
+}
+
+void TstClient::keptConnectionClosed()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, outcomes);
+    QFETCH(int, requests);
+    QFETCH(int, connections);
+    ScriptedServer server(script.toStdString());
+    ClientConfig c;
+    c.host = "127.0.0.1";
+    c.port = server.port();
+    c.readTimeoutMs = 300;
+    Client client(c);
+    QString seen;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        try {
+            client.call("X", "Echo", {});
+            seen += '+';
+        } catch (const TransportError &) {
+            seen += '-';
+        }
+    }
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(server.requests(), requests);
+    QCOMPARE(server.connections(), connections);
 }
 
 KTEST_GUILESS_MAIN(TstClient)
