@@ -16,6 +16,7 @@
 #include "protocol/tablecodes.h"
 #include "protocol/update.h"
 #include "protocol/version.h"
+#include "server/programoptions.h"
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -145,11 +146,11 @@ public:
     }
     // A newer release whose server program is this one with bytes appended: it runs the same,
     // with another digest.
-    QByteArray publishNewer()
+    QByteArray publishNewer(int ahead = 1)
     {
-        const QByteArray bytes =
-            readAll(program()) + "\nKelvadro " + QByteArray::number(releaseNumber() + 1) + "\n";
-        publish(releaseNumber() + 1, pu::ServerProgram, bytes, digestLine(bytes));
+        const int release = releaseNumber() + ahead;
+        const QByteArray bytes = readAll(program()) + "\nKelvadro " + QByteArray::number(release);
+        publish(release, pu::ServerProgram, bytes, digestLine(bytes));
         return bytes;
     }
     static QByteArray digestLine(const QByteArray &bytes)
@@ -335,19 +336,29 @@ void TestSelfUpdate::initTestCase()
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// The arguments a process was started with, its program's name first.
+QStringList commandLine(qint64 pid)
+{
+    QStringList args =
+        QString::fromLocal8Bit(readAll(QString("/proc/%1/cmdline").arg(pid))).split(QChar('\0'));
+    args.removeLast(); // after the last one's end
+    return args;
+}
+
 // The newer program is fetched, checked and put in place; the same process goes on running
-// it on the same port and database, while clients call without a failure.
+// it with the same options, on the same port and database, while clients call without a
+// failure. Twice: a program that took over the socket hands it over again.
 void TestSelfUpdate::replacesItselfWithoutAFailedCall()
 {
     Installation inst;
     QVERIFY(inst.copied());
-    const QByteArray published = inst.publishNewer();
     // The option names the site; the environment's (a dead one) is not used.
     auto sp = inst.start(
         {.arguments = {"--update-site", inst.site().address()},
          .updateSite = QString("http://127.0.0.1:%1/versao.txt").arg(closedLoopbackPort())});
     VERIFY_RUNNING(*sp);
     const qint64 pid = sp->processId();
+    const QStringList started = commandLine(pid);
     const std::string saved =
         sp->call(GroupGeral, EvGrava, saveGroupParams("ANTES"))["Resposta"].toString();
     QVERIFY2(saved != "0" && saved.find_first_not_of("0123456789") == std::string::npos,
@@ -355,14 +366,22 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
 
     CallingLoop newConnections(*sp, true, "ANTES");
     CallingLoop keptConnection(*sp, false, "ANTES");
+    auto calls = [&] { return newConnections.calls() + keptConnection.calls(); };
     QTRY_VERIFY(newConnections.calls() > 50 && keptConnection.calls() > 50);
     const auto asked = Clock::now();
-    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
-    // The process runs the file at the program's own path, and that file is the new one.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        exeLink(pid) == inst.program() && exeInode(pid) == inodeOf(inst.program()), 30000);
-    const int callsAtSwitch = newConnections.calls() + keptConnection.calls();
-    QTRY_VERIFY(newConnections.calls() + keptConnection.calls() > callsAtSwitch + 100);
+    for (int ahead = 1; ahead <= 2; ++ahead) {
+        const QByteArray published = inst.publishNewer(ahead);
+        const ino_t before = inodeOf(inst.program());
+        QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+        // The process runs the file at the program's own path, and that file is the new one.
+        QTRY_VERIFY_WITH_TIMEOUT(exeLink(pid) == inst.program() &&
+                                     exeInode(pid) == inodeOf(inst.program()) &&
+                                     exeInode(pid) != before,
+                                 30000);
+        QCOMPARE(readAll(inst.program()), published);
+        const int callsAtSwitch = calls();
+        QTRY_VERIFY(calls() > callsAtSwitch + 100);
+    }
     newConnections.stop();
     keptConnection.stop();
 
@@ -373,7 +392,11 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
     reportTimings("kept connection", keptConnection, asked);
     QVERIFY(sp->isRunning());
     QCOMPARE(sp->processId(), pid);
-    QCOMPARE(readAll(inst.program()), published);
+    // The options it was started with, and the socket handed over once.
+    const QStringList now = commandLine(pid);
+    QCOMPARE(now.mid(0, started.size()), started);
+    QCOMPARE(now.size(), started.size() + 2);
+    QCOMPARE(now[started.size()], QString(srv::ListenFdOption));
     QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
     // The restarted program saves into the same database.
     QCOMPARE(sp->call(GroupGeral, EvGrava, saveGroupParams("DEPOIS"))["Resposta"].toString(),
