@@ -325,6 +325,7 @@ private slots:
     void initTestCase();
     void replacesItselfWithoutAFailedCall();
     void twoRequestsMakeOneUpdate();
+    void stopAskedDuringTheSwitch();
     void refusedOrNothingToDo_data();
     void refusedOrNothingToDo();
 };
@@ -435,6 +436,20 @@ void TestSelfUpdate::twoRequestsMakeOneUpdate()
     QCOMPARE(inst.site().requests(pu::ServerProgram), 1);
     QCOMPARE(readAll(inst.program()), published);
     QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+}
+
+// A stop asked for while the server switches is not lost: whichever program takes it, the
+// server ends normally, its program updated.
+void TestSelfUpdate::stopAskedDuringTheSwitch()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray published = inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
+    QCOMPARE(readAll(inst.program()), published);
 }
 
 // Nothing newer for the server: "OK" and nothing changes. Any failure: the reason, and the
