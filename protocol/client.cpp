@@ -1,8 +1,11 @@
 #include "protocol/client.h"
 #include "protocol/account.h"
 #include "protocol/jsontext.h"
+#include "protocol/receivedbytes.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <unistd.h>
 
 namespace proto {
 
@@ -98,31 +101,66 @@ void setTimeout(int ms, auto &&setter)
 Client::Client(ClientConfig cfg) : m_cfg(std::move(cfg))
 {}
 
-Client::~Client() = default;
+Client::~Client()
+{
+    disconnect();
+}
+
+void Client::connect()
+{
+    m_http = std::make_unique<httplib::Client>(m_cfg.host, m_cfg.port);
+    m_http->set_basic_auth(std::string(ServerUser), std::string(ServerPassword));
+    m_http->set_keep_alive(true);
+    m_http->set_tcp_nodelay(true); // headers and body leave at once, not a delayed ACK later
+    m_http->set_socket_options([this](socket_t sock) {
+        ++g_connectionsOpened;
+        ++m_opened;
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = ::fcntl(sock, F_DUPFD_CLOEXEC, 0);
+    });
+    setTimeout(m_cfg.connectTimeoutMs,
+               [&](time_t s, time_t us) { m_http->set_connection_timeout(s, us); });
+    setTimeout(m_cfg.readTimeoutMs, [&](time_t s, time_t us) { m_http->set_read_timeout(s, us); });
+    setTimeout(m_cfg.readTimeoutMs, [&](time_t s, time_t us) { m_http->set_write_timeout(s, us); });
+}
+
+void Client::disconnect()
+{
+    m_http.reset();
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+bool Client::closedBeforeAnswer(const httplib::Result &res,
+                                std::chrono::steady_clock::duration took, long openedBefore,
+                                std::optional<std::uint64_t> receivedBefore) const
+{
+    if (res || (res.error() != httplib::Error::Read && res.error() != httplib::Error::Write))
+        return false;
+    // The library opened a new connection for this call (it found the kept one closed): its
+    // failure is not the kept connection's.
+    if (m_opened != openedBefore || !receivedBefore)
+        return false;
+    // Not a server that was slow to answer.
+    if (took >= std::chrono::milliseconds(m_cfg.readTimeoutMs))
+        return false;
+    // The peer's close counts one: more is a byte of an answer.
+    const std::optional<std::uint64_t> received = receivedBytes(m_socket);
+    return received && *received - *receivedBefore <= 1;
+}
 
 Params Client::call(std::string_view group, std::string_view event, const Params &in)
 {
     // The connection of the previous call is reused only while it is surely still open: the
-    // server closes a connection idle for 5 s, and a request written into a connection the
-    // server is closing would fail (a save must never be sent twice, so it is not retried).
+    // server closes a connection idle for 5 s.
     constexpr auto ReuseWithin = std::chrono::seconds(2);
-    const auto now = std::chrono::steady_clock::now();
-    if (m_http && now - m_lastUse > ReuseWithin)
-        m_http.reset();
-    if (!m_http) {
-        m_http = std::make_unique<httplib::Client>(m_cfg.host, m_cfg.port);
-        m_http->set_basic_auth(std::string(ServerUser), std::string(ServerPassword));
-        m_http->set_keep_alive(true);
-        m_http->set_tcp_nodelay(true); // headers and body leave at once, not a delayed ACK later
-        m_http->set_socket_options([](socket_t) { ++g_connectionsOpened; });
-        setTimeout(m_cfg.connectTimeoutMs,
-                   [&](time_t s, time_t us) { m_http->set_connection_timeout(s, us); });
-        setTimeout(m_cfg.readTimeoutMs,
-                   [&](time_t s, time_t us) { m_http->set_read_timeout(s, us); });
-        setTimeout(m_cfg.readTimeoutMs,
-                   [&](time_t s, time_t us) { m_http->set_write_timeout(s, us); });
-    }
-    httplib::Client &http = *m_http;
+    if (m_http && std::chrono::steady_clock::now() - m_lastUse > ReuseWithin)
+        disconnect();
+    const bool kept = m_http != nullptr;
+    if (!kept)
+        connect();
 
     std::string path;
     path.reserve(group.size() + event.size() + 2);
@@ -130,11 +168,25 @@ Params Client::call(std::string_view group, std::string_view event, const Params
     path += group;
     path += '/';
     path += event;
+    const std::string body = encodeParams(in);
 
-    auto res = http.Post(path, encodeParams(in), "application/json");
+    const long openedBefore = m_opened;
+    const std::optional<std::uint64_t> receivedBefore =
+        kept ? receivedBytes(m_socket) : std::nullopt;
+    const auto started = std::chrono::steady_clock::now();
+    auto res = m_http->Post(path, body, "application/json");
+    // The server never read the request, or read it and answered nothing: it is sent again,
+    // once, on a new connection. A request whose answer had begun is never sent twice (a
+    // save would be made twice).
+    if (kept && closedBeforeAnswer(res, std::chrono::steady_clock::now() - started, openedBefore,
+                                   receivedBefore)) {
+        disconnect();
+        connect();
+        res = m_http->Post(path, body, "application/json");
+    }
     m_lastUse = std::chrono::steady_clock::now();
     if (!res || res->status != 200)
-        m_http.reset(); // a failed connection is not used again
+        disconnect(); // a failed connection is not used again
     const std::string where = m_cfg.host + ":" + std::to_string(m_cfg.port);
     if (!res)
         throw TransportError(ErrorPrefix + transportCause(res.error(), where));

@@ -3,13 +3,16 @@
 #include "protocol/message.h"
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace httplib {
 class Client;
-}
+class Result;
+} // namespace httplib
 
 namespace proto {
 
@@ -27,7 +30,9 @@ struct ClientConfig {
 };
 
 // Keeps its connection open between calls made shortly one after another (one Client per
-// thread: it is not meant to be shared between threads).
+// thread: it is not meant to be shared between threads). A call whose kept connection the
+// server closed before answering (a restart, or its close of an idle connection) is sent once
+// more on a new connection; one whose answer had begun never is.
 class Client {
 public:
     explicit Client(ClientConfig cfg);
@@ -40,9 +45,20 @@ public:
     static long connectionsOpened();
 
 private:
+    void connect();
+    void disconnect();
+    // The failed call went out on the kept connection, which the server closed before any
+    // byte of an answer came.
+    bool closedBeforeAnswer(const httplib::Result &res, std::chrono::steady_clock::duration took,
+                            long openedBefore, std::optional<std::uint64_t> receivedBefore) const;
+
     ClientConfig m_cfg;
     std::unique_ptr<httplib::Client> m_http;
     std::chrono::steady_clock::time_point m_lastUse;
+    // A second descriptor of the connection's socket: the library closes its own when a call
+    // fails, before the bytes received can be asked for.
+    int m_socket = -1;
+    long m_opened = 0; // connections this client opened
 };
 
 } // namespace proto

@@ -218,10 +218,10 @@ Params Server::handle(std::string_view group, std::string_view event, const Para
             if (event == proto::EvNovaSenha)
                 return novaSenha(in);
         } else if (group == proto::GroupFerramentas) {
-            // This build has no self-update of the server program: it is replaced by
-            // installing a new version, so there is nothing to do and nothing failed.
             if (event == proto::EvAtualizaServidor)
-                return answer("OK");
+                return answer(m_opts.updateProgram
+                                  ? m_opts.updateProgram()
+                                  : "Este servidor não pode atualizar o próprio programa.");
             if (event == proto::EvAtualizaDatabase)
                 return atualizaDatabase();
         }

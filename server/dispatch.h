@@ -19,6 +19,9 @@ namespace srv {
 struct ServerOptions {
     std::string dbPath;
     int sqlTimeoutMs = 60000;
+    // What "AtualizaServidor" runs: "OK" or the reason. Only the server program can replace
+    // itself; without it the event is refused.
+    std::function<std::string()> updateProgram = {};
 };
 
 class Server {

@@ -15,14 +15,17 @@ std::string iniValue(const std::string &path, const std::string &section, const 
     return ini.value(section, key).value_or(std::string());
 }
 
+std::string ownProgramPath()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
 std::string programFolder(const char *argv0)
 {
-    std::string path;
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n > 0)
-        path.assign(buf, std::size_t(n));
-    else if (argv0)
+    std::string path = ownProgramPath();
+    if (path.empty() && argv0)
         path = argv0;
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
@@ -36,7 +39,12 @@ std::string usage()
            "               do Config1.ini ao lado do programa, senão KelvadroDB.FDB ao lado\n"
            "               do programa)\n"
            "  --bind ENDEREÇO  endereço de escuta (padrão 0.0.0.0, todas as interfaces)\n"
-           "  --help       mostra esta ajuda\n";
+           "  --update-site ENDEREÇO  arquivo de versão do site de atualização (URL http(s),\n"
+           "               file:// ou caminho local; padrão: a variável de ambiente\n"
+           "               KELVADRO_ATUALIZACAO, senão o site do Kelvadro)\n"
+           "  --version    mostra a versão e termina\n"
+           "  --help       mostra esta ajuda\n"
+           "  --listen-fd N  (uso interno) soquete de escuta herdado ao se atualizar\n";
 }
 
 ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir)
@@ -65,6 +73,8 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--port") {
             if (!next())
                 return o;
@@ -83,6 +93,20 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
             if (!next())
                 return o;
             o.bind = value;
+        } else if (arg == "--update-site") {
+            if (!next())
+                return o;
+            o.updateSite = value;
+        } else if (arg == ListenFdOption) {
+            if (!next())
+                return o;
+            char *end = nullptr;
+            const long fd = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || fd < 0 || fd > INT_MAX) {
+                o.error = "descritor inválido: " + value;
+                return o;
+            }
+            o.listenFd = int(fd);
         } else {
             o.error = "opção desconhecida: " + std::string(argv[i]);
             return o;

@@ -1,14 +1,24 @@
 #pragma once
 // Command line of ServerKelvadro1 and the one INI value it reads.
+#include <optional>
 #include <string>
 
 namespace srv {
+
+// The option by which a server that replaces itself hands its listening socket to the new
+// program.
+inline constexpr char ListenFdOption[] = "--listen-fd";
 
 struct ProgramOptions {
     int port = 7785;
     std::string bind = "0.0.0.0";
     std::string dbPath;
+    // The update site's version-info file; unset: the environment's, else the built-in one.
+    std::optional<std::string> updateSite;
+    // A listening socket inherited from the program this one replaced (-1: none).
+    int listenFd = -1;
     bool help = false;
+    bool version = false;
     std::string error; // not empty: bad command line
 };
 
@@ -17,6 +27,9 @@ struct ProgramOptions {
 ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir);
 std::string usage();
 
+// The running program's file, resolved through the system (symbolic links followed); empty
+// when the system cannot tell.
+std::string ownProgramPath();
 // The folder of the running program, with a trailing '/'.
 std::string programFolder(const char *argv0);
 

@@ -1,12 +1,45 @@
 #include "tests/common/serverprocess.h"
+#include "protocol/update.h"
+#include "protocol/version.h"
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-ServerProcess::ServerProcess(const QString &dbPath)
+int closedLoopbackPort()
 {
-    m_dbPath = dbPath.isEmpty() ? m_dir.filePath("KelvadroDB.FDB") : dbPath;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+ServerProcess::ServerProcess(const QString &dbPath) : ServerProcess(Launch{.dbPath = dbPath})
+{}
+
+ServerProcess::ServerProcess(Launch launch) : m_launch(std::move(launch))
+{
+    m_dbPath = m_launch.dbPath.isEmpty() ? m_dir.filePath("KelvadroDB.FDB") : m_launch.dbPath;
+    if (!m_launch.updateSite) {
+        const QString site = m_dir.filePath("versao.txt");
+        QFile info(site);
+        if (!info.open(QIODevice::WriteOnly) ||
+            info.write("Versao=" + QByteArray::number(proto::releaseNumber()) + "\n") < 0) {
+            m_error = "cannot write " + site;
+            return;
+        }
+        m_launch.updateSite = site;
+    }
     start(0);
 }
 
@@ -73,21 +106,27 @@ bool ServerProcess::restart()
 bool ServerProcess::start(int port)
 {
     m_error.clear();
-    const QString program = programPath();
+    const QString program = m_launch.program.isEmpty() ? programPath() : m_launch.program;
     if (program.isEmpty()) {
         m_error = "KELVADRO_SERVER is not set";
         return false;
     }
     m_proc = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(proto::update::AddressVariable, *m_launch.updateSite);
+    m_proc->setProcessEnvironment(env);
     // The server's complaints go straight to the test's output: a pipe nobody reads would
     // fill up and stall the server.
     m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc->setProgram(program);
     // A test that dies (qFatal, crash) must not leave its server behind holding the test's
     // output open: ctest would wait on it.
     m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_proc->setArguments(
-        {"--port", QString::number(port), "--bind", "127.0.0.1", "--db", m_dbPath});
+    QStringList args = m_launch.through;
+    args << program << "--port" << QString::number(port) << "--bind"
+         << "127.0.0.1"
+         << "--db" << m_dbPath << m_launch.arguments;
+    m_proc->setProgram(args.takeFirst());
+    m_proc->setArguments(args);
     m_proc->start();
     if (!m_proc->waitForStarted(30000)) {
         m_error = "cannot start " + program + ": " + m_proc->errorString();

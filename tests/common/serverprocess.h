@@ -11,11 +11,25 @@
 #include "protocol/client.h"
 #include "protocol/message.h"
 #include <memory>
+#include <optional>
 
 class ServerProcess {
 public:
+    // How to start it, beyond a free loopback port.
+    struct Launch {
+        QString program = {};       // empty: programPath()
+        QString dbPath = {};        // empty: a fresh database in a temporary folder
+        QStringList arguments = {}; // after the usual ones
+        // KELVADRO_ATUALIZACAO for the server; unset: a site of its own that publishes this
+        // very release, so that "AtualizaServidor" finds nothing to do.
+        std::optional<QString> updateSite = {};
+        // A command the program is started through (e.g. one that changes the user).
+        QStringList through = {};
+    };
+
     // Starts the server on a fresh database in a temporary folder, or on `dbPath` when given.
     explicit ServerProcess(const QString &dbPath = {});
+    explicit ServerProcess(Launch launch);
     ~ServerProcess();
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
@@ -46,11 +60,15 @@ public:
 private:
     bool start(int port);
     QTemporaryDir m_dir;
+    Launch m_launch;
     QString m_dbPath;
     int m_port = 0;
     QString m_error;
     std::unique_ptr<QProcess> m_proc;
 };
+
+// A loopback port that was free a moment ago and is closed again: nothing answers there.
+int closedLoopbackPort();
 
 // Fails the test function, in the server's own words, unless `server` came up; like QVERIFY2
 // it leaves the function then.

@@ -2,6 +2,8 @@
 // reply decoding, and every transport failure raised as TransportError.
 #include "protocol/account.h"
 #include "protocol/client.h"
+#include "tests/common/loopbackhttp.h"
+#include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 
 #include <QtTest>
@@ -18,7 +20,8 @@ using namespace proto;
 
 namespace {
 
-class StubServer {
+// The server's events and a few of its failures.
+class StubServer : public LoopbackHttp {
 public:
     StubServer()
     {
@@ -27,7 +30,7 @@ public:
             QByteArray(std::string(ServerUser).append(":").append(ServerPassword).c_str())
                 .toBase64()
                 .toStdString();
-        m_http.Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
+        http().Post("/TDM.DWServerEventsTAB_GERAL/Consulta",
                     [auth](const httplib::Request &req, httplib::Response &res) {
                         if (req.get_header_value("Authorization") != auth) {
                             res.status = 401;
@@ -44,61 +47,132 @@ public:
                         const Params out = {{"Resposta", ""}, {"Tabela", toJson(ds)}};
                         res.set_content(frameReply(encodeParams(out)), "application/octet-stream");
                     });
-        m_http.Post("/X/Port", [](const httplib::Request &req, httplib::Response &res) {
+        http().Post("/X/Port", [](const httplib::Request &req, httplib::Response &res) {
             const std::string port = std::to_string(req.remote_port);
             res.set_content(frameReply(R"({"Resposta":")" + port + R"("})"),
                             "application/octet-stream");
         });
-        m_http.Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Echo", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply(R"({"Resposta":"ok","N":5})"), "application/octet-stream");
         });
-        m_http.Post("/X/Refused",
+        http().Post("/X/Refused",
                     [](const httplib::Request &, httplib::Response &res) { res.status = 401; });
-        m_http.Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Fails", [](const httplib::Request &, httplib::Response &res) {
             res.status = 500;
             res.set_content("erro", "text/plain");
         });
-        m_http.Post("/X/Garbage", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Garbage", [](const httplib::Request &, httplib::Response &res) {
             res.set_content("isto não é uma resposta", "application/octet-stream");
         });
-        m_http.Post("/X/BadPayload", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/BadPayload", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(frameReply("{\"Resposta\":"), "application/octet-stream");
         });
-        m_http.Post("/X/Slow", [](const httplib::Request &, httplib::Response &res) {
+        http().Post("/X/Slow", [](const httplib::Request &, httplib::Response &res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content(frameReply("{}"), "application/octet-stream");
         });
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_http.listen_after_bind(); });
-        while (!m_http.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        start();
     }
-    ~StubServer()
-    {
-        m_http.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    httplib::Server m_http;
-    std::thread m_thread;
-    int m_port = 0;
 };
 
-// A loopback port that was free a moment ago and is closed again.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+// A server that treats the requests it reads as a script tells it, in order, and counts
+// them: 'A' answers (keeping the connection), 'C' closes the connection without a byte of
+// answer, 'P' sends the first line of an answer and closes, 'S' answers nothing and waits for
+// the client to give up.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::string script) : m_script(std::move(script))
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(m_listen, 8);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(m_listen, SHUT_RDWR); // ends the accept
+        m_thread.join();
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    int requests() const { return m_requests; }
+    int connections() const { return m_connections; }
+
+private:
+    // One request's head and body; false when the connection ended first.
+    static bool readRequest(int fd)
+    {
+        std::string data;
+        char buf[4096];
+        std::size_t headEnd = std::string::npos;
+        std::size_t length = 0;
+        for (;;) {
+            if (headEnd == std::string::npos &&
+                (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+                const QByteArray head =
+                    QByteArray::fromStdString(data.substr(0, headEnd)).toLower();
+                const qsizetype at = head.indexOf("content-length:");
+                if (at >= 0)
+                    length =
+                        std::stoul(head.mid(at + 15).trimmed().split('\r').first().toStdString());
+                headEnd += 4;
+            }
+            if (headEnd != std::string::npos && data.size() >= headEnd + length)
+                return true;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                return false;
+            data.append(buf, std::size_t(n));
+        }
+    }
+    void serve()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            ++m_connections;
+            while (readRequest(fd)) {
+                const char step =
+                    std::size_t(m_requests) < m_script.size() ? m_script[m_requests] : 'C';
+                ++m_requests;
+                if (step == 'A') {
+                    const std::string body = frameReply(
+                        R"({"Resposta":")" + std::to_string(m_requests.load()) + R"("})");
+                    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: "
+                                              "application/octet-stream\r\nContent-Length: " +
+                                              std::to_string(body.size()) + "\r\n\r\n" + body;
+                    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                    continue;
+                }
+                if (step == 'P') {
+                    const std::string line = "HTTP/1.1 200 OK\r\n";
+                    ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+                }
+                if (step == 'S') {
+                    char buf[256];
+                    while (::recv(fd, buf, sizeof buf, 0) > 0) {
+                    }
+                }
+                break;
+            }
+            ::close(fd);
+        }
+    }
+
+    std::string m_script;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
 
 Params consulta(const std::string &filtro, int flag)
 {
@@ -126,6 +200,8 @@ private slots:
     void connectionRefused();
     void oneClientPerThread();
     void connectionKeptBetweenCalls();
+    void keptConnectionClosed_data();
+    void keptConnectionClosed();
 
 private:
     ClientConfig config() const
@@ -214,7 +290,7 @@ void TstClient::readTimeout()
 void TstClient::connectionRefused()
 {
     ClientConfig c = config();
-    c.port = closedPort();
+    c.port = closedLoopbackPort();
     c.connectTimeoutMs = 2000;
     const QString where = QString::fromStdString(c.host + ":" + std::to_string(c.port));
     QString msg = failureOf(c, GroupGeral, EvConsulta);
@@ -267,6 +343,54 @@ void TstClient::connectionKeptBetweenCalls()
     const std::string after = port();
     QVERIFY(after != first);
     QCOMPARE(port(), after);
+}
+
+// A kept connection that the server closes before a byte of the answer (a restart, its close
+// of an idle connection) costs the caller nothing: the call goes once more on a new
+// connection. A call whose answer had begun, one that timed out and one on a new connection
+// are never sent again.
+void TstClient::keptConnectionClosed_data()
+{
+    QTest::addColumn<QString>("script");   // ScriptedServer's
+    QTest::addColumn<QString>("outcomes"); // per call: '+' answered, '-' TransportError
+    QTest::addColumn<int>("requests");     // that reached the server
+    QTest::addColumn<int>("connections");
+    QTest::newRow("closed before the answer") << "ACA"
+                                              << "++" << 3 << 2;
+    QTest::newRow("closed again on the new connection") << "ACC"
+                                                        << "+-" << 3 << 2;
+    QTest::newRow("answer begun") << "AP"
+                                  << "+-" << 2 << 1;
+    QTest::newRow("no answer in time") << "AS"
+                                       << "+-" << 2 << 1;
+    QTest::newRow("new connection closed") << "C"
+                                           << "-" << 1 << 1;
+}
+
+void TstClient::keptConnectionClosed()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, outcomes);
+    QFETCH(int, requests);
+    QFETCH(int, connections);
+    ScriptedServer server(script.toStdString());
+    ClientConfig c;
+    c.host = "127.0.0.1";
+    c.port = server.port();
+    c.readTimeoutMs = 300;
+    Client client(c);
+    QString seen;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        try {
+            client.call("X", "Echo", {});
+            seen += '+';
+        } catch (const TransportError &) {
+            seen += '-';
+        }
+    }
+    QCOMPARE(seen, outcomes);
+    QCOMPARE(server.requests(), requests);
+    QCOMPARE(server.connections(), connections);
 }
 
 KTEST_GUILESS_MAIN(TstClient)

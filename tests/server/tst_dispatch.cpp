@@ -166,8 +166,9 @@ void TestDispatch::failedSaveLeavesNoRowAndNoLogRow()
 void TestDispatch::toolsEvents()
 {
     TestServer ts;
-    QCOMPARE(ts.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString(),
-             std::string("OK"));
+    // Only the server program can replace itself: a server without its updater says so
+    // instead of "OK" for nothing done.
+    QVERIFY(ts.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString() != "OK");
     for (int i = 0; i < 2; ++i)
         QCOMPARE(ts.call(GroupFerramentas, EvAtualizaDatabase, {})["Resposta"].toString(),
                  std::string("OK"));

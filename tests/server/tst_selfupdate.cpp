@@ -1,0 +1,588 @@
+// "AtualizaServidor" on a real server process: a copy of the program in a folder of its own, a
+// fresh database, and an update site the test serves on the loopback. The server puts the
+// newer program it finds there in place of its own file and restarts into it without a
+// refused connection or a failed call; every refusal leaves the file and the server as they
+// were.
+#include "tests/common/loopbackhttp.h"
+#include "tests/common/serverprocess.h"
+#include "tests/common/testmain.h"
+#include "tests/common/testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "protocol/tablecodes.h"
+#include "protocol/update.h"
+#include "protocol/version.h"
+#include "server/programoptions.h"
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <latch>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace proto;
+namespace pu = proto::update;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The files of a folder over HTTP, each request counted.
+class UpdateSite : public LoopbackHttp {
+public:
+    explicit UpdateSite(QString folder) : m_folder(std::move(folder))
+    {
+        http().Get(R"(/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
+            const std::string name = req.matches[1];
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_requests[name];
+            }
+            QFile file(m_folder + "/" + QString::fromStdString(name));
+            if (!file.open(QIODevice::ReadOnly)) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(file.readAll().toStdString(), "application/octet-stream");
+        });
+        start();
+    }
+
+    QString address() const { return QString("http://127.0.0.1:%1/versao.txt").arg(port()); }
+    int requests(const std::string &name)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests[name];
+    }
+
+private:
+    QString m_folder;
+    std::mutex m_mutex;
+    std::map<std::string, int> m_requests;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The file a process runs: its link's text, and the file itself (also when deleted).
+QString exeLink(qint64 pid)
+{
+    return QFile::symLinkTarget(QString("/proc/%1/exe").arg(pid));
+}
+ino_t exeInode(qint64 pid)
+{
+    return inodeOf(QString("/proc/%1/exe").arg(pid));
+}
+
+// Whoever runs the tests as root writes anywhere: the server that must not write in its
+// folder runs as nobody then.
+constexpr uid_t Nobody = 65534;
+
+// A copy of the server program in a folder of its own, a folder for its database and the
+// update site's folder.
+class Installation {
+public:
+    Installation()
+    {
+        QDir dir(m_root.path());
+        dir.mkdir("programa");
+        dir.mkdir("dados");
+        dir.mkdir("site");
+        // Others may enter (the server may run as another user); only the database folder is
+        // theirs to write.
+        QFile::setPermissions(m_root.path(), QFileDevice::Permissions(0x7755));
+        if (::geteuid() == 0 &&
+            ::chown(dir.filePath("dados").toLocal8Bit().constData(), Nobody, Nobody) != 0)
+            qWarning("chown: %s", std::strerror(errno));
+        m_copied = QFile::copy(ServerProcess::programPath(), program());
+    }
+    ~Installation() { setProgramFolderWritable(true); }
+    Installation(const Installation &) = delete;
+    Installation &operator=(const Installation &) = delete;
+
+    bool copied() const { return m_copied; }
+    QString program() const { return m_root.filePath("programa/" + QString(pu::ServerProgram)); }
+    QString programFolder() const { return m_root.filePath("programa"); }
+    UpdateSite &site() { return m_site; }
+    QString sitePath(const QString &name) const { return m_root.filePath("site/" + name); }
+
+    // The site publishes `release` listing `files`, `bytes` as the server's program and
+    // `digestLine` (empty: none) for it.
+    bool publish(int release, const QString &files, const QByteArray &bytes,
+                 const QByteArray &digestLine)
+    {
+        QByteArray info = "Versao=" + QByteArray::number(release) +
+                          "\nData=01/06/2024\nArquivos=" + files.toUtf8() + "\n";
+        if (!digestLine.isEmpty())
+            info += digestLine + "\n";
+        return writeFile(sitePath(pu::ServerProgram), bytes) &&
+               writeFile(sitePath("versao.txt"), info);
+    }
+    // A newer release whose server program is this one with bytes appended: it runs the same,
+    // with another digest.
+    QByteArray publishNewer(int ahead = 1)
+    {
+        const int release = releaseNumber() + ahead;
+        const QByteArray bytes = readAll(program()) + "\nKelvadro " + QByteArray::number(release);
+        publish(release, pu::ServerProgram, bytes, digestLine(bytes));
+        return bytes;
+    }
+    static QByteArray digestLine(const QByteArray &bytes)
+    {
+        return QByteArray("Sha256.") + pu::ServerProgram + "=" +
+               QByteArray::fromStdString(pu::sha256Hex(bytes.toStdString()));
+    }
+
+    // The server from the copy, its update site given by `launch` or else this one's.
+    std::unique_ptr<ServerProcess> start(ServerProcess::Launch launch = {})
+    {
+        launch.program = program();
+        launch.dbPath = m_root.filePath("dados/KelvadroDB.FDB");
+        if (!launch.updateSite)
+            launch.updateSite = m_site.address();
+        return std::make_unique<ServerProcess>(std::move(launch));
+    }
+
+    // The program's folder closed to the server: to a server run as nobody (see start()),
+    // else to everyone but root.
+    void setProgramFolderWritable(bool writable)
+    {
+        QFile::setPermissions(programFolder(),
+                              QFileDevice::Permissions(writable ? 0x7755 : 0x5555));
+    }
+    static QStringList asNobody()
+    {
+        if (::geteuid() != 0)
+            return {};
+        return {"setpriv", "--reuid=" + QString::number(Nobody),
+                "--regid=" + QString::number(Nobody), "--clear-groups", "--"};
+    }
+
+private:
+    QTemporaryDir m_root;
+    UpdateSite m_site{m_root.filePath("site")};
+    bool m_copied = false;
+};
+
+std::string atualizaServidor(ServerProcess &sp)
+{
+    return sp.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString();
+}
+
+Params saveGroupParams(const std::string &name)
+{
+    return {{"Flag", FlagGrupos},
+            {"Tabela", toJson(oneRow({{"T06_NumGrupo", Value()}, {"T06_Grupo", name}}))},
+            {"Usuario", "1"},
+            {"Rotina", "Teste"}};
+}
+
+// The groups' names, through `client`.
+std::vector<std::string> groups(Client &client)
+{
+    const Params out = client.call(GroupGeral, EvConsulta,
+                                   {{"Flag", FlagGrupos}, {"Filtro", ""}, {"Desativados", true}});
+    const Dataset ds = datasetFromJson(out.at("Tabela").toString());
+    std::vector<std::string> names;
+    for (std::size_t r = 0; r < ds.rows.size(); ++r)
+        names.push_back(ds.value(r, "T06_Grupo").toString());
+    return names;
+}
+
+// True when a socket could take the port: the server's is gone.
+bool portFree(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(std::uint16_t(port));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A client calling in a loop until stopped, each call on a new connection or all through
+// one kept client; every call must list `group`.
+class CallingLoop {
+public:
+    CallingLoop(const ServerProcess &sp, bool newConnections, std::string group)
+        : m_config(sp.clientConfig()), m_group(std::move(group))
+    {
+        m_thread = std::thread([this, newConnections] { run(newConnections); });
+    }
+    ~CallingLoop() { stop(); }
+    CallingLoop(const CallingLoop &) = delete;
+    CallingLoop &operator=(const CallingLoop &) = delete;
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int calls() const { return m_calls; }
+    // After stop():
+    QStringList failures() const { return m_failures; }
+    int portFoundFree() const { return m_portFree; }
+    // Each call's start and length.
+    const std::vector<std::pair<Clock::time_point, Clock::duration>> &timings() const
+    {
+        return m_timings;
+    }
+
+private:
+    void run(bool newConnections)
+    {
+        auto kept = std::make_unique<Client>(m_config);
+        while (!m_stop) {
+            const auto started = Clock::now();
+            try {
+                std::unique_ptr<Client> own;
+                if (newConnections)
+                    own = std::make_unique<Client>(m_config);
+                const std::vector<std::string> names = groups(own ? *own : *kept);
+                if (std::find(names.begin(), names.end(), m_group) == names.end())
+                    m_failures << "the group saved before is missing";
+            } catch (const std::exception &e) {
+                m_failures << QString::fromUtf8(e.what());
+            }
+            m_timings.emplace_back(started, Clock::now() - started);
+            ++m_calls;
+            // Also a client starting a server of its own meanwhile: the port is never free.
+            if (newConnections && portFree(m_config.port))
+                ++m_portFree;
+        }
+    }
+
+    ClientConfig m_config;
+    std::string m_group;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_calls{0};
+    QStringList m_failures;
+    int m_portFree = 0;
+    std::vector<std::pair<Clock::time_point, Clock::duration>> m_timings;
+    std::thread m_thread;
+};
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The longest call that started after `from`, and the median of those that ended before it.
+void reportTimings(const char *what, const CallingLoop &loop, Clock::time_point from)
+{
+    std::vector<double> before;
+    double longest = 0;
+    for (const auto &[start, took] : loop.timings()) {
+        if (start + took < from)
+            before.push_back(ms(took));
+        else
+            longest = std::max(longest, ms(took));
+    }
+    std::sort(before.begin(), before.end());
+    const double median = before.empty() ? 0 : before[before.size() / 2];
+    qInfo("%s: %d calls; before the update a call took %.2f ms (median), through the switch "
+          "at most %.2f ms",
+          what, loop.calls(), median, longest);
+}
+
+} // namespace
+
+class TestSelfUpdate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void replacesItselfWithoutAFailedCall();
+    void twoRequestsMakeOneUpdate();
+    void stopAskedDuringTheSwitch();
+    void refusedOrNothingToDo_data();
+    void refusedOrNothingToDo();
+};
+
+void TestSelfUpdate::initTestCase()
+{
+    // A file size limit (the full disk below) fails a write instead of ending the server,
+    // which inherits this.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The arguments a process was started with, its program's name first.
+QStringList commandLine(qint64 pid)
+{
+    QStringList args =
+        QString::fromLocal8Bit(readAll(QString("/proc/%1/cmdline").arg(pid))).split(QChar('\0'));
+    args.removeLast(); // after the last one's end
+    return args;
+}
+
+// The newer program is fetched, checked and put in place; the same process goes on running
+// it with the same options, on the same port and database, while clients call without a
+// failure. Twice: a program that took over the socket hands it over again.
+void TestSelfUpdate::replacesItselfWithoutAFailedCall()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    // The option names the site; the environment's (a dead one) is not used.
+    auto sp = inst.start(
+        {.arguments = {"--update-site", inst.site().address()},
+         .updateSite = QString("http://127.0.0.1:%1/versao.txt").arg(closedLoopbackPort())});
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    const QStringList started = commandLine(pid);
+    const std::string saved =
+        sp->call(GroupGeral, EvGrava, saveGroupParams("ANTES"))["Resposta"].toString();
+    QVERIFY2(saved != "0" && saved.find_first_not_of("0123456789") == std::string::npos,
+             saved.c_str());
+
+    CallingLoop newConnections(*sp, true, "ANTES");
+    CallingLoop keptConnection(*sp, false, "ANTES");
+    auto calls = [&] { return newConnections.calls() + keptConnection.calls(); };
+    QTRY_VERIFY(newConnections.calls() > 50 && keptConnection.calls() > 50);
+    const auto asked = Clock::now();
+    for (int ahead = 1; ahead <= 2; ++ahead) {
+        const QByteArray published = inst.publishNewer(ahead);
+        const ino_t before = inodeOf(inst.program());
+        QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+        // The process runs the file at the program's own path, and that file is the new one.
+        QTRY_VERIFY_WITH_TIMEOUT(exeLink(pid) == inst.program() &&
+                                     exeInode(pid) == inodeOf(inst.program()) &&
+                                     exeInode(pid) != before,
+                                 30000);
+        QCOMPARE(readAll(inst.program()), published);
+        const int callsAtSwitch = calls();
+        QTRY_VERIFY(calls() > callsAtSwitch + 100);
+    }
+    newConnections.stop();
+    keptConnection.stop();
+
+    QCOMPARE(newConnections.failures(), QStringList());
+    QCOMPARE(keptConnection.failures(), QStringList());
+    QCOMPARE(newConnections.portFoundFree(), 0);
+    reportTimings("new connection per call", newConnections, asked);
+    reportTimings("kept connection", keptConnection, asked);
+    QVERIFY(sp->isRunning());
+    QCOMPARE(sp->processId(), pid);
+    // The options it was started with, and the socket handed over once.
+    const QStringList now = commandLine(pid);
+    QCOMPARE(now.mid(0, started.size()), started);
+    QCOMPARE(now.size(), started.size() + 2);
+    QCOMPARE(now[started.size()], QString(srv::ListenFdOption));
+    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+    // The restarted program saves into the same database.
+    QCOMPARE(sp->call(GroupGeral, EvGrava, saveGroupParams("DEPOIS"))["Resposta"].toString(),
+             std::to_string(std::stoi(saved) + 1));
+}
+
+// Two clients asking at once: both told "OK", the program fetched once.
+void TestSelfUpdate::twoRequestsMakeOneUpdate()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray published = inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    std::latch ready(2);
+    std::string answers[2];
+    std::vector<std::thread> askers;
+    for (std::string &answer : answers)
+        askers.emplace_back([&] {
+            Client client(sp->clientConfig());
+            ready.arrive_and_wait();
+            try {
+                answer =
+                    client.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString();
+            } catch (const std::exception &e) {
+                answer = e.what();
+            }
+        });
+    for (auto &t : askers)
+        t.join();
+    QCOMPARE(answers[0], std::string("OK"));
+    QCOMPARE(answers[1], std::string("OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        exeLink(pid) == inst.program() && exeInode(pid) == inodeOf(inst.program()), 30000);
+    QCOMPARE(inst.site().requests(pu::ServerProgram), 1);
+    QCOMPARE(readAll(inst.program()), published);
+    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+}
+
+// A stop asked for while the server switches is not lost: whichever program takes it, the
+// server ends normally, its program updated.
+void TestSelfUpdate::stopAskedDuringTheSwitch()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray published = inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
+    QCOMPARE(readAll(inst.program()), published);
+}
+
+// Nothing newer for the server: "OK" and nothing changes. Any failure: the reason, and the
+// program file and the running server as they were.
+void TestSelfUpdate::refusedOrNothingToDo_data()
+{
+    QTest::addColumn<int>("release");     // published, relative to this one's
+    QTest::addColumn<QString>("files");   // "Arquivos"
+    QTest::addColumn<QString>("program"); // the published program: copy, script, bytes
+    QTest::addColumn<QString>("digest");  // its "Sha256" line: right, other, none
+    QTest::addColumn<QString>("setting"); // the server's: "", site down, read-only, disk full
+    QTest::addColumn<QString>("answer");  // "OK", or a part of the reason
+
+    const QString server = pu::ServerProgram;
+    QTest::newRow("same release") << 0 << server << "copy"
+                                  << "right"
+                                  << ""
+                                  << "OK";
+    QTest::newRow("older release") << -1 << server << "copy"
+                                   << "right"
+                                   << ""
+                                   << "OK";
+    QTest::newRow("server not listed") << 1 << "Kelvadro"
+                                       << "copy"
+                                       << "right"
+                                       << ""
+                                       << "OK";
+    QTest::newRow("other digest") << 1 << "Kelvadro;" + server << "copy"
+                                  << "other"
+                                  << ""
+                                  << "não confere com o resumo SHA-256";
+    QTest::newRow("no digest line") << 1 << server << "copy"
+                                    << "none"
+                                    << ""
+                                    << "não traz o resumo SHA-256 de " + server;
+    QTest::newRow("malformed version file") << 1 << server << "copy"
+                                            << "malformed"
+                                            << ""
+                                            << "Arquivo de versão inválido";
+    QTest::newRow("site unreachable") << 1 << server << "copy"
+                                      << "right"
+                                      << "site down"
+                                      << "Não foi possível obter http://127.0.0.1:";
+    QTest::newRow("exits with an error") << 1 << server << "exit 3"
+                                         << "right"
+                                         << ""
+                                         << "terminou com o código 3";
+    QTest::newRow("not a program") << 1 << server << "bytes"
+                                   << "right"
+                                   << ""
+                                   << "não pôde ser executado";
+    QTest::newRow("does not answer") << 1 << server << "hangs"
+                                     << "right"
+                                     << ""
+                                     << "não respondeu em 5 segundos";
+    QTest::newRow("read-only program folder") << 1 << server << "copy"
+                                              << "right"
+                                              << "read-only"
+                                              << "Sem permissão para gravar";
+    QTest::newRow("full disk") << 1 << server << "copy"
+                               << "right"
+                               << "disk full"
+                               << "Não há espaço em disco";
+}
+
+void TestSelfUpdate::refusedOrNothingToDo()
+{
+    QFETCH(int, release);
+    QFETCH(QString, files);
+    QFETCH(QString, program);
+    QFETCH(QString, digest);
+    QFETCH(QString, setting);
+    QFETCH(QString, answer);
+
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray original = readAll(inst.program());
+    QByteArray bytes = original + "\nnova\n";
+    if (program == "exit 3")
+        bytes = "#!/bin/sh\nexit 3\n";
+    else if (program == "hangs")
+        bytes = "#!/bin/sh\nexec sleep 60\n";
+    else if (program == "bytes")
+        bytes = QByteArray(4096, '\0') + "não é um programa";
+    QByteArray line = Installation::digestLine(bytes);
+    if (digest == "other")
+        line = Installation::digestLine(original);
+    else if (digest == "none")
+        line.clear();
+    QVERIFY(inst.publish(releaseNumber() + release, files, bytes, line));
+    if (digest == "malformed")
+        QVERIFY(writeFile(inst.sitePath("versao.txt"), "Versao=dezenove\n"));
+
+    ServerProcess::Launch launch;
+    if (setting == "site down")
+        launch.updateSite = QString("http://127.0.0.1:%1/versao.txt").arg(closedLoopbackPort());
+    if (setting == "read-only") {
+        launch.through = Installation::asNobody();
+        inst.setProgramFolderWritable(false);
+    }
+    auto sp = inst.start(launch);
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    const ino_t inode = inodeOf(inst.program());
+    QCOMPARE(exeInode(pid), inode);
+    if (setting == "disk full") {
+        // No file of the server may grow past 1 MiB, far less than the program.
+        const rlimit limit{1 << 20, RLIM_INFINITY};
+        QVERIFY(::prlimit(pid_t(pid), RLIMIT_FSIZE, &limit, nullptr) == 0);
+    }
+
+    const QString resposta = QString::fromStdString(atualizaServidor(*sp));
+    if (answer == "OK") {
+        QCOMPARE(resposta, answer);
+    } else {
+        QVERIFY2(resposta.startsWith("O servidor não foi atualizado. ") &&
+                     resposta.contains(answer),
+                 qPrintable(resposta));
+    }
+    // Nothing moved: the same file, byte for byte, run by the same process, which answers.
+    QCOMPARE(inodeOf(inst.program()), inode);
+    QVERIFY(readAll(inst.program()) == original);
+    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+    QCOMPARE(sp->processId(), pid);
+    QCOMPARE(exeLink(pid), inst.program());
+    QCOMPARE(exeInode(pid), inode);
+    if (answer == "OK")
+        QCOMPARE(inst.site().requests(pu::ServerProgram), 0);
+    Client client(sp->clientConfig());
+    QVERIFY_THROWS_NO_EXCEPTION(groups(client));
+    // Nothing was kept from the refusal: asked again, the server tries again.
+    QCOMPARE(atualizaServidor(*sp), resposta.toStdString());
+}
+
+KTEST_GUILESS_MAIN(TestSelfUpdate)
+#include "tst_selfupdate.moc"
