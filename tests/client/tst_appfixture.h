@@ -15,7 +15,11 @@
 class AppFixture {
 public:
     // On a fresh database, or on the one at `dbPath` (a fixture built beforehand).
-    explicit AppFixture(const QString &dbPath = {}) : server(dbPath)
+    explicit AppFixture(const QString &dbPath = {})
+        : AppFixture(ServerProcess::Launch{.dbPath = dbPath})
+    {}
+    // The server started as `launch` says (its update site, say).
+    explicit AppFixture(ServerProcess::Launch launch) : server(std::move(launch))
     {
         folder.pointAt(server.port());
         DM = new TDM;

@@ -37,7 +37,7 @@ void gravaImagem(const QString &path, Qt::GlobalColor cor)
 
 class TestSettings : public QObject {
     Q_OBJECT
-    // The update site of the client and of the server it starts (which inherits the address).
+    // The update site of the client and of its server.
     QTemporaryDir m_site;
     std::unique_ptr<AppFixture> f;
 
@@ -50,8 +50,9 @@ class TestSettings : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv(kupdate::AddressVariable, m_site.filePath("versao.txt").toUtf8());
-        f = std::make_unique<AppFixture>();
+        ServerProcess::Launch launch;
+        launch.updateSite = m_site.filePath("versao.txt");
+        f = std::make_unique<AppFixture>(launch);
         VERIFY_RUNNING(f->server);
         gravaImagem(f->folder.path() + "foto1.jpg", Qt::blue);
     }
@@ -215,8 +216,8 @@ private slots:
         // The server refuses its own file: the client's stays as it was too.
         QTest::newRow("servidor recusa")
             << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo
-            << "O arquivo de versão não traz o resumo SHA-256 de ServerKelvadro1; a atualização "
-               "foi recusada."
+            << "O servidor não foi atualizado. O arquivo de versão não traz o resumo SHA-256 de "
+               "ServerKelvadro1; a atualização foi recusada."
             << false;
     }
     void updateOutcomes()
