@@ -125,7 +125,7 @@ public:
     Watching(QueryWatch &watch, int timeoutMs) : m_watch(watch)
     {
         m_watch.start(std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1));
-        if (!clientQueryTurns().enter(m_watch)) {
+        if (clientQueryTurns().enter(m_watch) != QueryTurns::Entry::Granted) {
             clientQueryTurns().leave(m_watch);
             m_watch.finish();
             throw Refusal(m_watch.stopped() ? kStopping : kBusy);

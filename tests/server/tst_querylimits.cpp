@@ -1,14 +1,19 @@
 // What ends a client text (code 99): its time limit, also inside one long function call, and
-// a stopping server; and how long texts share their turns with short ones. Our own text
-// functions answer as SQLite's own do.
+// a stopping server; how long texts share their turns with short ones, and how many may wait
+// for one. Our own text functions answer as SQLite's own do.
 #include <QtTest>
 
+#include "protocol/tablecodes.h"
+#include "server/http/httpserver.h"
 #include "server/storage/database.h"
 #include "server/storage/querywatch.h"
 #include "tests/common/scratchdatabase.h"
+#include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -20,6 +25,7 @@ namespace {
 const QString kTimeout = "Tempo limite da consulta excedido.";
 const QString kStopping =
     "O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em instantes.";
+const QString kBusy = "O servidor está ocupado com outras consultas. Tente de novo em instantes.";
 
 // Runs until stopped: one statement step after another.
 const std::string kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
@@ -58,6 +64,45 @@ QString refusalOf(Connection &c, const std::string &select, int timeoutMs,
         return QString::fromUtf8(r.what());
     }
 }
+
+// Threads that run texts: whatever way the test function ends, `stop` ends their texts and
+// they are joined.
+class TextThreads {
+public:
+    explicit TextThreads(std::function<void()> stop) : m_stop(std::move(stop)) {}
+    ~TextThreads() { join(); }
+    TextThreads(const TextThreads &) = delete;
+    TextThreads &operator=(const TextThreads &) = delete;
+    void start(const std::function<QString()> &text)
+    {
+        m_threads.emplace_back([this, text] {
+            const QString r = text();
+            std::lock_guard lock(m_mutex);
+            m_ended << r;
+        });
+    }
+    // What the texts ended with so far.
+    QStringList ended()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+    void join()
+    {
+        if (m_stop)
+            m_stop();
+        m_stop = nullptr;
+        for (auto &t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+private:
+    std::function<void()> m_stop;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    QStringList m_ended;
+};
 
 } // namespace
 
@@ -232,6 +277,59 @@ private slots:
         for (auto &t : longOnes)
             t.join();
         QCOMPARE(refusals, QStringList(kLong, kStopping));
+    }
+
+    // Texts beyond those that may run or wait are refused at once; the others go on.
+    void textsBeyondTheWaitingAreRefused()
+    {
+        const int admitted = clientQueryTurns().admits();
+        constexpr int kBeyond = 3;
+        TextThreads texts([&] { database().stopQueries(std::chrono::milliseconds(0)); });
+        for (int i = 0; i < admitted + kBeyond; ++i)
+            texts.start([&] {
+                auto c = database().connect();
+                return refusalOf(*c, kEndless, 600000);
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(texts.ended().size(), kBeyond, 60000);
+        QCOMPARE(texts.ended(), QStringList(kBeyond, kBusy));
+        QCOMPARE(clientQueryTurns().running(), 4);
+        // Still full for the next one.
+        QCOMPARE(refusalOf(c(), "select 1", 600000), kBusy);
+        texts.join();
+        QCOMPARE(texts.ended().count(kStopping), admitted);
+    }
+
+    // Through the server program: more long texts than it has request threads. Those beyond
+    // the waiting ones are refused at once, and another call is answered while the rest run.
+    void waitingTextsLeaveRequestThreadsFree()
+    {
+        ServerProcess sp;
+        VERIFY_RUNNING(sp);
+        const int count = HttpLimits{}.workers + 6;
+        const int refused = count - clientQueryTurns().admits();
+        int exitCode = -2;
+        TextThreads texts([&] { exitCode = sp.stop(SIGTERM); });
+        for (int i = 0; i < count; ++i)
+            texts.start([&] {
+                try {
+                    return QString::fromStdString(
+                        sp.call(proto::GroupGeral, proto::EvConsulta,
+                                {{"Flag", proto::FlagSQL}, {"Filtro", kEndless}})["Resposta"]
+                            .toString());
+                } catch (const std::exception &e) {
+                    return QString("falha: ") + e.what();
+                }
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(texts.ended().size(), refused, 60000);
+        QCOMPARE(texts.ended(), QStringList(refused, kBusy));
+        auto out = sp.call(proto::GroupGeral, proto::EvConsulta,
+                           {{"Flag", proto::FlagMaterialCodigo}, {"Filtro", "1"}});
+        QCOMPARE(QString::fromStdString(out["Resposta"].toString()), QString());
+        // Answered while every admitted text still ran.
+        QCOMPARE(texts.ended().size(), refused);
+        texts.join();
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(texts.ended().count(kStopping), count - refused);
     }
 
 private:
