@@ -1,4 +1,5 @@
 #include "server/storage/querywatch.h"
+#include "server/storage/sqliteheap.h"
 
 #include <algorithm>
 
@@ -27,6 +28,10 @@ bool QueryWatch::proceed()
 {
     if (expired())
         return false;
+    if (sqliteHeapShortForClientTexts()) {
+        m_shortOfMemory = true;
+        return false;
+    }
     return !m_turns || m_turns->stepAsideIfDue(*this);
 }
 

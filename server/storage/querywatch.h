@@ -25,21 +25,29 @@ class QueryWatch {
 public:
     explicit QueryWatch(std::shared_ptr<const StopTime> stop) : m_stop(std::move(stop)) {}
 
-    void start(QueryClock::duration limit) { m_deadline = QueryClock::now() + limit; }
+    void start(QueryClock::duration limit)
+    {
+        m_deadline = QueryClock::now() + limit;
+        m_shortOfMemory = false;
+    }
     void finish() { m_deadline = QueryClock::time_point::max(); }
     QueryClock::time_point deadline() const { return m_deadline; }
     // The server is stopping: its grace for running texts is over.
     bool stopped() const;
     // Its time limit is over, or the server stopped.
     bool expired() const { return stopped() || QueryClock::now() >= m_deadline; }
-    // Whether the text may go on: false once expired. Steps aside first when other texts wait
-    // for a turn and this one has had a slice.
+    // Whether the text may go on: false once expired, or once SQLite's heap is short for
+    // client texts. Steps aside first when other texts wait for a turn and this one has had a
+    // slice.
     bool proceed();
+    // The text was stopped because SQLite's heap was short.
+    bool shortOfMemory() const { return m_shortOfMemory; }
 
 private:
     friend class QueryTurns;
     std::shared_ptr<const StopTime> m_stop;
     QueryClock::time_point m_deadline = QueryClock::time_point::max();
+    bool m_shortOfMemory = false;
     QueryTurns *m_turns = nullptr; // while the text holds a place among them
     bool m_admitted = false;
     bool m_underWay = false;
