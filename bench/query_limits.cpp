@@ -1,14 +1,18 @@
 // Code-99 texts against their limits, each figure beside its floor from the same run:
 // - the moment a long text ends, against its limit (in-process, limit 2 s);
 // - the program's exit after SIGTERM while a long text runs, against an idle program's exit;
-// - the answer time of "select 1" while four long texts run, against an idle server's.
+// - the answer time of "select 1" while four long texts run, against an idle server's;
+// - the answer time of a code-5 call while more long texts than the server's request threads
+//   were sent, against an idle server's, and how many of those texts were refused at once.
 // Usage: bench_query_limits [server program]
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
+#include "server/http/httpserver.h"
 #include "server/storage/database.h"
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -79,18 +83,25 @@ double exitAfterSigterm(const std::string &program, const std::string &db, bool 
     return ms;
 }
 
-// p50 and max of 20 calls of "select 1", in ms.
-std::pair<double, double> selectOne(const proto::ClientConfig &cfg)
+// p50 and max of 20 calls of `flag` with `filtro`, in ms (-1: a call was refused).
+std::pair<double, double> answerTimes(const proto::ClientConfig &cfg, int flag,
+                                      const std::string &filtro)
 {
     std::vector<double> ms;
     proto::Client client(cfg);
     for (int i = 0; i < 20; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        const std::string r = consulta(client, "select 1 as n");
-        ms.push_back(r.empty() ? seed::seconds(t0) * 1000 : -1);
+        auto out =
+            client.call(proto::GroupGeral, proto::EvConsulta, {{"Flag", flag}, {"Filtro", filtro}});
+        ms.push_back(out["Resposta"].toString().empty() ? seed::seconds(t0) * 1000 : -1);
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms.back()};
+}
+
+std::pair<double, double> selectOne(const proto::ClientConfig &cfg)
+{
+    return answerTimes(cfg, proto::FlagSQL, "select 1 as n");
 }
 
 void shortBesideLong(const std::string &program, const std::string &db)
@@ -119,6 +130,38 @@ void shortBesideLong(const std::string &program, const std::string &db)
                 busy.first, busy.second, busy.first / std::max(idle.first, 0.001));
 }
 
+void callBesideManyLongTexts(const std::string &program, const std::string &db)
+{
+    seed::ServerRun server(program, db);
+    if (server.port() <= 0)
+        return;
+    const auto idle = answerTimes(server.config(), proto::FlagMaterialCodigo, "1");
+    const int texts = srv::HttpLimits{}.workers + 6;
+    std::atomic<int> refused{0};
+    std::vector<std::thread> longOnes;
+    for (int i = 0; i < texts; ++i)
+        longOnes.emplace_back([&, cfg = server.config()] {
+            proto::Client client(cfg);
+            try {
+                const auto t0 = std::chrono::steady_clock::now();
+                if (!consulta(client, kEndless).empty() && seed::seconds(t0) < 1)
+                    ++refused;
+            } catch (const std::exception &) {
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const auto busy = answerTimes(server.config(), proto::FlagMaterialCodigo, "1");
+    server.stop(SIGTERM);
+    for (auto &t : longOnes)
+        t.join();
+    std::printf("code 5, idle server            p50 %7.1f ms  max %7.1f ms\n", idle.first,
+                idle.second);
+    std::printf("code 5, %d long texts sent     p50 %7.1f ms  max %7.1f ms  (x%.1f of idle p50);"
+                " %d texts refused at once\n",
+                texts, busy.first, busy.second, busy.first / std::max(idle.first, 0.001),
+                refused.load());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,6 +176,7 @@ int main(int argc, char **argv)
     std::printf("exit after SIGTERM, long text  %7.0f ms  (x%.1f of idle; bound 2000 ms)\n", busy,
                 busy / std::max(idle, 0.001));
     shortBesideLong(program, dir + "/short.fdb");
+    callBesideManyLongTexts(program, dir + "/many.fdb");
     std::filesystem::remove_all(dir);
     return 0;
 }

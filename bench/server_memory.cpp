@@ -1,7 +1,8 @@
 // Memory of the server program under large code-99 answers and large requests, several at
 // once: its peak resident size while they run and what it keeps once they are done. Also
-// what slow bodies that announce the largest length hold, and whether calls go on meanwhile.
-// Usage: bench_server_memory [server program]
+// what slow bodies that announce the largest length hold, whether calls go on meanwhile, and
+// what a code-99 sort of large texts holds against the size of what it sorts.
+// Usage: bench_server_memory [server program] [part of a phase's name: only those run]
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
 #include "protocol/events.h"
@@ -17,26 +18,39 @@
 
 namespace {
 
-long residentKb(pid_t pid)
+// A figure of /proc/<pid>/status in kB.
+long statusKb(pid_t pid, const std::string &key)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(key + ":", 0) == 0)
+            return std::atol(line.c_str() + key.size() + 1);
     return 0;
 }
 
-// Runs `calls` at once while sampling the server's resident size; prints its peak, and the
-// size a second after the last answer.
-void phase(const char *what, pid_t pid, int calls, const std::function<std::string()> &call)
+long residentKb(pid_t pid)
 {
+    return statusKb(pid, "VmRSS");
+}
+
+// Phases whose name holds this run; empty: all.
+std::string only;
+
+// Runs `calls` at once while sampling the server's resident size; prints its peak, and the
+// size a second after the last answer. Returns what it grew by at the peak, in MB.
+long phase(const char *what, pid_t pid, int calls, const std::function<std::string()> &call)
+{
+    if (std::string(what).find(only) == std::string::npos)
+        return -1;
     std::atomic<bool> done{false};
     std::atomic<long> peak{residentKb(pid)};
+    std::atomic<long> peakAnon{statusKb(pid, "RssAnon")};
     const long before = peak;
     std::thread sampler([&] {
         while (!done) {
             peak = std::max(peak.load(), residentKb(pid));
+            peakAnon = std::max(peakAnon.load(), statusKb(pid, "RssAnon"));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -57,10 +71,14 @@ void phase(const char *what, pid_t pid, int calls, const std::function<std::stri
     std::this_thread::sleep_for(std::chrono::seconds(1));
     done = true;
     sampler.join();
-    std::printf("%-44s %5.1f s  RSS before %6ld MB  peak %6ld MB  1 s after %6ld MB\n", what, secs,
-                before / 1024, peak.load() / 1024, residentKb(pid) / 1024);
+    // Anonymous: the heap and the like, not pages of files the program maps.
+    std::printf("%-44s %5.1f s  RSS before %6ld MB  peak %6ld MB (anonymous %6ld MB)  1 s after "
+                "%6ld MB\n",
+                what, secs, before / 1024, peak.load() / 1024, peakAnon.load() / 1024,
+                residentKb(pid) / 1024);
     for (const auto &a : answers)
         std::printf("    %s\n", a.substr(0, 110).c_str());
+    return (peak.load() - before) / 1024;
 }
 
 proto::Params sql(const std::string &text)
@@ -77,18 +95,42 @@ std::string outcome(const proto::Params &out)
     return "respondida, " + std::to_string(out.at("Tabela").toString().size() >> 20) + " MB";
 }
 
+// A table of `rows` texts of 1 MB each, in no order, for the sorts below.
+constexpr int kSortedRows = 1500;
+constexpr std::size_t kTextBytes = std::size_t(1) << 20;
+const char *const kTextsTable = "BENCH_TEXTOS";
+
+void makeTexts(const std::string &dbPath)
+{
+    auto db = srv::openSqlite(dbPath);
+    auto c = db->connect();
+    c->exec(std::string("create table ") + kTextsTable + " (n integer, v text)");
+    c->begin();
+    std::string text(kTextBytes, 'x');
+    for (int i = 0; i < kSortedRows; ++i) {
+        const std::string key = std::to_string((i * 7919) % kSortedRows + 100000);
+        text.replace(0, key.size(), key);
+        c->exec(std::string("insert into ") + kTextsTable + " values (?, ?)",
+                {proto::Value(std::int64_t(i)), text});
+    }
+    c->commit();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 2)
+        only = argv[2];
     // A refused request may be cut off while it is sent.
     std::signal(SIGPIPE, SIG_IGN);
     const auto dir =
         std::filesystem::temp_directory_path() / ("bench_memory_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     {
-        seed::ServerRun server(argc > 1 ? argv[1] : seed::serverBeside(argv[0]),
-                               (dir / "KelvadroDB.FDB").string());
+        const std::string dbPath = (dir / "KelvadroDB.FDB").string();
+        makeTexts(dbPath);
+        seed::ServerRun server(argc > 1 ? argv[1] : seed::serverBeside(argv[0]), dbPath);
         if (server.port() <= 0) {
             std::fprintf(stderr, "server did not start\n");
             return 1;
@@ -153,6 +195,33 @@ int main(int argc, char **argv)
             return run("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
                        "1700000) select x, 'MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE "
                        "CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO ' || x from c");
+        });
+        // Answered, with a table text of about 114 MB each.
+        const auto answer114 = [&] {
+            return run("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                       "1000000) select x, 'MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE "
+                       "CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO ' || x from c");
+        };
+        phase("1 x ~114 MB answer", pid, 1, answer114);
+        phase("3 x ~114 MB answer", pid, 3, answer114);
+        // A tiny result of a sort over 1.5 GB of texts: what the sort holds, against that.
+        const std::string sort = std::string("select n from ") + kTextsTable + " order by v";
+        const double sorted = double(kSortedRows * kTextBytes >> 20);
+        for (int calls : {1, 2}) {
+            const std::string what = std::to_string(calls) + " x order by over 1,500 texts of 1 MB";
+            const long grown = phase(what.c_str(), pid, calls, [&] { return run(sort); });
+            if (grown >= 0)
+                std::printf("    grew by %ld MB at the peak: x%.3f of the %.0f MB sorted\n", grown,
+                            double(grown) / sorted, sorted);
+        }
+        // Texts longer than the runs a sort writes: each is a run of its own, and the merge
+        // would hold all of them.
+        phase("1 x order by over 40 texts of 30 MB", pid, 1, [&] {
+            return run("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
+                       "40) select x from c order by x || replace(replace(replace(replace('" +
+                       std::string(3000, 'a') +
+                       "', 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', "
+                       "'aaaaaaaaaa')");
         });
         phase("2 x 100 MB request", pid, 2, [&] {
             proto::Client c(cfg);

@@ -40,4 +40,24 @@ public:
 // Takes n bytes from the current allowance; throws MemoryExhausted when they do not fit.
 void takeMemory(std::size_t n);
 
+// Takes what something that grows a little at a time holds (rows as they are read), in steps
+// large enough for the allowance to refuse.
+class GrowingTake {
+public:
+    // n more bytes held; throws MemoryExhausted when the step they complete does not fit.
+    void add(std::size_t n)
+    {
+        m_pending += n;
+        if (m_pending >= Step) {
+            const std::size_t step = m_pending;
+            m_pending = 0;
+            takeMemory(step);
+        }
+    }
+
+private:
+    static constexpr std::size_t Step = std::size_t(1) << 20;
+    std::size_t m_pending = 0;
+};
+
 } // namespace proto

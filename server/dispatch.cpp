@@ -35,6 +35,8 @@ std::string dbReason(DbCause cause)
                "novo.";
     case DbCause::Corrupt:
         return "O banco de dados do servidor está danificado. Avise o responsável pelo servidor.";
+    case DbCause::NoMemory:
+        return proto::MemoryExhausted().what();
     case DbCause::Other:
         break;
     }

@@ -13,7 +13,7 @@
 namespace srv {
 
 // What went wrong in the database, as far as the user can act on it.
-enum class DbCause { Other, DiskFull, ReadOnly, Busy, Io, Corrupt };
+enum class DbCause { Other, DiskFull, ReadOnly, Busy, Io, Corrupt, NoMemory };
 
 // A failure of the database. what() holds the details for the server's log (SQL text, the
 // engine's message); users are told only the cause.

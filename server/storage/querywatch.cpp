@@ -1,4 +1,5 @@
 #include "server/storage/querywatch.h"
+#include "server/storage/sqliteheap.h"
 
 #include <algorithm>
 
@@ -7,9 +8,12 @@ namespace srv {
 namespace {
 
 // Four texts run at once (each may keep a processor busy); four more may wait their turn in
-// the middle of their work, holding what they have read so far.
+// the middle of their work, holding what they have read so far. Sixteen may wait beside the
+// running ones: a few users' screens and reports opening at once find a place, while texts
+// never hold more than a third of the HTTP side's request threads.
 constexpr int kRunning = 4;
 constexpr int kUnderWay = 8;
+constexpr int kWaiting = 16;
 constexpr auto kSlice = std::chrono::milliseconds(100);
 
 } // namespace
@@ -24,20 +28,30 @@ bool QueryWatch::proceed()
 {
     if (expired())
         return false;
+    if (sqliteHeapShortForClientTexts()) {
+        m_shortOfMemory = true;
+        return false;
+    }
     return !m_turns || m_turns->stepAsideIfDue(*this);
 }
 
-bool QueryTurns::enter(QueryWatch &w)
+QueryTurns::Entry QueryTurns::enter(QueryWatch &w)
 {
     std::unique_lock lock(m_mutex);
+    if (w.expired())
+        return Entry::Expired;
+    if (m_admitted >= m_maxAdmitted)
+        return Entry::Full;
+    ++m_admitted;
+    w.m_admitted = true;
+    w.m_turns = this;
     const bool placed = m_changed.wait_until(
         lock, w.deadline(), [&] { return w.expired() || m_underWay < m_maxUnderWay; });
     if (!placed || w.expired())
-        return false;
+        return Entry::Expired;
     ++m_underWay;
     w.m_underWay = true;
-    w.m_turns = this;
-    return takeTurn(lock, w);
+    return takeTurn(lock, w) ? Entry::Granted : Entry::Expired;
 }
 
 bool QueryTurns::takeTurn(std::unique_lock<std::mutex> &lock, QueryWatch &w)
@@ -94,7 +108,10 @@ void QueryTurns::leave(QueryWatch &w)
             passTurn(w);
         if (w.m_underWay)
             --m_underWay;
+        if (w.m_admitted)
+            --m_admitted;
         w.m_underWay = false;
+        w.m_admitted = false;
         w.m_turns = nullptr;
     }
     m_changed.notify_all();
@@ -117,7 +134,7 @@ int QueryTurns::running() const
 
 QueryTurns &clientQueryTurns()
 {
-    static QueryTurns turns(kRunning, kUnderWay, kSlice);
+    static QueryTurns turns(kRunning, kUnderWay, kWaiting, kSlice);
     return turns;
 }
 

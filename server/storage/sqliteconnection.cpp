@@ -1,6 +1,7 @@
 #include "server/storage/sqliteconnection.h"
 
 #include "server/storage/datetext.h"
+#include "server/storage/sqliteheap.h"
 #include "server/storage/sqllexer.h"
 #include "server/storage/textcollation.h"
 
@@ -15,6 +16,7 @@ class SqliteDatabase final : public Database {
 public:
     explicit SqliteDatabase(std::string path) : m_path(std::move(path))
     {
+        limitSqliteHeap();
         // The first connection fixes the file's journal mode (WAL stays with the file).
         SqliteConnection probe(m_path);
     }
@@ -58,6 +60,8 @@ DbCause SqliteError::causeOf(int code)
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return DbCause::Corrupt;
+    case SQLITE_NOMEM:
+        return DbCause::NoMemory;
     default:
         return DbCause::Other;
     }

@@ -23,6 +23,9 @@ constexpr const char *kValueTooLarge =
     "A consulta produz um valor grande demais (mais de 64 MB num só campo).";
 constexpr const char *kBusy =
     "O servidor está ocupado com outras consultas. Tente de novo em instantes.";
+constexpr const char *kNoMemory =
+    "O servidor está sem memória livre para esta consulta agora (ordenar ou agrupar textos "
+    "muito longos pede muita memória). Tente de novo em instantes.";
 constexpr const char *kStopping =
     "O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em instantes.";
 // What client texts may hold at once: a few queries (see QueryTurns), each within a bounded
@@ -32,6 +35,11 @@ constexpr std::size_t kMaxResultBytes = std::size_t(256) << 20;
 constexpr int kMaxValueBytes = 64 << 20;
 // How often (in virtual machine steps) a running text asks its watch.
 constexpr int kProgressSteps = 1000;
+// The page cache of a client text's connection, in KiB. It also sets how much a sort keeps in
+// memory before it writes a run to disk; merging the runs holds one value of each, so with the
+// default 2 MB a sort of 1 MB texts held about as much as it sorted. With 32 MB it holds about
+// a tenth of that, and sorts of small rows stay in memory.
+constexpr int kClientCacheKb = 32768;
 
 bool sameName(const char *a, const char *b)
 {
@@ -102,6 +110,8 @@ public:
     {
         sqlite3_finalize(m_st);
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        // The cache is large for a text's sorts: an idle connection does not keep it.
+        sqlite3_db_release_memory(m_db);
     }
     Guard(const Guard &) = delete;
     Guard &operator=(const Guard &) = delete;
@@ -125,7 +135,7 @@ public:
     Watching(QueryWatch &watch, int timeoutMs) : m_watch(watch)
     {
         m_watch.start(std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1));
-        if (!clientQueryTurns().enter(m_watch)) {
+        if (clientQueryTurns().enter(m_watch) != QueryTurns::Entry::Granted) {
             clientQueryTurns().leave(m_watch);
             m_watch.finish();
             throw Refusal(m_watch.stopped() ? kStopping : kBusy);
@@ -163,6 +173,14 @@ sqlite3 *SqliteConnection::clientDb()
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     sqlite3_progress_handler(db, kProgressSteps, progressCheck, &m_watch);
     try {
+        // Sorts and groupings too large for the cache go to temporary files (unlinked as
+        // soon as they are made) in the system's temporary folder, whatever SQLite was built
+        // with.
+        const std::string pragmas =
+            "PRAGMA temp_store=FILE; PRAGMA cache_size=-" + std::to_string(kClientCacheKb);
+        rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throwSqlite(db, rc, pragmas);
         registerTextCollation(db, &m_watch);
         registerTextFunctions(db, &m_watch);
     } catch (...) {
@@ -195,6 +213,8 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
     int rc = sqlite3_prepare_v3(db, ordered.c_str(), int(ordered.size()), 0, &guard.m_st, &tail);
     if (rc == SQLITE_AUTH || guard.m_denial.denied)
         throw Refusal(guard.refusal());
+    if (rc == SQLITE_NOMEM)
+        throw Refusal(kNoMemory);
     if (rc != SQLITE_OK)
         throw Refusal(std::string("Erro na instrução SQL: ") + sqlite3_errmsg(db));
     if (!guard.m_st || (tail && !sql::onlyTrivia(tail)) || !sqlite3_stmt_readonly(guard.m_st))
@@ -205,7 +225,11 @@ proto::Dataset SqliteConnection::queryReadOnly(const std::string &text, int time
         throw Refusal(kTooLarge);
     } catch (const SqliteError &e) {
         if ((e.code & 0xff) == SQLITE_INTERRUPT)
-            throw Refusal(m_watch.stopped() ? kStopping : kTimeout);
+            throw Refusal(m_watch.stopped()         ? kStopping
+                          : m_watch.shortOfMemory() ? kNoMemory
+                                                    : kTimeout);
+        if ((e.code & 0xff) == SQLITE_NOMEM)
+            throw Refusal(kNoMemory);
         if ((e.code & 0xff) == SQLITE_TOOBIG)
             throw Refusal(kValueTooLarge);
         if ((e.code & 0xff) == SQLITE_AUTH || guard.m_denial.denied)

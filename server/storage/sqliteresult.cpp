@@ -1,6 +1,7 @@
 // Turning SQLite rows into a typed dataset.
 #include "server/storage/sqliteconnection.h"
 
+#include "protocol/memoryallowance.h"
 #include "server/storage/datetext.h"
 
 #include <charconv>
@@ -209,8 +210,11 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
     const std::size_t rowBytes =
         sizeof(std::vector<Value>) + Header + std::size_t(n) * sizeof(Value);
     std::size_t bytes = 0;
+    // The request answered with these rows holds them until its reply is written.
+    proto::GrowingTake taken;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::size_t bytesBefore = bytes;
         if (observer && into->size() == BlockRows) {
             observer->rows(into->data(), into->size());
             newBlock();
@@ -295,6 +299,7 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
         }
         if (maxBytes && bytes > maxBytes)
             throw ResultTooLarge("result too large");
+        taken.add(bytes - bytesBefore);
     }
     if (rc != SQLITE_DONE)
         throwSqlite(sqlite3_db_handle(st), rc, {});

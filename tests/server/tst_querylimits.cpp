@@ -1,15 +1,22 @@
 // What ends a client text (code 99): its time limit, also inside one long function call, and
-// a stopping server; and how long texts share their turns with short ones. Our own text
-// functions answer as SQLite's own do.
+// a stopping server; how long texts share their turns with short ones, and how many may wait
+// for one. Our own text functions answer as SQLite's own do.
 #include <QtTest>
 
+#include "protocol/tablecodes.h"
+#include "server/http/httpserver.h"
 #include "server/storage/database.h"
 #include "server/storage/querywatch.h"
 #include "tests/common/scratchdatabase.h"
+#include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <optional>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace srv;
@@ -20,6 +27,10 @@ namespace {
 const QString kTimeout = "Tempo limite da consulta excedido.";
 const QString kStopping =
     "O servidor está sendo encerrado e interrompeu a consulta. Tente de novo em instantes.";
+const QString kBusy = "O servidor está ocupado com outras consultas. Tente de novo em instantes.";
+const QString kNoMemory =
+    "O servidor está sem memória livre para esta consulta agora (ordenar ou agrupar textos muito "
+    "longos pede muita memória). Tente de novo em instantes.";
 
 // Runs until stopped: one statement step after another.
 const std::string kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
@@ -29,6 +40,30 @@ const std::string kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT 
 const std::string kLongText =
     "(select replace(replace(replace(replace('" + std::string(2000, 'a') +
     "', 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa') as h)";
+
+// kSortedRows texts of 1 MB, each led by a number that puts them out of order (7919 and 600
+// have no common divisor), sorted; the rows come back as the numbers x.
+constexpr int kSortedRows = 600;
+const std::string kSortOfLongTexts =
+    "with recursive c(x) as (select 0 union all select x + 1 from c where x < " +
+    std::to_string(kSortedRows - 1) + ") select x from c order by ((x * 7919) % " +
+    std::to_string(kSortedRows) + ") || replace(replace(replace('" + std::string(1000, 'a') +
+    "', 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa'), 'a', 'aaaaaaaaaa')";
+
+// What SQLite's heap holds now, and resets its high-water mark to that.
+sqlite3_int64 sqliteHeapNow()
+{
+    sqlite3_int64 now = 0, highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 1);
+    return now;
+}
+
+sqlite3_int64 sqliteHeapHighest()
+{
+    sqlite3_int64 now = 0, highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0);
+    return highest;
+}
 
 QString text(const Value &v)
 {
@@ -58,6 +93,45 @@ QString refusalOf(Connection &c, const std::string &select, int timeoutMs,
         return QString::fromUtf8(r.what());
     }
 }
+
+// Threads that run texts: whatever way the test function ends, `stop` ends their texts and
+// they are joined.
+class TextThreads {
+public:
+    explicit TextThreads(std::function<void()> stop) : m_stop(std::move(stop)) {}
+    ~TextThreads() { join(); }
+    TextThreads(const TextThreads &) = delete;
+    TextThreads &operator=(const TextThreads &) = delete;
+    void start(const std::function<QString()> &text)
+    {
+        m_threads.emplace_back([this, text] {
+            const QString r = text();
+            std::lock_guard lock(m_mutex);
+            m_ended << r;
+        });
+    }
+    // What the texts ended with so far.
+    QStringList ended()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+    void join()
+    {
+        if (m_stop)
+            m_stop();
+        m_stop = nullptr;
+        for (auto &t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+private:
+    std::function<void()> m_stop;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    QStringList m_ended;
+};
 
 } // namespace
 
@@ -232,6 +306,101 @@ private slots:
         for (auto &t : longOnes)
             t.join();
         QCOMPARE(refusals, QStringList(kLong, kStopping));
+    }
+
+    // A sort of long texts writes them to disk in runs and holds a small part of them while it
+    // merges the runs; the rows come in the texts' order.
+    void sortOfLongTextsHoldsLittleOfThem()
+    {
+        const sqlite3_int64 before = sqliteHeapNow();
+        proto::Dataset ds;
+        QCOMPARE(refusalOf(c(), kSortOfLongTexts, 600000, &ds), QString());
+        const sqlite3_int64 grown = sqliteHeapHighest() - before;
+        std::vector<int> expected(kSortedRows);
+        for (int x = 0; x < kSortedRows; ++x)
+            expected[std::size_t(x)] = x;
+        // Numbers then letters: the order of the numbers' digits as texts.
+        std::sort(expected.begin(), expected.end(), [](int a, int b) {
+            return std::to_string(a * 7919 % kSortedRows) + "a" <
+                   std::to_string(b * 7919 % kSortedRows) + "a";
+        });
+        QCOMPARE(ds.rows.size(), std::size_t(kSortedRows));
+        for (int i = 0; i < kSortedRows; ++i)
+            QCOMPARE(text(ds.rows[std::size_t(i)].at(0)),
+                     QString::number(expected[std::size_t(i)]));
+        const sqlite3_int64 sorted = sqlite3_int64(kSortedRows) << 20;
+        QVERIFY2(grown < sorted / 4, qPrintable(QString("SQLite's heap grew by %1 MB sorting %2 MB")
+                                                    .arg(grown >> 20)
+                                                    .arg(sorted >> 20)));
+    }
+
+    // A text that needs more of SQLite's heap than is left is refused with the reason; the
+    // connection answers the next one.
+    void textShortOfMemoryIsRefused()
+    {
+        struct Restore {
+            sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
+            ~Restore() { sqlite3_hard_heap_limit64(limit); }
+        } restore;
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + (64 << 20));
+        QCOMPARE(refusalOf(c(), kSortOfLongTexts, 600000), kNoMemory);
+        sqlite3_hard_heap_limit64(restore.limit);
+        proto::Dataset ds;
+        QCOMPARE(refusalOf(c(), "select 1 as n", 600000, &ds), QString());
+        QCOMPARE(text(ds.rows.at(0).at(0)), QString("1"));
+    }
+
+    // Texts beyond those that may run or wait are refused at once; the others go on.
+    void textsBeyondTheWaitingAreRefused()
+    {
+        const int admitted = clientQueryTurns().admits();
+        constexpr int kBeyond = 3;
+        TextThreads texts([&] { database().stopQueries(std::chrono::milliseconds(0)); });
+        for (int i = 0; i < admitted + kBeyond; ++i)
+            texts.start([&] {
+                auto c = database().connect();
+                return refusalOf(*c, kEndless, 600000);
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(texts.ended().size(), kBeyond, 60000);
+        QCOMPARE(texts.ended(), QStringList(kBeyond, kBusy));
+        QCOMPARE(clientQueryTurns().running(), 4);
+        // Still full for the next one.
+        QCOMPARE(refusalOf(c(), "select 1", 600000), kBusy);
+        texts.join();
+        QCOMPARE(texts.ended().count(kStopping), admitted);
+    }
+
+    // Through the server program: more long texts than it has request threads. Those beyond
+    // the waiting ones are refused at once, and another call is answered while the rest run.
+    void waitingTextsLeaveRequestThreadsFree()
+    {
+        ServerProcess sp;
+        VERIFY_RUNNING(sp);
+        const int count = HttpLimits{}.workers + 6;
+        const int refused = count - clientQueryTurns().admits();
+        int exitCode = -2;
+        TextThreads texts([&] { exitCode = sp.stop(SIGTERM); });
+        for (int i = 0; i < count; ++i)
+            texts.start([&] {
+                try {
+                    return QString::fromStdString(
+                        sp.call(proto::GroupGeral, proto::EvConsulta,
+                                {{"Flag", proto::FlagSQL}, {"Filtro", kEndless}})["Resposta"]
+                            .toString());
+                } catch (const std::exception &e) {
+                    return QString("falha: ") + e.what();
+                }
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(texts.ended().size(), refused, 60000);
+        QCOMPARE(texts.ended(), QStringList(refused, kBusy));
+        auto out = sp.call(proto::GroupGeral, proto::EvConsulta,
+                           {{"Flag", proto::FlagMaterialCodigo}, {"Filtro", "1"}});
+        QCOMPARE(QString::fromStdString(out["Resposta"].toString()), QString());
+        // Answered while every admitted text still ran.
+        QCOMPARE(texts.ended().size(), refused);
+        texts.join();
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(texts.ended().count(kStopping), count - refused);
     }
 
 private:
