@@ -221,7 +221,7 @@ std::string sha256Hex(std::string_view bytes)
         throw Failure("Não foi possível calcular o resumo SHA-256.");
     static const char hex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(size * 2);
+    out.reserve(std::size_t(size) * 2);
     for (unsigned int i = 0; i < size; ++i) {
         out += hex[digest[i] >> 4];
         out += hex[digest[i] & 15];
