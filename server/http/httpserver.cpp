@@ -132,9 +132,11 @@ struct HttpServer::Impl {
         bool headRead = false;
         bool answered = false;
         std::uint64_t length = 0;
-        std::size_t held = 0;        // bytes counted in inFlight
-        bool dropBody = false;       // beyond the memory bound: the body is read and dropped
-        bool withoutAccount = false; // a short body read and dropped before the 401
+        std::size_t held = 0;          // bytes counted in inFlight
+        bool dropBody = false;         // beyond the memory bound: the body is read and dropped
+        bool withoutAccount = false;   // a short body read and dropped before the 401
+        bool plainPath = false;        // the path as sent had no escapes (see isPlainPath)
+        const char *pathEnd = nullptr; // in the library's buffer, where the path as sent ended
         std::string group, event, body;
         // Set by the worker before it resumes the connection.
         int status = 0;
@@ -300,12 +302,17 @@ struct HttpServer::Impl {
     }
 
     // The request line has arrived: the rest of the head has its deadline from here.
-    static void *onRequestLine(void *cls, const char *, MHD_Connection *mhd)
+    static void *onRequestLine(void *cls, const char *uri, MHD_Connection *mhd)
     {
         auto &s = *static_cast<Impl *>(cls);
         auto *r = new Request;
         r->impl = &s;
         r->mhd = mhd;
+        // Before the library decodes it in place. The path ends where the library cut the line
+        // before the HTTP version, unless a NUL byte of its own ended it sooner.
+        const std::string_view raw = uri ? std::string_view(uri) : std::string_view();
+        r->plainPath = http::isPlainPath(raw);
+        r->pathEnd = raw.data() + raw.size();
         const MHD_ConnectionInfo *info =
             MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         r->conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
@@ -339,7 +346,7 @@ struct HttpServer::Impl {
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
-                                const char *, const char *data, size_t *size, void **reqCls)
+                                const char *version, const char *data, size_t *size, void **reqCls)
     {
         auto &s = *static_cast<Impl *>(cls);
         auto *r = static_cast<Request *>(*reqCls);
@@ -347,7 +354,7 @@ struct HttpServer::Impl {
             return MHD_NO;
         if (!r->headRead) {
             r->headRead = true;
-            return s.begin(*r, url, method);
+            return s.begin(*r, url, method, version);
         }
         if (*size > 0) {
             s.receive(*r, data, *size);
@@ -365,24 +372,6 @@ struct HttpServer::Impl {
 
     // --- a request's steps ---------------------------------------------------------------
 
-    struct HeadCount {
-        std::size_t bytes = 0;
-        int authorizations = 0;
-        bool transferEncoding = false;
-    };
-
-    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
-                                  const char *, size_t valueSize)
-    {
-        auto &h = *static_cast<HeadCount *>(cls);
-        h.bytes += keySize + valueSize + 4; // ": " and the line end
-        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
-            ++h.authorizations;
-        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
-            h.transferEncoding = true;
-        return MHD_YES;
-    }
-
     // The library cuts a header value at a NUL byte and ends each line it has read with a NUL
     // where the CR or LF stood, a CR LF with two. A value that is followed by one NUL and then
     // more bytes had a NUL of its own: it is another value than the one compared.
@@ -391,22 +380,39 @@ struct HttpServer::Impl {
         return value[size] == '\0' && value[size + 1] == '\0';
     }
 
+    struct HeadCount {
+        std::size_t bytes = 0;
+        int authorizations = 0;
+        bool transferEncoding = false;
+        http::ContentLengths lengths;
+    };
+
+    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
+                                  const char *value, size_t valueSize)
+    {
+        auto &h = *static_cast<HeadCount *>(cls);
+        h.bytes += keySize + valueSize + 4; // ": " and the line end
+        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
+            ++h.authorizations;
+        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
+            h.transferEncoding = true;
+        if (keySize == 14 && strncasecmp(key, "Content-Length", 14) == 0)
+            h.lengths.add(wholeLine(value, valueSize) ? std::string_view(value, valueSize)
+                                                      : std::string_view("-"));
+        return MHD_YES;
+    }
+
     // The head has arrived whole: refusals that need no body, then the body's deadline.
-    MHD_Result begin(Request &r, const char *url, const char *method)
+    MHD_Result begin(Request &r, const char *url, const char *method, const char *version)
     {
         HeadCount head;
         head.bytes = std::strlen(url) + std::strlen(method) + 13; // request line and blank line
         MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
-        // Bodies travel with their length here.
-        if (head.transferEncoding)
-            return answer(r, 400, {});
-        std::optional<std::uint64_t> length = 0;
-        if (const char *len =
-                MHD_lookup_connection_value(r.mhd, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH))
-            length = http::parseContentLength(len);
-        if (!length)
+        // Bodies travel with one length here; anything else could hide a request in a body.
+        const std::optional<std::uint64_t> length = head.lengths.length();
+        if (head.transferEncoding || !length)
             return answer(r, 400, {});
         const char *auth = nullptr;
         size_t authSize = 0;
@@ -432,7 +438,8 @@ struct HttpServer::Impl {
         r.length = *length;
         if (std::strcmp(method, "POST") != 0 && std::strcmp(method, "GET") != 0)
             return answer(r, 405, {});
-        if (!http::splitPath(url, r.group, r.event))
+        // The library has decoded the path: it must be the one the request line carried.
+        if (!r.plainPath || version != r.pathEnd + 1 || !http::splitPath(url, r.group, r.event))
             return answer(r, 404, {});
         if (!server.load())
             return answer(r, 503, {});
