@@ -1,6 +1,9 @@
 #include "server/http/httpserver.h"
 #include "protocol/memoryallowance.h"
 #include "protocol/workpool.h"
+#include "server/http/acceptor.h"
+#include "server/http/connectiontable.h"
+#include "server/http/jobqueue.h"
 #include "server/http/request.h"
 
 #include <algorithm>
@@ -8,27 +11,22 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <list>
 #include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <strings.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
-#include <vector>
 
 namespace srv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using http::Clock;
 
 // Requests and answers of this size or more give their memory back once they are done.
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
@@ -37,13 +35,8 @@ constexpr std::uint64_t SmallBody = 65536;
 
 const char *const NoMemory =
     "O servidor está sem memória livre para este pedido agora. Tente de novo em instantes.";
-
-std::int64_t ticks(Clock::time_point t)
-{
-    return t.time_since_epoch().count();
-}
-
-constexpr std::int64_t Never = INT64_MAX;
+const char *const Refused =
+    "O servidor está sendo encerrado e não atendeu este pedido. Tente de novo em instantes.";
 
 std::string framedResposta(const std::string &text)
 {
@@ -110,22 +103,11 @@ int localPort(int fd)
 } // namespace
 
 struct HttpServer::Impl {
-    // A connection as its deadlines and the share of connections see it. Created and deleted
-    // on the library's thread that serves it; the watchdog reads the atomics.
-    struct Conn {
-        int fd = -1;
-        // Steady-clock ticks past which the connection is closed (Never: no deadline, a worker
-        // has its request).
-        std::atomic<std::int64_t> deadline{Never};
-        std::atomic<bool> inRequest{false}; // a request line has arrived, not yet answered
-        // Under connMutex:
-        bool closing = false;                   // shut down already
-        bool listed = false;                    // in withoutAccount
-        std::list<Conn *>::iterator waitingPos; // there
-        int served = 0;
-    };
+    using Conn = http::ConnectionTable::Conn;
+    using Sweep = http::ConnectionTable::Sweep;
+
     // One request, from its request line until the library is done with its answer.
-    struct Request {
+    struct Request final : http::Job {
         Impl *impl = nullptr;
         Conn *conn = nullptr;
         MHD_Connection *mhd = nullptr;
@@ -142,9 +124,22 @@ struct HttpServer::Impl {
         int status = 0;
         std::string reply;
         std::atomic<bool> replied{false};
+
+        // On a worker, while the connection is suspended.
+        void run() override
+        {
+            Impl &s = *impl;
+            s.work(*this);
+            replied.store(true, std::memory_order_release);
+            // From here the request belongs to the library's thread again.
+            MHD_resume_connection(mhd);
+            s.doneHanding();
+        }
     };
 
-    explicit Impl(HttpLimits l) : limits(l) {}
+    explicit Impl(HttpLimits l)
+        : limits(l), table(l.connections, http::ConnectionTable::systemSocket())
+    {}
 
     HttpLimits limits;
     std::atomic<Server *> server{nullptr};
@@ -153,29 +148,25 @@ struct HttpServer::Impl {
 
     std::mutex stopMutex;
     std::condition_variable stopWanted;
-    bool stopRequested = false;
+    bool stopRequested = false; // under stopMutex
     bool keepListening = false; // under stopMutex
+    // Once set, no request is handed to the workers any more (see stopServing).
     std::atomic<bool> stopping{false};
+    // Requests from their request line until the library is done with them.
     std::atomic<int> requestsOpen{0};
+    // Requests being answered, from hand() until the worker resumed their connection.
+    std::atomic<int> handed{0};
 
     std::atomic<std::size_t> inFlight{0};
 
-    std::mutex connMutex;
-    std::unordered_set<Conn *> conns;
-    std::list<Conn *> withoutAccount; // oldest first
-    std::size_t closingCount = 0;
+    http::ConnectionTable table;
+    std::unique_ptr<http::JobQueue> jobs;
+    std::unique_ptr<http::Acceptor> acceptor;
 
-    std::mutex jobMutex;
-    std::condition_variable jobReady;
-    std::deque<Request *> jobs;
-    bool workersQuit = false;
-    // Under load the next request comes within moments: a worker or two keep looking for it
-    // a little while before they sleep, and one handed to them wakes no thread.
-    static constexpr int MaxSpinners = 2;
-    static constexpr std::chrono::microseconds SpinFor{50};
-    int spinners = 0;                   // under jobMutex
-    std::atomic<std::size_t> queued{0}; // jobs.size(), read without the lock
-    std::vector<std::thread> workers;
+    std::mutex watchMutex;
+    std::condition_variable watchEnd;
+    bool watchQuit = false; // under watchMutex
+    std::atomic<Sweep> sweepMode{Sweep::Deadlines};
 
     // Counts n more bytes held, unless that passes the bound.
     bool hold(std::size_t n)
@@ -192,22 +183,6 @@ struct HttpServer::Impl {
     {
         inFlight -= r.held;
         r.held = 0;
-    }
-
-    // Under connMutex. The library finds the connection ended and closes it.
-    void shut(Conn &c)
-    {
-        unlist(c);
-        c.closing = true;
-        ++closingCount;
-        ::shutdown(c.fd, SHUT_RDWR);
-    }
-
-    void unlist(Conn &c)
-    {
-        if (c.listed)
-            withoutAccount.erase(c.waitingPos);
-        c.listed = false;
     }
 
     // What decoding and answering one request take beside its body, from the same bound.
@@ -244,64 +219,26 @@ struct HttpServer::Impl {
     {
         auto &s = *static_cast<Impl *>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto *c = new Conn;
             const MHD_ConnectionInfo *info =
                 MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
-            c->fd = info ? info->connect_fd : -1;
-            // Taken once bytes are there: one whose request line came whole is a request
-            // already, not an idle connection to make room with.
-            c->inRequest = hasRequestLine(c->fd);
-            c->deadline = s.waitingDeadline();
-            *socketContext = c;
-            std::lock_guard lock(s.connMutex);
-            s.conns.insert(c);
-            c->waitingPos = s.withoutAccount.insert(s.withoutAccount.end(), c);
-            c->listed = true;
-            s.makeRoom(*c);
+            const int fd = info ? info->connect_fd : -1;
+            // The library's daemon that serves it stands for its I/O thread.
+            const MHD_ConnectionInfo *thread =
+                MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_DAEMON);
+            // Taken once bytes are there.
+            *socketContext = s.table.open(fd, hasRequestLine(fd), thread ? thread->daemon : nullptr,
+                                          Clock::now());
             return;
         }
-        auto *c = static_cast<Conn *>(*socketContext);
-        if (!c)
-            return;
-        // The library closes the socket only after this: the watchdog never shuts down a
+        // The library closes the socket only after this: the table never shuts down a
         // descriptor that another connection has taken.
-        std::lock_guard lock(s.connMutex);
-        s.conns.erase(c);
-        s.unlist(*c);
-        if (c->closing)
-            --s.closingCount;
-        delete c;
+        if (auto *c = static_cast<Conn *>(*socketContext))
+            s.table.close(c);
         *socketContext = nullptr;
     }
 
-    // A connection has arrived. Connections that have not shown the account keep to their
-    // share and make room for the others: the oldest of them that is between requests goes
-    // first, else the oldest of all (a head that trickles). Only when every other connection
-    // has the account is the new one turned away. Connections being closed are not counted.
-    void makeRoom(Conn &newest)
-    {
-        auto over = [&] {
-            return withoutAccount.size() > limits.maxConnectionsWithoutAccount ||
-                   conns.size() - closingCount > limits.maxConnections;
-        };
-        while (over()) {
-            auto idle = std::find_if(withoutAccount.begin(), withoutAccount.end(),
-                                     [](Conn *c) { return !c->inRequest; });
-            Conn *victim = idle != withoutAccount.end() ? *idle
-                           : !withoutAccount.empty()    ? withoutAccount.front()
-                                                        : &newest;
-            shut(*victim);
-            if (victim == &newest)
-                break;
-        }
-    }
-
-    std::int64_t waitingDeadline() const
-    {
-        return ticks(Clock::now() + limits.idleDeadline + limits.headDeadline);
-    }
-
-    // The request line has arrived: the rest of the head has its deadline from here.
+    // The request line has arrived: the rest of the head has its deadline from here, and the
+    // library's own idle limit is off until the answer has gone.
     static void *onRequestLine(void *cls, const char *uri, MHD_Connection *mhd)
     {
         auto &s = *static_cast<Impl *>(cls);
@@ -317,16 +254,15 @@ struct HttpServer::Impl {
             MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         r->conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
         if (r->conn) {
-            r->conn->inRequest = true;
-            const std::int64_t head = ticks(Clock::now() + s.limits.headDeadline);
-            if (head < r->conn->deadline)
-                r->conn->deadline = head;
+            s.table.requestLine(r->conn, Clock::now());
+            MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, 0u);
         }
         ++s.requestsOpen;
         return r;
     }
 
-    static void onCompleted(void *cls, MHD_Connection *, void **reqCls, MHD_RequestTerminationCode)
+    static void onCompleted(void *cls, MHD_Connection *mhd, void **reqCls,
+                            MHD_RequestTerminationCode code)
     {
         auto &s = *static_cast<Impl *>(cls);
         auto *r = static_cast<Request *>(*reqCls);
@@ -334,9 +270,9 @@ struct HttpServer::Impl {
             return;
         s.letGo(*r);
         const bool large = r->body.capacity() >= LargeBytes;
-        if (Conn *c = r->conn) {
-            c->inRequest = false;
-            c->deadline = s.waitingDeadline();
+        if (r->conn && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            s.table.answered(r->conn, Clock::now());
+            MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, s.idleSeconds());
         }
         delete r;
         *reqCls = nullptr;
@@ -368,6 +304,11 @@ struct HttpServer::Impl {
         if (r->dropBody)
             return s.answer(*r, 200, framedResposta(NoMemory));
         return s.hand(*r);
+    }
+
+    unsigned idleSeconds() const
+    {
+        return unsigned(std::max<std::int64_t>(1, (limits.connections.idle.count() + 999) / 1000));
     }
 
     // --- a request's steps ---------------------------------------------------------------
@@ -429,10 +370,11 @@ struct HttpServer::Impl {
             r.dropBody = true;
             return MHD_YES;
         }
-        if (r.conn) {
-            std::lock_guard lock(connMutex);
-            unlist(*r.conn);
-        }
+        if (r.conn)
+            table.accountShown(r.conn);
+        // A stop answers the requests already read, not new ones.
+        if (stopping.load())
+            return answer(r, 200, framedResposta(Refused));
         if (*length > limits.maxBody)
             return answer(r, 413, {});
         r.length = *length;
@@ -447,15 +389,8 @@ struct HttpServer::Impl {
         // dropped, and refused once read, so that the client gets the reason and not a reset.
         if (inFlight.load() + r.length > limits.maxInFlight)
             r.dropBody = true;
-        if (r.conn) {
-            const auto perByte =
-                std::chrono::duration<double>(double(r.length) / double(limits.bodyBytesPerSecond));
-            r.conn->deadline =
-                r.length == 0
-                    ? Never
-                    : ticks(Clock::now() + limits.bodyDeadline +
-                            std::chrono::duration_cast<std::chrono::milliseconds>(perByte));
-        }
+        if (r.conn)
+            table.bodyExpected(r.conn, r.length, Clock::now());
         return MHD_YES;
     }
 
@@ -480,75 +415,36 @@ struct HttpServer::Impl {
     // The body is whole: a worker answers it while the connection waits.
     MHD_Result hand(Request &r)
     {
-        if (r.conn)
-            r.conn->deadline = Never;
-        MHD_suspend_connection(r.mhd);
-        bool wake = false;
-        {
-            std::lock_guard lock(jobMutex);
-            jobs.push_back(&r);
-            ++queued;
-            // A worker looking takes it; it checks the queue again under the lock before it
-            // sleeps, so the request is never left waiting.
-            wake = spinners == 0;
+        ++handed;
+        if (stopping.load()) {
+            doneHanding();
+            return answer(r, 200, framedResposta(Refused));
         }
-        if (wake)
-            jobReady.notify_one();
+        if (r.conn && !table.startWork(r.conn)) {
+            doneHanding();
+            return MHD_NO;
+        }
+        MHD_suspend_connection(r.mhd);
+        jobs->push(&r);
         return MHD_YES;
     }
 
-    // The next request for a worker, or null when the workers quit.
-    Request *nextJob()
-    {
-        std::unique_lock lock(jobMutex);
-        bool looked = false;
-        for (;;) {
-            if (!jobs.empty()) {
-                Request *r = jobs.front();
-                jobs.pop_front();
-                --queued;
-                return r;
-            }
-            if (workersQuit)
-                return nullptr;
-            if (!looked && spinners < MaxSpinners) {
-                looked = true;
-                ++spinners;
-                lock.unlock();
-                const auto until = Clock::now() + SpinFor;
-                while (queued.load(std::memory_order_relaxed) == 0 && Clock::now() < until)
-                    std::this_thread::yield();
-                lock.lock();
-                --spinners;
-                continue;
-            }
-            jobReady.wait(lock);
-            looked = false;
-        }
-    }
+    void doneHanding() { --handed; }
 
-    void work()
+    // Answers the request into r.status and r.reply.
+    void work(Request &r)
     {
-        while (Request *r = nextJob()) {
-            int status = 200;
-            const bool largeBody = r->body.size() >= LargeBytes;
-            Allowance allowance(*this);
-            std::string reply;
-            {
-                proto::MemoryAllowance::Scope scope(&allowance);
-                reply = answerEvent(*server.load(), r->group, r->event, r->body, status);
-            }
-            std::string().swap(r->body);
-            inFlight -= allowance.taken;
-            letGo(*r);
-            if (largeBody)
-                proto::WorkPool::shared().giveBackMemory();
-            r->status = status;
-            r->reply = std::move(reply);
-            r->replied.store(true, std::memory_order_release);
-            // From here the request belongs to the library's thread again.
-            MHD_resume_connection(r->mhd);
+        const bool largeBody = r.body.size() >= LargeBytes;
+        Allowance allowance(*this);
+        {
+            proto::MemoryAllowance::Scope scope(&allowance);
+            r.reply = answerEvent(*server.load(), r.group, r.event, r.body, r.status);
         }
+        std::string().swap(r.body);
+        inFlight -= allowance.taken;
+        letGo(r);
+        if (largeBody)
+            proto::WorkPool::shared().giveBackMemory();
     }
 
     MHD_Result answer(Request &r, int status, std::string bytes)
@@ -570,15 +466,13 @@ struct HttpServer::Impl {
         // The answer that ends a connection says so: a client that reuses it would otherwise
         // write its next request into a closed socket.
         bool last = stopping.load() || (status >= 400 && status != 401);
-        if (r.conn && ++r.conn->served >= limits.keepAliveMax)
+        if (r.conn && table.sending(r.conn, Clock::now()) >= limits.keepAliveMax)
             last = true;
         if (last)
             MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
         // Counted while it is sent, even beyond the bound: it is made already.
         inFlight += size;
         r.held += size;
-        if (r.conn)
-            r.conn->deadline = ticks(Clock::now() + limits.writeDeadline);
         const MHD_Result ok = MHD_queue_response(r.mhd, unsigned(status), resp);
         MHD_destroy_response(resp);
         return ok;
@@ -586,19 +480,12 @@ struct HttpServer::Impl {
 
     // --- deadlines and stop --------------------------------------------------------------
 
-    // Closes connections past their deadline; once stopping, also those between requests.
+    // Closes connections past their deadline, and what a stop does not wait for.
     void watch()
     {
-        std::unique_lock lock(stopMutex);
-        while (!stopWanted.wait_for(lock, std::chrono::milliseconds(25),
-                                    [&] { return daemon == nullptr; })) {
-            const std::int64_t now = ticks(Clock::now());
-            const bool stop = stopping.load();
-            std::lock_guard connLock(connMutex);
-            for (Conn *c : conns)
-                if (!c->closing && (now >= c->deadline || (stop && !c->inRequest)))
-                    shut(*c);
-        }
+        std::unique_lock lock(watchMutex);
+        while (!watchEnd.wait_for(lock, std::chrono::milliseconds(25), [&] { return watchQuit; }))
+            table.sweep(sweepMode.load(), Clock::now());
     }
 
     bool run()
@@ -608,57 +495,82 @@ struct HttpServer::Impl {
         unsigned io = limits.ioThreads > 0
                           ? unsigned(limits.ioThreads)
                           : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        const unsigned idleSeconds =
-            unsigned(std::max<std::int64_t>(1, (limits.idleDeadline.count() + 999) / 1000));
+        jobs = std::make_unique<http::JobQueue>(limits.workers);
+        // The listening socket stays ours (see Acceptor): the library gets the connections.
         daemon = MHD_start_daemon(
-            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr,
-            nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenFd,
-            // The limit is kept above (room for the connections being closed); this is the
-            // library's own guard.
+            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
+                MHD_USE_NO_LISTEN_SOCKET,
+            0, nullptr, nullptr, &onRequest, this,
+            // The limit is kept by the table (room for the connections being closed); this is
+            // the library's own guard.
             MHD_OPTION_THREAD_POOL_SIZE, io, MHD_OPTION_CONNECTION_LIMIT,
-            unsigned(limits.maxConnections * 2), MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,
-            MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::max<size_t>(limits.maxHead * 2, 32768),
-            MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-            &onConnection, this, MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, this, MHD_OPTION_END);
-        if (!daemon)
+            unsigned(limits.connections.maxConnections * 2), MHD_OPTION_CONNECTION_TIMEOUT,
+            idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+            std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED, &onCompleted,
+            this, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, this, MHD_OPTION_URI_LOG_CALLBACK,
+            &onRequestLine, this, MHD_OPTION_END);
+        if (!daemon) {
+            jobs.reset();
             return false;
-        for (int i = 0; i < limits.workers; ++i)
-            workers.emplace_back([this] { work(); });
+        }
         std::thread watchdog([this] { watch(); });
+        acceptor = std::make_unique<http::Acceptor>(
+            listenFd, [this](int fd, const sockaddr *addr, socklen_t size) {
+                // On failure the library closes the socket.
+                MHD_add_connection(daemon, fd, addr, size);
+            });
         {
             std::unique_lock lock(stopMutex);
             stopWanted.wait(lock, [&] { return stopRequested; });
         }
-        // No new connections; the requests in progress are answered, within the grace.
-        stopping = true;
-        const int fd = MHD_quiesce_daemon(daemon);
+        stopServing();
+        {
+            std::lock_guard lock(watchMutex);
+            watchQuit = true;
+        }
+        watchEnd.notify_all();
+        watchdog.join();
+        return true;
+    }
+
+    // The stop, in the one order that leaves no request suspended without a worker and no
+    // worker joined while a request could still reach it.
+    void stopServing()
+    {
+        // 1. No new connections. The listening socket is closed, or kept for the program that
+        //    takes over (connections wait in the system's queue meanwhile).
         bool keep = false;
         {
             std::lock_guard lock(stopMutex);
             keep = keepListening;
         }
-        if (fd >= 0 && !keep)
-            ::close(fd);
-        listenFd = keep ? fd : -1;
+        acceptor->stop();
+        if (!keep) {
+            ::close(listenFd);
+            listenFd = -1;
+        }
+        // 2. Only requests already read are answered: from here a request whose head or body is
+        //    complete is refused with the reason instead of handed on, every answer closes its
+        //    connection, and connections between requests or still sending one are closed.
+        stopping = true;
+        sweepMode = Sweep::Stopping;
+        table.sweep(Sweep::Stopping, Clock::now());
+        // 3. The requests handed on are answered (the dispatcher ends long queries with the
+        //    reason) and their connections resumed. Nothing can be suspended any more: the
+        //    workers end.
+        while (handed.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        jobs->finish();
+        // 4. The I/O threads write the answers, within the grace; then every connection left
+        //    (a client that reads too slowly) is closed.
         const auto stopBy = Clock::now() + limits.stopGrace;
         while (requestsOpen.load() > 0 && Clock::now() < stopBy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        {
-            std::lock_guard lock(jobMutex);
-            workersQuit = true;
-        }
-        jobReady.notify_all();
-        for (auto &t : workers)
-            t.join();
-        workers.clear();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sweepMode = Sweep::All;
+        table.sweep(Sweep::All, Clock::now());
+        // 5. No connection suspended, none in a worker: the library stops.
         MHD_stop_daemon(daemon);
-        {
-            std::lock_guard lock(stopMutex);
-            daemon = nullptr;
-        }
-        stopWanted.notify_all();
-        watchdog.join();
-        return true;
+        daemon = nullptr;
     }
 };
 
@@ -704,7 +616,7 @@ int HttpServer::bind(const std::string &host, int port)
         // A connection is taken once its first bytes are there: one that sends nothing waits
         // in the system's queue, not among the connections served, and a request is read as
         // soon as it is taken, before others can push it out (see makeRoom).
-        const int seconds = int(m->limits.idleDeadline.count() + 999) / 1000;
+        const int seconds = int(m->limits.connections.idle.count() + 999) / 1000;
         if (setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0) {
             ::close(fd);
             fd = -1;
