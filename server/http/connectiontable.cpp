@@ -11,8 +11,7 @@ namespace srv::http {
 class ConnectionTable::Conn {
 public:
     int fd = -1;
-    std::atomic<int> *neighbours = nullptr; // the connections of its I/O thread
-    int answers = 0;                        // on its I/O thread only
+    int answers = 0; // on its I/O thread only
     // The phase is read without the lock (to choose whom to close first); changing it, the
     // deadline or closing the connection take it.
     std::mutex mutex;
@@ -50,8 +49,7 @@ ConnectionTable::~ConnectionTable()
         delete c;
 }
 
-ConnectionTable::Conn *ConnectionTable::open(int fd, bool requestArrived, const void *thread,
-                                             Clock::time_point now)
+ConnectionTable::Conn *ConnectionTable::open(int fd, bool requestArrived, Clock::time_point now)
 {
     auto *c = new Conn;
     c->fd = fd;
@@ -60,11 +58,6 @@ ConnectionTable::Conn *ConnectionTable::open(int fd, bool requestArrived, const 
     c->phase = requestArrived ? Phase::Head : Phase::Waiting;
     c->deadline = now + m_limits.idle + m_limits.head;
     std::lock_guard lock(m_mutex);
-    auto &count = m_perThread[thread];
-    if (!count)
-        count = std::make_unique<std::atomic<int>>(0);
-    c->neighbours = count.get();
-    ++*c->neighbours;
     m_conns.insert(c);
     c->pos = m_withoutAccount.insert(m_withoutAccount.end(), c);
     c->listed = true;
@@ -80,7 +73,6 @@ void ConnectionTable::close(Conn *c)
         unlist(*c);
         if (c->shut)
             --m_closing;
-        --*c->neighbours;
     }
     delete c;
 }
@@ -173,11 +165,6 @@ int ConnectionTable::sending(Conn *c, Clock::time_point now)
 void ConnectionTable::answered(Conn *c, Clock::time_point now)
 {
     to(*c, Phase::Waiting, now + m_limits.idle + m_limits.head);
-}
-
-bool ConnectionTable::alone(const Conn *c) const
-{
-    return c->neighbours->load(std::memory_order_relaxed) == 1;
 }
 
 // Under both locks.

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <list>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -66,9 +64,9 @@ public:
     ConnectionTable(const ConnectionTable &) = delete;
     ConnectionTable &operator=(const ConnectionTable &) = delete;
 
-    // A connection has been accepted by the library's I/O thread `thread`; `requestArrived`
-    // when its request line is there already. To make room it may close others or itself.
-    Conn *open(int fd, bool requestArrived, const void *thread, Clock::time_point now);
+    // A connection has been accepted; `requestArrived` when its request line is there
+    // already. To make room it may close others or itself.
+    Conn *open(int fd, bool requestArrived, Clock::time_point now);
     // The library has let it go; its socket is not closed yet.
     void close(Conn *c);
 
@@ -81,9 +79,6 @@ public:
     // Returns how many answers the connection has had, this one included.
     int sending(Conn *c, Clock::time_point now);
     void answered(Conn *c, Clock::time_point now);
-
-    // Whether no other connection is served by the same I/O thread.
-    bool alone(const Conn *c) const;
 
     void sweep(Sweep how, Clock::time_point now);
     // Connections open and not being closed.
@@ -102,7 +97,6 @@ private:
     std::unordered_set<Conn *> m_conns;
     std::list<Conn *> m_withoutAccount; // oldest first
     std::size_t m_closing = 0;
-    std::map<const void *, std::unique_ptr<std::atomic<int>>> m_perThread;
 };
 
 } // namespace srv::http

@@ -3,6 +3,7 @@
 #include "protocol/workpool.h"
 #include "server/http/acceptor.h"
 #include "server/http/connectiontable.h"
+#include "server/http/ioload.h"
 #include "server/http/jobqueue.h"
 #include "server/http/request.h"
 
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace srv {
 
@@ -144,7 +146,15 @@ struct HttpServer::Impl {
     HttpLimits limits;
     std::atomic<Server *> server{nullptr};
     int listenFd = -1;
-    MHD_Daemon *daemon = nullptr;
+    // One daemon of the library per I/O thread, so that the acceptor chooses the thread of
+    // each connection (see IoLoad); its callbacks get its IoThread.
+    struct IoThread {
+        Impl *impl = nullptr;
+        int index = 0;
+        MHD_Daemon *daemon = nullptr;
+    };
+    std::vector<IoThread> io;
+    std::unique_ptr<http::IoLoad> load;
 
     std::mutex stopMutex;
     std::condition_variable stopWanted;
@@ -217,17 +227,14 @@ struct HttpServer::Impl {
     static void onConnection(void *cls, MHD_Connection *mhd, void **socketContext,
                              MHD_ConnectionNotificationCode code)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        auto &thread = *static_cast<IoThread *>(cls);
+        Impl &s = *thread.impl;
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo *info =
                 MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
             const int fd = info ? info->connect_fd : -1;
-            // The library's daemon that serves it stands for its I/O thread.
-            const MHD_ConnectionInfo *thread =
-                MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_DAEMON);
             // Taken once bytes are there.
-            *socketContext = s.table.open(fd, hasRequestLine(fd), thread ? thread->daemon : nullptr,
-                                          Clock::now());
+            *socketContext = s.table.open(fd, hasRequestLine(fd), Clock::now());
             return;
         }
         // The library closes the socket only after this: the table never shuts down a
@@ -235,13 +242,14 @@ struct HttpServer::Impl {
         if (auto *c = static_cast<Conn *>(*socketContext))
             s.table.close(c);
         *socketContext = nullptr;
+        s.load->release(thread.index);
     }
 
     // The request line has arrived: the rest of the head has its deadline from here, and the
     // library's own idle limit is off until the answer has gone.
     static void *onRequestLine(void *cls, const char *uri, MHD_Connection *mhd)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        Impl &s = *static_cast<IoThread *>(cls)->impl;
         auto *r = new Request;
         r->impl = &s;
         r->mhd = mhd;
@@ -264,7 +272,7 @@ struct HttpServer::Impl {
     static void onCompleted(void *cls, MHD_Connection *mhd, void **reqCls,
                             MHD_RequestTerminationCode code)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        Impl &s = *static_cast<IoThread *>(cls)->impl;
         auto *r = static_cast<Request *>(*reqCls);
         if (!r)
             return;
@@ -284,7 +292,8 @@ struct HttpServer::Impl {
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
                                 const char *version, const char *data, size_t *size, void **reqCls)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        auto &thread = *static_cast<IoThread *>(cls);
+        Impl &s = *thread.impl;
         auto *r = static_cast<Request *>(*reqCls);
         if (!r || r->answered)
             return MHD_NO;
@@ -303,7 +312,7 @@ struct HttpServer::Impl {
             return s.answer(*r, 401, {});
         if (r->dropBody)
             return s.answer(*r, 200, framedResposta(NoMemory));
-        return s.hand(*r);
+        return s.hand(*r, thread.index);
     }
 
     unsigned idleSeconds() const
@@ -412,8 +421,9 @@ struct HttpServer::Impl {
         r.body.append(data, n);
     }
 
-    // The body is whole: a worker answers it while the connection waits.
-    MHD_Result hand(Request &r)
+    // The body is whole: answered on this I/O thread when its connection is the only one there
+    // (no thread is woken, none waits for one), else by a worker while the connection waits.
+    MHD_Result hand(Request &r, int thread)
     {
         ++handed;
         if (stopping.load()) {
@@ -423,6 +433,12 @@ struct HttpServer::Impl {
         if (r.conn && !table.startWork(r.conn)) {
             doneHanding();
             return MHD_NO;
+        }
+        if (load->answerHere(thread)) {
+            work(r);
+            load->answered(thread);
+            doneHanding();
+            return answer(r, r.status, std::move(r.reply));
         }
         MHD_suspend_connection(r.mhd);
         jobs->push(&r);
@@ -492,32 +508,41 @@ struct HttpServer::Impl {
     {
         if (listenFd < 0)
             return false;
-        unsigned io = limits.ioThreads > 0
-                          ? unsigned(limits.ioThreads)
-                          : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        const unsigned threads = limits.ioThreads > 0
+                                     ? unsigned(limits.ioThreads)
+                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         jobs = std::make_unique<http::JobQueue>(limits.workers);
-        // The listening socket stays ours (see Acceptor): the library gets the connections.
-        daemon = MHD_start_daemon(
-            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
-                MHD_USE_NO_LISTEN_SOCKET,
-            0, nullptr, nullptr, &onRequest, this,
-            // The limit is kept by the table (room for the connections being closed); this is
-            // the library's own guard.
-            MHD_OPTION_THREAD_POOL_SIZE, io, MHD_OPTION_CONNECTION_LIMIT,
-            unsigned(limits.connections.maxConnections * 2), MHD_OPTION_CONNECTION_TIMEOUT,
-            idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-            std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED, &onCompleted,
-            this, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, this, MHD_OPTION_URI_LOG_CALLBACK,
-            &onRequestLine, this, MHD_OPTION_END);
-        if (!daemon) {
-            jobs.reset();
-            return false;
+        load = std::make_unique<http::IoLoad>(int(threads));
+        io.resize(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            IoThread *t = &io[i];
+            t->impl = this;
+            t->index = int(i);
+            // The listening socket stays ours (see Acceptor): the library gets the connections.
+            t->daemon = MHD_start_daemon(
+                MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
+                    MHD_USE_NO_LISTEN_SOCKET,
+                0, nullptr, nullptr, &onRequest, t,
+                // The limit is kept by the table (room for the connections being closed); this
+                // is the library's own guard.
+                MHD_OPTION_CONNECTION_LIMIT, unsigned(limits.connections.maxConnections * 2),
+                MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED,
+                &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,
+                MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
+            if (!t->daemon) {
+                stopDaemons();
+                jobs.reset();
+                return false;
+            }
         }
         std::thread watchdog([this] { watch(); });
         acceptor = std::make_unique<http::Acceptor>(
             listenFd, [this](int fd, const sockaddr *addr, socklen_t size) {
+                const int thread = load->assign();
                 // On failure the library closes the socket.
-                MHD_add_connection(daemon, fd, addr, size);
+                if (MHD_add_connection(io[std::size_t(thread)].daemon, fd, addr, size) != MHD_YES)
+                    load->release(thread);
             });
         {
             std::unique_lock lock(stopMutex);
@@ -569,8 +594,16 @@ struct HttpServer::Impl {
         sweepMode = Sweep::All;
         table.sweep(Sweep::All, Clock::now());
         // 5. No connection suspended, none in a worker: the library stops.
-        MHD_stop_daemon(daemon);
-        daemon = nullptr;
+        stopDaemons();
+    }
+
+    void stopDaemons()
+    {
+        for (IoThread &t : io) {
+            if (t.daemon)
+                MHD_stop_daemon(t.daemon);
+            t.daemon = nullptr;
+        }
     }
 };
 

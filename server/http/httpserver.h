@@ -3,8 +3,9 @@
 // Nothing else in the server knows about HTTP.
 //
 // The HTTP library's few I/O threads read and write every connection; a request is answered
-// only once its head and body have arrived whole, by a worker (http/jobqueue.h). A connection that
-// sends slowly, or nothing, costs a socket and a few bytes, never a thread: each phase of a
+// only once its head and body have arrived whole: on its I/O thread when its connection is the
+// only one there (http/ioload.h), else by a worker (http/jobqueue.h). A connection that sends
+// slowly, or nothing, costs a socket and a few bytes, never a thread: each phase of a
 // connection has its deadline (http/connectiontable.h). Connections that have not yet shown
 // the server's account may take only part of the connections, so logged-in clients always
 // find room. The listening socket stays the server's (http/acceptor.h), so that a stop can

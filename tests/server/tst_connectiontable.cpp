@@ -38,13 +38,11 @@ struct FakeSockets {
     }
 };
 
-const int Thread = 0;
-
 // A connection brought to `phase` at `start`, as the HTTP side does it.
 ConnectionTable::Conn *inPhase(ConnectionTable &table, int fd, Phase phase, Clock::time_point start,
                                std::uint64_t bodyLength = 1024)
 {
-    auto *c = table.open(fd, false, &Thread, start);
+    auto *c = table.open(fd, false, start);
     if (phase == Phase::Waiting)
         return c;
     table.requestLine(c, start);
@@ -74,7 +72,6 @@ private slots:
     void stopsCloseWhatTheyDoNotWaitFor();
     void connectionsWithoutAccountKeepToTheirShare();
     void aClosedConnectionIsNotWorkedOn();
-    void connectionsKnowTheirNeighbours();
 };
 
 // The documented deadlines with the default limits: inside them nothing is closed, past them
@@ -190,15 +187,15 @@ void TestConnectionTable::connectionsWithoutAccountKeepToTheirShare()
     limits.maxWithoutAccount = 2;
     ConnectionTable table(limits, sockets.socket());
     const auto now = Clock::now();
-    auto *logged = table.open(1, false, &Thread, now);
+    auto *logged = table.open(1, false, now);
     table.accountShown(logged);
     inPhase(table, 2, Phase::Head, now); // a head trickling, oldest
-    table.open(3, false, &Thread, now);  // between requests
-    table.open(4, false, &Thread, now);
+    table.open(3, false, now);           // between requests
+    table.open(4, false, now);
     QCOMPARE(sockets.shut, (std::set<int>{3}));
-    table.open(5, true, &Thread, now); // its request line is there already
+    table.open(5, true, now); // its request line is there already
     QCOMPARE(sockets.shut, (std::set<int>{3, 4}));
-    table.open(6, true, &Thread, now);
+    table.open(6, true, now);
     QCOMPARE(sockets.shut, (std::set<int>{2, 3, 4}));
     QVERIFY(!sockets.shut.count(1));
 }
@@ -213,24 +210,6 @@ void TestConnectionTable::aClosedConnectionIsNotWorkedOn()
     QVERIFY(!table.startWork(c));
     table.close(c);
     QCOMPARE(table.size(), std::size_t(0));
-}
-
-// Whether a connection shares its I/O thread with others.
-void TestConnectionTable::connectionsKnowTheirNeighbours()
-{
-    FakeSockets sockets;
-    ConnectionTable table(ConnectionLimits{}, sockets.socket());
-    const int threadA = 0, threadB = 0;
-    const auto now = Clock::now();
-    auto *a1 = table.open(1, false, &threadA, now);
-    auto *b1 = table.open(2, false, &threadB, now);
-    QVERIFY(table.alone(a1));
-    auto *a2 = table.open(3, false, &threadA, now);
-    QVERIFY(!table.alone(a1));
-    QVERIFY(!table.alone(a2));
-    QVERIFY(table.alone(b1));
-    table.close(a2);
-    QVERIFY(table.alone(a1));
 }
 
 KTEST_APPLESS_MAIN(TestConnectionTable)

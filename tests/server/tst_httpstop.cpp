@@ -240,13 +240,12 @@ void TestHttpStop::bodiesStillArrivingDoNotHoldTheStop()
 void TestHttpStop::aStopCanHandTheListeningSocketOver()
 {
     TestServer ts;
-    auto first = std::make_unique<srv::HttpServer>();
-    std::atomic<int> port{first->bind("127.0.0.1", 0)};
+    auto current = std::make_unique<srv::HttpServer>();
+    std::atomic<int> port{current->bind("127.0.0.1", 0)};
     QVERIFY(port > 0);
-    first->setServer(&ts.server());
-    std::thread serving([&] { first->listen(); });
+    current->setServer(&ts.server());
+    std::thread serving([&] { current->listen(); });
     Hammer clients(port, 12);
-    auto current = std::move(first);
     for (int round = 0; round < 8; ++round) {
         clients.waitForAnswers(200);
         current->stopAndKeepListening();
