@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace srv::http {
@@ -26,16 +26,30 @@ public:
     std::list<Conn *>::iterator pos;
 };
 
+namespace {
+
+// The system's TCP_INFO goes on past the C library's struct: the bytes the other side has
+// acknowledged follow two pacing rates.
+struct TcpInfo {
+    tcp_info known;
+    std::uint64_t pacingRate;
+    std::uint64_t maxPacingRate;
+    std::uint64_t bytesAcked;
+};
+static_assert(offsetof(TcpInfo, bytesAcked) == 120, "the system's layout of TCP_INFO");
+
+} // namespace
+
 ConnectionTable::Socket ConnectionTable::systemSocket()
 {
     return {[](int fd) { ::shutdown(fd, SHUT_RDWR); },
             [](int fd) -> std::optional<std::uint64_t> {
-                tcp_info info{};
+                TcpInfo info{};
                 socklen_t size = sizeof info;
                 if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-                    size < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+                    size < offsetof(TcpInfo, bytesAcked) + sizeof info.bytesAcked)
                     return std::nullopt;
-                return std::uint64_t(info.tcpi_bytes_acked);
+                return info.bytesAcked;
             }};
 }
 
