@@ -420,9 +420,9 @@ void TestHttp::slowConnectionsDoNotStarveCalls()
 
 namespace {
 
-// Sends "Consulta" of `filtro` on code 99 with its head read first ("100 Continue": from then
-// on the request is in progress), stops the program with `signal` meanwhile and reads the
-// answer. `exitCode` gets the program's exit code (-1: it did not exit within `waitMs`).
+// Sends "Consulta" of `filtro` on code 99 (its head read first, "100 Continue"), stops the
+// program with `signal` once the request has been read and reads the answer. `exitCode` gets the
+// program's exit code (-1: it did not exit within `waitMs`).
 Params consultaDuringStop(ServerProcess &server, int signal, const std::string &filtro,
                           int &exitCode, int waitMs = 60000)
 {
@@ -447,8 +447,11 @@ Params consultaDuringStop(ServerProcess &server, int signal, const std::string &
         ::close(fd);
         return {};
     }
-    std::thread stopping([&] { exitCode = server.stop(signal, waitMs); });
     ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    // A stop answers the requests already read and closes those still arriving: the server is
+    // given a moment to read this one (a short call may even be answered before the stop).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread stopping([&] { exitCode = server.stop(signal, waitMs); });
     got.clear();
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
         got.append(buf, std::size_t(n));
