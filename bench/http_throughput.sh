@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Requests per second and median latency of the HTTP side, measured with wrk on loopback:
-# the floor (a request without the account, answered 401 before anything else) and code 5
-# (one material by its number, the call the material strip makes) at 1, 8 and 32 connections,
-# each beside its floor of the same run. With two server programs, both run in turn on copies
-# of the same database.
+# Requests per second of the HTTP side, measured with wrk on loopback: the floor (a request
+# without the account, answered 401 before anything else) and code 5 (one material by its
+# number, the call the material strip makes) at 1, 8 and 32 connections. Several server
+# programs (e.g. the first build's and this one) run in alternating rounds on copies of the
+# same database, so that a busy machine weighs on all alike; the summary gives each figure's
+# median over the rounds and its ratio to the first program's figure of the same run.
 # Needs wrk (scripts/install-deps.sh --bench) and a database with materials
 # (bench_seed_dataset <file>).
-# Usage: bench/http_throughput.sh <database> <server program> [other server program]
-#        [seconds per figure, default 5]
+# Usage: bench/http_throughput.sh [-s seconds per figure, 5] [-r rounds, 3] <database>
+#        <server program> [other server programs...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+seconds=5
+rounds=3
+while getopts "s:r:" opt; do
+  case $opt in
+    s) seconds=$OPTARG ;;
+    r) rounds=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
 db=$1
-programs=("$2")
-[ -n "${3:-}" ] && programs+=("$3")
-seconds=${4:-5}
+shift
+programs=("$@")
 
 # The account, read from its one definition.
 account=$(sed -n 's/.*ServerUser = "\(.*\)";/\1/p; s/.*ServerPassword = "\(.*\)";/\1/p' \
@@ -21,7 +31,8 @@ account=$(sed -n 's/.*ServerUser = "\(.*\)";/\1/p; s/.*ServerPassword = "\(.*\)"
 authorization="Basic $(printf '%s' "$account" | base64 -w0)"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cat >"$work/code5.lua" <<EOF
 wrk.method = "POST"
 wrk.path = "/TDM.DWServerEventsTAB_GERAL/Consulta"
@@ -32,55 +43,77 @@ EOF
 # The same request without the account.
 grep -v Authorization "$work/code5.lua" >"$work/floor.lua"
 
-# "requests/s p50" of one wrk run.
+# Requests per second of one wrk run.
 measure() {
   local port=$1 script=$2 connections=$3
   local threads=$((connections < 4 ? connections : 4))
-  wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency -s "$script" \
+  wrk -t"$threads" -c"$connections" -d"${seconds}s" -s "$script" \
     "http://127.0.0.1:$port" >"$work/out" 2>&1 || true
-  local rps p50
-  rps=$(awk '/^Requests\/sec/ {printf "%.0f", $2}' "$work/out")
-  p50=$(awk '$1 == "50%" {print $2}' "$work/out")
-  echo "${rps:-0} ${p50:-?}"
+  awk '/^Requests\/sec/ {printf "%.0f", $2; found = 1} END {if (!found) print 0}' "$work/out"
 }
 
-# wrk prints latencies with their unit (us, ms, s): in microseconds.
-micros() {
-  awk -v t="$1" 'BEGIN {
-    v = t + 0
-    if (t ~ /us$/) print v; else if (t ~ /ms$/) print v * 1000; else if (t ~ /s$/) print v * 1e6
-    else print 0 }'
-}
-
-printf '%-12s %5s %12s %10s %12s %10s %8s %8s\n' server conns "floor req/s" "floor p50" \
-  "code 5 req/s" "code5 p50" "rps/flr" "p50/flr"
-for program in "${programs[@]}"; do
-  cp "$db" "$work/db.fdb"
-  # Made before the server starts, so that looking for its port never finds no file.
-  : >"$work/server.out"
-  "$program" --port 0 --bind 127.0.0.1 --db "$work/db.fdb" >"$work/server.out" 2>&1 &
-  pid=$!
-  port=""
-  for _ in $(seq 300); do
-    port=$(sed -n 's/.*ouvindo na porta \([0-9]*\).*/\1/p' "$work/server.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  if [ -z "$port" ]; then
-    echo "$program did not start:" >&2
-    cat "$work/server.out" >&2
-    exit 1
+# A program's name: the folder above its build folder (the worktree), else its file name.
+label() {
+  local dir
+  dir=$(dirname "$1")
+  if [ "$(basename "$dir")" = bin ] && [ "$(basename "$(dirname "$dir")")" != / ]; then
+    basename "$(dirname "$(dirname "$dir")")"
+  else
+    basename "$1"
   fi
-  name=$(basename "$(dirname "$(dirname "$(dirname "$program")")")")
-  for c in 1 8 32; do
-    read -r frps fp50 < <(measure "$port" "$work/floor.lua" "$c")
-    read -r crps cp50 < <(measure "$port" "$work/code5.lua" "$c")
-    fus=$(micros "$fp50")
-    cus=$(micros "$cp50")
-    printf '%-12s %5d %12d %10s %12d %10s %8.2f %8.2f\n' "$name" "$c" "$frps" "$fp50" "$crps" \
-      "$cp50" "$(awk -v a="$crps" -v b="$frps" 'BEGIN {print b ? a / b : 0}')" \
-      "$(awk -v a="$cus" -v b="$fus" 'BEGIN {print b ? a / b : 0}')"
+}
+
+: >"$work/figures"
+for round in $(seq "$rounds"); do
+  for i in "${!programs[@]}"; do
+    program=${programs[$i]}
+    cp "$db" "$work/db.fdb"
+    # Made before the server starts, so that looking for its port never finds no file.
+    : >"$work/server.out"
+    "$program" --port 0 --bind 127.0.0.1 --db "$work/db.fdb" >"$work/server.out" 2>&1 &
+    pid=$!
+    port=""
+    for _ in $(seq 300); do
+      port=$(sed -n 's/.*ouvindo na porta \([0-9]*\).*/\1/p' "$work/server.out")
+      [ -n "$port" ] && break
+      sleep 0.1
+    done
+    if [ -z "$port" ]; then
+      echo "$program did not start:" >&2
+      cat "$work/server.out" >&2
+      exit 1
+    fi
+    for c in 1 8 32; do
+      floor=$(measure "$port" "$work/floor.lua" "$c")
+      code5=$(measure "$port" "$work/code5.lua" "$c")
+      printf 'round %d  %-14s %3d conns  floor %7d/s  code 5 %7d/s\n' "$round" \
+        "$(label "$program")" "$c" "$floor" "$code5"
+      echo "$i $c $floor $code5" >>"$work/figures"
+    done
+    kill -TERM "$pid"
+    wait "$pid" || true
+    pid=""
   done
-  kill -TERM "$pid"
-  wait "$pid" || true
+done
+
+echo
+printf '%-14s %5s %12s %12s %10s %10s\n' server conns "floor req/s" "code 5 req/s" \
+  "floor x1st" "code5 x1st"
+for i in "${!programs[@]}"; do
+  for c in 1 8 32; do
+    # Medians over the rounds, this program's and the first program's.
+    read -r floor code5 ref5 reff < <(awk -v i="$i" -v c="$c" '
+      function median(a, n,   k, j, t) {
+        for (k = 2; k <= n; k++)
+          for (j = k; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+      }
+      $2 == c && $1 == i { f[++nf] = $3; k5[++n5] = $4 }
+      $2 == c && $1 == 0 { rf[++nrf] = $3; r5[++nr5] = $4 }
+      END { print median(f, nf), median(k5, n5), median(r5, nr5), median(rf, nrf) }
+    ' "$work/figures")
+    printf '%-14s %5d %12.0f %12.0f %10.2f %10.2f\n' "$(label "${programs[$i]}")" "$c" "$floor" \
+      "$code5" "$(awk -v a="$floor" -v b="$reff" 'BEGIN {print b ? a / b : 0}')" \
+      "$(awk -v a="$code5" -v b="$ref5" 'BEGIN {print b ? a / b : 0}')"
+  done
 done

@@ -25,7 +25,7 @@ void checkDataset(const std::string &text)
         std::abort();
 }
 
-// The same bytes as the head's values: the account, the length and the path.
+// The same bytes as the head's values: the account, the lengths and the path.
 void checkHead(std::string_view text)
 {
     // Only the one exact value passes, and it is the account's.
@@ -39,6 +39,19 @@ void checkHead(std::string_view text)
             (digits == std::string_view::npos ? back != "0" : back != text.substr(digits)))
             std::abort();
     }
+    // Several lengths are one only when they agree.
+    srv::http::ContentLengths twice, another;
+    twice.add(text);
+    twice.add(text);
+    another.add(text);
+    another.add("0");
+    if (twice.length() != srv::http::parseContentLength(text) ||
+        (another.length() && srv::http::parseContentLength(text) != std::uint64_t(0)))
+        std::abort();
+    // A plain path holds nothing the HTTP library would decode or cut.
+    if (srv::http::isPlainPath(text) &&
+        text.find_first_of(std::string_view("% \0\r\n\t", 6)) != std::string_view::npos)
+        std::abort();
     std::string group, event;
     if (srv::http::splitPath(text, group, event)) {
         // Two non-empty segments that make up the path before any query.

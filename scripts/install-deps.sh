@@ -16,10 +16,11 @@ pkgs=(
 if [ "${1:-}" = "--fuzz" ]; then
   pkgs+=(clang libclang-rt-14-dev clang-tidy)
 fi
-# The HTTP throughput benchmark (bench/http_throughput.sh) drives the server with wrk; only on
-# request.
+# The HTTP throughput benchmark (bench/http_throughput.sh) drives the server with wrk and is
+# run beside the first build's server (commit 975b9f7), which also wants nlohmann's JSON; only
+# on request.
 if [ "${1:-}" = "--bench" ]; then
-  pkgs+=(wrk)
+  pkgs+=(wrk nlohmann-json3-dev)
 fi
 # Looking at the running client on a virtual display (screenshots, key presses); only on request.
 if [ "${1:-}" = "--gui" ]; then

@@ -1,6 +1,10 @@
 #include "server/http/httpserver.h"
 #include "protocol/memoryallowance.h"
 #include "protocol/workpool.h"
+#include "server/http/acceptor.h"
+#include "server/http/connectiontable.h"
+#include "server/http/ioload.h"
+#include "server/http/jobqueue.h"
 #include "server/http/request.h"
 
 #include <algorithm>
@@ -8,27 +12,23 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <list>
 #include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <strings.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace srv {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using http::Clock;
 
 // Requests and answers of this size or more give their memory back once they are done.
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
@@ -37,13 +37,8 @@ constexpr std::uint64_t SmallBody = 65536;
 
 const char *const NoMemory =
     "O servidor está sem memória livre para este pedido agora. Tente de novo em instantes.";
-
-std::int64_t ticks(Clock::time_point t)
-{
-    return t.time_since_epoch().count();
-}
-
-constexpr std::int64_t Never = INT64_MAX;
+const char *const Refused =
+    "O servidor está sendo encerrado e não atendeu este pedido. Tente de novo em instantes.";
 
 std::string framedResposta(const std::string &text)
 {
@@ -110,70 +105,78 @@ int localPort(int fd)
 } // namespace
 
 struct HttpServer::Impl {
-    // A connection as its deadlines and the share of connections see it. Created and deleted
-    // on the library's thread that serves it; the watchdog reads the atomics.
-    struct Conn {
-        int fd = -1;
-        // Steady-clock ticks past which the connection is closed (Never: no deadline, a worker
-        // has its request).
-        std::atomic<std::int64_t> deadline{Never};
-        std::atomic<bool> inRequest{false}; // a request line has arrived, not yet answered
-        // Under connMutex:
-        bool closing = false;                   // shut down already
-        bool listed = false;                    // in withoutAccount
-        std::list<Conn *>::iterator waitingPos; // there
-        int served = 0;
-    };
+    using Conn = http::ConnectionTable::Conn;
+    using Sweep = http::ConnectionTable::Sweep;
+
     // One request, from its request line until the library is done with its answer.
-    struct Request {
+    struct Request final : http::Job {
         Impl *impl = nullptr;
         Conn *conn = nullptr;
         MHD_Connection *mhd = nullptr;
         bool headRead = false;
         bool answered = false;
         std::uint64_t length = 0;
-        std::size_t held = 0;        // bytes counted in inFlight
-        bool dropBody = false;       // beyond the memory bound: the body is read and dropped
-        bool withoutAccount = false; // a short body read and dropped before the 401
+        std::size_t held = 0;          // bytes counted in inFlight
+        bool dropBody = false;         // beyond the memory bound: the body is read and dropped
+        bool withoutAccount = false;   // a short body read and dropped before the 401
+        bool plainPath = false;        // the path as sent had no escapes (see isPlainPath)
+        const char *pathEnd = nullptr; // in the library's buffer, where the path as sent ended
         std::string group, event, body;
         // Set by the worker before it resumes the connection.
         int status = 0;
         std::string reply;
         std::atomic<bool> replied{false};
+
+        // On a worker, while the connection is suspended.
+        void run() override
+        {
+            Impl &s = *impl;
+            s.work(*this);
+            replied.store(true, std::memory_order_release);
+            // From here the request belongs to the library's thread again.
+            MHD_resume_connection(mhd);
+            s.doneHanding();
+        }
     };
 
-    explicit Impl(HttpLimits l) : limits(l) {}
+    explicit Impl(HttpLimits l)
+        : limits(l), table(l.connections, http::ConnectionTable::systemSocket())
+    {}
 
     HttpLimits limits;
     std::atomic<Server *> server{nullptr};
     int listenFd = -1;
-    MHD_Daemon *daemon = nullptr;
+    // One daemon of the library per I/O thread, so that the acceptor chooses the thread of
+    // each connection (see IoLoad); its callbacks get its IoThread.
+    struct IoThread {
+        Impl *impl = nullptr;
+        int index = 0;
+        MHD_Daemon *daemon = nullptr;
+    };
+    std::vector<IoThread> io;
+    std::unique_ptr<http::IoLoad> load;
 
     std::mutex stopMutex;
     std::condition_variable stopWanted;
-    bool stopRequested = false;
+    bool stopRequested = false; // under stopMutex
     bool keepListening = false; // under stopMutex
+    // Once set, no request is handed to the workers any more (see stopServing).
     std::atomic<bool> stopping{false};
+    // Requests from their request line until the library is done with them.
     std::atomic<int> requestsOpen{0};
+    // Requests being answered, from hand() until the worker resumed their connection.
+    std::atomic<int> handed{0};
 
     std::atomic<std::size_t> inFlight{0};
 
-    std::mutex connMutex;
-    std::unordered_set<Conn *> conns;
-    std::list<Conn *> withoutAccount; // oldest first
-    std::size_t closingCount = 0;
+    http::ConnectionTable table;
+    std::unique_ptr<http::JobQueue> jobs;
+    std::unique_ptr<http::Acceptor> acceptor;
 
-    std::mutex jobMutex;
-    std::condition_variable jobReady;
-    std::deque<Request *> jobs;
-    bool workersQuit = false;
-    // Under load the next request comes within moments: a worker or two keep looking for it
-    // a little while before they sleep, and one handed to them wakes no thread.
-    static constexpr int MaxSpinners = 2;
-    static constexpr std::chrono::microseconds SpinFor{50};
-    int spinners = 0;                   // under jobMutex
-    std::atomic<std::size_t> queued{0}; // jobs.size(), read without the lock
-    std::vector<std::thread> workers;
+    std::mutex watchMutex;
+    std::condition_variable watchEnd;
+    bool watchQuit = false; // under watchMutex
+    std::atomic<Sweep> sweepMode{Sweep::Deadlines};
 
     // Counts n more bytes held, unless that passes the bound.
     bool hold(std::size_t n)
@@ -190,22 +193,6 @@ struct HttpServer::Impl {
     {
         inFlight -= r.held;
         r.held = 0;
-    }
-
-    // Under connMutex. The library finds the connection ended and closes it.
-    void shut(Conn &c)
-    {
-        unlist(c);
-        c.closing = true;
-        ++closingCount;
-        ::shutdown(c.fd, SHUT_RDWR);
-    }
-
-    void unlist(Conn &c)
-    {
-        if (c.listed)
-            withoutAccount.erase(c.waitingPos);
-        c.listed = false;
     }
 
     // What decoding and answering one request take beside its body, from the same bound.
@@ -240,96 +227,60 @@ struct HttpServer::Impl {
     static void onConnection(void *cls, MHD_Connection *mhd, void **socketContext,
                              MHD_ConnectionNotificationCode code)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        auto &thread = *static_cast<IoThread *>(cls);
+        Impl &s = *thread.impl;
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto *c = new Conn;
             const MHD_ConnectionInfo *info =
                 MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
-            c->fd = info ? info->connect_fd : -1;
-            // Taken once bytes are there: one whose request line came whole is a request
-            // already, not an idle connection to make room with.
-            c->inRequest = hasRequestLine(c->fd);
-            c->deadline = s.waitingDeadline();
-            *socketContext = c;
-            std::lock_guard lock(s.connMutex);
-            s.conns.insert(c);
-            c->waitingPos = s.withoutAccount.insert(s.withoutAccount.end(), c);
-            c->listed = true;
-            s.makeRoom(*c);
+            const int fd = info ? info->connect_fd : -1;
+            // Taken once bytes are there.
+            *socketContext = s.table.open(fd, hasRequestLine(fd), Clock::now());
             return;
         }
-        auto *c = static_cast<Conn *>(*socketContext);
-        if (!c)
-            return;
-        // The library closes the socket only after this: the watchdog never shuts down a
+        // The library closes the socket only after this: the table never shuts down a
         // descriptor that another connection has taken.
-        std::lock_guard lock(s.connMutex);
-        s.conns.erase(c);
-        s.unlist(*c);
-        if (c->closing)
-            --s.closingCount;
-        delete c;
+        if (auto *c = static_cast<Conn *>(*socketContext))
+            s.table.close(c);
         *socketContext = nullptr;
+        s.load->release(thread.index);
     }
 
-    // A connection has arrived. Connections that have not shown the account keep to their
-    // share and make room for the others: the oldest of them that is between requests goes
-    // first, else the oldest of all (a head that trickles). Only when every other connection
-    // has the account is the new one turned away. Connections being closed are not counted.
-    void makeRoom(Conn &newest)
+    // The request line has arrived: the rest of the head has its deadline from here, and the
+    // library's own idle limit is off until the answer has gone.
+    static void *onRequestLine(void *cls, const char *uri, MHD_Connection *mhd)
     {
-        auto over = [&] {
-            return withoutAccount.size() > limits.maxConnectionsWithoutAccount ||
-                   conns.size() - closingCount > limits.maxConnections;
-        };
-        while (over()) {
-            auto idle = std::find_if(withoutAccount.begin(), withoutAccount.end(),
-                                     [](Conn *c) { return !c->inRequest; });
-            Conn *victim = idle != withoutAccount.end() ? *idle
-                           : !withoutAccount.empty()    ? withoutAccount.front()
-                                                        : &newest;
-            shut(*victim);
-            if (victim == &newest)
-                break;
-        }
-    }
-
-    std::int64_t waitingDeadline() const
-    {
-        return ticks(Clock::now() + limits.idleDeadline + limits.headDeadline);
-    }
-
-    // The request line has arrived: the rest of the head has its deadline from here.
-    static void *onRequestLine(void *cls, const char *, MHD_Connection *mhd)
-    {
-        auto &s = *static_cast<Impl *>(cls);
+        Impl &s = *static_cast<IoThread *>(cls)->impl;
         auto *r = new Request;
         r->impl = &s;
         r->mhd = mhd;
+        // Before the library decodes it in place. The path ends where the library cut the line
+        // before the HTTP version, unless a NUL byte of its own ended it sooner.
+        const std::string_view raw = uri ? std::string_view(uri) : std::string_view();
+        r->plainPath = http::isPlainPath(raw);
+        r->pathEnd = raw.data() + raw.size();
         const MHD_ConnectionInfo *info =
             MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
         r->conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
         if (r->conn) {
-            r->conn->inRequest = true;
-            const std::int64_t head = ticks(Clock::now() + s.limits.headDeadline);
-            if (head < r->conn->deadline)
-                r->conn->deadline = head;
+            s.table.requestLine(r->conn, Clock::now());
+            MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, 0u);
         }
         ++s.requestsOpen;
         return r;
     }
 
-    static void onCompleted(void *cls, MHD_Connection *, void **reqCls, MHD_RequestTerminationCode)
+    static void onCompleted(void *cls, MHD_Connection *mhd, void **reqCls,
+                            MHD_RequestTerminationCode code)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        Impl &s = *static_cast<IoThread *>(cls)->impl;
         auto *r = static_cast<Request *>(*reqCls);
         if (!r)
             return;
         s.letGo(*r);
         const bool large = r->body.capacity() >= LargeBytes;
-        if (Conn *c = r->conn) {
-            c->inRequest = false;
-            c->deadline = s.waitingDeadline();
+        if (r->conn && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
+            s.table.answered(r->conn, Clock::now());
+            MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, s.idleSeconds());
         }
         delete r;
         *reqCls = nullptr;
@@ -339,15 +290,16 @@ struct HttpServer::Impl {
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
-                                const char *, const char *data, size_t *size, void **reqCls)
+                                const char *version, const char *data, size_t *size, void **reqCls)
     {
-        auto &s = *static_cast<Impl *>(cls);
+        auto &thread = *static_cast<IoThread *>(cls);
+        Impl &s = *thread.impl;
         auto *r = static_cast<Request *>(*reqCls);
         if (!r || r->answered)
             return MHD_NO;
         if (!r->headRead) {
             r->headRead = true;
-            return s.begin(*r, url, method);
+            return s.begin(*r, url, method, version);
         }
         if (*size > 0) {
             s.receive(*r, data, *size);
@@ -360,28 +312,15 @@ struct HttpServer::Impl {
             return s.answer(*r, 401, {});
         if (r->dropBody)
             return s.answer(*r, 200, framedResposta(NoMemory));
-        return s.hand(*r);
+        return s.hand(*r, thread.index);
+    }
+
+    unsigned idleSeconds() const
+    {
+        return unsigned(std::max<std::int64_t>(1, (limits.connections.idle.count() + 999) / 1000));
     }
 
     // --- a request's steps ---------------------------------------------------------------
-
-    struct HeadCount {
-        std::size_t bytes = 0;
-        int authorizations = 0;
-        bool transferEncoding = false;
-    };
-
-    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
-                                  const char *, size_t valueSize)
-    {
-        auto &h = *static_cast<HeadCount *>(cls);
-        h.bytes += keySize + valueSize + 4; // ": " and the line end
-        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
-            ++h.authorizations;
-        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
-            h.transferEncoding = true;
-        return MHD_YES;
-    }
 
     // The library cuts a header value at a NUL byte and ends each line it has read with a NUL
     // where the CR or LF stood, a CR LF with two. A value that is followed by one NUL and then
@@ -391,22 +330,39 @@ struct HttpServer::Impl {
         return value[size] == '\0' && value[size + 1] == '\0';
     }
 
+    struct HeadCount {
+        std::size_t bytes = 0;
+        int authorizations = 0;
+        bool transferEncoding = false;
+        http::ContentLengths lengths;
+    };
+
+    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
+                                  const char *value, size_t valueSize)
+    {
+        auto &h = *static_cast<HeadCount *>(cls);
+        h.bytes += keySize + valueSize + 4; // ": " and the line end
+        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
+            ++h.authorizations;
+        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
+            h.transferEncoding = true;
+        if (keySize == 14 && strncasecmp(key, "Content-Length", 14) == 0)
+            h.lengths.add(wholeLine(value, valueSize) ? std::string_view(value, valueSize)
+                                                      : std::string_view("-"));
+        return MHD_YES;
+    }
+
     // The head has arrived whole: refusals that need no body, then the body's deadline.
-    MHD_Result begin(Request &r, const char *url, const char *method)
+    MHD_Result begin(Request &r, const char *url, const char *method, const char *version)
     {
         HeadCount head;
         head.bytes = std::strlen(url) + std::strlen(method) + 13; // request line and blank line
         MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
-        // Bodies travel with their length here.
-        if (head.transferEncoding)
-            return answer(r, 400, {});
-        std::optional<std::uint64_t> length = 0;
-        if (const char *len =
-                MHD_lookup_connection_value(r.mhd, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH))
-            length = http::parseContentLength(len);
-        if (!length)
+        // Bodies travel with one length here; anything else could hide a request in a body.
+        const std::optional<std::uint64_t> length = head.lengths.length();
+        if (head.transferEncoding || !length)
             return answer(r, 400, {});
         const char *auth = nullptr;
         size_t authSize = 0;
@@ -423,16 +379,18 @@ struct HttpServer::Impl {
             r.dropBody = true;
             return MHD_YES;
         }
-        if (r.conn) {
-            std::lock_guard lock(connMutex);
-            unlist(*r.conn);
-        }
+        if (r.conn)
+            table.accountShown(r.conn);
+        // A stop answers the requests already read, not new ones.
+        if (stopping.load())
+            return answer(r, 200, framedResposta(Refused));
         if (*length > limits.maxBody)
             return answer(r, 413, {});
         r.length = *length;
         if (std::strcmp(method, "POST") != 0 && std::strcmp(method, "GET") != 0)
             return answer(r, 405, {});
-        if (!http::splitPath(url, r.group, r.event))
+        // The library has decoded the path: it must be the one the request line carried.
+        if (!r.plainPath || version != r.pathEnd + 1 || !http::splitPath(url, r.group, r.event))
             return answer(r, 404, {});
         if (!server.load())
             return answer(r, 503, {});
@@ -440,15 +398,8 @@ struct HttpServer::Impl {
         // dropped, and refused once read, so that the client gets the reason and not a reset.
         if (inFlight.load() + r.length > limits.maxInFlight)
             r.dropBody = true;
-        if (r.conn) {
-            const auto perByte =
-                std::chrono::duration<double>(double(r.length) / double(limits.bodyBytesPerSecond));
-            r.conn->deadline =
-                r.length == 0
-                    ? Never
-                    : ticks(Clock::now() + limits.bodyDeadline +
-                            std::chrono::duration_cast<std::chrono::milliseconds>(perByte));
-        }
+        if (r.conn)
+            table.bodyExpected(r.conn, r.length, Clock::now());
         return MHD_YES;
     }
 
@@ -470,78 +421,46 @@ struct HttpServer::Impl {
         r.body.append(data, n);
     }
 
-    // The body is whole: a worker answers it while the connection waits.
-    MHD_Result hand(Request &r)
+    // The body is whole: answered on this I/O thread when its connection is the only one there
+    // (no thread is woken, none waits for one), else by a worker while the connection waits.
+    MHD_Result hand(Request &r, int thread)
     {
-        if (r.conn)
-            r.conn->deadline = Never;
-        MHD_suspend_connection(r.mhd);
-        bool wake = false;
-        {
-            std::lock_guard lock(jobMutex);
-            jobs.push_back(&r);
-            ++queued;
-            // A worker looking takes it; it checks the queue again under the lock before it
-            // sleeps, so the request is never left waiting.
-            wake = spinners == 0;
+        ++handed;
+        if (stopping.load()) {
+            doneHanding();
+            return answer(r, 200, framedResposta(Refused));
         }
-        if (wake)
-            jobReady.notify_one();
+        if (r.conn && !table.startWork(r.conn)) {
+            doneHanding();
+            return MHD_NO;
+        }
+        if (load->answerHere(thread)) {
+            work(r);
+            load->answered(thread);
+            doneHanding();
+            return answer(r, r.status, std::move(r.reply));
+        }
+        MHD_suspend_connection(r.mhd);
+        jobs->push(&r);
         return MHD_YES;
     }
 
-    // The next request for a worker, or null when the workers quit.
-    Request *nextJob()
-    {
-        std::unique_lock lock(jobMutex);
-        bool looked = false;
-        for (;;) {
-            if (!jobs.empty()) {
-                Request *r = jobs.front();
-                jobs.pop_front();
-                --queued;
-                return r;
-            }
-            if (workersQuit)
-                return nullptr;
-            if (!looked && spinners < MaxSpinners) {
-                looked = true;
-                ++spinners;
-                lock.unlock();
-                const auto until = Clock::now() + SpinFor;
-                while (queued.load(std::memory_order_relaxed) == 0 && Clock::now() < until)
-                    std::this_thread::yield();
-                lock.lock();
-                --spinners;
-                continue;
-            }
-            jobReady.wait(lock);
-            looked = false;
-        }
-    }
+    void doneHanding() { --handed; }
 
-    void work()
+    // Answers the request into r.status and r.reply.
+    void work(Request &r)
     {
-        while (Request *r = nextJob()) {
-            int status = 200;
-            const bool largeBody = r->body.size() >= LargeBytes;
-            Allowance allowance(*this);
-            std::string reply;
-            {
-                proto::MemoryAllowance::Scope scope(&allowance);
-                reply = answerEvent(*server.load(), r->group, r->event, r->body, status);
-            }
-            std::string().swap(r->body);
-            inFlight -= allowance.taken;
-            letGo(*r);
-            if (largeBody)
-                proto::WorkPool::shared().giveBackMemory();
-            r->status = status;
-            r->reply = std::move(reply);
-            r->replied.store(true, std::memory_order_release);
-            // From here the request belongs to the library's thread again.
-            MHD_resume_connection(r->mhd);
+        const bool largeBody = r.body.size() >= LargeBytes;
+        Allowance allowance(*this);
+        {
+            proto::MemoryAllowance::Scope scope(&allowance);
+            r.reply = answerEvent(*server.load(), r.group, r.event, r.body, r.status);
         }
+        std::string().swap(r.body);
+        inFlight -= allowance.taken;
+        letGo(r);
+        if (largeBody)
+            proto::WorkPool::shared().giveBackMemory();
     }
 
     MHD_Result answer(Request &r, int status, std::string bytes)
@@ -563,15 +482,13 @@ struct HttpServer::Impl {
         // The answer that ends a connection says so: a client that reuses it would otherwise
         // write its next request into a closed socket.
         bool last = stopping.load() || (status >= 400 && status != 401);
-        if (r.conn && ++r.conn->served >= limits.keepAliveMax)
+        if (r.conn && table.sending(r.conn, Clock::now()) >= limits.keepAliveMax)
             last = true;
         if (last)
             MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
         // Counted while it is sent, even beyond the bound: it is made already.
         inFlight += size;
         r.held += size;
-        if (r.conn)
-            r.conn->deadline = ticks(Clock::now() + limits.writeDeadline);
         const MHD_Result ok = MHD_queue_response(r.mhd, unsigned(status), resp);
         MHD_destroy_response(resp);
         return ok;
@@ -579,79 +496,114 @@ struct HttpServer::Impl {
 
     // --- deadlines and stop --------------------------------------------------------------
 
-    // Closes connections past their deadline; once stopping, also those between requests.
+    // Closes connections past their deadline, and what a stop does not wait for.
     void watch()
     {
-        std::unique_lock lock(stopMutex);
-        while (!stopWanted.wait_for(lock, std::chrono::milliseconds(25),
-                                    [&] { return daemon == nullptr; })) {
-            const std::int64_t now = ticks(Clock::now());
-            const bool stop = stopping.load();
-            std::lock_guard connLock(connMutex);
-            for (Conn *c : conns)
-                if (!c->closing && (now >= c->deadline || (stop && !c->inRequest)))
-                    shut(*c);
-        }
+        std::unique_lock lock(watchMutex);
+        while (!watchEnd.wait_for(lock, std::chrono::milliseconds(25), [&] { return watchQuit; }))
+            table.sweep(sweepMode.load(), Clock::now());
     }
 
     bool run()
     {
         if (listenFd < 0)
             return false;
-        unsigned io = limits.ioThreads > 0
-                          ? unsigned(limits.ioThreads)
-                          : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        const unsigned idleSeconds =
-            unsigned(std::max<std::int64_t>(1, (limits.idleDeadline.count() + 999) / 1000));
-        daemon = MHD_start_daemon(
-            MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr,
-            nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, listenFd,
-            // The limit is kept above (room for the connections being closed); this is the
-            // library's own guard.
-            MHD_OPTION_THREAD_POOL_SIZE, io, MHD_OPTION_CONNECTION_LIMIT,
-            unsigned(limits.maxConnections * 2), MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,
-            MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::max<size_t>(limits.maxHead * 2, 32768),
-            MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-            &onConnection, this, MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, this, MHD_OPTION_END);
-        if (!daemon)
-            return false;
-        for (int i = 0; i < limits.workers; ++i)
-            workers.emplace_back([this] { work(); });
+        const unsigned threads = limits.ioThreads > 0
+                                     ? unsigned(limits.ioThreads)
+                                     : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        jobs = std::make_unique<http::JobQueue>(limits.workers);
+        load = std::make_unique<http::IoLoad>(int(threads));
+        io.resize(threads);
+        for (unsigned i = 0; i < threads; ++i) {
+            IoThread *t = &io[i];
+            t->impl = this;
+            t->index = int(i);
+            // The listening socket stays ours (see Acceptor): the library gets the connections.
+            t->daemon = MHD_start_daemon(
+                MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
+                    MHD_USE_NO_LISTEN_SOCKET,
+                0, nullptr, nullptr, &onRequest, t,
+                // The limit is kept by the table (room for the connections being closed); this
+                // is the library's own guard.
+                MHD_OPTION_CONNECTION_LIMIT, unsigned(limits.connections.maxConnections * 2),
+                MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED,
+                &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,
+                MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
+            if (!t->daemon) {
+                stopDaemons();
+                jobs.reset();
+                return false;
+            }
+        }
         std::thread watchdog([this] { watch(); });
+        acceptor = std::make_unique<http::Acceptor>(
+            listenFd, [this](int fd, const sockaddr *addr, socklen_t size) {
+                const int thread = load->assign();
+                // On failure the library closes the socket.
+                if (MHD_add_connection(io[std::size_t(thread)].daemon, fd, addr, size) != MHD_YES)
+                    load->release(thread);
+            });
         {
             std::unique_lock lock(stopMutex);
             stopWanted.wait(lock, [&] { return stopRequested; });
         }
-        // No new connections; the requests in progress are answered, within the grace.
-        stopping = true;
-        const int fd = MHD_quiesce_daemon(daemon);
+        stopServing();
+        {
+            std::lock_guard lock(watchMutex);
+            watchQuit = true;
+        }
+        watchEnd.notify_all();
+        watchdog.join();
+        return true;
+    }
+
+    // The stop, in the one order that leaves no request suspended without a worker and no
+    // worker joined while a request could still reach it.
+    void stopServing()
+    {
+        // 1. No new connections. The listening socket is closed, or kept for the program that
+        //    takes over (connections wait in the system's queue meanwhile).
         bool keep = false;
         {
             std::lock_guard lock(stopMutex);
             keep = keepListening;
         }
-        if (fd >= 0 && !keep)
-            ::close(fd);
-        listenFd = keep ? fd : -1;
+        acceptor->stop();
+        if (!keep) {
+            ::close(listenFd);
+            listenFd = -1;
+        }
+        // 2. Only requests already read are answered: from here a request whose head or body is
+        //    complete is refused with the reason instead of handed on, every answer closes its
+        //    connection, and connections between requests or still sending one are closed.
+        stopping = true;
+        sweepMode = Sweep::Stopping;
+        table.sweep(Sweep::Stopping, Clock::now());
+        // 3. The requests handed on are answered (the dispatcher ends long queries with the
+        //    reason) and their connections resumed. Nothing can be suspended any more: the
+        //    workers end.
+        while (handed.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        jobs->finish();
+        // 4. The I/O threads write the answers, within the grace; then every connection left
+        //    (a client that reads too slowly) is closed.
         const auto stopBy = Clock::now() + limits.stopGrace;
         while (requestsOpen.load() > 0 && Clock::now() < stopBy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        {
-            std::lock_guard lock(jobMutex);
-            workersQuit = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sweepMode = Sweep::All;
+        table.sweep(Sweep::All, Clock::now());
+        // 5. No connection suspended, none in a worker: the library stops.
+        stopDaemons();
+    }
+
+    void stopDaemons()
+    {
+        for (IoThread &t : io) {
+            if (t.daemon)
+                MHD_stop_daemon(t.daemon);
+            t.daemon = nullptr;
         }
-        jobReady.notify_all();
-        for (auto &t : workers)
-            t.join();
-        workers.clear();
-        MHD_stop_daemon(daemon);
-        {
-            std::lock_guard lock(stopMutex);
-            daemon = nullptr;
-        }
-        stopWanted.notify_all();
-        watchdog.join();
-        return true;
     }
 };
 
@@ -697,7 +649,7 @@ int HttpServer::bind(const std::string &host, int port)
         // A connection is taken once its first bytes are there: one that sends nothing waits
         // in the system's queue, not among the connections served, and a request is read as
         // soon as it is taken, before others can push it out (see makeRoom).
-        const int seconds = int(m->limits.idleDeadline.count() + 999) / 1000;
+        const int seconds = int(m->limits.connections.idle.count() + 999) / 1000;
         if (setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0) {
             ::close(fd);
             fd = -1;

@@ -2,13 +2,16 @@
 // The HTTP side of the server: basic authentication, JSON parameters in, framed replies out.
 // Nothing else in the server knows about HTTP.
 //
-// The HTTP library's few I/O threads read and write every connection; a request reaches the
-// worker threads only once its head and body have arrived whole. A connection that sends
-// slowly, or nothing, costs a socket and a few bytes, never a thread: the head must arrive
-// within a total deadline, the body within one scaled to its length. Connections that have not
-// yet shown the server's account may take only part of the connections, so logged-in clients
-// always find room.
+// The HTTP library's few I/O threads read and write every connection; a request is answered
+// only once its head and body have arrived whole: on its I/O thread when its connection is the
+// only one there (http/ioload.h), else by a worker (http/jobqueue.h). A connection that sends
+// slowly, or nothing, costs a socket and a few bytes, never a thread: each phase of a
+// connection has its deadline (http/connectiontable.h). Connections that have not yet shown
+// the server's account may take only part of the connections, so logged-in clients always
+// find room. The listening socket stays the server's (http/acceptor.h), so that a stop can
+// keep it for the program taking over.
 #include "server/dispatch.h"
+#include "server/http/connectiontable.h"
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -19,27 +22,18 @@ namespace srv {
 struct HttpLimits {
     // Requests served at once (clients run several look-ups in parallel).
     int workers = 64;
-    // From the first byte of a request to the end of its head.
-    std::chrono::milliseconds headDeadline{10000};
-    // A kept-alive connection waiting for its next request (clients reuse theirs for 2 s).
-    std::chrono::milliseconds idleDeadline{5000};
-    // The body: this much, plus the time its length takes at `bodyBytesPerSecond`.
-    std::chrono::milliseconds bodyDeadline{10000};
-    std::size_t bodyBytesPerSecond = std::size_t(1) << 20;
-    std::chrono::milliseconds writeDeadline{60000};
+    // Deadlines, and the share of connections without the server's account.
+    http::ConnectionLimits connections;
     std::size_t maxHead = 16384;
     std::size_t maxBody = std::size_t(256) << 20;
     // Bodies being received and replies being sent, all connections together, counted as they
     // arrive (not as their length announces them).
     std::size_t maxInFlight = std::size_t(768) << 20;
-    std::size_t maxConnections = 900;
-    // Of those, what connections without the server's account may hold at once; beyond it
-    // the oldest of them is closed to make room.
-    std::size_t maxConnectionsWithoutAccount = 675;
     // Threads reading and writing connections (0: one per core, at most 8).
     int ioThreads = 0;
     int keepAliveMax = 100;
-    // How long a stop waits for the requests in progress.
+    // How long a stop waits for the answers of the requests already read to be written, once
+    // they are made.
     std::chrono::milliseconds stopGrace{60000};
 };
 

@@ -2,6 +2,7 @@
 #include "protocol/account.h"
 #include "protocol/jsontext.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace srv::http {
@@ -30,6 +31,29 @@ std::optional<std::uint64_t> parseContentLength(std::string_view text)
         r.ptr != text.data() + text.size())
         return std::nullopt;
     return n;
+}
+
+void ContentLengths::add(std::string_view value)
+{
+    const auto n = parseContentLength(value);
+    if (!n || (m_seen && *n != m_value))
+        m_bad = true;
+    else
+        m_value = *n;
+    m_seen = true;
+}
+
+std::optional<std::uint64_t> ContentLengths::length() const
+{
+    if (m_bad)
+        return std::nullopt;
+    return m_value;
+}
+
+bool isPlainPath(std::string_view raw)
+{
+    return !raw.empty() && std::all_of(raw.begin(), raw.end(),
+                                       [](char c) { return c > ' ' && c < 0x7F && c != '%'; });
 }
 
 bool splitPath(std::string_view path, std::string &group, std::string &event)

@@ -20,6 +20,26 @@ bool isServerAccount(std::string_view authorization);
 // inside, an exponent, a word).
 std::optional<std::uint64_t> parseContentLength(std::string_view text);
 
+// The body's length from every Content-Length of a head. A head whose lengths differ, or
+// one of them malformed, is refused: the HTTP library reads the first, a proxy in front may
+// read another, and the bytes between would pass for a request of their own.
+class ContentLengths {
+public:
+    void add(std::string_view value);
+    // 0 without any; nullopt when they differ or one is malformed.
+    std::optional<std::uint64_t> length() const;
+
+private:
+    bool m_seen = false;
+    bool m_bad = false;
+    std::uint64_t m_value = 0;
+};
+
+// The path as the request line carries it names an event only in plain letters: no escapes
+// ("%2F", "%00"), blanks or control bytes, which the HTTP library would decode into another
+// path than the one sent.
+bool isPlainPath(std::string_view raw);
+
 // "/group/event", two non-empty segments (a query after "?" is ignored); false otherwise.
 bool splitPath(std::string_view path, std::string &group, std::string &event);
 

@@ -21,29 +21,26 @@ struct RawReply {
     std::string body;
 };
 
-// One HTTP/1.1 request on a plain socket, so the test controls every header.
-// `contentLength`: the header's text when it is not to be the body's size.
-RawReply rawRequest(int port, const std::string &method, const std::string &path,
-                    const std::string &authorization, const std::string &body,
-                    const std::string &contentLength = {})
+// Sends `request` as it is on a new connection and reads until the server closes it.
+std::string talk(int port, const std::string &request)
 {
-    RawReply reply;
     int fd = connectTo(port);
     if (fd < 0)
-        return reply;
-    std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    if (!authorization.empty())
-        req += "Authorization: " + authorization + "\r\n";
-    req += "Content-Type: application/json\r\nContent-Length: " +
-           (contentLength.empty() ? std::to_string(body.size()) : contentLength) + "\r\n\r\n" +
-           body;
-    ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+        return {};
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string all;
     char buf[65536];
     ssize_t n;
     while ((n = ::recv(fd, buf, sizeof(buf), 0)) > 0)
         all.append(buf, std::size_t(n));
     ::close(fd);
+    return all;
+}
+
+// The first reply of what a connection received.
+RawReply firstReply(const std::string &all)
+{
+    RawReply reply;
     auto end = all.find("\r\n\r\n");
     if (end == std::string::npos)
         return reply;
@@ -51,6 +48,31 @@ RawReply rawRequest(int port, const std::string &method, const std::string &path
     reply.body = all.substr(end + 4);
     reply.status = std::atoi(reply.head.c_str() + reply.head.find(' ') + 1);
     return reply;
+}
+
+// One HTTP/1.1 request on a plain socket, so the test controls every header.
+// `contentLength`: the header's text when it is not to be the body's size.
+RawReply rawRequest(int port, const std::string &method, const std::string &path,
+                    const std::string &authorization, const std::string &body,
+                    const std::string &contentLength = {})
+{
+    std::string req = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!authorization.empty())
+        req += "Authorization: " + authorization + "\r\n";
+    req += "Content-Type: application/json\r\nContent-Length: " +
+           (contentLength.empty() ? std::to_string(body.size()) : contentLength) + "\r\n\r\n" +
+           body;
+    return firstReply(talk(port, req));
+}
+
+// How many answers of HTTP 200 a connection received (their bodies are framed, never text).
+int answered(const std::string &all)
+{
+    int n = 0;
+    for (auto at = all.find("HTTP/1.1 200"); at != std::string::npos;
+         at = all.find("HTTP/1.1 200", at + 1))
+        ++n;
+    return n;
 }
 
 Dataset oneRowUser(const std::string &name)
@@ -89,6 +111,10 @@ private slots:
     void contentLengthIsCheckedAtOnce();
     void largeHeadsAreRefused_data();
     void largeHeadsAreRefused();
+    void bodyLengthsMustAgree_data();
+    void bodyLengthsMustAgree();
+    void onlyPlainPathsNameEvents_data();
+    void onlyPlainPathsNameEvents();
     void slowConnectionsDoNotStarveCalls();
     void dataSurvivesAKill();
     void stopsGracefullyOnSignals_data();
@@ -313,6 +339,67 @@ void TestHttp::largeHeadsAreRefused()
     QCOMPARE(r.status, 431);
 }
 
+// A head whose body lengths disagree (or come with chunks) is refused and its connection
+// closed: a request hidden in the body, which the HTTP library or a proxy would take for the
+// next one, is never run. Equal lengths are one length.
+void TestHttp::bodyLengthsMustAgree_data()
+{
+    QTest::addColumn<QString>("lengths"); // header lines; % is the body's size
+    QTest::addColumn<int>("status");
+    QTest::newRow("short one first") << "Content-Length: 3\r\nContent-Length: %\r\n" << 400;
+    QTest::newRow("short one last") << "Content-Length: %\r\nContent-Length: 3\r\n" << 400;
+    QTest::newRow("a list") << "Content-Length: %, %\r\n" << 400;
+    QTest::newRow("a malformed second") << "Content-Length: %\r\nContent-Length: x\r\n" << 400;
+    QTest::newRow("length, then chunks") << "Content-Length: %\r\nTransfer-Encoding: chunked\r\n"
+                                         << 400;
+    QTest::newRow("chunks, then length") << "Transfer-Encoding: chunked\r\nContent-Length: %\r\n"
+                                         << 400;
+    QTest::newRow("the same length twice") << "Content-Length: %\r\nContent-Length: %\r\n" << 200;
+}
+
+void TestHttp::bodyLengthsMustAgree()
+{
+    QFETCH(QString, lengths);
+    QFETCH(int, status);
+    const std::string login = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
+    const std::string hidden = "POST " + path(GroupUsuarios, EvValidaUsuario) +
+                               " HTTP/1.1\r\nAuthorization: " + GoodAccount +
+                               "\r\nContent-Length: " + std::to_string(login.size()) + "\r\n\r\n" +
+                               login;
+    const std::string head = lengths.replace("%", QString::number(hidden.size())).toStdString();
+    const std::string all =
+        talk(m_server->port(), "POST " + path(GroupUsuarios, EvValidaUsuario) +
+                                   " HTTP/1.1\r\nAuthorization: " + GoodAccount + "\r\n" + head +
+                                   "\r\n" + hidden);
+    QCOMPARE(firstReply(all).status, status);
+    // Closed after it (the read ended), and the hidden login never answered.
+    QCOMPARE(answered(all), status == 200 ? 1 : 0);
+}
+
+// The event is named by the path as the request line carries it; the HTTP library's decoding
+// of escapes and its cut at a NUL byte name no event.
+void TestHttp::onlyPlainPathsNameEvents_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("status");
+    const QByteArray group = QByteArray("/") + GroupUsuarios.data();
+    QTest::newRow("as sent") << group + "/ValidaUsuario" << 200;
+    QTest::newRow("escaped slash") << group + "%2FValidaUsuario" << 404;
+    QTest::newRow("escaped letter") << group + "/%56alidaUsuario" << 404;
+    QTest::newRow("escaped NUL, then bytes") << group + "/ValidaUsuario%00x" << 404;
+    QTest::newRow("NUL, then bytes") << group + "/ValidaUsuario" + QByteArray(1, '\0') + "x" << 404;
+    QTest::newRow("a blank, then bytes") << group + "/ValidaUsuario x" << 404;
+}
+
+void TestHttp::onlyPlainPathsNameEvents()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(int, status);
+    RawReply r = rawRequest(m_server->port(), "POST", path.toStdString(), GoodAccount,
+                            R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
+    QCOMPARE(r.status, status);
+}
+
 // Connections that send a byte and then nothing hold no worker: a call still gets through.
 void TestHttp::slowConnectionsDoNotStarveCalls()
 {
@@ -333,9 +420,9 @@ void TestHttp::slowConnectionsDoNotStarveCalls()
 
 namespace {
 
-// Sends "Consulta" of `filtro` on code 99 with its head read first ("100 Continue": from then
-// on the request is in progress), stops the program with `signal` meanwhile and reads the
-// answer. `exitCode` gets the program's exit code (-1: it did not exit within `waitMs`).
+// Sends "Consulta" of `filtro` on code 99 (its head read first, "100 Continue"), stops the
+// program with `signal` once the request has been read and reads the answer. `exitCode` gets the
+// program's exit code (-1: it did not exit within `waitMs`).
 Params consultaDuringStop(ServerProcess &server, int signal, const std::string &filtro,
                           int &exitCode, int waitMs = 60000)
 {
@@ -360,8 +447,11 @@ Params consultaDuringStop(ServerProcess &server, int signal, const std::string &
         ::close(fd);
         return {};
     }
-    std::thread stopping([&] { exitCode = server.stop(signal, waitMs); });
     ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
+    // A stop answers the requests already read and closes those still arriving: the server is
+    // given a moment to read this one (a short call may even be answered before the stop).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread stopping([&] { exitCode = server.stop(signal, waitMs); });
     got.clear();
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
         got.append(buf, std::size_t(n));

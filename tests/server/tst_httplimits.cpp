@@ -71,6 +71,18 @@ bool headRead(int fd)
     return got.rfind("HTTP/1.1 100", 0) == 0;
 }
 
+// What the server sends until it closes the connection; closes `fd`.
+std::string readToEnd(int fd)
+{
+    std::string all;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+        all.append(buf, std::size_t(n));
+    ::close(fd);
+    return all;
+}
+
 // The answer to one event, called through the client library.
 std::string resposta(int port, std::string_view group, std::string_view event, const Params &in)
 {
@@ -95,6 +107,10 @@ class TestHttpLimits : public QObject {
 private slots:
     void slowSendersAreClosed_data();
     void slowSendersAreClosed();
+    void pausesWithinTheDeadlinesAreWaitedFor_data();
+    void pausesWithinTheDeadlinesAreWaitedFor();
+    void answersAreCutOnlyWhenTheyStopMoving_data();
+    void answersAreCutOnlyWhenTheyStopMoving();
     void bodiesBeyondWhatIsInFlightAreRefused();
     void announcedLengthsHoldNoMemory();
     void connectionsWithoutAccountLeaveRoom();
@@ -116,8 +132,8 @@ void TestHttpLimits::slowSendersAreClosed()
 {
     QFETCH(QString, start);
     srv::HttpLimits limits;
-    limits.headDeadline = std::chrono::milliseconds(300);
-    limits.bodyDeadline = std::chrono::milliseconds(300);
+    limits.connections.head = std::chrono::milliseconds(300);
+    limits.connections.body = std::chrono::milliseconds(300);
     Running server(limits);
     int fd = connectTo(server.port());
     QVERIFY(fd >= 0);
@@ -135,6 +151,114 @@ void TestHttpLimits::slowSendersAreClosed()
     QVERIFY(closed);
 }
 
+// A pause longer than the wait between requests, inside a head or a body, is within their own
+// deadlines: the request is answered (deadlines scaled down: 1 s between requests, 4 s for
+// the head and the body, a pause of 2 s).
+void TestHttpLimits::pausesWithinTheDeadlinesAreWaitedFor_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const std::string body = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
+    const std::string line = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n";
+    const std::string head =
+        line + "Authorization: " + GoodAccount +
+        "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    QTest::newRow("head") << QString::fromStdString(line)
+                          << QString::fromStdString(head.substr(line.size()) + body);
+    QTest::newRow("body") << QString::fromStdString(head + body.substr(0, 5))
+                          << QString::fromStdString(body.substr(5));
+}
+
+void TestHttpLimits::pausesWithinTheDeadlinesAreWaitedFor()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    srv::HttpLimits limits;
+    limits.connections.idle = std::chrono::milliseconds(1000);
+    limits.connections.head = std::chrono::milliseconds(4000);
+    limits.connections.body = std::chrono::milliseconds(4000);
+    Running server(limits);
+    int fd = connectTo(server.port());
+    QVERIFY(fd >= 0);
+    const std::string first = before.toStdString(), rest = after.toStdString();
+    ::send(fd, first.data(), first.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+    const std::string all = readToEnd(fd);
+    QVERIFY2(all.rfind("HTTP/1.1 200", 0) == 0, all.c_str());
+    QVERIFY(unframeReply(all.substr(all.find("\r\n\r\n") + 4)).find("\"1\"") != std::string::npos);
+}
+
+// A large answer read slowly is sent whole however long it takes, as long as it keeps
+// moving; one that stops being read for longer than the stall is cut (stall here 1 s).
+void TestHttpLimits::answersAreCutOnlyWhenTheyStopMoving_data()
+{
+    QTest::addColumn<int>("pauseMs"); // after the first bytes
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("read steadily") << 0 << true;
+    QTest::newRow("reading stops") << 3000 << false;
+}
+
+void TestHttpLimits::answersAreCutOnlyWhenTheyStopMoving()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(bool, whole);
+    srv::HttpLimits limits;
+    limits.connections.writeStall = std::chrono::milliseconds(1000);
+    Running server(limits);
+    // 800,000 rows of numbers that compress poorly: about 9 MB of answer, beyond what the
+    // sockets' buffers hold.
+    const std::string body = R"({"Flag":99,"Usuario":"ADMIN","Filtro":"with recursive c(x) as )"
+                             R"((select 1 union all select x + 1 from c where x < 800000) )"
+                             R"(select (x * 2654435761) % 4294967291 as a, )"
+                             R"((x * x * 40503) % 1000000007 as b from c"})";
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    // A small window: the answer waits on the server's side, not in this socket.
+    const int window = 65536;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<unsigned short>(server.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const std::string request = "POST /TDM.DWServerEventsTAB_GERAL/Consulta HTTP/1.1\r\n"
+                                "Authorization: " +
+                                GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                "\r\n\r\n" + body;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    timeval limit{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string got;
+    std::vector<char> buf(65536);
+    std::size_t total = std::string::npos;
+    bool paused = false;
+    // 256 KB every 100 ms: several times the stall in all, never a stall.
+    for (std::size_t tick = 0; total == std::string::npos || got.size() < total;) {
+        const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+        if (n <= 0)
+            break;
+        got.append(buf.data(), std::size_t(n));
+        const auto headEnd = got.find("\r\n\r\n");
+        if (total == std::string::npos && headEnd != std::string::npos) {
+            const auto at = got.find("Content-Length: ");
+            QVERIFY2(at < headEnd, got.substr(0, headEnd).c_str());
+            total = headEnd + 4 + std::stoul(got.substr(at + 16));
+        }
+        if (!paused && pauseMs > 0) {
+            paused = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        if ((tick += std::size_t(n)) >= 262144) {
+            tick = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ::close(fd);
+    QVERIFY(total != std::string::npos);
+    QVERIFY2(total > (std::size_t(8) << 20), qPrintable(QString::number(total)));
+    QCOMPARE(got.size() == total, whole);
+}
+
 // What the server holds at once is bounded: a body that would exceed it is refused before it
 // is read, with a reason the client shows, and the server keeps answering.
 void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
@@ -149,12 +273,7 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
                           GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
                           "\r\nConnection: close\r\n\r\n" + body;
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
-        std::string all;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
-            all.append(buf, std::size_t(n));
-        ::close(fd);
+        const std::string all = readToEnd(fd);
         auto end = all.find("\r\n\r\n");
         return end == std::string::npos ? std::string() : unframeReply(all.substr(end + 4));
     };
@@ -190,8 +309,8 @@ void TestHttpLimits::announcedLengthsHoldNoMemory()
 void TestHttpLimits::connectionsWithoutAccountLeaveRoom()
 {
     srv::HttpLimits limits;
-    limits.maxConnections = 200;
-    limits.maxConnectionsWithoutAccount = 150;
+    limits.connections.maxConnections = 200;
+    limits.connections.maxWithoutAccount = 150;
     Running server(limits);
     constexpr std::size_t Sockets = 300;
     auto another = [&] {

@@ -1,0 +1,54 @@
+#pragma once
+// The worker threads and the requests waiting for them. Nothing here knows about HTTP: the
+// server hands it jobs, the tests count what runs.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace srv::http {
+
+class Job {
+public:
+    virtual void run() = 0;
+
+protected:
+    ~Job() = default;
+};
+
+class JobQueue {
+public:
+    // Under load the next job comes within moments: `spinners` workers at most keep looking
+    // for it for `spinTime` before they sleep, and a job handed to them wakes no thread.
+    explicit JobQueue(int workers, int spinners = 2,
+                      std::chrono::microseconds spinTime = std::chrono::microseconds(50));
+    ~JobQueue();
+    JobQueue(const JobQueue &) = delete;
+    JobQueue &operator=(const JobQueue &) = delete;
+
+    // Any thread. A job waits only while every worker has one: a worker that is free is
+    // looking for it or is woken.
+    void push(Job *job);
+    // Runs the jobs queued, then ends the workers and joins them; push() must not follow.
+    void finish();
+
+private:
+    Job *next();
+    void work();
+
+    const int m_spinners;
+    const std::chrono::microseconds m_spinTime;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<Job *> m_jobs;
+    bool m_quit = false;
+    int m_spinning = 0; // workers looking without the lock
+    std::atomic<std::size_t> m_queued{0};
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace srv::http
