@@ -187,7 +187,8 @@ bool ConnectionTable::due(Conn &c, Sweep how, Clock::time_point now)
     const Phase phase = c.phase;
     if (how == Sweep::All ||
         (how == Sweep::Stopping &&
-         (phase == Phase::Waiting || phase == Phase::Head || phase == Phase::Body)))
+         (phase == Phase::Waiting || phase == Phase::Head || phase == Phase::Body)) ||
+        (how == Sweep::HandingOver && phase == Phase::Waiting))
         return true;
     if (phase != Phase::Sending)
         return now >= c.deadline;

@@ -46,7 +46,10 @@ public:
     enum class Sweep {
         Deadlines, // what is past its deadline
         Stopping,  // that, and every connection without a request already read
-        All,       // every connection
+        // That, and every connection between requests: the requests arriving are still
+        // served, for a program taking the listening socket over.
+        HandingOver,
+        All, // every connection
     };
     // What the table does to a socket.
     struct Socket {

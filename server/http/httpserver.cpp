@@ -162,6 +162,7 @@ struct HttpServer::Impl {
     bool keepListening = false; // under stopMutex
     // Once set, no request is handed to the workers any more (see stopServing).
     std::atomic<bool> stopping{false};
+    std::atomic<bool> handingOver{false}; // the stop keeps the listening socket for a successor
     // Requests from their request line until the library is done with them.
     std::atomic<int> requestsOpen{0};
     // Requests being answered, from hand() until the worker resumed their connection.
@@ -381,8 +382,9 @@ struct HttpServer::Impl {
         }
         if (r.conn)
             table.accountShown(r.conn);
-        // A stop answers the requests already read, not new ones.
-        if (stopping.load())
+        // A stop answers the requests already read, not new ones; a hand-over serves those that
+        // arrive on connections it has accepted, so that no call fails.
+        if (stopping.load() && !handingOver.load())
             return answer(r, 200, framedResposta(Refused));
         if (*length > limits.maxBody)
             return answer(r, 413, {});
@@ -426,13 +428,19 @@ struct HttpServer::Impl {
     MHD_Result hand(Request &r, int thread)
     {
         ++handed;
-        if (stopping.load()) {
+        if (stopping.load() && !handingOver.load()) {
             doneHanding();
             return answer(r, 200, framedResposta(Refused));
         }
         if (r.conn && !table.startWork(r.conn)) {
             doneHanding();
             return MHD_NO;
+        }
+        // Once stopping, the workers may be gone: a request of a hand-over is answered here.
+        if (stopping.load()) {
+            work(r);
+            doneHanding();
+            return answer(r, r.status, std::move(r.reply));
         }
         if (load->answerHere(thread)) {
             work(r);
@@ -577,9 +585,14 @@ struct HttpServer::Impl {
         // 2. Only requests already read are answered: from here a request whose head or body is
         //    complete is refused with the reason instead of handed on, every answer closes its
         //    connection, and connections between requests or still sending one are closed.
+        //    A hand-over closes only connections between requests (a client sends again on a
+        //    new connection a request its kept one lost unread) and answers the others'
+        //    requests on the I/O threads, so that no call fails while the successor starts.
+        handingOver = keep;
         stopping = true;
-        sweepMode = Sweep::Stopping;
-        table.sweep(Sweep::Stopping, Clock::now());
+        const Sweep sweep = keep ? Sweep::HandingOver : Sweep::Stopping;
+        sweepMode = sweep;
+        table.sweep(sweep, Clock::now());
         // 3. The requests handed on are answered (the dispatcher ends long queries with the
         //    reason) and their connections resumed. Nothing can be suspended any more: the
         //    workers end.

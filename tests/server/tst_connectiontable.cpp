@@ -146,6 +146,7 @@ void TestConnectionTable::answersOfUnknownProgressHaveTheStall()
 
 // A stop waits for the requests already read (being answered, or their answers being sent)
 // and closes the others at once: between requests, or with their head or body still coming.
+// A hand-over to a successor program waits for every request under way.
 void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor_data()
 {
     QTest::addColumn<Sweep>("sweep");
@@ -160,6 +161,10 @@ void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor_data()
         QTest::addRow("%s, being answered", name) << sweep << Phase::Working << all;
         QTest::addRow("%s, answer being sent", name) << sweep << Phase::Sending << all;
     }
+    // A hand-over closes only connections between requests: the others' requests are served.
+    for (Phase busy : {Phase::Head, Phase::Body, Phase::Working, Phase::Sending})
+        QTest::addRow("handing over, phase %d", int(busy)) << Sweep::HandingOver << busy << false;
+    QTest::newRow("handing over, between requests") << Sweep::HandingOver << Phase::Waiting << true;
 }
 
 void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor()

@@ -386,8 +386,10 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
     newConnections.stop();
     keptConnection.stop();
 
-    QCOMPARE(newConnections.failures(), QStringList());
-    QCOMPARE(keptConnection.failures(), QStringList());
+    QVERIFY2(newConnections.failures().isEmpty(),
+             qPrintable(newConnections.failures().join(" | ")));
+    QVERIFY2(keptConnection.failures().isEmpty(),
+             qPrintable(keptConnection.failures().join(" | ")));
     QCOMPARE(newConnections.portFoundFree(), 0);
     reportTimings("new connection per call", newConnections, asked);
     reportTimings("kept connection", keptConnection, asked);
