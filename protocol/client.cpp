@@ -1,7 +1,7 @@
 #include "protocol/client.h"
 #include "protocol/account.h"
 #include "protocol/jsontext.h"
-#include "protocol/receivedbytes.h"
+#include "protocol/tcpcounters.h"
 
 #include <fcntl.h>
 #include <httplib.h>

@@ -1,9 +1,8 @@
 #include "server/http/connectiontable.h"
+#include "protocol/tcpcounters.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace srv::http {
@@ -26,31 +25,10 @@ public:
     std::list<Conn *>::iterator pos;
 };
 
-namespace {
-
-// The system's TCP_INFO goes on past the C library's struct: the bytes the other side has
-// acknowledged follow two pacing rates.
-struct TcpInfo {
-    tcp_info known;
-    std::uint64_t pacingRate;
-    std::uint64_t maxPacingRate;
-    std::uint64_t bytesAcked;
-};
-static_assert(offsetof(TcpInfo, bytesAcked) == 120, "the system's layout of TCP_INFO");
-
-} // namespace
-
 ConnectionTable::Socket ConnectionTable::systemSocket()
 {
     return {[](int fd) { ::shutdown(fd, SHUT_RDWR); },
-            [](int fd) -> std::optional<std::uint64_t> {
-                TcpInfo info{};
-                socklen_t size = sizeof info;
-                if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-                    size < offsetof(TcpInfo, bytesAcked) + sizeof info.bytesAcked)
-                    return std::nullopt;
-                return info.bytesAcked;
-            }};
+            [](int fd) { return proto::acknowledgedBytes(fd); }};
 }
 
 ConnectionTable::ConnectionTable(ConnectionLimits limits, Socket socket)

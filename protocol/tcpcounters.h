@@ -1,5 +1,5 @@
 #pragma once
-// How many bytes a TCP connection has received, as the system counts them.
+// What the system counts of a TCP connection's bytes.
 #include <cstdint>
 #include <optional>
 
@@ -8,5 +8,7 @@ namespace proto {
 // The bytes received so far on the TCP socket `fd`, the peer's end of the stream (FIN)
 // counted as one; none when the system cannot tell.
 std::optional<std::uint64_t> receivedBytes(int fd);
+// The bytes sent on `fd` that the peer has acknowledged; none when the system cannot tell.
+std::optional<std::uint64_t> acknowledgedBytes(int fd);
 
 } // namespace proto
