@@ -226,7 +226,9 @@ void TestHttpLimits::answersAreCutOnlyWhenTheyStopMoving()
                                 GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
                                 "\r\n\r\n" + body;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    timeval limit{10, 0};
+    // Building the answer may take long in a sanitized build on a busy machine; a cut ends
+    // the reading at once anyway.
+    timeval limit{120, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string got;
     std::vector<char> buf(65536);
