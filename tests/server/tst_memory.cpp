@@ -161,6 +161,8 @@ private slots:
     void onlyQueriesRunAgain_data();
     void onlyQueriesRunAgain();
     void largeAnswersAtOnceAreAllAnswered();
+    void replyTextIsCountedBeforeItIsWritten_data();
+    void replyTextIsCountedBeforeItIsWritten();
 };
 
 void TestMemory::largeAnswersGiveMemoryBack()
@@ -316,6 +318,72 @@ void TestMemory::largeAnswersAtOnceAreAllAnswered()
     for (auto &t : calls)
         t.join();
     QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
+}
+
+void TestMemory::replyTextIsCountedBeforeItIsWritten_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("textBytes");
+    QTest::addColumn<char>("fill");
+    // Texts of about 48 MB.
+    QTest::newRow("written on one thread") << 500 << 100000 << 'x';
+    QTest::newRow("written on several threads") << 10000 << 5000 << 'x';
+    // Escaped twice (inside "Tabela"), a quote takes four times what the rows hold.
+    QTest::newRow("texts to escape") << 10000 << 1250 << '"';
+}
+
+// A reply's text is counted before it is written: one that does not fit is refused before the
+// memory is spent, and one that fits never holds more than it counted.
+void TestMemory::replyTextIsCountedBeforeItIsWritten()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' allocators keep freed memory on purpose");
+#endif
+    QFETCH(int, rows);
+    QFETCH(int, textBytes);
+    QFETCH(char, fill);
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("N", FieldType::Integer);
+    ds.addField("Texto", FieldType::String, textBytes);
+    for (int i = 0; i < rows; ++i)
+        ds.rows.push_back({std::int64_t(i), std::string(std::size_t(textBytes), fill)});
+    const std::string expected = encodeQueryReply(ds, {});
+    const std::size_t textMb = expected.size() >> 20;
+    const qint64 pid = QCoreApplication::applicationPid();
+    // From here the peak resident size counts again from the size now.
+    auto restartPeak = [] {
+        QFile f("/proc/self/clear_refs");
+        return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    };
+
+    Dataset copy = ds;
+    BoundedAllowance small(std::size_t(16) << 20);
+    long before = statusMb(pid, "VmRSS");
+    QVERIFY(restartPeak());
+    {
+        MemoryAllowance::Scope scope(&small);
+        QVERIFY_THROWS_EXCEPTION(MemoryExhausted, frameQueryReply(std::move(copy)));
+    }
+    long grown = statusMb(pid, "VmHWM") - before;
+    QVERIFY2(std::size_t(grown) < textMb / 4,
+             qPrintable(QString("grew by %1 MB for a text of %2 MB").arg(grown).arg(textMb)));
+
+    copy = ds;
+    BoundedAllowance ample(std::size_t(2) << 30);
+    std::string frame;
+    before = statusMb(pid, "VmRSS");
+    QVERIFY(restartPeak());
+    {
+        MemoryAllowance::Scope scope(&ample);
+        frame = frameQueryReply(std::move(copy));
+    }
+    grown = statusMb(pid, "VmHWM") - before;
+    // Beside what it counted: rows written a few at a time, and the allocator's own.
+    const long counted = long(ample.peak() >> 20);
+    QVERIFY2(grown <= counted + 8,
+             qPrintable(QString("grew by %1 MB, counted %2 MB").arg(grown).arg(counted)));
+    QVERIFY(unframeReply(frame) == expected);
 }
 
 KTEST_GUILESS_MAIN(TestMemory)
