@@ -161,6 +161,7 @@ private slots:
     void onlyQueriesRunAgain_data();
     void onlyQueriesRunAgain();
     void largeAnswersAtOnceAreAllAnswered();
+    void largeAnswersAtOnceThroughTheServerAreAllAnswered();
     void replyTextIsCountedBeforeItIsWritten_data();
     void replyTextIsCountedBeforeItIsWritten();
 };
@@ -312,6 +313,38 @@ void TestMemory::largeAnswersAtOnceAreAllAnswered()
         calls.emplace_back([&] {
             BoundedAllowance a(bound, &shared);
             const QString r = framedResposta(ts, EvConsulta, select, a);
+            std::lock_guard lock(mutex);
+            answers << r;
+        });
+    for (auto &t : calls)
+        t.join();
+    QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
+}
+
+// The same through the server program, on connections of their own, with answers that
+// together hold more than its bound.
+void TestMemory::largeAnswersAtOnceThroughTheServerAreAllAnswered()
+{
+    ServerProcess sp;
+    VERIFY_RUNNING(sp);
+    // About 114 MB of text each, and several hundred MB held while it is made.
+    const Params select = sql("with recursive c(x) as (select 1 union all select x + 1 from c"
+                              " where x < 1000000) select x, 'MATERIAL DE CONSUMO MATERIAL DE"
+                              " CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE"
+                              " CONSUMO ' || x from c");
+    QStringList answers;
+    std::mutex mutex;
+    std::vector<std::thread> calls;
+    for (int i = 0; i < 3; ++i)
+        calls.emplace_back([&] {
+            QString r;
+            try {
+                Client client(sp.clientConfig());
+                r = QString::fromStdString(
+                    client.call(GroupGeral, EvConsulta, select).at("Resposta").toString());
+            } catch (const std::exception &e) {
+                r = e.what();
+            }
             std::lock_guard lock(mutex);
             answers << r;
         });
