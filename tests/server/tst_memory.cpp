@@ -127,6 +127,31 @@ QString framedResposta(TestServer &ts, std::string_view event, const Params &in,
     return QString::fromStdString(out.at("Resposta").toString());
 }
 
+// The most `in` holds at once, asked alone.
+std::size_t heldAlone(TestServer &ts, const Params &in)
+{
+    BoundedAllowance unbounded(SIZE_MAX);
+    const QString resposta = framedResposta(ts, EvConsulta, in, unbounded);
+    return resposta.isEmpty() ? unbounded.peak() : 0;
+}
+
+// The answers of `count` calls made at once, each on a thread of its own.
+QStringList atOnce(int count, const std::function<QString()> &call)
+{
+    QStringList answers;
+    std::mutex mutex;
+    std::vector<std::thread> calls;
+    for (int i = 0; i < count; ++i)
+        calls.emplace_back([&] {
+            const QString r = call();
+            std::lock_guard lock(mutex);
+            answers << r;
+        });
+    for (auto &t : calls)
+        t.join();
+    return answers;
+}
+
 Params sql(const std::string &select)
 {
     return {{"Flag", FlagSQL}, {"Filtro", select}, {"Usuario", "ADMIN"}};
@@ -250,12 +275,8 @@ void TestMemory::onlyQueriesRunAgain()
     QFETCH(bool, answered);
     TestServer ts;
     const Params select = sql(numbers(200000));
-    std::size_t alone = 0;
-    {
-        BoundedAllowance unbounded(SIZE_MAX);
-        QCOMPARE(framedResposta(ts, EvConsulta, select, unbounded), QString());
-        alone = unbounded.peak();
-    }
+    const std::size_t alone = heldAlone(ts, select);
+    QVERIFY(alone > 0);
     // A save whose rows take about half as much again as the query, alone.
     Params grava = gravaGrupos(1000);
     {
@@ -298,26 +319,14 @@ void TestMemory::largeAnswersAtOnceAreAllAnswered()
 {
     TestServer ts;
     const Params select = sql(numbers(1000000));
-    std::size_t alone = 0;
-    {
-        BoundedAllowance unbounded(SIZE_MAX);
-        QCOMPARE(framedResposta(ts, EvConsulta, select, unbounded), QString());
-        alone = unbounded.peak();
-    }
+    const std::size_t alone = heldAlone(ts, select);
+    QVERIFY(alone > 0);
     std::atomic<std::size_t> shared{0};
     const std::size_t bound = alone * 5 / 2;
-    QStringList answers;
-    std::mutex mutex;
-    std::vector<std::thread> calls;
-    for (int i = 0; i < 3; ++i)
-        calls.emplace_back([&] {
-            BoundedAllowance a(bound, &shared);
-            const QString r = framedResposta(ts, EvConsulta, select, a);
-            std::lock_guard lock(mutex);
-            answers << r;
-        });
-    for (auto &t : calls)
-        t.join();
+    const QStringList answers = atOnce(3, [&] {
+        BoundedAllowance a(bound, &shared);
+        return framedResposta(ts, EvConsulta, select, a);
+    });
     QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
 }
 
@@ -332,24 +341,15 @@ void TestMemory::largeAnswersAtOnceThroughTheServerAreAllAnswered()
                               " where x < 1000000) select x, 'MATERIAL DE CONSUMO MATERIAL DE"
                               " CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE"
                               " CONSUMO ' || x from c");
-    QStringList answers;
-    std::mutex mutex;
-    std::vector<std::thread> calls;
-    for (int i = 0; i < 3; ++i)
-        calls.emplace_back([&] {
-            QString r;
-            try {
-                Client client(sp.clientConfig());
-                r = QString::fromStdString(
-                    client.call(GroupGeral, EvConsulta, select).at("Resposta").toString());
-            } catch (const std::exception &e) {
-                r = e.what();
-            }
-            std::lock_guard lock(mutex);
-            answers << r;
-        });
-    for (auto &t : calls)
-        t.join();
+    const QStringList answers = atOnce(3, [&] {
+        try {
+            Client client(sp.clientConfig());
+            return QString::fromStdString(
+                client.call(GroupGeral, EvConsulta, select).at("Resposta").toString());
+        } catch (const std::exception &e) {
+            return QString(e.what());
+        }
+    });
     QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
 }
 
