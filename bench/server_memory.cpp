@@ -1,12 +1,15 @@
 // Memory of the server program under large code-99 answers and large requests, several at
 // once: its peak resident size while they run and what it keeps once they are done. Also
 // what slow bodies that announce the largest length hold, whether calls go on meanwhile, and
-// what a code-99 sort of large texts holds against the size of what it sorts.
+// what a code-99 sort of large texts holds against the size of what it sorts. Large answers
+// asked at once are set against the server's bound on what requests hold and against one such
+// answer alone: how many were answered, the peak, and how long they took.
 // Usage: bench_server_memory [server program] [part of a phase's name: only those run]
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
 #include "protocol/events.h"
 #include "protocol/tablecodes.h"
+#include "server/http/httpserver.h"
 #include "server/http/request.h"
 #include "tests/server/rawsocket.h"
 #include <atomic>
@@ -37,12 +40,26 @@ long residentKb(pid_t pid)
 // Phases whose name holds this run; empty: all.
 std::string only;
 
+// What requests may hold at once in the server, in MB.
+const double boundMb = double(srv::HttpLimits{}.maxInFlight >> 20);
+
+struct Phase {
+    bool ran = false;
+    int calls = 0;
+    int answered = 0; // calls answered with their table
+    double seconds = 0;
+    long beforeMb = 0;
+    long peakMb = 0;
+    long grownMb() const { return peakMb - beforeMb; }
+};
+
 // Runs `calls` at once while sampling the server's resident size; prints its peak, and the
-// size a second after the last answer. Returns what it grew by at the peak, in MB.
-long phase(const char *what, pid_t pid, int calls, const std::function<std::string()> &call)
+// size a second after the last answer.
+Phase phase(const char *what, pid_t pid, int calls, const std::function<std::string()> &call)
 {
+    Phase figures;
     if (std::string(what).find(only) == std::string::npos)
-        return -1;
+        return figures;
     std::atomic<bool> done{false};
     std::atomic<long> peak{residentKb(pid)};
     std::atomic<long> peakAnon{statusKb(pid, "RssAnon")};
@@ -76,9 +93,30 @@ long phase(const char *what, pid_t pid, int calls, const std::function<std::stri
                 "%6ld MB\n",
                 what, secs, before / 1024, peak.load() / 1024, peakAnon.load() / 1024,
                 residentKb(pid) / 1024);
-    for (const auto &a : answers)
+    for (const auto &a : answers) {
         std::printf("    %s\n", a.substr(0, 110).c_str());
-    return (peak.load() - before) / 1024;
+        figures.answered += a.rfind("respondida", 0) == 0 ? 1 : 0;
+    }
+    figures.ran = true;
+    figures.calls = calls;
+    figures.seconds = secs;
+    figures.beforeMb = before / 1024;
+    figures.peakMb = peak.load() / 1024;
+    return figures;
+}
+
+// Answers asked at once against the bound, and against one of them alone when it ran.
+void compare(const Phase &many, const Phase &one)
+{
+    if (!many.ran)
+        return;
+    std::printf("    %d of %d answered; peak x%.2f of the bound (%.0f MB), grew by x%.2f of it",
+                many.answered, many.calls, double(many.peakMb) / boundMb, boundMb,
+                double(many.grownMb()) / boundMb);
+    if (one.ran && one.grownMb() > 0 && one.seconds > 0)
+        std::printf("; against one alone: grew x%.2f, took x%.2f",
+                    double(many.grownMb()) / double(one.grownMb()), many.seconds / one.seconds);
+    std::printf("\n");
 }
 
 proto::Params sql(const std::string &text)
@@ -147,8 +185,11 @@ int main(int argc, char **argv)
             return "with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
                    std::to_string(n) + ") select x, 'MATERIAL DE CONSUMO ' || x";
         };
-        phase("4 x 1,200,000 rows (answered)", pid, 4,
-              [&] { return run(rows(1200000) + " from c"); });
+        const Phase oneOfRows =
+            phase("1 x 1,200,000 rows", pid, 1, [&] { return run(rows(1200000) + " from c"); });
+        compare(phase("4 x 1,200,000 rows (answered)", pid, 4,
+                      [&] { return run(rows(1200000) + " from c"); }),
+                oneOfRows);
         phase("4 x 2,000,000 rows, 3 columns (too large)", pid, 4,
               [&] { return run(rows(2000000) + ", x * 1.5 from c"); });
         // Three bodies that announce 256 MiB and send a byte, then a login beside them.
@@ -202,17 +243,19 @@ int main(int argc, char **argv)
                        "1000000) select x, 'MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE "
                        "CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO ' || x from c");
         };
-        phase("1 x ~114 MB answer", pid, 1, answer114);
-        phase("3 x ~114 MB answer", pid, 3, answer114);
+        const Phase one114 = phase("1 x ~114 MB answer", pid, 1, answer114);
+        compare(phase("3 x ~114 MB answer", pid, 3, answer114), one114);
         // A tiny result of a sort over 1.5 GB of texts: what the sort holds, against that.
         const std::string sort = std::string("select n from ") + kTextsTable + " order by v";
         const double sorted = double(kSortedRows * kTextBytes >> 20);
         for (int calls : {1, 2}) {
             const std::string what = std::to_string(calls) + " x order by over 1,500 texts of 1 MB";
-            const long grown = phase(what.c_str(), pid, calls, [&] { return run(sort); });
-            if (grown >= 0)
-                std::printf("    grew by %ld MB at the peak: x%.3f of the %.0f MB sorted\n", grown,
-                            double(grown) / sorted, sorted);
+            const Phase p = phase(what.c_str(), pid, calls, [&] { return run(sort); });
+            if (p.ran)
+                std::printf("    grew by %ld MB at the peak: x%.3f of the %.0f MB sorted; peak "
+                            "x%.2f of the bound\n",
+                            p.grownMb(), double(p.grownMb()) / sorted, sorted,
+                            double(p.peakMb) / boundMb);
         }
         // Texts longer than the runs a sort writes: each is a run of its own, and the merge
         // would hold all of them.

@@ -20,6 +20,65 @@ constexpr std::size_t ZlibSlice = std::size_t(1) << 30;
 // Deflate cannot expand data by more than about 1032 to 1: a length claim beyond that is a lie.
 constexpr std::size_t MaxRatio = 1100;
 
+// Gives `s` room for `want` bytes in all. The new buffer is counted before it is made and the
+// old one given back once it is freed; `counted` is what s's buffer is counted as.
+void reserveCounted(std::string &s, std::size_t want, std::size_t &counted)
+{
+    if (want <= s.capacity())
+        return;
+    takeMemory(want);
+    {
+        std::string bigger;
+        bigger.reserve(want);
+        bigger.append(s);
+        s.swap(bigger);
+    }
+    releaseMemory(counted);
+    counted = want;
+}
+
+// A compressor's output, grown as it fills (compressed text is a small part of its input, so
+// room for the worst case would mostly go unused); each buffer is counted before it is made.
+class DeflateOut {
+public:
+    explicit DeflateOut(std::size_t first) : m_first(first) {}
+
+    // Points `zs` at free room.
+    void offer(z_stream &zs)
+    {
+        if (m_out.size() - m_used < 4096) {
+            m_out.resize(m_used);
+            reserveCounted(m_out, std::max(m_used + m_first, m_out.capacity() * 2), m_counted);
+            m_out.resize(m_out.capacity());
+        }
+        m_offered = std::min(m_out.size() - m_used, ZlibSlice);
+        zs.next_out = reinterpret_cast<Bytef *>(m_out.data() + m_used);
+        zs.avail_out = uInt(m_offered);
+    }
+    // After deflate() wrote into what offer() pointed at.
+    void wrote(const z_stream &zs) { m_used += m_offered - zs.avail_out; }
+    std::string release()
+    {
+        m_out.resize(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    std::size_t m_first;
+    std::string m_out;
+    std::size_t m_used = 0;
+    std::size_t m_offered = 0;
+    std::size_t m_counted = 0;
+};
+
+// The room a compressor's output is given first, for `n` bytes of input: all a short reply
+// could take (zlib's bound for any settings), an eighth of a long one (it grows when that is
+// not enough).
+std::size_t firstRoom(std::size_t n)
+{
+    return n < 65536 ? n + n / 8 + n / 64 + 64 : n / 8 + 4096;
+}
+
 struct Inflater {
     z_stream zs{};
     std::string_view in;
@@ -101,29 +160,22 @@ struct alignas(64) Slice {
             failed = true;
             return;
         }
+        struct End {
+            z_stream &zs;
+            ~End() { deflateEnd(&zs); }
+        } end{zs};
         if (!dictionary.empty())
             deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dictionary.data()),
                                  uInt(dictionary.size()));
-        const std::size_t bound = deflateBound(&zs, uLong(head.size() + data.size())) + 64;
-        try {
-            takeMemory(bound);
-        } catch (...) {
-            deflateEnd(&zs);
-            throw;
-        }
-        out.resize(bound);
-        std::size_t used = 0;
+        DeflateOut sink(firstRoom(head.size() + data.size()));
         auto feed = [&](std::string_view in, int flush) {
             zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
             zs.avail_in = uInt(in.size());
             int ret = Z_OK;
             do {
-                if (out.size() - used < 4096)
-                    out.resize(out.size() * 2 + 4096);
-                zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-                zs.avail_out = uInt(out.size() - used);
+                sink.offer(zs);
                 ret = deflate(&zs, flush);
-                used = out.size() - zs.avail_out;
+                sink.wrote(zs);
                 if (ret == Z_STREAM_ERROR) {
                     failed = true;
                     return;
@@ -134,8 +186,7 @@ struct alignas(64) Slice {
         feed(head, Z_NO_FLUSH);
         if (!failed)
             feed(data, last ? Z_FINISH : Z_SYNC_FLUSH);
-        deflateEnd(&zs);
-        out.resize(used);
+        out = sink.release();
     }
 };
 
@@ -188,12 +239,7 @@ private:
 std::string frameSerial(std::string_view header, std::string_view payload)
 {
     z_stream &zs = ThreadDeflater::ready(header.size() + payload.size());
-    std::string out;
-    const std::size_t bound = deflateBound(&zs, uLong(payload.size() + 4)) + 16;
-    takeMemory(bound);
-    out.resize(bound);
-    std::size_t used = 0;
-
+    DeflateOut sink(firstRoom(header.size() + payload.size()));
     auto feed = [&](const unsigned char *data, std::size_t n, bool last) {
         do {
             const std::size_t c = std::min(n, ZlibSlice);
@@ -202,13 +248,9 @@ std::string frameSerial(std::string_view header, std::string_view payload)
             const int flush = last && c == n ? Z_FINISH : Z_NO_FLUSH;
             int ret = Z_OK;
             do {
-                if (out.size() - used < 4096)
-                    out.resize(out.size() * 2 + 4096);
-                const std::size_t room = std::min(out.size() - used, ZlibSlice);
-                zs.next_out = reinterpret_cast<Bytef *>(out.data() + used);
-                zs.avail_out = uInt(room);
+                sink.offer(zs);
                 ret = deflate(&zs, flush);
-                used += room - zs.avail_out;
+                sink.wrote(zs);
                 if (ret == Z_STREAM_ERROR)
                     throw ProtocolError("Falha na compressão da resposta.");
             } while (zs.avail_in > 0 || (flush == Z_FINISH && ret != Z_STREAM_END));
@@ -218,8 +260,7 @@ std::string frameSerial(std::string_view header, std::string_view payload)
     };
     feed(reinterpret_cast<const unsigned char *>(header.data()), header.size(), false);
     feed(reinterpret_cast<const unsigned char *>(payload.data()), payload.size(), true);
-    out.resize(used);
-    return out;
+    return sink.release();
 }
 
 // The zlib stream of slices that have run, in order.
@@ -235,6 +276,7 @@ std::string joinSlices(const std::vector<Slice> &slices)
         total += s.out.size();
         adler = adler32_combine(adler, s.adler, z_off_t(s.head.size() + s.data.size()));
     }
+    takeMemory(total);
     std::string out;
     out.reserve(total);
     out += char(0x78); // deflate, 32 KB window
@@ -282,12 +324,90 @@ std::string lengthHeader(std::size_t n)
     return {char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF), char(n >> 24 & 0xFF)};
 }
 
-} // namespace
-
-std::string frameReply(std::string_view payload)
+// About the text a row takes in the reply (its cells escaped once more inside "Tabela"):
+// exact for texts with nothing to escape, a little more for other values in columns of their
+// own type. Text that turns out longer is given room as it is written.
+std::size_t rowTextEstimate(const std::vector<Value> &row)
 {
-    // The payload was made for this reply.
-    takeMemory(payload.size());
+    constexpr std::size_t Quotes = 4; // \" on each side
+    struct Cell {
+        std::size_t operator()(const Null &) const { return 4; }
+        std::size_t operator()(bool) const { return 5; }
+        std::size_t operator()(std::int64_t i) const
+        {
+            // Quoted too, should its column be a text one.
+            std::size_t n = Quotes + (i < 0 ? 2 : 1);
+            for (auto u = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+                 u >= 10; u /= 10)
+                ++n;
+            return n;
+        }
+        std::size_t operator()(double) const { return 24; }
+        std::size_t operator()(const std::string &t) const { return t.size() + Quotes; }
+        std::size_t operator()(const Date &) const { return 10 + Quotes; }
+        std::size_t operator()(const DateTime &) const { return 23 + Quotes; }
+        std::size_t operator()(const Blob &b) const
+        {
+            return (b.bytes.size() + 2) / 3 * 4 + Quotes;
+        }
+    };
+    std::size_t n = 3; // ",[" and "]"
+    for (const Value &v : row)
+        n += std::visit(Cell{}, v.v) + 1;
+    return n;
+}
+
+// Rows are written this many, or this much text, at a time, each time into room counted first.
+constexpr std::size_t RowsAtOnce = 64;
+constexpr std::size_t TextAtOnce = 65536;
+
+// Writes the text of rows [b, e) of `ds`, estimated at `estimate`, after what `text` holds, and
+// keeps room for `after` more bytes. Each room is counted before it is made (`counted`: what
+// text's buffer is counted as); the rows are freed as they are written.
+void appendRowsCounted(std::string &text, std::size_t &counted, Dataset &ds, std::size_t b,
+                       std::size_t e, std::size_t estimate, std::size_t after)
+{
+    std::string chunk;
+    std::size_t chunkCounted = 0;
+    std::size_t estimated = 0, written = 0; // of the rows written so far
+    for (std::size_t r = b; r < e;) {
+        std::size_t next = r, chunkEstimate = 0;
+        do
+            chunkEstimate += rowTextEstimate(ds.rows[next++]);
+        while (next < e && next - r < RowsAtOnce && chunkEstimate < TextAtOnce);
+        chunk.clear();
+        reserveCounted(chunk, chunkEstimate + chunkEstimate / 8, chunkCounted);
+        json::appendDatasetStringRows(chunk, ds, r, next);
+        if (chunk.capacity() > chunkCounted) { // escaped text outgrew its room as it was written
+            takeMemory(chunk.capacity() - chunkCounted);
+            chunkCounted = chunk.capacity();
+        }
+        estimated += chunkEstimate;
+        written += chunk.size();
+        const std::size_t need = text.size() + chunk.size() + after;
+        if (need > text.capacity()) {
+            // The estimate was short (texts to escape): the rest is taken to turn out as the
+            // rows so far did.
+            const double ratio = double(written) / double(estimated);
+            const auto rest = std::size_t(double(estimate - std::min(estimate, estimated)) * ratio);
+            reserveCounted(text, need + rest + rest / 8, counted);
+        }
+        text += chunk;
+        for (; r < next; ++r)
+            std::vector<Value>().swap(ds.rows[r]);
+    }
+    std::string().swap(chunk);
+    releaseMemory(chunkCounted);
+    // Room left over was never written to.
+    if (counted > text.size() + after) {
+        releaseMemory(counted - text.size() - after);
+        counted = text.size() + after;
+    }
+}
+
+// The frame of a payload already counted.
+std::string frameCounted(std::string_view payload)
+{
     const std::string header = lengthHeader(payload.size());
     const std::size_t parts = partsFor(payload.size(), ParallelFrom);
     if (parts < 2)
@@ -295,39 +415,62 @@ std::string frameReply(std::string_view payload)
     return frameParallel(header, payload, parts);
 }
 
+} // namespace
+
+std::string frameReply(std::string_view payload)
+{
+    // The payload was made for this reply.
+    takeMemory(payload.size());
+    return frameCounted(payload);
+}
+
 std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
 {
     const std::size_t rows = ds.rows.size();
-    const std::size_t parts = partsFor(rows, RowsPerPart);
-    if (parts < 2) {
-        const std::string payload = encodeQueryReply(ds, resposta);
-        ds.rows.clear();
-        return frameReply(payload);
-    }
-    // Each thread writes the text of its rows and frees them; once every text is written (the
-    // length header needs the total), each compresses its own text as one slice.
+    const std::size_t parts = std::max<std::size_t>(1, partsFor(rows, RowsPerPart));
+    auto first = [&](std::size_t i) { return rows * i / parts; };
+    std::string head = "{\"Resposta\":";
+    json::appendString(head, resposta);
+    head += ",\"Tabela\":";
+    json::appendDatasetStringHead(head, ds);
+    std::string tail;
+    json::appendDatasetStringTail(tail);
+    tail += '}';
+    // Room for the whole text is counted before any of it is written; each thread then writes
+    // the text of its rows into its room and frees them.
+    std::vector<std::size_t> estimates(parts);
+    auto estimate = [&](std::size_t i) {
+        for (std::size_t r = first(i); r < first(i + 1); ++r)
+            estimates[i] += rowTextEstimate(ds.rows[r]);
+    };
+    if (parts == 1)
+        estimate(0); // a look-up's few rows: not worth handing to the pool
+    else
+        WorkPool::shared().runParallel(parts, estimate);
+    std::vector<std::size_t> room = estimates;
+    room.front() += head.size();
+    room.back() += tail.size();
+    std::size_t total = 0;
+    for (const std::size_t n : room)
+        total += n;
+    takeMemory(total);
+
     std::vector<std::string> texts(parts);
     std::vector<std::exception_ptr> errors(parts);
     WorkPool::shared().runParallel(parts, [&](std::size_t i) {
-        const std::size_t b = rows * i / parts, e = rows * (i + 1) / parts;
         try {
             // Written in a local string: the neighbouring threads' strings share its cache line.
             std::string t;
-            if (i == 0) {
-                t += "{\"Resposta\":";
-                json::appendString(t, resposta);
-                t += ",\"Tabela\":";
-                json::appendDatasetStringHead(t, ds);
-            }
-            json::appendDatasetStringRows(t, ds, b, e);
-            if (i + 1 == parts) {
-                json::appendDatasetStringTail(t);
-                t += '}';
-            }
-            takeMemory(t.capacity());
+            std::size_t counted = room[i];
+            t.reserve(counted);
+            if (i == 0)
+                t += head;
+            const bool last = i + 1 == parts;
+            appendRowsCounted(t, counted, ds, first(i), first(i + 1), estimates[i],
+                              last ? tail.size() : 0);
+            if (last)
+                t += tail;
             texts[i] = std::move(t);
-            for (std::size_t r = b; r < e; ++r)
-                std::vector<Value>().swap(ds.rows[r]);
         } catch (...) {
             errors[i] = std::current_exception();
         }
@@ -336,11 +479,13 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
     for (const auto &x : errors)
         if (x)
             std::rethrow_exception(x);
+    if (parts == 1)
+        return frameCounted(texts.front());
 
-    std::size_t total = 0;
+    std::size_t length = 0;
     for (const auto &t : texts)
-        total += t.size();
-    const std::string header = lengthHeader(total);
+        length += t.size();
+    const std::string header = lengthHeader(length);
     std::vector<Slice> slices(parts);
     for (std::size_t i = 0; i < parts; ++i) {
         Slice &s = slices[i];

@@ -1,7 +1,11 @@
 #include "protocol/memoryallowance.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -10,13 +14,18 @@ namespace proto {
 namespace {
 thread_local MemoryAllowance *threadAllowance = nullptr;
 
+using Clock = std::chrono::steady_clock;
+
 // When the bound is reached, several large answers built at once have usually all come near
 // it together, and whoever asks next is refused; all of them may be, after the memory was
 // spent. Instead the request that holds the most waits a moment for room, and the others are
 // refused at once: what they hold comes back, and the one furthest on is answered.
 struct Holding {
-    std::size_t taken = 0; // through takeMemory
+    std::size_t taken = 0; // through takeMemory, less what was given back
     int threads = 0;       // working for the request now
+    // Its last shortage: what it would have held, and whether the others held next to nothing.
+    std::size_t wanted = 0;
+    bool alone = false;
 };
 std::mutex holdersMutex;
 // Under holdersMutex: the requests being worked for, and the one waiting with its threads.
@@ -25,11 +34,32 @@ const MemoryAllowance *waiter = nullptr;
 int waiting = 0;
 constexpr auto WaitForRoom = std::chrono::seconds(2);
 constexpr auto LookAgain = std::chrono::milliseconds(10);
+// What the other requests hold when they hold less than this could not make room even for a
+// step of rows (GrowingTake): a request short of memory beside them would be short alone.
+constexpr std::size_t AloneBelow = std::size_t(1) << 20;
+
+// Under holdersMutex: what the requests other than `allowance` hold.
+std::size_t othersHold(const MemoryAllowance &allowance)
+{
+    std::size_t others = 0;
+    for (const auto &[other, holding] : holders)
+        if (other != &allowance)
+            others += holding.taken;
+    return others;
+}
 
 void noteTaken(const MemoryAllowance &allowance, std::size_t n)
 {
     std::lock_guard lock(holdersMutex);
     holders[&allowance].taken += n;
+}
+
+void noteShortage(const MemoryAllowance &allowance, std::size_t n)
+{
+    std::lock_guard lock(holdersMutex);
+    Holding &mine = holders[&allowance];
+    mine.wanted = mine.taken + n;
+    mine.alone = othersHold(allowance) < AloneBelow;
 }
 
 // Whether `allowance` may wait for room: it holds the most, and no other request waits.
@@ -52,8 +82,8 @@ bool waitForRoom(MemoryAllowance &allowance, std::size_t n)
     if (!mayWait(allowance))
         return false;
     bool taken = false;
-    const auto until = std::chrono::steady_clock::now() + WaitForRoom;
-    while (!taken && std::chrono::steady_clock::now() < until) {
+    const auto until = Clock::now() + WaitForRoom;
+    while (!taken && Clock::now() < until) {
         std::this_thread::sleep_for(LookAgain);
         taken = allowance.take(n);
     }
@@ -61,6 +91,133 @@ bool waitForRoom(MemoryAllowance &allowance, std::size_t n)
     if (--waiting == 0)
         waiter = nullptr;
     return taken;
+}
+
+// --- requests that run again once there is room ---------------------------------------------
+
+// How long a request waits in all, from its first shortage; how many may wait (each keeps a
+// thread of the server); the pause after a run that fell short again, doubled each time.
+constexpr auto Patience = std::chrono::seconds(30);
+constexpr std::size_t MaxWaiting = 16;
+constexpr auto FirstPause = std::chrono::milliseconds(50);
+constexpr auto LongestPause = std::chrono::milliseconds(1600);
+
+// The requests waiting to run again, in turn: the first one waits for room and then runs while
+// the others wait behind it.
+std::mutex lineMutex;
+std::condition_variable lineChanged;
+std::deque<const void *> line; // under lineMutex
+std::atomic<std::uint64_t> reruns{0};
+
+// Starts a run: what the request holds now stays with it whatever the run does.
+std::size_t beginRun(const MemoryAllowance &allowance)
+{
+    std::lock_guard lock(holdersMutex);
+    Holding &mine = holders[&allowance];
+    mine.wanted = 0;
+    mine.alone = false;
+    return mine.taken;
+}
+
+// A run fell short; everything it took since `mark` is freed. Gives that back and returns the
+// room the run wanted beyond `mark`, or nothing when the request cannot run again.
+std::optional<std::size_t> endShortRun(MemoryAllowance &allowance, std::size_t mark)
+{
+    std::size_t spent = 0;
+    Holding shortage;
+    {
+        std::lock_guard lock(holdersMutex);
+        shortage = holders[&allowance];
+        spent = shortage.taken > mark ? shortage.taken - mark : 0;
+    }
+    // Asked even with nothing to give: whether this allowance can give back at all.
+    if (!allowance.giveBack(spent))
+        return std::nullopt;
+    {
+        std::lock_guard lock(holdersMutex);
+        holders[&allowance].taken -= spent;
+    }
+    if (shortage.alone)
+        return std::nullopt;
+    return shortage.wanted > mark ? shortage.wanted - mark : 0;
+}
+
+// Whether `need` bytes would fit now. While they are taken to see, the request is seen to hold
+// them: one that runs short meanwhile is not alone.
+bool roomFor(MemoryAllowance &allowance, std::size_t need)
+{
+    if (need == 0)
+        return true;
+    noteTaken(allowance, need);
+    const bool fits = allowance.take(need) && allowance.giveBack(need);
+    std::lock_guard lock(holdersMutex);
+    holders[&allowance].taken -= need;
+    return fits;
+}
+
+bool aloneNow(const MemoryAllowance &allowance)
+{
+    std::lock_guard lock(holdersMutex);
+    return othersHold(allowance) < AloneBelow;
+}
+
+// A place in the line, first once the constructor returns, with room for `need` then. Throws
+// MemoryExhausted when the wait is over first.
+class LinePlace {
+public:
+    LinePlace(MemoryAllowance &allowance, std::size_t need, Clock::time_point until,
+              const std::atomic<bool> &stop)
+    {
+        std::unique_lock lock(lineMutex);
+        if (line.size() >= MaxWaiting)
+            throw MemoryExhausted();
+        line.push_back(this);
+        auto over = [&] { return stop.load() || Clock::now() >= until; };
+        lineChanged.wait_until(lock, until, [&] { return stop.load() || line.front() == this; });
+        // No room while the others hold next to nothing, for as long as a request that holds
+        // the most waits for room: the request would not fit with the whole bound free.
+        const auto never = Clock::time_point::max();
+        auto aloneSince = never;
+        bool hopeless = false;
+        while (!hopeless && !over() && !roomFor(allowance, need)) {
+            const auto now = Clock::now();
+            if (!aloneNow(allowance))
+                aloneSince = never;
+            else if (aloneSince == never)
+                aloneSince = now;
+            hopeless = aloneSince != never && now - aloneSince >= WaitForRoom;
+            if (!hopeless)
+                lineChanged.wait_for(lock, LookAgain, [&] { return stop.load(); });
+        }
+        if (hopeless || over()) {
+            leave(lock);
+            throw MemoryExhausted();
+        }
+    }
+    ~LinePlace()
+    {
+        std::unique_lock lock(lineMutex);
+        leave(lock);
+    }
+    LinePlace(const LinePlace &) = delete;
+    LinePlace &operator=(const LinePlace &) = delete;
+
+private:
+    void leave(std::unique_lock<std::mutex> &lock)
+    {
+        line.erase(std::find(line.begin(), line.end(), this));
+        lock.unlock();
+        lineChanged.notify_all();
+    }
+};
+
+// Waits `pause`; false when the wait is over first.
+bool pauseFor(Clock::duration pause, Clock::time_point until, const std::atomic<bool> &stop)
+{
+    std::unique_lock lock(lineMutex);
+    lineChanged.wait_until(lock, std::min(Clock::now() + pause, until),
+                           [&] { return stop.load(); });
+    return !stop.load() && Clock::now() < until;
 }
 
 } // namespace
@@ -100,9 +257,72 @@ void takeMemory(std::size_t n)
     MemoryAllowance *allowance = threadAllowance;
     if (!allowance)
         return;
-    if (!allowance->take(n) && !waitForRoom(*allowance, n))
+    if (!allowance->take(n) && !waitForRoom(*allowance, n)) {
+        noteShortage(*allowance, n);
         throw MemoryExhausted();
+    }
     noteTaken(*allowance, n);
+}
+
+void releaseMemory(std::size_t n)
+{
+    MemoryAllowance *allowance = threadAllowance;
+    if (!allowance || n == 0 || !allowance->giveBack(n))
+        return;
+    std::lock_guard lock(holdersMutex);
+    holders[allowance].taken -= n;
+}
+
+void runWhenRoom(const std::function<void()> &attempt, const std::atomic<bool> &stop)
+{
+    MemoryAllowance *allowance = threadAllowance;
+    if (!allowance) {
+        attempt();
+        return;
+    }
+    std::optional<Clock::time_point> until; // from the first shortage
+    std::size_t need = 0;
+    Clock::duration pause = FirstPause;
+    for (;;) {
+        // A run again holds the first place in the line until it ends.
+        std::optional<LinePlace> place;
+        if (until) {
+            place.emplace(*allowance, need, *until, stop);
+            ++reruns;
+        }
+        const std::size_t mark = beginRun(*allowance);
+        try {
+            attempt();
+            return;
+        } catch (const MemoryExhausted &) {
+            const std::optional<std::size_t> wanted = endShortRun(*allowance, mark);
+            if (!wanted || stop.load())
+                throw;
+            need = *wanted;
+            if (place) {
+                // Fell short again: the others in line go first for a while.
+                place.reset();
+                if (!pauseFor(pause, *until, stop))
+                    throw;
+                pause = std::min<Clock::duration>(pause * 2, LongestPause);
+            } else {
+                until = Clock::now() + Patience;
+            }
+        }
+    }
+}
+
+void wakeRoomWaits()
+{
+    {
+        std::lock_guard lock(lineMutex);
+    }
+    lineChanged.notify_all();
+}
+
+std::uint64_t roomRetries()
+{
+    return reruns.load();
 }
 
 } // namespace proto

@@ -4,7 +4,10 @@
 // every request shares. The thread that serves a request sets it; work handed to other threads
 // for that request carries it along. A thread without one (tests in-process, tools) is not
 // bounded.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace proto {
@@ -20,6 +23,14 @@ public:
     virtual ~MemoryAllowance() = default;
     // Takes n more bytes; false when the shared bound would be passed.
     virtual bool take(std::size_t n) = 0;
+    // Gives back n bytes taken earlier and freed since. False: this allowance cannot, and
+    // what it took stays counted until its request ends (a request short of memory is then
+    // refused rather than run again).
+    virtual bool giveBack(std::size_t n)
+    {
+        (void)n;
+        return false;
+    }
 
     // The allowance of the request this thread works for, or null.
     static MemoryAllowance *current();
@@ -39,6 +50,20 @@ public:
 
 // Takes n bytes from the current allowance; throws MemoryExhausted when they do not fit.
 void takeMemory(std::size_t n);
+// Gives back n bytes taken through takeMemory and freed since, when the allowance can.
+void releaseMemory(std::size_t n);
+
+// Runs `attempt`, a request that only reads. When it runs short of memory (MemoryExhausted,
+// which has freed all it held by the time it leaves `attempt`), what it took is given back and
+// it runs again once there is room for it, one such request at a time. Throws MemoryExhausted
+// when it would not fit even with the whole bound free (it ran short while no other request
+// held memory), when it has waited about 30 s in all, when too many wait already, or once
+// `stop` is set. Runs it once when the allowance cannot take memory back.
+void runWhenRoom(const std::function<void()> &attempt, const std::atomic<bool> &stop);
+// The waits of runWhenRoom look at their `stop` at once.
+void wakeRoomWaits();
+// How many times runWhenRoom ran a request again, since the process started.
+std::uint64_t roomRetries();
 
 // Takes what something that grows a little at a time holds (rows as they are read), in steps
 // large enough for the allowance to refuse.

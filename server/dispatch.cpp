@@ -99,6 +99,12 @@ Params answer(std::string resposta)
     return Params{{"Resposta", std::move(resposta)}};
 }
 
+// A query refused: no table, and the reason.
+Params queryRefusal(std::string reason)
+{
+    return Params{{"Tabela", std::string()}, {"Resposta", std::move(reason)}};
+}
+
 // A large code-99 result written and compressed into its reply while the query still reads
 // it; anything else (small results, columns settled after reading) takes the usual way.
 class StreamedReply final : public RowObserver {
@@ -173,6 +179,8 @@ Server::WriteQueue::Turn::~Turn()
 
 void Server::stopQueries()
 {
+    m_stopping = true;
+    proto::wakeRoomWaits();
     // Long enough for a text that was about to end; short enough to exit within two seconds.
     m_db->stopQueries(std::chrono::milliseconds(700));
 }
@@ -249,40 +257,59 @@ std::string Server::framedReply(std::string_view group, std::string_view event, 
     try {
         if (group != proto::GroupGeral || event != proto::EvConsulta)
             return proto::frameReply(proto::encodeParams(handle(group, event, in)));
+        // A query only reads: one that runs short of memory gives it all back and runs again
+        // once there is room.
         std::string body;
-        std::optional<Params> failure;
-        bool manyRows = false;
-        {
-            StreamedReply streamed;
-            auto write = [&](proto::Dataset &&ds) {
-                if (!streamed.frame(ds, body)) {
-                    body = proto::frameQueryReply(std::move(ds)); // frees the rows on its threads
-                    return;
-                }
-                // Freeing a large result takes a while: it is done beside the reply.
-                proto::WorkPool::shared().freeLater(std::move(ds.rows));
-            };
-            failure = runConsulta(in, write, &streamed);
-            manyRows = streamed.started();
-        }
-        // What a large result left on the heap (answered or refused as too large) goes back
-        // to the system.
-        if (manyRows)
-            proto::WorkPool::shared().giveBackMemory();
-        if (failure)
-            return proto::frameReply(proto::encodeParams(*failure));
+        proto::runWhenRoom([&] { body = consultaReply(in); }, m_stopping);
         return body;
+    } catch (const proto::MemoryExhausted &e) {
+        return proto::frameReply(proto::encodeParams(queryRefusal(e.what())));
     } catch (...) {
         return proto::frameReply(proto::encodeParams(answer(
             reasonFor(std::current_exception(), std::string(group) + "/" + std::string(event)))));
     }
 }
 
+std::string Server::consultaReply(const Params &in)
+{
+    std::string body;
+    std::optional<Params> failure;
+    bool manyRows = false;
+    try {
+        StreamedReply streamed;
+        auto write = [&](proto::Dataset &&ds) {
+            if (!streamed.frame(ds, body)) {
+                body = proto::frameQueryReply(std::move(ds)); // frees the rows on its threads
+                return;
+            }
+            // Freeing a large result takes a while: it is done beside the reply.
+            proto::WorkPool::shared().freeLater(std::move(ds.rows));
+        };
+        failure = runConsulta(in, write, &streamed);
+        manyRows = streamed.started();
+    } catch (const proto::MemoryExhausted &) {
+        // The rows read so far are freed: the heap goes back to the system while it waits.
+        proto::WorkPool::shared().giveBackMemory();
+        throw;
+    }
+    // What a large result left on the heap (answered or refused as too large) goes back to the
+    // system.
+    if (manyRows)
+        proto::WorkPool::shared().giveBackMemory();
+    if (failure)
+        return proto::frameReply(proto::encodeParams(*failure));
+    return body;
+}
+
 Params Server::consulta(const Params &in)
 {
     std::string text;
-    if (auto failure = runConsulta(in, [&](proto::Dataset &&ds) { text = proto::toJson(ds); }))
-        return *failure;
+    try {
+        if (auto failure = runConsulta(in, [&](proto::Dataset &&ds) { text = proto::toJson(ds); }))
+            return *failure;
+    } catch (const proto::MemoryExhausted &e) {
+        return queryRefusal(e.what());
+    }
     return Params{{"Tabela", std::move(text)}, {"Resposta", std::string()}};
 }
 
@@ -308,10 +335,11 @@ std::optional<Params> Server::runConsulta(const Params &in,
         Session s{connectionForThisThread()};
         write(h->query(s, a));
         return std::nullopt;
+    } catch (const proto::MemoryExhausted &) {
+        throw; // the caller decides whether it runs again
     } catch (...) {
-        return Params{
-            {"Tabela", std::string()},
-            {"Resposta", reasonFor(std::current_exception(), "Consulta " + std::to_string(flag))}};
+        return queryRefusal(
+            reasonFor(std::current_exception(), "Consulta " + std::to_string(flag)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/message.h"
 #include "server/codehandlers.h"
 #include "server/storage/database.h"
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,8 @@ public:
                             const proto::Params &in);
     Database &database() { return *m_db; }
     // The server is stopping: code-99 texts still running a moment from now end with a
-    // refusal, so that their requests are answered and the program can exit.
+    // refusal, and queries waiting for memory at once, so that their requests are answered
+    // and the program can exit.
     void stopQueries();
 
 private:
@@ -45,8 +47,11 @@ private:
     // Schema and first rows; run at start and by "AtualizaDatabase".
     void prepareDatabase(Connection &c);
     proto::Params consulta(const proto::Params &in);
+    // One run of "Consulta" answered as framedReply answers it; throws MemoryExhausted.
+    std::string consultaReply(const proto::Params &in);
     // Runs "Consulta" and hands its rows to `write`; a failure of the query or of `write`
-    // comes back as the out parameters to answer. Unknown codes throw Refusal.
+    // comes back as the out parameters to answer, but a shortage of memory is thrown
+    // (MemoryExhausted). Unknown codes throw Refusal.
     std::optional<proto::Params> runConsulta(const proto::Params &in,
                                              const std::function<void(proto::Dataset &&)> &write,
                                              RowObserver *observer = nullptr);
@@ -58,6 +63,7 @@ private:
     const CodeHandlers *codeFor(const proto::Params &in, int &flag) const;
 
     ServerOptions m_opts;
+    std::atomic<bool> m_stopping{false}; // see stopQueries
     std::unique_ptr<Database> m_db;
     std::map<int, CodeHandlers> m_codes;
     // Each thread keeps its own connection; the server owns them all (keyed by m_id, never

@@ -1,6 +1,7 @@
 // The server program gives memory back after a large answer: its resident size returns near
-// where it was instead of staying at the answer's peak. What an answer's rows hold counts
-// against the request's memory allowance.
+// where it was instead of staying at the answer's peak. What an answer holds counts against the
+// request's memory allowance, before it is held; a query that runs short of memory beside
+// others runs again once they are done, and nothing else does.
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
@@ -8,8 +9,11 @@
 #include <QTest>
 
 #include "protocol/memoryallowance.h"
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,30 +46,133 @@ public:
     {
         std::size_t now = m_shared->load();
         do {
-            if (now + n > m_bound)
+            if (now + n > m_bound) {
+                ++m_refused;
+                if (m_onRefusal)
+                    m_onRefusal(m_refused);
                 return false;
+            }
         } while (!m_shared->compare_exchange_weak(now, now + n));
         m_taken += n;
+        m_peak = std::max(m_peak.load(), m_taken.load());
+        return true;
+    }
+    bool giveBack(std::size_t n) override
+    {
+        *m_shared -= n;
+        m_taken -= n;
         return true;
     }
     std::size_t taken() const { return m_taken; }
+    // The most it held at once.
+    std::size_t peak() const { return m_peak; }
+    // Called with the count of refusals so far at each one.
+    void onRefusal(std::function<void(int)> f) { m_onRefusal = std::move(f); }
 
 private:
     const std::size_t m_bound;
     std::atomic<std::size_t> m_own{0};
     std::atomic<std::size_t> *m_shared;
     std::atomic<std::size_t> m_taken{0};
+    std::atomic<std::size_t> m_peak{0};
+    std::atomic<int> m_refused{0};
+    std::function<void(int)> m_onRefusal;
 };
 
-// "Resposta" of a code-99 text answered as the HTTP side answers it, within `allowance`.
-QString framedResposta(TestServer &ts, const std::string &select, MemoryAllowance &allowance)
+// Another request being served, holding memory from the same bound until let go.
+class Neighbour {
+public:
+    Neighbour(std::size_t bound, std::atomic<std::size_t> &shared, std::size_t holds)
+        : m_thread([this, bound, &shared, holds] {
+              BoundedAllowance allowance(bound, &shared);
+              MemoryAllowance::Scope scope(&allowance);
+              takeMemory(holds);
+              std::unique_lock lock(m_mutex);
+              m_holding = true;
+              m_changed.notify_all();
+              m_changed.wait(lock, [&] { return m_letGo; });
+          })
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_holding; });
+    }
+    ~Neighbour()
+    {
+        letGo();
+        m_thread.join();
+    }
+    void letGo()
+    {
+        std::lock_guard lock(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_letGo = false;
+    std::thread m_thread;
+};
+
+// "Resposta" of an event answered as the HTTP side answers it, within `allowance`.
+QString framedResposta(TestServer &ts, std::string_view event, const Params &in,
+                       MemoryAllowance &allowance)
 {
     MemoryAllowance::Scope scope(&allowance);
-    const std::string body = ts.server().framedReply(
-        GroupGeral, EvConsulta, {{"Flag", FlagSQL}, {"Filtro", select}, {"Usuario", "ADMIN"}});
+    const std::string body = ts.server().framedReply(GroupGeral, event, in);
     const Params out =
-        decodeParams(unframeReply(body), *findEvent(GroupGeral, EvConsulta), Direction::Out);
+        decodeParams(unframeReply(body), *findEvent(GroupGeral, event), Direction::Out);
     return QString::fromStdString(out.at("Resposta").toString());
+}
+
+// The most `in` holds at once, asked alone.
+std::size_t heldAlone(TestServer &ts, const Params &in)
+{
+    BoundedAllowance unbounded(SIZE_MAX);
+    const QString resposta = framedResposta(ts, EvConsulta, in, unbounded);
+    return resposta.isEmpty() ? unbounded.peak() : 0;
+}
+
+// The answers of `count` calls made at once, each on a thread of its own.
+QStringList atOnce(int count, const std::function<QString()> &call)
+{
+    QStringList answers;
+    std::mutex mutex;
+    std::vector<std::thread> calls;
+    for (int i = 0; i < count; ++i)
+        calls.emplace_back([&] {
+            const QString r = call();
+            std::lock_guard lock(mutex);
+            answers << r;
+        });
+    for (auto &t : calls)
+        t.join();
+    return answers;
+}
+
+Params sql(const std::string &select)
+{
+    return {{"Flag", FlagSQL}, {"Filtro", select}, {"Usuario", "ADMIN"}};
+}
+
+std::string numbers(int count)
+{
+    return "with recursive c(x) as (select 1 union all select x + 1 from c where x < " +
+           std::to_string(count) + ") select x from c";
+}
+
+// Groups to save, numbered from 1, as many as their text takes `rows` rows.
+Params gravaGrupos(int rows)
+{
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("T06_NumGrupo", FieldType::Integer);
+    ds.addField("T06_Grupo", FieldType::String, 40);
+    for (int i = 1; i <= rows; ++i)
+        ds.rows.push_back({std::int64_t(i), "GRUPO " + std::to_string(i)});
+    return {{"Flag", FlagGrupos}, {"Tabela", toJson(ds)}, {"Usuario", "1"}, {"Rotina", "Teste"}};
 }
 
 } // namespace
@@ -75,7 +182,13 @@ class TestMemory : public QObject {
 private slots:
     void largeAnswersGiveMemoryBack();
     void answerRowsCountAgainstTheAllowance();
-    void largeAnswersAtOnceDoNotAllFail();
+    void requestLargerThanTheBoundIsNotRunAgain();
+    void onlyQueriesRunAgain_data();
+    void onlyQueriesRunAgain();
+    void largeAnswersAtOnceAreAllAnswered();
+    void largeAnswersAtOnceThroughTheServerAreAllAnswered();
+    void replyTextIsCountedBeforeItIsWritten_data();
+    void replyTextIsCountedBeforeItIsWritten();
 };
 
 void TestMemory::largeAnswersGiveMemoryBack()
@@ -121,46 +234,189 @@ void TestMemory::answerRowsCountAgainstTheAllowance()
     // A million rows of one number: their text and its compression take a few MB, the rows
     // themselves (a row and a value each) several times that.
     constexpr std::size_t kRows = 1000000;
-    const std::string select = "with recursive c(x) as (select 1 union all select x + 1 from c"
-                               " where x < " +
-                               std::to_string(kRows) + ") select x from c";
+    const Params select = sql(numbers(int(kRows)));
     BoundedAllowance small(std::size_t(32) << 20);
-    QCOMPARE(framedResposta(ts, select, small), QString(MemoryExhausted().what()));
+    QCOMPARE(framedResposta(ts, EvConsulta, select, small), QString(MemoryExhausted().what()));
     BoundedAllowance ample(std::size_t(512) << 20);
-    QCOMPARE(framedResposta(ts, select, ample), QString());
+    QCOMPARE(framedResposta(ts, EvConsulta, select, ample), QString());
     QVERIFY2(ample.taken() >= kRows * (sizeof(std::vector<Value>) + sizeof(Value)),
              qPrintable(QString("%1 MB taken").arg(ample.taken() >> 20)));
 }
 
-// Three answers, each within the bound but not all three at once, built together: each is
-// answered or refused with the reason, and not all are refused.
-void TestMemory::largeAnswersAtOnceDoNotAllFail()
+// A query that runs short of memory while no other request holds any would not fit with the
+// whole bound free: it is refused with the reason, and not run again to find that out.
+void TestMemory::requestLargerThanTheBoundIsNotRunAgain()
 {
     TestServer ts;
-    const std::string select = "with recursive c(x) as (select 1 union all select x + 1 from c"
-                               " where x < 1000000) select x from c";
-    std::size_t alone = 0;
+    const std::uint64_t retriesBefore = roomRetries();
+    BoundedAllowance small(std::size_t(16) << 20);
+    QCOMPARE(framedResposta(ts, EvConsulta, sql(numbers(1000000)), small),
+             QString(MemoryExhausted().what()));
+    QCOMPARE(roomRetries(), retriesBefore);
+}
+
+void TestMemory::onlyQueriesRunAgain_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<bool>("stopping");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("Consulta: runs again, answered") << true << false << true;
+    QTest::newRow("Consulta, server stopping: refused") << true << true << false;
+    QTest::newRow("Grava: refused") << false << false << false;
+}
+
+// A request that fits within the bound alone but runs short beside another one: a query gives
+// back what it took and runs again once the other lets go, unless the server is stopping; a
+// save is refused, and never runs again even once the memory is there.
+void TestMemory::onlyQueriesRunAgain()
+{
+    QFETCH(bool, query);
+    QFETCH(bool, stopping);
+    QFETCH(bool, answered);
+    TestServer ts;
+    const Params select = sql(numbers(200000));
+    const std::size_t alone = heldAlone(ts, select);
+    QVERIFY(alone > 0);
+    // A save whose rows take about half as much again as the query, alone.
+    Params grava = gravaGrupos(1000);
     {
         BoundedAllowance unbounded(SIZE_MAX);
-        QCOMPARE(framedResposta(ts, select, unbounded), QString());
-        alone = unbounded.taken();
+        MemoryAllowance::Scope scope(&unbounded);
+        datasetFromJson(grava.at("Tabela").toString());
+        const std::size_t rows = alone * 3 / 2 / std::max<std::size_t>(1, unbounded.peak() / 1000);
+        grava = gravaGrupos(int(rows));
     }
+    if (stopping)
+        ts.server().stopQueries();
+    // Beside the other request there is room for half the query.
     std::atomic<std::size_t> shared{0};
     const std::size_t bound = alone * 5 / 2;
-    QStringList answers;
-    std::mutex mutex;
-    std::vector<std::thread> calls;
-    for (int i = 0; i < 3; ++i)
-        calls.emplace_back([&] {
-            BoundedAllowance a(bound, &shared);
-            const QString r = framedResposta(ts, select, a);
-            std::lock_guard lock(mutex);
-            answers << r;
-        });
-    for (auto &t : calls)
-        t.join();
-    QVERIFY2(answers.count(QString()) >= 1, qPrintable(answers.join(" | ")));
-    QCOMPARE(answers.count(QString()) + answers.count(MemoryExhausted().what()), 3);
+    Neighbour other(bound, shared, alone * 2);
+    BoundedAllowance allowance(bound, &shared);
+    // Refused once it ran short; refused again only while it waits for room to run again.
+    allowance.onRefusal([&](int refusals) {
+        if (refusals >= 2)
+            other.letGo();
+    });
+    const std::uint64_t retriesBefore = roomRetries();
+    const QString resposta =
+        framedResposta(ts, query ? EvConsulta : EvGrava, query ? select : grava, allowance);
+    other.letGo();
+    if (answered) {
+        QCOMPARE(resposta, QString());
+        return;
+    }
+    QCOMPARE(roomRetries(), retriesBefore);
+    // A stopping server may refuse the query itself first.
+    if (!stopping)
+        QCOMPARE(resposta, QString(MemoryExhausted().what()));
+    QVERIFY(!resposta.isEmpty());
+}
+
+// Three answers, each within the bound but not all three at once, built together: all are
+// answered.
+void TestMemory::largeAnswersAtOnceAreAllAnswered()
+{
+    TestServer ts;
+    const Params select = sql(numbers(1000000));
+    const std::size_t alone = heldAlone(ts, select);
+    QVERIFY(alone > 0);
+    std::atomic<std::size_t> shared{0};
+    const std::size_t bound = alone * 5 / 2;
+    const QStringList answers = atOnce(3, [&] {
+        BoundedAllowance a(bound, &shared);
+        return framedResposta(ts, EvConsulta, select, a);
+    });
+    QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
+}
+
+// The same through the server program, on connections of their own, with answers that
+// together hold more than its bound.
+void TestMemory::largeAnswersAtOnceThroughTheServerAreAllAnswered()
+{
+    ServerProcess sp;
+    VERIFY_RUNNING(sp);
+    // About 114 MB of text each, and several hundred MB held while it is made.
+    const Params select = sql("with recursive c(x) as (select 1 union all select x + 1 from c"
+                              " where x < 1000000) select x, 'MATERIAL DE CONSUMO MATERIAL DE"
+                              " CONSUMO MATERIAL DE CONSUMO MATERIAL DE CONSUMO MATERIAL DE"
+                              " CONSUMO ' || x from c");
+    const QStringList answers = atOnce(3, [&] {
+        try {
+            Client client(sp.clientConfig());
+            return QString::fromStdString(
+                client.call(GroupGeral, EvConsulta, select).at("Resposta").toString());
+        } catch (const std::exception &e) {
+            return QString(e.what());
+        }
+    });
+    QVERIFY2(answers.count(QString()) == 3, qPrintable(answers.join(" | ")));
+}
+
+void TestMemory::replyTextIsCountedBeforeItIsWritten_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("textBytes");
+    QTest::addColumn<char>("fill");
+    // Texts of about 48 MB.
+    QTest::newRow("written on one thread") << 500 << 100000 << 'x';
+    QTest::newRow("written on several threads") << 10000 << 5000 << 'x';
+    // Escaped twice (inside "Tabela"), a quote takes four times what the rows hold.
+    QTest::newRow("texts to escape") << 10000 << 1250 << '"';
+}
+
+// A reply's text is counted before it is written: one that does not fit is refused before the
+// memory is spent, and one that fits never holds more than it counted.
+void TestMemory::replyTextIsCountedBeforeItIsWritten()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    QSKIP("the sanitizers' allocators keep freed memory on purpose");
+#endif
+    QFETCH(int, rows);
+    QFETCH(int, textBytes);
+    QFETCH(char, fill);
+    Dataset ds;
+    ds.tableName = "MemTable";
+    ds.addField("N", FieldType::Integer);
+    ds.addField("Texto", FieldType::String, textBytes);
+    for (int i = 0; i < rows; ++i)
+        ds.rows.push_back({std::int64_t(i), std::string(std::size_t(textBytes), fill)});
+    const std::string expected = encodeQueryReply(ds, {});
+    const std::size_t textMb = expected.size() >> 20;
+    const qint64 pid = QCoreApplication::applicationPid();
+    // From here the peak resident size counts again from the size now.
+    auto restartPeak = [] {
+        QFile f("/proc/self/clear_refs");
+        return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+    };
+
+    Dataset copy = ds;
+    BoundedAllowance small(std::size_t(16) << 20);
+    long before = statusMb(pid, "VmRSS");
+    QVERIFY(restartPeak());
+    {
+        MemoryAllowance::Scope scope(&small);
+        QVERIFY_THROWS_EXCEPTION(MemoryExhausted, frameQueryReply(std::move(copy)));
+    }
+    long grown = statusMb(pid, "VmHWM") - before;
+    QVERIFY2(std::size_t(grown) < textMb / 4,
+             qPrintable(QString("grew by %1 MB for a text of %2 MB").arg(grown).arg(textMb)));
+
+    copy = ds;
+    BoundedAllowance ample(std::size_t(2) << 30);
+    std::string frame;
+    before = statusMb(pid, "VmRSS");
+    QVERIFY(restartPeak());
+    {
+        MemoryAllowance::Scope scope(&ample);
+        frame = frameQueryReply(std::move(copy));
+    }
+    grown = statusMb(pid, "VmHWM") - before;
+    // Beside what it counted: rows written a few at a time, and the allocator's own.
+    const long counted = long(ample.peak() >> 20);
+    QVERIFY2(grown <= counted + 8,
+             qPrintable(QString("grew by %1 MB, counted %2 MB").arg(grown).arg(counted)));
+    QVERIFY(unframeReply(frame) == expected);
 }
 
 KTEST_GUILESS_MAIN(TestMemory)
