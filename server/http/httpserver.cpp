@@ -210,6 +210,12 @@ struct HttpServer::Impl {
             taken += n;
             return true;
         }
+        bool giveBack(std::size_t n) override
+        {
+            m_s.inFlight -= n;
+            taken -= n;
+            return true;
+        }
         std::atomic<std::size_t> taken{0};
 
     private:
