@@ -1,4 +1,5 @@
 #include "protocol/update.h"
+#include "protocol/jsontext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,6 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <sstream>
-#include <strings.h>
 
 namespace proto::update {
 
@@ -19,7 +19,7 @@ const char BuiltInAddress[] = "https://atualizacao.kelvadro.com.br/kelvadro1/ver
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
-           strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+           json::equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool remote(std::string_view address)
@@ -166,17 +166,17 @@ Release parseRelease(std::string_view text, const std::string &address)
             continue;
         const std::string_view key = trimmed(std::string_view(line).substr(0, equals));
         const std::string_view value = trimmed(std::string_view(line).substr(equals + 1));
-        if (key.size() == 6 && strncasecmp(key.data(), "Versao", 6) == 0) {
+        if (json::equalsNoCase(key, "Versao")) {
             int n = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (error != std::errc() || end != value.data() + value.size())
                 throw Failure(invalid);
             r.number = n;
-        } else if (key.size() == 4 && strncasecmp(key.data(), "Data", 4) == 0) {
+        } else if (json::equalsNoCase(key, "Data")) {
             r.date = value;
-        } else if (key.size() == 6 && strncasecmp(key.data(), "Pacote", 6) == 0) {
+        } else if (json::equalsNoCase(key, "Pacote")) {
             r.package = value;
-        } else if (key.size() == 8 && strncasecmp(key.data(), "Arquivos", 8) == 0) {
+        } else if (json::equalsNoCase(key, "Arquivos")) {
             r.files.clear();
             std::size_t from = 0;
             while (from <= value.size()) {

@@ -96,7 +96,7 @@ int main(int argc, char **argv)
     // Resolved now: once an update has replaced the file, the running image's link names a
     // deleted one.
     const std::string self = srv::ownProgramPath();
-    srv::ProgramOptions opts = srv::parseOptions(argc, argv, srv::programFolder(argv[0]));
+    srv::ProgramOptions opts = srv::parseOptions(argc, argv, srv::programFolder(self, argv[0]));
     if (opts.help) {
         std::cout << srv::usage();
         return 0;

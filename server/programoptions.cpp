@@ -22,13 +22,15 @@ std::string ownProgramPath()
     return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
 }
 
-std::string programFolder(const char *argv0)
+std::string folderOf(const std::string &path)
 {
-    std::string path = ownProgramPath();
-    if (path.empty() && argv0)
-        path = argv0;
-    auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string programFolder(const std::string &self, const char *argv0)
+{
+    return folderOf(self.empty() && argv0 ? std::string(argv0) : self);
 }
 
 std::string usage()

@@ -30,8 +30,10 @@ std::string usage();
 // The running program's file, resolved through the system (symbolic links followed); empty
 // when the system cannot tell.
 std::string ownProgramPath();
-// The folder of the running program, with a trailing '/'.
-std::string programFolder(const char *argv0);
+// The folder of a file, with a trailing '/' ("./" for a bare name).
+std::string folderOf(const std::string &path);
+// The folder of the running program `self` (ownProgramPath(), or argv[0] when that is empty).
+std::string programFolder(const std::string &self, const char *argv0);
 
 // Value of `key` in `[section]` of an INI file (names compared without letter case); empty
 // when the file, the section or the key is missing.

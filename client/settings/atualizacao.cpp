@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QProcess>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <filesystem>

@@ -443,14 +443,11 @@ struct HttpServer::Impl {
             return MHD_NO;
         }
         // Once stopping, the workers may be gone: a request of a hand-over is answered here.
-        if (stopping.load()) {
+        const bool handingOverNow = stopping.load();
+        if (handingOverNow || load->answerHere(thread)) {
             work(r);
-            doneHanding();
-            return answer(r, r.status, std::move(r.reply));
-        }
-        if (load->answerHere(thread)) {
-            work(r);
-            load->answered(thread);
+            if (!handingOverNow)
+                load->answered(thread);
             doneHanding();
             return answer(r, r.status, std::move(r.reply));
         }

@@ -1,5 +1,6 @@
 #include "server/update/programfile.h"
 #include "protocol/update.h"
+#include "server/programoptions.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,14 +18,6 @@ namespace srv::update {
 using proto::update::Failure;
 
 namespace {
-
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string systemWords(int err)
 {
