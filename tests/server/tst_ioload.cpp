@@ -88,7 +88,7 @@ void TestIoLoad::newConnectionsNeverJoinAThreadAnswering()
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 20000 && !done; ++i) {
+            while (!done) {
                 if (!load.answerHere(t))
                     continue;
                 answering[std::size_t(t)] = true;
@@ -97,8 +97,10 @@ void TestIoLoad::newConnectionsNeverJoinAThreadAnswering()
                 load.answered(t);
             }
         });
+    // Arrivals go on until the threads have had their chance too: on a busy machine they may
+    // not have run at all in the first twenty thousand.
     std::thread arriving([&] {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 20000 || (answeredAlone == 0 && i < 20000000); ++i) {
             const int t = load.assign();
             if (answering[std::size_t(t)])
                 ++joined;
