@@ -15,21 +15,29 @@ JobQueue::~JobQueue()
     finish();
 }
 
-void JobQueue::push(Job *job)
+void JobQueue::wakeLastSleeper()
 {
-    bool wake = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(job);
-        ++m_queued;
-        // The workers looking take one job each; a sleeping one is woken for the rest.
-        wake = m_jobs.size() > std::size_t(m_spinning);
-    }
-    if (wake)
-        m_ready.notify_one();
+    if (m_sleeping.empty())
+        return;
+    Sleeper *s = m_sleeping.back();
+    m_sleeping.pop_back();
+    s->woken = true;
+    // Under the lock: once it is off the list, its thread could otherwise run on, end and
+    // take the sleeper with it before the call.
+    s->wake.notify_one();
 }
 
-Job *JobQueue::next()
+void JobQueue::push(Job *job)
+{
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(job);
+    ++m_queued;
+    // The workers looking take one job each; a sleeping one is woken for the rest.
+    if (m_jobs.size() > std::size_t(m_spinning))
+        wakeLastSleeper();
+}
+
+Job *JobQueue::next(Sleeper &me)
 {
     std::unique_lock lock(m_mutex);
     bool looked = false;
@@ -40,10 +48,8 @@ Job *JobQueue::next()
             --m_queued;
             // Others were queued while no worker was woken for them (a looking worker was
             // counted on, and it took this one): the next worker goes on with them.
-            const bool more = !m_jobs.empty();
-            lock.unlock();
-            if (more)
-                m_ready.notify_one();
+            if (!m_jobs.empty())
+                wakeLastSleeper();
             return job;
         }
         if (m_quit)
@@ -60,14 +66,19 @@ Job *JobQueue::next()
             --m_spinning;
             continue;
         }
-        m_ready.wait(lock);
+        me.woken = false;
+        m_sleeping.push_back(&me);
+        me.wake.wait(lock, [&] { return me.woken || m_quit; });
+        if (!me.woken) // woken by the end: still listed
+            std::erase(m_sleeping, &me);
         looked = false;
     }
 }
 
 void JobQueue::work()
 {
-    while (Job *job = next())
+    Sleeper me;
+    while (Job *job = next(me))
         job->run();
 }
 
@@ -76,8 +87,9 @@ void JobQueue::finish()
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
+        for (Sleeper *s : m_sleeping)
+            s->wake.notify_one(); // under the lock: a sleeper leaves the list only with it
     }
-    m_ready.notify_all();
     for (auto &t : m_workers)
         if (t.joinable())
             t.join();

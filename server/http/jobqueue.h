@@ -31,20 +31,28 @@ public:
     JobQueue &operator=(const JobQueue &) = delete;
 
     // Any thread. A job waits only while every worker has one: a worker that is free is
-    // looking for it or is woken.
+    // looking for it or is woken. The worker woken is the one that went to sleep last, so that
+    // a quiet server's requests run on the thread whose memory and caches are still warm.
     void push(Job *job);
     // Runs the jobs queued, then ends the workers and joins them; push() must not follow.
     void finish();
 
 private:
-    Job *next();
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
+
+    Job *next(Sleeper &me);
     void work();
+    // With the lock held: wakes the worker that slept last, if any sleeps.
+    void wakeLastSleeper();
 
     const int m_spinners;
     const std::chrono::microseconds m_spinTime;
     std::mutex m_mutex;
-    std::condition_variable m_ready;
     std::deque<Job *> m_jobs;
+    std::vector<Sleeper *> m_sleeping; // the last to sleep at the back
     bool m_quit = false;
     int m_spinning = 0; // workers looking without the lock
     std::atomic<std::size_t> m_queued{0};

@@ -4,6 +4,7 @@
 #include "tests/common/testmain.h"
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -67,6 +68,7 @@ class TestJobQueue : public QObject {
 private slots:
     void queuedJobsFindTheFreeWorkers_data();
     void queuedJobsFindTheFreeWorkers();
+    void aQuietQueueKeepsToTheLastWorker();
     void everyJobRunsOnce();
     void finishRunsWhatIsQueued();
 };
@@ -100,6 +102,39 @@ void TestJobQueue::queuedJobsFindTheFreeWorkers()
         }
         QVERIFY2(meetings.back()->waitAll(), qPrintable(QString("round %1").arg(round)));
     }
+}
+
+// One job at a time, with pauses: each should run on the worker that slept last, the one
+// whose memory and caches are warm, not on each sleeping worker in turn.
+void TestJobQueue::aQuietQueueKeepsToTheLastWorker()
+{
+    class Noting final : public srv::http::Job {
+    public:
+        void run() override
+        {
+            std::lock_guard lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+            done.notify_all();
+        }
+        std::mutex mutex;
+        std::condition_variable done;
+        std::vector<std::thread::id> threads;
+    } job;
+    constexpr int Jobs = 30;
+    JobQueue queue(4, 0);
+    for (int i = 0; i < Jobs; ++i) {
+        // Time for the worker to go back to sleep, even on a loaded machine.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.push(&job);
+        std::unique_lock lock(job.mutex);
+        QVERIFY(job.done.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return job.threads.size() == std::size_t(i + 1); }));
+    }
+    queue.finish();
+    // Taken in turn, each of the four would have run about a quarter of them.
+    const auto most = std::count(job.threads.begin(), job.threads.end(), job.threads.back());
+    QVERIFY2(most >= Jobs * 2 / 3,
+             qPrintable(QString("the last worker ran %1 of %2").arg(most).arg(Jobs)));
 }
 
 void TestJobQueue::everyJobRunsOnce()
