@@ -4,15 +4,38 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <malloc.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace proto {
+
+namespace {
+
+// Blocks up to this size come from the heap (the most the C library allows), and each thread's
+// heap keeps this much free at its top.
+constexpr int kHeapBlockBytes = 32 << 20;
+
+// The process's resident memory, or 0 when it cannot be read.
+long residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
 
 struct WorkPool::State {
     std::mutex mutex;
@@ -21,6 +44,7 @@ struct WorkPool::State {
     bool quit = false;
     std::vector<std::thread> threads;
     std::atomic<bool> trimWaiting{false};
+    std::atomic<long> residentAfterTrim{0};
 
     void run()
     {
@@ -142,13 +166,24 @@ void WorkPool::runParallel(std::size_t n, const std::function<void(std::size_t)>
         std::rethrow_exception(run->error);
 }
 
+void WorkPool::keepFreedHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, kHeapBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapBlockBytes);
+}
+
 void WorkPool::giveBackMemory()
 {
     if (m->trimWaiting.exchange(true))
         return;
     post([s = m.get()] {
         s->trimWaiting = false;
-        malloc_trim(0);
+        // Measured from what the last trim left (the live data and caches), so that a server
+        // holding more than the bound does not give back its working memory after each answer.
+        if (residentBytes() > s->residentAfterTrim + KeptResidentBytes) {
+            malloc_trim(0);
+            s->residentAfterTrim = residentBytes();
+        }
     });
 }
 

@@ -12,6 +12,13 @@ class WorkPool {
 public:
     // The process's pool, started on first use.
     static WorkPool &shared();
+    // Until the process holds this much more than after the last time memory was given back,
+    // the heap keeps what answers freed for the next ones: given back, each of them would
+    // fault its pages in again, a good part of a report's time.
+    static constexpr long KeptResidentBytes = 128L << 20;
+    // Lets the heap keep what answers free for the next ones instead of handing it back to
+    // the system at once (see giveBackMemory); for a server, at its start.
+    static void keepFreedHeap();
     explicit WorkPool(std::size_t threads);
     ~WorkPool(); // runs what was posted, then joins
     WorkPool(const WorkPool &) = delete;
@@ -34,8 +41,8 @@ public:
             giveBackMemory();
         });
     }
-    // Asks for free heap memory to be returned to the system, on the pool; a request made
-    // while one is waiting joins it.
+    // Asks for free heap memory to be returned to the system, on the pool, when the process
+    // has grown by more than KeptResidentBytes; a request made while one is waiting joins it.
     void giveBackMemory();
 
 private:

@@ -2,6 +2,7 @@
 // its program it restarts into the new one.
 #include "protocol/update.h"
 #include "protocol/version.h"
+#include "protocol/workpool.h"
 #include "server/dispatch.h"
 #include "server/http/httpserver.h"
 #include "server/programoptions.h"
@@ -88,6 +89,7 @@ private:
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    proto::WorkPool::keepFreedHeap();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);

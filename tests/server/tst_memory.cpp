@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "protocol/memoryallowance.h"
+#include "protocol/workpool.h"
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -215,17 +216,18 @@ void TestMemory::largeAnswersGiveMemoryBack()
     QVERIFY2(grown > before,
              qPrintable(QString("%1 MB before, grew by %2 MB").arg(before).arg(grown)));
     // Given back on the server's own threads, shortly after the answer: at most a tenth of
-    // the growth stays.
+    // the growth stays, or what the server keeps for the next answers (well below the growth).
+    const long kept = std::max(before + grown / 10, WorkPool::KeptResidentBytes >> 20);
+    QVERIFY(grown > 2 * kept);
     long after = statusMb(pid, "VmRSS");
-    for (int i = 0; i < 100 && after - before > grown / 10; ++i) {
+    for (int i = 0; i < 100 && after > kept; ++i) {
         QTest::qWait(100);
         after = statusMb(pid, "VmRSS");
     }
-    QVERIFY2(after - before <= grown / 10,
-             qPrintable(QString("%1 MB before, %2 MB at the peak, %3 MB after")
-                            .arg(before)
-                            .arg(before + grown)
-                            .arg(after)));
+    QVERIFY2(after <= kept, qPrintable(QString("%1 MB before, %2 MB at the peak, %3 MB after")
+                                           .arg(before)
+                                           .arg(before + grown)
+                                           .arg(after)));
 }
 
 void TestMemory::answerRowsCountAgainstTheAllowance()
