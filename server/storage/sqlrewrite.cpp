@@ -3,6 +3,7 @@
 #include "server/storage/sqllexer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace srv::sql {
 
@@ -396,11 +397,120 @@ public:
                 continue;
             const std::size_t by = nextMeaningful(m_t, i + 1, e);
             if (by < e && m_t[by].is("by"))
-                markList(by + 1, e, after);
+                markList(by + 1, e, after, tk.is("order") ? compoundColumns(b, i) : Columns());
         }
     }
 
 private:
+    // A result column of a compound SELECT's first part: its tokens, and its AS (npos: none).
+    struct Column {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t as;
+    };
+    using Columns = std::vector<Column>;
+
+    static bool compoundWord(const Token &t)
+    {
+        return t.is("union") || t.is("intersect") || t.is("except");
+    }
+
+    // When [b, orderBy) is a compound SELECT, the result columns of its first part (where
+    // SQLite takes a column's collation from for the whole compound); nothing otherwise.
+    Columns compoundColumns(std::size_t b, std::size_t orderBy) const
+    {
+        std::size_t select = npos;
+        bool compound = false;
+        for (std::size_t i = b; i < orderBy; ++i) {
+            if (m_t[i].kind == Tok::LParen) {
+                i = matchingParen(m_t, i, orderBy);
+                continue;
+            }
+            if (select == npos && m_t[i].is("select"))
+                select = i;
+            compound = compound || compoundWord(m_t[i]);
+        }
+        if (!compound || select == npos)
+            return {};
+        Columns columns;
+        std::size_t i = nextMeaningful(m_t, select + 1, orderBy);
+        if (i < orderBy && (m_t[i].is("distinct") || m_t[i].is("all")))
+            ++i;
+        Column c{i, npos, npos};
+        for (; i < orderBy; ++i) {
+            const Token &tk = m_t[i];
+            if (tk.kind == Tok::LParen) {
+                i = matchingParen(m_t, i, orderBy);
+                continue;
+            }
+            if (tk.is("as") && c.as == npos)
+                c.as = i;
+            const bool last = tk.is("from") || tk.is("where") || tk.is("group") ||
+                              tk.is("window") || compoundWord(tk);
+            if (tk.kind == Tok::Comma || last) {
+                c.end = i;
+                columns.push_back(c);
+                c = Column{i + 1, npos, npos};
+            }
+            if (last)
+                break;
+        }
+        return columns;
+    }
+
+    // The compound's column an ORDER BY term names by its position or its AS name.
+    const Column *namedColumn(const std::vector<std::size_t> &core, const Columns &columns) const
+    {
+        if (core.size() != 1 || columns.empty())
+            return nullptr;
+        const Token &term = m_t[core[0]];
+        if (term.kind == Tok::Number) {
+            const std::size_t n = std::size_t(std::atoi(std::string(term.text).c_str()));
+            return n >= 1 && n <= columns.size() ? &columns[n - 1] : nullptr;
+        }
+        if (term.kind != Tok::Word && term.kind != Tok::Quoted)
+            return nullptr;
+        for (const Column &c : columns) {
+            const std::size_t alias = c.as == npos ? npos : nextMeaningful(m_t, c.as + 1, c.end);
+            if (alias < c.end && upperAscii(unquoted(m_t[alias])) == upperAscii(unquoted(term)))
+                return &c;
+        }
+        return nullptr;
+    }
+
+    static std::string_view unquoted(const Token &t)
+    {
+        std::string_view name = t.text;
+        if (t.kind == Tok::Quoted && name.size() >= 2)
+            name = name.substr(1, name.size() - 2);
+        return name;
+    }
+
+    // In a compound SELECT with a UNION, INTERSECT or EXCEPT, a COLLATE in the ORDER BY makes
+    // SQLite run the compound as a subquery and sort all of it; on the column of the first
+    // part it keeps its merge of parts sorted on their own. Only a column with its own name
+    // takes it there, so that no column's name changes. True when the term is dealt with.
+    bool markColumn(const std::vector<std::size_t> &core, const Columns &columns,
+                    std::vector<std::size_t> &after) const
+    {
+        const Column *c = namedColumn(core, columns);
+        if (!c || c->as == npos)
+            return false;
+        std::vector<std::size_t> expression;
+        for (std::size_t i = c->begin; i < c->as; ++i) {
+            if (m_t[i].trivia())
+                continue;
+            if (m_t[i].is("collate"))
+                return true; // the text's own choice
+            expression.push_back(i);
+            if (m_t[i].kind == Tok::LParen)
+                i = matchingParen(m_t, i, c->as);
+        }
+        if (!expression.empty() && !notText(expression))
+            after.push_back(prevMeaningful(m_t, c->as, c->begin));
+        return true;
+    }
+
     static bool endsList(const Token &t)
     {
         return t.kind == Tok::Semicolon ||
@@ -410,7 +520,8 @@ private:
                  t.is("rows") || t.is("range") || t.is("groups")));
     }
 
-    void markList(std::size_t b, std::size_t e, std::vector<std::size_t> &after) const
+    void markList(std::size_t b, std::size_t e, std::vector<std::size_t> &after,
+                  const Columns &columns) const
     {
         std::size_t termBegin = b;
         for (std::size_t i = b;; ++i) {
@@ -420,7 +531,7 @@ private:
                     continue;
             }
             if (i >= e || m_t[i].kind == Tok::Comma || endsList(m_t[i])) {
-                markTerm(termBegin, std::min(i, e), after);
+                markTerm(termBegin, std::min(i, e), after, columns);
                 if (i >= e || m_t[i].kind != Tok::Comma)
                     return;
                 termBegin = i + 1;
@@ -428,7 +539,8 @@ private:
         }
     }
 
-    void markTerm(std::size_t b, std::size_t e, std::vector<std::size_t> &after) const
+    void markTerm(std::size_t b, std::size_t e, std::vector<std::size_t> &after,
+                  const Columns &columns) const
     {
         std::vector<std::size_t> core; // meaningful depth-0 tokens of the expression
         for (std::size_t i = b; i < e; ++i) {
@@ -445,6 +557,8 @@ private:
             core.resize(core.size() - 2);
         if (!core.empty() && (m_t[core.back()].is("asc") || m_t[core.back()].is("desc")))
             core.pop_back();
+        if (markColumn(core, columns, after))
+            return;
         if (core.empty() || notText(core))
             return;
         std::size_t last = core.back();
@@ -464,10 +578,7 @@ private:
         }
         if (core.size() % 2 == 0)
             return false;
-        std::string_view name = m_t[core.back()].text;
-        if (m_t[core.back()].kind == Tok::Quoted && name.size() >= 2)
-            name = name.substr(1, name.size() - 2);
-        const auto type = m_lookup(name);
+        const auto type = m_lookup(unquoted(m_t[core.back()]));
         return type && type->type != proto::FieldType::String;
     }
 
@@ -486,6 +597,8 @@ std::string collateTextTerms(std::string_view sql, std::string_view collation,
     if (after.empty())
         return std::string(sql);
     std::sort(after.begin(), after.end());
+    // Two terms may name one compound column.
+    after.erase(std::unique(after.begin(), after.end()), after.end());
     std::string out;
     out.reserve(sql.size() + after.size() * (collation.size() + 9));
     std::size_t next = 0;

@@ -384,6 +384,16 @@ private slots:
             << "select (select max(b) from u group by b), row_number() over (order by a) from t"
             << "select (select max(b) from u group by b COLLATE X), row_number() over (order by a "
                "COLLATE X) from t";
+        QTest::newRow("compound: on the first part's named columns")
+            << "select T92_Nome as n, 'E' as op, T92_Qtd as q from T92_MOV union "
+               "select x, y, z from u order by 2, n, q, 1"
+            << "select T92_Nome COLLATE X as n, 'E' COLLATE X as op, T92_Qtd as q from T92_MOV "
+               "union select x, y, z from u order by 2, n, q, 1";
+        QTest::newRow("compound: columns without a name of their own")
+            << "select distinct T92_Nome, (select 1) as k from T92_MOV union all select a, b "
+               "from u order by 1, k desc"
+            << "select distinct T92_Nome, (select 1) COLLATE X as k from T92_MOV union all "
+               "select a, b from u order by 1 COLLATE X, k desc";
         QTest::newRow("nothing ordered") << "select T92_Nome from T92_MOV"
                                          << "select T92_Nome from T92_MOV";
     }

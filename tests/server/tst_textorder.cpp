@@ -107,6 +107,12 @@ void TestTextOrder::clientTexts_data()
         << "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_NumGrupo < 4 UNION "
            "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_NumGrupo >= 4 ORDER BY 1"
         << Sorted << QString();
+    // The parts' own order is merged: the collation goes on the first part's named column.
+    QTest::newRow("order of a union by name, parts sorted apart")
+        << "SELECT T06_Grupo AS Nome, T06_NumGrupo FROM T06_GRUPOS WHERE T06_NumGrupo < 4 UNION "
+           "SELECT T06_Grupo, T06_NumGrupo FROM T06_GRUPOS WHERE T06_NumGrupo >= 4 "
+           "ORDER BY 1, Nome DESC"
+        << Sorted << QString();
     QTest::newRow("equality is exact")
         << "SELECT T06_Grupo FROM T06_GRUPOS WHERE T06_Grupo = 'JOSE'"
         << "JOSE" << QString();
