@@ -6,8 +6,10 @@ JobQueue::JobQueue(int workers, int spinners, std::chrono::microseconds spinTime
     : m_spinners(spinners), m_spinTime(spinTime)
 {
     m_workers.reserve(std::size_t(workers));
-    for (int i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i) {
+        Sleeper *me = m_sleepers.emplace_back(std::make_unique<Sleeper>()).get();
+        m_workers.emplace_back([this, me] { work(*me); });
+    }
 }
 
 JobQueue::~JobQueue()
@@ -15,26 +17,34 @@ JobQueue::~JobQueue()
     finish();
 }
 
-void JobQueue::wakeLastSleeper()
+JobQueue::Sleeper *JobQueue::lastSleeper()
 {
     if (m_sleeping.empty())
-        return;
+        return nullptr;
     Sleeper *s = m_sleeping.back();
     m_sleeping.pop_back();
     s->woken = true;
-    // Under the lock: once it is off the list, its thread could otherwise run on, end and
-    // take the sleeper with it before the call.
-    s->wake.notify_one();
+    return s;
+}
+
+void JobQueue::wake(Sleeper *s)
+{
+    if (s)
+        s->wake.notify_one();
 }
 
 void JobQueue::push(Job *job)
 {
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back(job);
-    ++m_queued;
-    // The workers looking take one job each; a sleeping one is woken for the rest.
-    if (m_jobs.size() > std::size_t(m_spinning))
-        wakeLastSleeper();
+    Sleeper *s = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(job);
+        ++m_queued;
+        // The workers looking take one job each; a sleeping one is woken for the rest.
+        if (m_jobs.size() > std::size_t(m_spinning))
+            s = lastSleeper();
+    }
+    wake(s);
 }
 
 Job *JobQueue::next(Sleeper &me)
@@ -48,8 +58,9 @@ Job *JobQueue::next(Sleeper &me)
             --m_queued;
             // Others were queued while no worker was woken for them (a looking worker was
             // counted on, and it took this one): the next worker goes on with them.
-            if (!m_jobs.empty())
-                wakeLastSleeper();
+            Sleeper *other = m_jobs.empty() ? nullptr : lastSleeper();
+            lock.unlock();
+            wake(other);
             return job;
         }
         if (m_quit)
@@ -75,9 +86,8 @@ Job *JobQueue::next(Sleeper &me)
     }
 }
 
-void JobQueue::work()
+void JobQueue::work(Sleeper &me)
 {
-    Sleeper me;
     while (Job *job = next(me))
         job->run();
 }

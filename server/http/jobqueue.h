@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,15 +45,20 @@ private:
     };
 
     Job *next(Sleeper &me);
-    void work();
-    // With the lock held: wakes the worker that slept last, if any sleeps.
-    void wakeLastSleeper();
+    void work(Sleeper &me);
+    // With the lock held: takes the worker that slept last off the list, if any sleeps; it is
+    // woken by wake() once the lock is let go.
+    Sleeper *lastSleeper();
+    static void wake(Sleeper *s);
 
     const int m_spinners;
     const std::chrono::microseconds m_spinTime;
     std::mutex m_mutex;
     std::deque<Job *> m_jobs;
     std::vector<Sleeper *> m_sleeping; // the last to sleep at the back
+    // One per worker, kept until the queue goes: a thread woken while it was ending is no
+    // harm then.
+    std::vector<std::unique_ptr<Sleeper>> m_sleepers;
     bool m_quit = false;
     int m_spinning = 0; // workers looking without the lock
     std::atomic<std::size_t> m_queued{0};
