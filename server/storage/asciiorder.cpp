@@ -1,6 +1,7 @@
 #include "server/storage/asciiorder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,6 +48,27 @@ void rank(const UCollator *c, std::vector<char> chars, std::array<std::uint8_t, 
             ++r;
         ranks[std::size_t(chars[i])] = r;
     }
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+std::uint64_t word(const char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+bool ascii(std::string_view s)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8)
+        if (word(s.data() + i) & kHighBits)
+            return false;
+    for (; i < s.size(); ++i)
+        if (s[i] & 0x80)
+            return false;
+    return true;
 }
 
 int sign(int v)
@@ -109,14 +131,20 @@ std::optional<int> AsciiOrder::compare(std::string_view a, std::string_view b) c
     if (!m_usable)
         return std::nullopt;
     // Equal leading bytes weigh the same on every level: only what follows is compared.
+    // Sorts compare many times each: eight bytes at a time.
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t same = 0;
-    while (same < n && a[same] == b[same])
-        ++same;
-    auto ascii = [](std::string_view s) {
-        return std::none_of(s.begin(), s.end(), [](char c) { return c & 0x80; });
-    };
-    if (!ascii(a) || !ascii(b))
+    for (; same + 8 <= n; same += 8) {
+        const std::uint64_t x = word(a.data() + same);
+        if (x != word(b.data() + same))
+            break;
+        if (x & kHighBits)
+            return std::nullopt;
+    }
+    for (; same < n && a[same] == b[same]; ++same)
+        if (a[same] & 0x80)
+            return std::nullopt;
+    if (!ascii(a.substr(same)) || !ascii(b.substr(same)))
         return std::nullopt;
     // Level by level, the weights of the characters not ignored, in turn; a text whose
     // weights run out first comes first.

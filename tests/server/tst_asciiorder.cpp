@@ -119,6 +119,10 @@ void TestAsciiOrder::otherTextsAreLeftToTheCollator()
     QVERIFY(!order.compare("ÁGUA", "AGUA"));
     QVERIFY(!order.compare("AGUA", "AGUÁ"));
     QVERIFY(!order.compare("JOSÉ A", "JOSÉ B")); // the equal start holds a letter beyond ASCII
+    // Past the first eight bytes, in the equal start and after it.
+    QVERIFY(!order.compare("MATERIAL ÁGUA 1", "MATERIAL ÁGUA 2"));
+    QVERIFY(!order.compare("MATERIAL DE CONSUMO A", "MATERIAL DE CONSUMO Á"));
+    QVERIFY(!order.compare("MATERIAL DE CONSUMO A 1", "MATERIAL DE CONSUMO B É"));
 }
 
 void TestAsciiOrder::settingsItCannotTabulateAreRefused()
