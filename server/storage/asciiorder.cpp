@@ -13,6 +13,12 @@ namespace {
 
 using CollatorPtr = std::unique_ptr<UCollator, decltype(&ucol_close)>;
 
+// A character's place in the tables (ASCII only reaches them).
+std::size_t slot(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
 CollatorPtr withStrength(const UCollator *collator, UCollationStrength strength)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -46,7 +52,7 @@ void rank(const UCollator *c, std::vector<char> chars, std::array<std::uint8_t, 
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (i == 0 || less(chars[i - 1], chars[i]))
             ++r;
-        ranks[std::size_t(chars[i])] = r;
+        ranks[slot(chars[i])] = r;
     }
 }
 
@@ -105,7 +111,7 @@ AsciiOrder::AsciiOrder(const UCollator *collator)
     // Characters alike on the first level differ only on the third.
     for (char x : weighed)
         for (char y : weighed)
-            if (m_primary[std::size_t(x)] == m_primary[std::size_t(y)] &&
+            if (m_primary[slot(x)] == m_primary[slot(y)] &&
                 collate(secondary.get(), {&x, 1}, {&y, 1}) != 0)
                 return;
     // Whatever the collator's rules hold beyond single characters (contractions, context)
@@ -152,14 +158,14 @@ std::optional<int> AsciiOrder::compare(std::string_view a, std::string_view b) c
         std::size_t i = same;
         std::size_t j = same;
         for (;;) {
-            while (i < a.size() && m_primary[std::size_t(a[i])] == 0)
+            while (i < a.size() && m_primary[slot(a[i])] == 0)
                 ++i;
-            while (j < b.size() && m_primary[std::size_t(b[j])] == 0)
+            while (j < b.size() && m_primary[slot(b[j])] == 0)
                 ++j;
             if (i == a.size() || j == b.size())
                 return int(i < a.size()) - int(j < b.size());
-            const int wa = weight[std::size_t(a[i++])];
-            const int wb = weight[std::size_t(b[j++])];
+            const int wa = weight[slot(a[i++])];
+            const int wb = weight[slot(b[j++])];
             if (wa != wb)
                 return wa < wb ? -1 : 1;
         }
