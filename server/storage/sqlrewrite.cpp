@@ -426,6 +426,8 @@ private:
                 i = matchingParen(m_t, i, orderBy);
                 continue;
             }
+            if (select == npos && m_t[i].is("values"))
+                return {}; // its first part has no named columns
             if (select == npos && m_t[i].is("select"))
                 select = i;
             compound = compound || compoundWord(m_t[i]);

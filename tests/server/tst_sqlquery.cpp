@@ -394,6 +394,9 @@ private slots:
                "from u order by 1, k desc"
             << "select distinct T92_Nome, (select 1) COLLATE X as k from T92_MOV union all "
                "select a, b from u order by 1 COLLATE X, k desc";
+        QTest::newRow("compound: first part of values")
+            << "values ('b') union select T92_Nome as n from T92_MOV order by 1"
+            << "values ('b') union select T92_Nome as n from T92_MOV order by 1 COLLATE X";
         QTest::newRow("nothing ordered") << "select T92_Nome from T92_MOV"
                                          << "select T92_Nome from T92_MOV";
     }
