@@ -15,7 +15,7 @@ namespace {
 
 struct Collation {
     UCollator *collator;
-    const AsciiOrder *ascii; // null when the collator's ASCII order is not a table
+    const AsciiOrder *ascii;
     QueryWatch *watch;
     unsigned calls = 0;
     bool late = false;
@@ -59,13 +59,11 @@ int compareText(void *p, int na, const void *a, int nb, const void *b)
     auto &c = *static_cast<Collation *>(p);
     if (pastLimit(c, na, nb))
         return compareBytes(na, a, nb, b);
-    if (c.ascii) {
-        const std::optional<int> r =
-            c.ascii->compare({static_cast<const char *>(a), std::size_t(na)},
-                             {static_cast<const char *>(b), std::size_t(nb)});
-        if (r)
-            return *r != 0 ? *r : compareBytes(na, a, nb, b);
-    }
+    const std::optional<int> table =
+        c.ascii->compare({static_cast<const char *>(a), std::size_t(na)},
+                         {static_cast<const char *>(b), std::size_t(nb)});
+    if (table)
+        return *table != 0 ? *table : compareBytes(na, a, nb, b);
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = ucol_strcollUTF8(c.collator, static_cast<const char *>(a), na,
                                                 static_cast<const char *>(b), nb, &status);
@@ -87,8 +85,7 @@ void registerTextCollation(sqlite3 *db, QueryWatch *watch)
     }
     // Read once: every connection opens the same collator.
     static const AsciiOrder ascii(collator);
-    auto *collation =
-        new Collation{collator, ascii.usable() ? &ascii : nullptr, watch, 0, false, {}};
+    auto *collation = new Collation{collator, &ascii, watch, 0, false, {}};
     const int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, collation,
                                                compareText, closeCollation);
     if (rc != SQLITE_OK) {
