@@ -178,11 +178,15 @@ void WorkPool::giveBackMemory()
         return;
     post([s = m.get()] {
         s->trimWaiting = false;
-        // Measured from what the last trim left (the live data and caches), so that a server
+        // Measured from the least a trim has left (the live data and caches), so that a server
         // holding more than the bound does not give back its working memory after each answer.
+        // The least, not the last: a trim while other answers still held their memory would
+        // set the mark high and keep their freed memory once they are done.
         if (residentBytes() > s->residentAfterTrim + KeptResidentBytes) {
             malloc_trim(0);
-            s->residentAfterTrim = residentBytes();
+            const long left = residentBytes();
+            const long least = s->residentAfterTrim;
+            s->residentAfterTrim = least == 0 ? left : std::min(least, left);
         }
     });
 }

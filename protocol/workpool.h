@@ -12,7 +12,7 @@ class WorkPool {
 public:
     // The process's pool, started on first use.
     static WorkPool &shared();
-    // Until the process holds this much more than after the last time memory was given back,
+    // Until the process holds this much more than the least it held after memory was given back,
     // the heap keeps what answers freed for the next ones: given back, each of them would
     // fault its pages in again, a good part of a report's time.
     static constexpr long KeptResidentBytes = 128L << 20;
