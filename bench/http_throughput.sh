@@ -5,6 +5,10 @@
 # programs (e.g. the first build's and this one) run in alternating rounds on copies of the
 # same database, so that a busy machine weighs on all alike; the summary gives each figure's
 # median over the rounds and its ratio to the first program's figure of the same run.
+# With one connection the figure depends mostly on where the kernel runs the client and the
+# server's thread: on one CPU a request costs no wake-up of an idle CPU. So one connection is
+# also measured with the server and wrk held on one CPU ("1 same") and on two ("1 apart"),
+# which compares the programs at equal placement.
 # Needs wrk (scripts/install-deps.sh --bench) and a database with materials
 # (bench_seed_dataset <file>).
 # Usage: bench/http_throughput.sh [-s seconds per figure, 5] [-r rounds, 3] <database>
@@ -43,11 +47,20 @@ EOF
 # The same request without the account.
 grep -v Authorization "$work/code5.lua" >"$work/floor.lua"
 
-# Requests per second of one wrk run.
+# The placements measured: connections, then the CPUs of the server and of wrk (none: free).
+cpus=$(nproc)
+configs=("1" "8" "32")
+if [ "$cpus" -ge 2 ]; then
+  configs+=("1 same $((cpus - 1)) $((cpus - 1))" "1 apart $((cpus - 1)) $((cpus - 2))")
+fi
+
+# Requests per second of one wrk run: port, script, connections[, wrk's CPU].
 measure() {
-  local port=$1 script=$2 connections=$3
+  local port=$1 script=$2 connections=$3 cpu=${4:-}
   local threads=$((connections < 4 ? connections : 4))
-  wrk -t"$threads" -c"$connections" -d"${seconds}s" -s "$script" \
+  local pin=()
+  [ -n "$cpu" ] && pin=(taskset -c "$cpu")
+  "${pin[@]}" wrk -t"$threads" -c"$connections" -d"${seconds}s" -s "$script" \
     "http://127.0.0.1:$port" >"$work/out" 2>&1 || true
   awk '/^Requests\/sec/ {printf "%.0f", $2; found = 1} END {if (!found) print 0}' "$work/out"
 }
@@ -55,7 +68,7 @@ measure() {
 # A program's name: the folder above its build folder (the worktree), else its file name.
 label() {
   local dir
-  dir=$(dirname "$1")
+  dir=$(dirname "$(realpath "$1")")
   if [ "$(basename "$dir")" = bin ] && [ "$(basename "$(dirname "$dir")")" != / ]; then
     basename "$(dirname "$(dirname "$dir")")"
   else
@@ -83,12 +96,17 @@ for round in $(seq "$rounds"); do
       cat "$work/server.out" >&2
       exit 1
     fi
-    for c in 1 8 32; do
-      floor=$(measure "$port" "$work/floor.lua" "$c")
-      code5=$(measure "$port" "$work/code5.lua" "$c")
-      printf 'round %d  %-14s %3d conns  floor %7d/s  code 5 %7d/s\n' "$round" \
-        "$(label "$program")" "$c" "$floor" "$code5"
-      echo "$i $c $floor $code5" >>"$work/figures"
+    for config in "${configs[@]}"; do
+      read -r c place serverCpu wrkCpu <<<"$config"
+      name=$c${place:+ $place}
+      # Every thread of the server, and those it starts later, on the one CPU.
+      [ -n "${serverCpu:-}" ] && taskset -a -p -c "$serverCpu" "$pid" >/dev/null
+      floor=$(measure "$port" "$work/floor.lua" "$c" "${wrkCpu:-}")
+      code5=$(measure "$port" "$work/code5.lua" "$c" "${wrkCpu:-}")
+      [ -n "${serverCpu:-}" ] && taskset -a -p -c "0-$((cpus - 1))" "$pid" >/dev/null
+      printf 'round %d  %-14s %-8s conns  floor %7d/s  code 5 %7d/s\n' "$round" \
+        "$(label "$program")" "$name" "$floor" "$code5"
+      echo "$i ${name// /_} $floor $code5" >>"$work/figures"
     done
     kill -TERM "$pid"
     wait "$pid" || true
@@ -97,10 +115,12 @@ for round in $(seq "$rounds"); do
 done
 
 echo
-printf '%-14s %5s %12s %12s %10s %10s\n' server conns "floor req/s" "code 5 req/s" \
+printf '%-14s %-8s %12s %12s %10s %10s\n' server conns "floor req/s" "code 5 req/s" \
   "floor x1st" "code5 x1st"
 for i in "${!programs[@]}"; do
-  for c in 1 8 32; do
+  for config in "${configs[@]}"; do
+    read -r c place _ <<<"$config"
+    c=$c${place:+_$place}
     # Medians over the rounds, this program's and the first program's.
     read -r floor code5 ref5 reff < <(awk -v i="$i" -v c="$c" '
       function median(a, n,   k, j, t) {
@@ -112,7 +132,7 @@ for i in "${!programs[@]}"; do
       $2 == c && $1 == 0 { rf[++nrf] = $3; r5[++nr5] = $4 }
       END { print median(f, nf), median(k5, n5), median(r5, nr5), median(rf, nrf) }
     ' "$work/figures")
-    printf '%-14s %5d %12.0f %12.0f %10.2f %10.2f\n' "$(label "${programs[$i]}")" "$c" "$floor" \
+    printf '%-14s %-8s %12.0f %12.0f %10.2f %10.2f\n' "$(label "${programs[$i]}")" "${c//_/ }" "$floor" \
       "$code5" "$(awk -v a="$floor" -v b="$reff" 'BEGIN {print b ? a / b : 0}')" \
       "$(awk -v a="$code5" -v b="$ref5" 'BEGIN {print b ? a / b : 0}')"
   done
