@@ -337,10 +337,25 @@ struct HttpServer::Impl {
         return value[size] == '\0' && value[size + 1] == '\0';
     }
 
+    // The library keeps a header where it read it: the name, a NUL where the colon stood, blanks,
+    // the value. A line folded onto the one before (a continuation starting with a blank) is
+    // rebuilt elsewhere, under a name with the next line's bytes in it: a folded
+    // "Content-Length" would leave the body's bytes to be read as a request of their own.
+    static bool onItsLine(const char *key, size_t keySize, const char *value, size_t limit)
+    {
+        const auto name = reinterpret_cast<std::uintptr_t>(key);
+        const auto at = reinterpret_cast<std::uintptr_t>(value);
+        if (at <= name + keySize || at - name - keySize > limit || key[keySize] != '\0')
+            return false;
+        return std::all_of(key + keySize + 1, value, [](char c) { return c == ' ' || c == '\t'; });
+    }
+
     struct HeadCount {
+        std::size_t limit = 0; // the head's bound
         std::size_t bytes = 0;
         int authorizations = 0;
         bool transferEncoding = false;
+        bool malformed = false;
         http::ContentLengths lengths;
     };
 
@@ -349,6 +364,9 @@ struct HttpServer::Impl {
     {
         auto &h = *static_cast<HeadCount *>(cls);
         h.bytes += keySize + valueSize + 4; // ": " and the line end
+        if (!http::isHeaderName(std::string_view(key, keySize)) ||
+            !onItsLine(key, keySize, value, h.limit))
+            h.malformed = true;
         if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
             ++h.authorizations;
         if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
@@ -363,13 +381,14 @@ struct HttpServer::Impl {
     MHD_Result begin(Request &r, const char *url, const char *method, const char *version)
     {
         HeadCount head;
+        head.limit = limits.maxHead;
         head.bytes = std::strlen(url) + std::strlen(method) + 13; // request line and blank line
         MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
         // Bodies travel with one length here; anything else could hide a request in a body.
         const std::optional<std::uint64_t> length = head.lengths.length();
-        if (head.transferEncoding || !length)
+        if (head.malformed || head.transferEncoding || !length)
             return answer(r, 400, {});
         const char *auth = nullptr;
         size_t authSize = 0;

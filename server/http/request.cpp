@@ -50,6 +50,15 @@ std::optional<std::uint64_t> ContentLengths::length() const
     return m_value;
 }
 
+bool isHeaderName(std::string_view name)
+{
+    constexpr std::string_view signs = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               signs.find(c) != std::string_view::npos;
+    });
+}
+
 bool isPlainPath(std::string_view raw)
 {
     return !raw.empty() && std::all_of(raw.begin(), raw.end(),

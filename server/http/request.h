@@ -35,6 +35,11 @@ private:
     std::uint64_t m_value = 0;
 };
 
+// A header's name as the standard allows it: letters, digits and the signs of a token, nothing
+// else. "Content-Length " or "Content Length" is another header to the HTTP library, while a
+// proxy in front may read it as the body's length.
+bool isHeaderName(std::string_view name);
+
 // The path as the request line carries it names an event only in plain letters: no escapes
 // ("%2F", "%00"), blanks or control bytes, which the HTTP library would decode into another
 // path than the one sent.

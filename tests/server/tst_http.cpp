@@ -339,9 +339,9 @@ void TestHttp::largeHeadsAreRefused()
     QCOMPARE(r.status, 431);
 }
 
-// A head whose body lengths disagree (or come with chunks) is refused and its connection
-// closed: a request hidden in the body, which the HTTP library or a proxy would take for the
-// next one, is never run. Equal lengths are one length.
+// A head whose body lengths disagree (or come with chunks, or stand on a malformed line) is
+// refused and its connection closed: a request hidden in the body, which the HTTP library or a
+// proxy would take for the next one, is never run. Equal lengths are one length.
 void TestHttp::bodyLengthsMustAgree_data()
 {
     QTest::addColumn<QString>("lengths"); // header lines; % is the body's size
@@ -354,7 +354,14 @@ void TestHttp::bodyLengthsMustAgree_data()
                                          << 400;
     QTest::newRow("chunks, then length") << "Transfer-Encoding: chunked\r\nContent-Length: %\r\n"
                                          << 400;
+    QTest::newRow("a length folded") << "Content-Length: 3\r\n %\r\n" << 400;
+    QTest::newRow("another header folded") << "X-Note: a\r\n\tb\r\nContent-Length: %\r\n" << 400;
+    QTest::newRow("a blank before the colon")
+        << "Content-Length : 3\r\nContent-Length: %\r\n" << 400;
+    QTest::newRow("a blank in the name") << "Content Length: 3\r\nContent-Length: %\r\n" << 400;
     QTest::newRow("the same length twice") << "Content-Length: %\r\nContent-Length: %\r\n" << 200;
+    QTest::newRow("blanks around values")
+        << "X-Empty:\r\nX-Blank:   \r\nX-Tight:a\r\nContent-Length:\t%\r\n" << 200;
 }
 
 void TestHttp::bodyLengthsMustAgree()
