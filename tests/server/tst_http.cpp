@@ -356,12 +356,13 @@ void TestHttp::bodyLengthsMustAgree_data()
                                          << 400;
     QTest::newRow("a length folded") << "Content-Length: 3\r\n %\r\n" << 400;
     QTest::newRow("another header folded") << "X-Note: a\r\n\tb\r\nContent-Length: %\r\n" << 400;
-    QTest::newRow("a blank before the colon")
-        << "Content-Length : 3\r\nContent-Length: %\r\n" << 400;
+    QTest::newRow("a blank before the colon") << "Content-Length : 3\r\nContent-Length: %\r\n"
+                                              << 400;
     QTest::newRow("a blank in the name") << "Content Length: 3\r\nContent-Length: %\r\n" << 400;
     QTest::newRow("the same length twice") << "Content-Length: %\r\nContent-Length: %\r\n" << 200;
     QTest::newRow("blanks around values")
-        << "X-Empty:\r\nX-Blank:   \r\nX-Tight:a\r\nContent-Length:\t%\r\n" << 200;
+        << "X-Empty:\r\nX-Blank:   \r\nX-Tight:a\r\nContent-Length:\t%\r\n"
+        << 200;
 }
 
 void TestHttp::bodyLengthsMustAgree()
