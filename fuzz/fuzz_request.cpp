@@ -25,7 +25,7 @@ void checkDataset(const std::string &text)
         std::abort();
 }
 
-// The same bytes as the head's values: the account, the lengths and the path.
+// The same bytes as the head's values: the account, the lengths, a header name and the path.
 void checkHead(std::string_view text)
 {
     // Only the one exact value passes, and it is the account's.
@@ -47,6 +47,11 @@ void checkHead(std::string_view text)
     another.add("0");
     if (twice.length() != srv::http::parseContentLength(text) ||
         (another.length() && srv::http::parseContentLength(text) != std::uint64_t(0)))
+        std::abort();
+    // A header name holds no blank, colon or control byte.
+    if (srv::http::isHeaderName(text) &&
+        text.find_first_of(std::string_view(" \t:\0\r\n\x7f\"(),/;<=>?@[\\]{}", 23)) !=
+            std::string_view::npos)
         std::abort();
     // A plain path holds nothing the HTTP library would decode or cut.
     if (srv::http::isPlainPath(text) &&
