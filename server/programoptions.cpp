@@ -3,6 +3,7 @@
 #include "protocol/inifile.h"
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace srv {
@@ -90,6 +91,10 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
         } else if (arg == "--db") {
             if (!next())
                 return o;
+            if (value.empty()) {
+                o.error = "o caminho do banco de dados está vazio";
+                return o;
+            }
             o.dbPath = value;
         } else if (arg == "--bind") {
             if (!next())
@@ -122,6 +127,17 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
             o.dbPath = configured;
         else
             o.dbPath = programDir + configured;
+    }
+    // A path of its own: SQLite would read a relative name starting with "file:" as an address
+    // with options, and ":memory:" as a database that is never written.
+    if (o.dbPath[0] != '/') {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(o.dbPath, error);
+        if (error) {
+            o.error = "não foi possível completar o caminho do banco de dados " + o.dbPath;
+            return o;
+        }
+        o.dbPath = full.string();
     }
     return o;
 }

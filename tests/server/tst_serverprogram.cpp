@@ -59,6 +59,8 @@ private slots:
     void portInUseEndsQuietly();
     void defaultDatabase_data();
     void defaultDatabase();
+    void databaseNamesAreFiles_data();
+    void databaseNamesAreFiles();
 };
 
 void TestServerProgram::help()
@@ -76,6 +78,7 @@ void TestServerProgram::badOptions_data()
     QTest::newRow("port not a number") << QStringList{"--port", "abc"};
     QTest::newRow("port out of range") << QStringList{"--port", "70000"};
     QTest::newRow("port missing") << QStringList{"--port"};
+    QTest::newRow("database path empty") << QStringList{"--db", ""};
 }
 
 void TestServerProgram::badOptions()
@@ -146,6 +149,31 @@ void TestServerProgram::defaultDatabase()
     p.kill();
     p.waitForFinished();
     QVERIFY2(QFile::exists(dir.filePath(expected)), qPrintable(expected));
+}
+
+// A relative name is a file in the working folder, whatever SQLite would read in it otherwise
+// (an address with options, a database in memory that is never written).
+void TestServerProgram::databaseNamesAreFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("an address") << "file:dados.fdb";
+    QTest::newRow("an address in memory") << "file:dados.fdb?mode=memory";
+    QTest::newRow("memory") << ":memory:";
+}
+
+void TestServerProgram::databaseNamesAreFiles()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QVERIFY(startListening(p, ServerProcess::programPath(), {"--db", name}));
+    p.kill();
+    p.waitForFinished();
+    // Joined by hand: to Qt a name starting with ":" is a resource.
+    QVERIFY2(QFile::exists(dir.path() + "/" + name),
+             qPrintable(QDir(dir.path()).entryList().join(", ")));
+    QVERIFY(!QFile::exists(dir.filePath("dados.fdb")));
 }
 
 KTEST_GUILESS_MAIN(TestServerProgram)
