@@ -17,8 +17,11 @@
 
 namespace {
 
-// SIGTERM and SIGINT stop the server gracefully: blocked in every thread (the ones started
-// later inherit the mask) and taken by one thread that asks the HTTP side to stop.
+constexpr int StopSignalNumbers[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// SIGTERM, SIGINT, SIGHUP (the terminal that started it has closed) and SIGQUIT stop the server
+// gracefully: blocked in every thread (the ones started later inherit the mask) and taken by
+// one thread that asks the HTTP side to stop.
 class StopSignals {
 public:
     explicit StopSignals(const sigset_t &set) : m_set(set)
@@ -54,8 +57,10 @@ public:
         sigset_t pending;
         sigpending(&pending);
         std::lock_guard lock(m_mutex);
-        return m_stopAsked || sigismember(&pending, SIGTERM) == 1 ||
-               sigismember(&pending, SIGINT) == 1;
+        bool asked = m_stopAsked;
+        for (const int s : StopSignalNumbers)
+            asked = asked || sigismember(&pending, s) == 1;
+        return asked;
     }
 
 private:
@@ -92,8 +97,8 @@ int main(int argc, char **argv)
     proto::WorkPool::keepFreedHeap();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
+    for (const int s : StopSignalNumbers)
+        sigaddset(&stopSignals, s);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     // Resolved now: once an update has replaced the file, the running image's link names a
     // deleted one.

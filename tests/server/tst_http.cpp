@@ -480,6 +480,9 @@ void TestHttp::stopsGracefullyOnSignals_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+    // The terminal or session that started it has closed.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
 }
 
 void TestHttp::stopsGracefullyOnSignals()
