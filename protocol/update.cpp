@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <httplib.h>
@@ -69,18 +70,40 @@ std::string fetchRemote(const std::string &address, Timeouts timeouts)
     client.set_read_timeout(timeouts.readSeconds);
     client.set_write_timeout(timeouts.connectSeconds);
     client.set_follow_location(true);
+    Cancel *const cancel = timeouts.cancel;
+    if (cancel && !cancel->enter([&client] { client.stop(); }))
+        throw Failure(CancelledReason);
+    struct Leave {
+        Cancel *cancel;
+        ~Leave()
+        {
+            if (cancel)
+                cancel->leave();
+        }
+    } leave{cancel};
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.totalSeconds);
     std::string body;
     bool tooLarge = false;
+    bool tooSlow = false;
     auto reply = client.Get(path, [&](const char *data, std::size_t size) {
         if (body.size() + size > MaxFileBytes) {
             tooLarge = true;
             return false;
         }
+        if (std::chrono::steady_clock::now() > deadline) {
+            tooSlow = true;
+            return false;
+        }
         body.append(data, size);
-        return true;
+        return !(cancel && cancel->cancelled());
     });
+    if (cancel && cancel->cancelled())
+        throw Failure(CancelledReason);
     if (tooLarge)
         throw Failure("O arquivo " + address + " é grande demais para uma atualização.");
+    if (tooSlow)
+        throw Failure("O arquivo " + address + " demorou demais para chegar.");
     if (!reply || reply->status != 200)
         throw Failure(cannotFetch(address));
     return body;
@@ -135,6 +158,36 @@ std::string lowered(std::string_view s)
 }
 
 } // namespace
+
+void Cancel::cancel()
+{
+    // Under the lock: the fetch leaves, and its client goes, only after this.
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_stop)
+        m_stop();
+}
+
+bool Cancel::cancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool Cancel::enter(std::function<void()> stop)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled)
+        return false;
+    m_stop = std::move(stop);
+    return true;
+}
+
+void Cancel::leave()
+{
+    std::lock_guard lock(m_mutex);
+    m_stop = nullptr;
+}
 
 std::string siteAddress()
 {

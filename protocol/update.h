@@ -9,7 +9,9 @@
 // Addresses are http(s) URLs, file:// URLs or local paths. A file is installed only when its
 // bytes match its Sha256 line.
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,10 +32,33 @@ struct Failure : std::runtime_error {
 // site).
 std::string siteAddress();
 
-// How long a fetch waits to connect and for each answer.
+// The refusal of a cancelled fetch (see Cancel).
+inline constexpr char CancelledReason[] =
+    "A atualização foi interrompida porque o programa está sendo encerrado.";
+
+// Ends fetches from another thread (the program is stopping): the one in progress at once,
+// however its site sends, and every later one before it starts.
+class Cancel {
+public:
+    void cancel();
+    bool cancelled() const;
+    // For the fetch: `stop` ends it from another thread. False when cancelled already.
+    bool enter(std::function<void()> stop);
+    void leave();
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_cancelled = false;
+    std::function<void()> m_stop;
+};
+
+// How long a fetch waits to connect, for each answer and for the whole file (a site that
+// sends a byte now and then), and what can end it sooner (null: nothing).
 struct Timeouts {
     int connectSeconds = 10;
     int readSeconds = 60;
+    int totalSeconds = 900;
+    Cancel *cancel = nullptr;
 };
 
 // A file of the release may not be larger than this (a site that sends without end).

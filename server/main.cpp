@@ -33,11 +33,12 @@ public:
     StopSignals &operator=(const StopSignals &) = delete;
 
     // The server being served, stopped when a signal comes (null: none).
-    void watch(srv::HttpServer *http, srv::Server *server)
+    void watch(srv::HttpServer *http, srv::Server *server, srv::update::Updater *updater)
     {
         std::lock_guard lock(m_mutex);
         m_http = http;
         m_server = server;
+        m_updater = updater;
     }
     // Ends the waiting thread. True when a stop was asked for: a signal taken, or one that
     // came since and is pending (a restart keeps it pending for the new program).
@@ -74,6 +75,9 @@ private:
         if (m_finishing && info.si_pid == getpid())
             return;
         m_stopAsked = true;
+        // An update being fetched would hold the stop for as long as its site takes.
+        if (m_updater)
+            m_updater->cancel();
         if (m_server)
             m_server->stopQueries();
         if (m_http)
@@ -84,6 +88,7 @@ private:
     std::mutex m_mutex;
     srv::HttpServer *m_http = nullptr;
     srv::Server *m_server = nullptr;
+    srv::update::Updater *m_updater = nullptr;
     bool m_stopAsked = false;
     bool m_finishing = false;
     std::thread m_thread;
@@ -138,16 +143,19 @@ int main(int argc, char **argv)
             return 0;
         }
 
+        std::unique_ptr<srv::Server> server;
         srv::ServerOptions serverOptions{opts.dbPath};
-        serverOptions.updateProgram = [&updater, &http] {
+        serverOptions.updateProgram = [&updater, &http, &server] {
             std::string answer = updater.run();
             // The answer still goes out: the requests in progress are answered before
-            // listen() returns.
-            if (updater.restartPending())
+            // listen() returns. Long client texts end with the reason, as in a stop: the calls
+            // waiting for the new program would wait for them.
+            if (updater.restartPending()) {
                 http.stopAndKeepListening();
+                server->stopQueries();
+            }
             return answer;
         };
-        std::unique_ptr<srv::Server> server;
         try {
             server = std::make_unique<srv::Server>(std::move(serverOptions));
         } catch (const std::exception &e) {
@@ -157,11 +165,11 @@ int main(int argc, char **argv)
         }
         http.setServer(server.get());
         StopSignals signals(stopSignals);
-        signals.watch(&http, server.get());
+        signals.watch(&http, server.get(), &updater);
         std::cout << "ServerKelvadro1 ouvindo na porta " << port << std::endl;
         // Returns once stopped, after the requests in progress were answered.
         const bool served = http.listen();
-        signals.watch(nullptr, nullptr);
+        signals.watch(nullptr, nullptr, nullptr);
         // Checked with no thread taking signals: one that comes from here on stays pending,
         // and the new program takes it.
         const bool stopAsked = signals.finish();

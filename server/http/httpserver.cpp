@@ -623,7 +623,7 @@ struct HttpServer::Impl {
         jobs->finish();
         // 4. The I/O threads write the answers, within the grace; then every connection left
         //    (a client that reads too slowly) is closed.
-        const auto stopBy = Clock::now() + limits.stopGrace;
+        const auto stopBy = Clock::now() + (keep ? limits.handOverGrace : limits.stopGrace);
         while (requestsOpen.load() > 0 && Clock::now() < stopBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sweepMode = Sweep::All;

@@ -33,8 +33,10 @@ struct HttpLimits {
     int ioThreads = 0;
     int keepAliveMax = 100;
     // How long a stop waits for the answers of the requests already read to be written, once
-    // they are made.
+    // they are made; a hand-over waits less, as the calls that arrive meanwhile wait for the
+    // next program until this one has gone.
     std::chrono::milliseconds stopGrace{60000};
+    std::chrono::milliseconds handOverGrace{5000};
 };
 
 class HttpServer {

@@ -6,7 +6,14 @@
 namespace srv::update {
 
 Updater::Updater(UpdaterSettings settings) : m_settings(std::move(settings))
-{}
+{
+    m_settings.timeouts.cancel = &m_cancel;
+}
+
+void Updater::cancel()
+{
+    m_cancel.cancel();
+}
 
 std::string Updater::run()
 {
@@ -19,6 +26,8 @@ std::string Updater::run()
         if (release.number <= m_settings.releaseNumber || !release.lists(pu::ServerProgram))
             return "OK";
         const std::string bytes = pu::fetchChecked(release, pu::ServerProgram, m_settings.timeouts);
+        if (m_cancel.cancelled())
+            throw pu::Failure(pu::CancelledReason);
         replaceProgram(m_settings.programPath, bytes);
         m_placed = true;
         std::cerr << "ServerKelvadro1: versão " << release.number << " instalada em "

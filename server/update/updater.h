@@ -26,9 +26,13 @@ public:
     // ones answer "OK" without fetching again.
     std::string run();
     bool restartPending() const;
+    // Any thread (the program is stopping): a fetch in progress ends at once and nothing is
+    // installed from then on.
+    void cancel();
 
 private:
     UpdaterSettings m_settings;
+    proto::update::Cancel m_cancel;
     mutable std::mutex m_mutex;
     bool m_placed = false;
 };

@@ -7,6 +7,8 @@
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
+#include "tests/server/basicauth.h"
+#include "tests/server/rawsocket.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +56,24 @@ public:
                 res.status = 404;
                 return;
             }
-            res.set_content(file.readAll().toStdString(), "application/octet-stream");
+            auto bytes = std::make_shared<std::string>(file.readAll().toStdString());
+            if (!m_slow || name != pu::ServerProgram) {
+                res.set_content(*bytes, "application/octet-stream");
+                return;
+            }
+            // A slow link: 16 KiB every 50 ms, until the reader goes.
+            res.set_content_provider(
+                bytes->size(), "application/octet-stream",
+                [bytes](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return sink.write(bytes->data() + offset, std::min<std::size_t>(length, 16384));
+                });
         });
         start();
     }
+
+    // From now on the server's program is sent slowly.
+    void setSlow() { m_slow = true; }
 
     QString address() const { return QString("http://127.0.0.1:%1/versao.txt").arg(port()); }
     int requests(const std::string &name)
@@ -68,6 +84,7 @@ public:
 
 private:
     QString m_folder;
+    std::atomic<bool> m_slow{false};
     std::mutex m_mutex;
     std::map<std::string, int> m_requests;
 };
@@ -326,6 +343,9 @@ private slots:
     void replacesItselfWithoutAFailedCall();
     void twoRequestsMakeOneUpdate();
     void stopAskedDuringTheSwitch();
+    void stopAskedDuringTheDownload();
+    void handOverEndsLongTexts();
+    void handOverCutsAStalledReader();
     void refusedOrNothingToDo_data();
     void refusedOrNothingToDo();
 };
@@ -452,6 +472,111 @@ void TestSelfUpdate::stopAskedDuringTheSwitch()
     QCOMPARE(atualizaServidor(*sp), std::string("OK"));
     QCOMPARE(sp->stop(SIGTERM, 30000), 0);
     QCOMPARE(readAll(inst.program()), published);
+}
+
+// A stop while the newer program arrives from a slow site ends the download at once: the
+// server exits, its program as it was, and the update is refused with the reason.
+void TestSelfUpdate::stopAskedDuringTheDownload()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray before = readAll(inst.program());
+    inst.publishNewer();
+    inst.site().setSlow();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    std::string answer;
+    std::thread asker([&] {
+        try {
+            Client client(sp->clientConfig());
+            answer = client.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString();
+        } catch (const std::exception &e) {
+            answer = e.what();
+        }
+    });
+    QTRY_COMPARE(inst.site().requests(pu::ServerProgram), 1);
+    // The whole program would take a minute or more to arrive.
+    const int exitCode = sp->stop(SIGTERM, 20000);
+    asker.join();
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(readAll(inst.program()), before);
+    QVERIFY2(answer.find(pu::CancelledReason) != std::string::npos, answer.c_str());
+}
+
+// A long client text running when the update is in place ends with the reason, as in a stop:
+// the calls that wait for the new program do not wait for it.
+void TestSelfUpdate::handOverEndsLongTexts()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    std::atomic<bool> textStarted{false};
+    std::string textAnswer;
+    std::thread text([&] {
+        try {
+            Client client(sp->clientConfig());
+            textStarted = true;
+            textAnswer = client
+                             .call(GroupGeral, EvConsulta,
+                                   {{"Flag", FlagSQL},
+                                    {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                               "SELECT x + 1 FROM c) SELECT COUNT(*) AS n FROM c"},
+                                    {"Desativados", false}})["Resposta"]
+                             .toString();
+        } catch (const std::exception &e) {
+            textAnswer = e.what();
+        }
+    });
+    QTRY_VERIFY(textStarted);
+    QTest::qWait(300);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    // The text would run to its own limit of a minute; the new program serves well before.
+    QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
+    text.join();
+    QVERIFY2(textAnswer.find("sendo encerrado") != std::string::npos, textAnswer.c_str());
+    QCOMPARE(sp->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
+                 .at("Resposta")
+                 .toString(),
+             std::string("1"));
+}
+
+// A client that asked for a large answer and stops reading it holds the hand-over only
+// briefly: then its connection is cut and the new program serves.
+void TestSelfUpdate::handOverCutsAStalledReader()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    // Numbers that compress little: megabytes that the socket's buffers cannot take.
+    const std::string body = encodeParams(
+        {{"Flag", FlagSQL},
+         {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 600000) "
+                    "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
+                    "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"},
+         {"Desativados", false}});
+    const int fd = connectTo(sp->port());
+    QVERIFY(fd >= 0);
+    const std::string request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
+                                " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
+                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body;
+    QCOMPARE(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    // The answer is made and waits for the reader.
+    QTest::qWait(3000);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    // The answer's writing would be given a minute; the new program serves well before.
+    QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
+    ::close(fd);
+    QCOMPARE(sp->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
+                 .at("Resposta")
+                 .toString(),
+             std::string("1"));
 }
 
 // Nothing newer for the server: "OK" and nothing changes. Any failure: the reason, and the
