@@ -34,6 +34,8 @@ using http::Clock;
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
 // A request without the account whose body is at most this long keeps its connection.
 constexpr std::uint64_t SmallBody = 65536;
+// More connections than the system gives descriptors (see run()).
+constexpr unsigned NoLibraryLimit = 1u << 30;
 
 const char *const NoMemory =
     "O servidor está sem memória livre para este pedido agora. Tente de novo em instantes.";
@@ -553,9 +555,10 @@ struct HttpServer::Impl {
                 MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
                     MHD_USE_NO_LISTEN_SOCKET,
                 0, nullptr, nullptr, &onRequest, t,
-                // The limit is kept by the table (room for the connections being closed); this
-                // is the library's own guard.
-                MHD_OPTION_CONNECTION_LIMIT, unsigned(limits.connections.maxConnections * 2),
+                // The limit is kept by the table. The library's own is never reached: connections
+                // reset faster than it cleans them up would reach it, and the library stops for
+                // good there (it keeps a lock it should let go).
+                MHD_OPTION_CONNECTION_LIMIT, NoLibraryLimit,
                 MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
                 std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED,
                 &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,

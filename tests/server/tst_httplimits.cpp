@@ -114,6 +114,7 @@ private slots:
     void bodiesBeyondWhatIsInFlightAreRefused();
     void announcedLengthsHoldNoMemory();
     void connectionsWithoutAccountLeaveRoom();
+    void churnOfResetConnectionsKeepsServing();
     void decodingAndRepliesKeepToTheBound();
 };
 
@@ -355,6 +356,45 @@ void TestHttpLimits::connectionsWithoutAccountLeaveRoom()
     for (auto &p : fds)
         ::close(p.fd);
     QCOMPARE(answered, 50);
+}
+
+// Connections opened, given a request line and reset, faster than they can be cleaned up,
+// far beyond the limit: the server goes on serving and stops normally afterwards.
+void TestHttpLimits::churnOfResetConnectionsKeepsServing()
+{
+    srv::HttpLimits limits;
+    limits.connections.maxConnections = 4;
+    limits.connections.maxWithoutAccount = 2;
+    limits.ioThreads = 1;
+    Running server(limits);
+    std::atomic<bool> done{false};
+    std::vector<std::thread> flood;
+    for (int t = 0; t < 8; ++t)
+        flood.emplace_back([&] {
+            const linger reset{1, 0};
+            for (int i = 0; !done && i < 20000; ++i) {
+                const int fd = connectTo(server.port());
+                if (fd < 0)
+                    continue;
+                ::send(fd, "POST /a/b HTTP/1.1\r\n", 20, MSG_NOSIGNAL);
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
+            }
+        });
+    int answered = 0;
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(100);
+        try {
+            answered += login(server.port()) == "1";
+        } catch (const TransportError &e) {
+            qWarning("%s", e.what());
+        }
+    }
+    done = true;
+    for (auto &t : flood)
+        t.join();
+    QVERIFY2(answered >= 10, qPrintable(QString::number(answered)));
+    QCOMPARE(login(server.port()), std::string("1"));
 }
 
 // What a request takes beside its body (the datasets read from it, its reply's text and
