@@ -55,7 +55,11 @@ void checkHead(std::string_view text)
         std::abort();
     // A plain path holds nothing the HTTP library would decode or cut.
     if (srv::http::isPlainPath(text) &&
-        text.find_first_of(std::string_view("% \0\r\n\t", 6)) != std::string_view::npos)
+        text.find_first_of(std::string_view("% \0\r\n\t?#", 8)) != std::string_view::npos)
+        std::abort();
+    // Query arguments are counted as the library would take them apart.
+    if (text.find('?') == std::string_view::npos ? srv::http::queryArguments(text) != 0
+                                                 : srv::http::queryArguments(text) == 0)
         std::abort();
     std::string group, event;
     if (srv::http::splitPath(text, group, event)) {

@@ -187,6 +187,14 @@ bool ConnectionTable::due(Conn &c, Sweep how, Clock::time_point now)
     return false;
 }
 
+void ConnectionTable::refuse(Conn *c)
+{
+    std::lock_guard lock(m_mutex);
+    std::lock_guard connLock(c->mutex);
+    if (!c->shut)
+        shutLocked(*c);
+}
+
 void ConnectionTable::sweep(Sweep how, Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);

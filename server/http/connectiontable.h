@@ -83,6 +83,9 @@ public:
     int sending(Conn *c, Clock::time_point now);
     void answered(Conn *c, Clock::time_point now);
 
+    // A request the server will not read: its connection ends now, without an answer.
+    void refuse(Conn *c);
+
     void sweep(Sweep how, Clock::time_point now);
     // Connections open and not being closed.
     std::size_t size() const;

@@ -117,11 +117,13 @@ struct HttpServer::Impl {
         MHD_Connection *mhd = nullptr;
         bool headRead = false;
         bool answered = false;
+        bool counted = false; // in answersOpen
         std::uint64_t length = 0;
         std::size_t held = 0;          // bytes counted in inFlight
         bool dropBody = false;         // beyond the memory bound: the body is read and dropped
         bool withoutAccount = false;   // a short body read and dropped before the 401
         bool plainPath = false;        // the path as sent had no escapes (see isPlainPath)
+        std::size_t targetBytes = 0;   // the path as sent, with its query
         const char *pathEnd = nullptr; // in the library's buffer, where the path as sent ended
         std::string group, event, body;
         // Set by the worker before it resumes the connection.
@@ -134,6 +136,8 @@ struct HttpServer::Impl {
         {
             Impl &s = *impl;
             s.work(*this);
+            // Counted before the library has it: a stop waits for this answer from here.
+            s.countAnswer(*this);
             replied.store(true, std::memory_order_release);
             // From here the request belongs to the library's thread again.
             MHD_resume_connection(mhd);
@@ -165,8 +169,17 @@ struct HttpServer::Impl {
     // Once set, no request is handed to the workers any more (see stopServing).
     std::atomic<bool> stopping{false};
     std::atomic<bool> handingOver{false}; // the stop keeps the listening socket for a successor
-    // Requests from their request line until the library is done with them.
-    std::atomic<int> requestsOpen{0};
+    // Answers from the moment they are made until the library is done with them (it reports
+    // the end of every request whose answer it was given).
+    std::atomic<int> answersOpen{0};
+
+    void countAnswer(Request &r)
+    {
+        if (!r.counted) {
+            r.counted = true;
+            ++answersOpen;
+        }
+    }
     // Requests being answered, from hand() until the worker resumed their connection.
     std::atomic<int> handed{0};
 
@@ -259,22 +272,30 @@ struct HttpServer::Impl {
     static void *onRequestLine(void *cls, const char *uri, MHD_Connection *mhd)
     {
         Impl &s = *static_cast<IoThread *>(cls)->impl;
-        auto *r = new Request;
-        r->impl = &s;
-        r->mhd = mhd;
+        const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        auto *conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
         // Before the library decodes it in place. The path ends where the library cut the line
         // before the HTTP version, unless a NUL byte of its own ended it sooner.
         const std::string_view raw = uri ? std::string_view(uri) : std::string_view();
+        // Taking these apart fails in the library, which then neither answers nor reports the
+        // request's end: nothing of it is kept.
+        if (http::queryArguments(raw) > http::MaxQueryArguments) {
+            if (conn)
+                s.table.refuse(conn);
+            return nullptr;
+        }
+        auto *r = new Request;
+        r->impl = &s;
+        r->mhd = mhd;
+        r->conn = conn;
         r->plainPath = http::isPlainPath(raw);
         r->pathEnd = raw.data() + raw.size();
-        const MHD_ConnectionInfo *info =
-            MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        r->conn = info ? static_cast<Conn *>(info->socket_context) : nullptr;
+        r->targetBytes = raw.size();
         if (r->conn) {
             s.table.requestLine(r->conn, Clock::now());
             MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, 0u);
         }
-        ++s.requestsOpen;
         return r;
     }
 
@@ -291,11 +312,13 @@ struct HttpServer::Impl {
             s.table.answered(r->conn, Clock::now());
             MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, s.idleSeconds());
         }
+        const bool counted = r->counted;
         delete r;
         *reqCls = nullptr;
         if (large)
             proto::WorkPool::shared().giveBackMemory();
-        --s.requestsOpen;
+        if (counted)
+            --s.answersOpen;
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
@@ -359,23 +382,31 @@ struct HttpServer::Impl {
         bool transferEncoding = false;
         bool malformed = false;
         http::ContentLengths lengths;
+        const char *lastValue = nullptr; // of the last header, and its size
+        std::size_t lastSize = 0;
     };
 
     static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
                                   const char *value, size_t valueSize)
     {
         auto &h = *static_cast<HeadCount *>(cls);
-        h.bytes += keySize + valueSize + 4; // ": " and the line end
+        // A header on a line of its own, ended by CR LF, with no CR, LF or NUL in its value: a
+        // front end that ends lines elsewhere would read other headers out of it.
         if (!http::isHeaderName(std::string_view(key, keySize)) ||
-            !onItsLine(key, keySize, value, h.limit))
+            !onItsLine(key, keySize, value, h.limit) || !wholeLine(value, valueSize) ||
+            std::memchr(value, '\r', valueSize) || std::memchr(value, '\n', valueSize)) {
             h.malformed = true;
+            return MHD_YES;
+        }
+        h.bytes += std::size_t(value - key) + valueSize + 2; // name, colon, blanks, value, CR LF
+        h.lastValue = value;
+        h.lastSize = valueSize;
         if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
             ++h.authorizations;
         if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
             h.transferEncoding = true;
         if (keySize == 14 && strncasecmp(key, "Content-Length", 14) == 0)
-            h.lengths.add(wholeLine(value, valueSize) ? std::string_view(value, valueSize)
-                                                      : std::string_view("-"));
+            h.lengths.add(std::string_view(value, valueSize));
         return MHD_YES;
     }
 
@@ -384,8 +415,15 @@ struct HttpServer::Impl {
     {
         HeadCount head;
         head.limit = limits.maxHead;
-        head.bytes = std::strlen(url) + std::strlen(method) + 13; // request line and blank line
+        // The request line and the blank line.
+        head.bytes = r.targetBytes + std::strlen(method) + std::strlen(version) + 6;
         MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
+        // The last header is followed by the blank line that ends the head (both line ends made
+        // NULs by the library); anything else is a line the library took for the end, and the
+        // bytes after it would be read as a request of their own.
+        if (head.lastValue && (head.lastValue[head.lastSize + 2] != '\0' ||
+                               head.lastValue[head.lastSize + 3] != '\0'))
+            head.malformed = true;
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
         // Bodies travel with one length here; anything else could hide a request in a body.
@@ -521,6 +559,7 @@ struct HttpServer::Impl {
         // Counted while it is sent, even beyond the bound: it is made already.
         inFlight += size;
         r.held += size;
+        countAnswer(r);
         const MHD_Result ok = MHD_queue_response(r.mhd, unsigned(status), resp);
         MHD_destroy_response(resp);
         return ok;
@@ -558,8 +597,8 @@ struct HttpServer::Impl {
                 // The limit is kept by the table. The library's own is never reached: connections
                 // reset faster than it cleans them up would reach it, and the library stops for
                 // good there (it keeps a lock it should let go).
-                MHD_OPTION_CONNECTION_LIMIT, NoLibraryLimit,
-                MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                MHD_OPTION_CONNECTION_LIMIT, NoLibraryLimit, MHD_OPTION_CONNECTION_TIMEOUT,
+                idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
                 std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED,
                 &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,
                 MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
@@ -627,7 +666,7 @@ struct HttpServer::Impl {
         // 4. The I/O threads write the answers, within the grace; then every connection left
         //    (a client that reads too slowly) is closed.
         const auto stopBy = Clock::now() + (keep ? limits.handOverGrace : limits.stopGrace);
-        while (requestsOpen.load() > 0 && Clock::now() < stopBy)
+        while (answersOpen.load() > 0 && Clock::now() < stopBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sweepMode = Sweep::All;
         table.sweep(Sweep::All, Clock::now());

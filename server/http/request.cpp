@@ -61,8 +61,17 @@ bool isHeaderName(std::string_view name)
 
 bool isPlainPath(std::string_view raw)
 {
-    return !raw.empty() && std::all_of(raw.begin(), raw.end(),
-                                       [](char c) { return c > ' ' && c < 0x7F && c != '%'; });
+    return !raw.empty() && std::all_of(raw.begin(), raw.end(), [](char c) {
+        return c > ' ' && c < 0x7F && c != '%' && c != '?' && c != '#';
+    });
+}
+
+std::size_t queryArguments(std::string_view raw)
+{
+    const std::size_t query = raw.find('?');
+    if (query == std::string_view::npos)
+        return 0;
+    return 1 + std::size_t(std::count(raw.begin() + std::ptrdiff_t(query), raw.end(), '&'));
 }
 
 bool splitPath(std::string_view path, std::string &group, std::string &event)

@@ -2,6 +2,7 @@
 // What of a request the server reads itself, once the HTTP library has taken it apart: the
 // account, the body's declared length and the event named by the path. Nothing here touches
 // the network, so the fuzz target runs it as it is.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,8 +43,14 @@ bool isHeaderName(std::string_view name);
 
 // The path as the request line carries it names an event only in plain letters: no escapes
 // ("%2F", "%00"), blanks or control bytes, which the HTTP library would decode into another
-// path than the one sent.
+// path than the one sent, and no query or fragment, which would make it another path than
+// the event's.
 bool isPlainPath(std::string_view raw);
+
+// A request target with more query arguments than this is not read at all: the HTTP library
+// would spend the connection's memory taking them apart and never answer.
+inline constexpr std::size_t MaxQueryArguments = 32;
+std::size_t queryArguments(std::string_view raw);
 
 // "/group/event", two non-empty segments (a query after "?" is ignored); false otherwise.
 bool splitPath(std::string_view path, std::string &group, std::string &event);

@@ -115,6 +115,7 @@ private slots:
     void bodyLengthsMustAgree();
     void onlyPlainPathsNameEvents_data();
     void onlyPlainPathsNameEvents();
+    void manyQueryArgumentsAreNotRead();
     void slowConnectionsDoNotStarveCalls();
     void dataSurvivesAKill();
     void stopsGracefullyOnSignals_data();
@@ -136,35 +137,39 @@ void TestHttp::account_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("authorization");
+    QTest::addColumn<int>("status");
     const QString login = QString::fromStdString(path(GroupUsuarios, EvValidaUsuario));
-    QTest::newRow("none") << login << "";
+    QTest::newRow("none") << login << "" << 401;
     QTest::newRow("wrong password")
-        << login << QString::fromStdString(basic(std::string(ServerUser) + ":x"));
+        << login << QString::fromStdString(basic(std::string(ServerUser) + ":x")) << 401;
     QTest::newRow("wrong user") << login
                                 << QString::fromStdString(
-                                       basic("outro:" + std::string(ServerPassword)));
-    QTest::newRow("not basic") << login << "Bearer abc";
+                                       basic("outro:" + std::string(ServerPassword)))
+                                << 401;
+    QTest::newRow("not basic") << login << "Bearer abc" << 401;
     QTest::newRow("unknown path, none") << "/nada"
-                                        << "";
-    // The right header with something after it is another header.
+                                        << "" << 401;
+    // The right header with something after it is another header; after a NUL byte, a
+    // header the server does not read at all.
     const QString good = QString::fromStdString(GoodAccount);
-    QTest::newRow("good, then NUL and bytes") << login << good + QChar(0) + "xyz";
-    QTest::newRow("good, then a tab and bytes") << login << good + "\tjunk";
-    QTest::newRow("good, then a character") << login << good + "A";
-    QTest::newRow("good in lower case") << login << good.toLower();
+    QTest::newRow("good, then NUL and bytes") << login << good + QChar(0) + "xyz" << 400;
+    QTest::newRow("good, then a tab and bytes") << login << good + "\tjunk" << 401;
+    QTest::newRow("good, then a character") << login << good + "A" << 401;
+    QTest::newRow("good in lower case") << login << good.toLower() << 401;
 }
 
 void TestHttp::account()
 {
     QFETCH(QString, url);
     QFETCH(QString, authorization);
+    QFETCH(int, status);
     std::string body = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
     RawReply r =
         rawRequest(m_server->port(), "POST", url.toStdString(), authorization.toStdString(), body);
-    QCOMPARE(r.status, 401);
-    QVERIFY2(
-        QString::fromStdString(r.head).contains("WWW-Authenticate: Basic", Qt::CaseInsensitive),
-        r.head.c_str());
+    QCOMPARE(r.status, status);
+    QVERIFY2(status != 401 || QString::fromStdString(r.head).contains("WWW-Authenticate: Basic",
+                                                                      Qt::CaseInsensitive),
+             r.head.c_str());
     QVERIFY(r.body.find("Resposta") == std::string::npos);
 }
 
@@ -359,6 +364,14 @@ void TestHttp::bodyLengthsMustAgree_data()
     QTest::newRow("a blank before the colon") << "Content-Length : 3\r\nContent-Length: %\r\n"
                                               << 400;
     QTest::newRow("a blank in the name") << "Content Length: 3\r\nContent-Length: %\r\n" << 400;
+    // The hidden request follows a line the HTTP library takes for the end of the head.
+    QTest::newRow("a line without a name") << ": x\r\n" << 400;
+    QTest::newRow("a CR alone in a value")
+        << "X-Note: a\rTransfer-Encoding: chunked\r\nContent-Length: %\r\n"
+        << 400;
+    static const char nul[] = "X-Note: a\0b\r\nContent-Length: %\r\n";
+    QTest::newRow("a NUL in a value") << QString::fromLatin1(nul, sizeof nul - 1) << 400;
+    QTest::newRow("a line ended by LF alone") << "X-Note: a\nContent-Length: %\r\n" << 400;
     QTest::newRow("the same length twice") << "Content-Length: %\r\nContent-Length: %\r\n" << 200;
     QTest::newRow("blanks around values")
         << "X-Empty:\r\nX-Blank:   \r\nX-Tight:a\r\nContent-Length:\t%\r\n"
@@ -384,6 +397,22 @@ void TestHttp::bodyLengthsMustAgree()
     QCOMPARE(answered(all), status == 200 ? 1 : 0);
 }
 
+// A target with many query arguments is not read: the connection is closed at once, and the
+// server keeps nothing of the request (a stop does not wait for it).
+void TestHttp::manyQueryArgumentsAreNotRead()
+{
+    ServerProcess server;
+    VERIFY_RUNNING(server);
+    std::string target = path(GroupUsuarios, EvValidaUsuario) + "?";
+    for (int i = 0; i < 600; ++i)
+        target += "a&";
+    RawReply r = rawRequest(server.port(), "POST", target, GoodAccount,
+                            R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
+    QCOMPARE(r.status, 0);
+    // Well within the minute a stop gives answers that are still being written.
+    QCOMPARE(server.stop(SIGTERM, 20000), 0);
+}
+
 // The event is named by the path as the request line carries it; the HTTP library's decoding
 // of escapes and its cut at a NUL byte name no event.
 void TestHttp::onlyPlainPathsNameEvents_data()
@@ -397,6 +426,8 @@ void TestHttp::onlyPlainPathsNameEvents_data()
     QTest::newRow("escaped NUL, then bytes") << group + "/ValidaUsuario%00x" << 404;
     QTest::newRow("NUL, then bytes") << group + "/ValidaUsuario" + QByteArray(1, '\0') + "x" << 404;
     QTest::newRow("a blank, then bytes") << group + "/ValidaUsuario x" << 404;
+    QTest::newRow("a query") << group + "/ValidaUsuario?x=1" << 404;
+    QTest::newRow("a fragment") << group + "/ValidaUsuario#x" << 404;
 }
 
 void TestHttp::onlyPlainPathsNameEvents()
