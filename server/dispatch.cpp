@@ -37,6 +37,9 @@ std::string dbReason(DbCause cause)
         return "O banco de dados do servidor está danificado. Avise o responsável pelo servidor.";
     case DbCause::NoMemory:
         return proto::MemoryExhausted().what();
+    case DbCause::Moved:
+        return "Não foi possível gravar: o arquivo do banco de dados foi removido ou trocado "
+               "enquanto o servidor estava aberto. Reinicie o servidor.";
     case DbCause::Other:
         break;
     }

@@ -13,7 +13,9 @@
 namespace srv {
 
 // What went wrong in the database, as far as the user can act on it.
-enum class DbCause { Other, DiskFull, ReadOnly, Busy, Io, Corrupt, NoMemory };
+// Moved: the file at the database's path is no longer the one the server opened (removed,
+// or another put in its place while the server ran).
+enum class DbCause { Other, DiskFull, ReadOnly, Busy, Io, Corrupt, NoMemory, Moved };
 
 // A failure of the database. what() holds the details for the server's log (SQL text, the
 // engine's message); users are told only the cause.

@@ -4,6 +4,7 @@
 #include "server/storage/sqliteheap.h"
 #include "server/storage/sqllexer.h"
 #include "server/storage/textcollation.h"
+#include <sys/stat.h>
 
 namespace srv {
 
@@ -19,10 +20,11 @@ public:
         limitSqliteHeap();
         // The first connection fixes the file's journal mode (WAL stays with the file).
         SqliteConnection probe(m_path);
+        m_file = FileIdentity::of(m_path);
     }
     std::unique_ptr<Connection> connect() override
     {
-        return std::make_unique<SqliteConnection>(m_path, m_stop);
+        return std::make_unique<SqliteConnection>(m_path, m_stop, m_file);
     }
     void stopQueries(std::chrono::milliseconds grace) override
     {
@@ -35,6 +37,7 @@ public:
 
 private:
     std::string m_path;
+    std::optional<FileIdentity> m_file;
     std::shared_ptr<StopTime> m_stop =
         std::make_shared<StopTime>(QueryClock::time_point::max().time_since_epoch().count());
 };
@@ -111,8 +114,18 @@ void bindValues(sqlite3_stmt *st, const Binds &binds)
     }
 }
 
-SqliteConnection::SqliteConnection(const std::string &path, std::shared_ptr<const StopTime> stop)
-    : m_path(path), m_watch(std::move(stop))
+std::optional<FileIdentity> FileIdentity::of(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev),
+                        static_cast<unsigned long long>(st.st_ino)};
+}
+
+SqliteConnection::SqliteConnection(const std::string &path, std::shared_ptr<const StopTime> stop,
+                                   std::optional<FileIdentity> file)
+    : m_path(path), m_file(file), m_watch(std::move(stop))
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
@@ -278,6 +291,13 @@ void SqliteConnection::begin()
     // IMMEDIATE takes the write lock now (waiting for other writers), so a transaction never
     // fails half-way when it first writes.
     exec("BEGIN IMMEDIATE");
+    // Checked under the write lock: a file put in place of the database, or its removal,
+    // refuses the save instead of writing where it would be lost.
+    if (m_file && FileIdentity::of(m_path) != m_file) {
+        rollback();
+        throw DbError("the file at " + m_path + " is no longer the database opened",
+                      DbCause::Moved);
+    }
 }
 
 void SqliteConnection::commit()

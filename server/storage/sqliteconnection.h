@@ -4,6 +4,7 @@
 #include "server/storage/querywatch.h"
 #include "server/storage/sqltypehints.h"
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -35,11 +36,22 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints,
 // The first column of the current row, typed by its declared type.
 proto::Value readValue(sqlite3_stmt *st, int col);
 
+// Which file a path named when the database was opened.
+struct FileIdentity {
+    unsigned long long device = 0, inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+    // The file at `path` now; nullopt when there is none.
+    static std::optional<FileIdentity> of(const std::string &path);
+};
+
 class SqliteConnection final : public Connection {
 public:
-    // `stop`, when given, is the moment the database stops client texts.
+    // `stop`, when given, is the moment the database stops client texts; `file`, when given,
+    // the file the database was opened on: a write transaction begins only while the path
+    // still names it, so that no save is acknowledged into a file nobody will open again.
     explicit SqliteConnection(const std::string &path,
-                              std::shared_ptr<const StopTime> stop = nullptr);
+                              std::shared_ptr<const StopTime> stop = nullptr,
+                              std::optional<FileIdentity> file = std::nullopt);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
@@ -99,6 +111,7 @@ private:
     sqlite3 *clientDb();
 
     std::string m_path;
+    std::optional<FileIdentity> m_file;
     sqlite3 *m_db = nullptr;
     QueryWatch m_watch;
     sqlite3 *m_clientDb = nullptr;

@@ -1,13 +1,17 @@
-// A disk that fills up and gets space back: saves are refused with the reason while it is
-// full and succeed again afterwards, with the same server process. The server is held to a
-// file size limit (which fails writes the way a full file system does) instead of a small
-// file system, so the test needs no mount.
+// The disk under the database. One that fills up and gets space back: saves are refused with
+// the reason while it is full and succeed again afterwards, with the same server process. The
+// server is held to a file size limit (which fails writes the way a full file system does)
+// instead of a small file system, so the test needs no mount. A database file removed or
+// replaced while the server runs: saves are refused instead of going where they are lost.
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
+#include <QFile>
 #include <QTest>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
 #include <set>
 #include <sys/resource.h>
 #include <thread>
@@ -48,6 +52,8 @@ class TestDiskFull : public QObject {
 
 private slots:
     void savesResumeWhenSpaceComesBack();
+    void aFileRemovedOrReplacedTakesNoSave_data();
+    void aFileRemovedOrReplacedTakesNoSave();
 };
 
 void TestDiskFull::savesResumeWhenSpaceComesBack()
@@ -102,6 +108,51 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
     for (const std::string &n : saved)
         QVERIFY2(names.count(n), n.c_str());
     QCOMPARE(names.size(), saved.size() + 1 + 5);
+}
+
+void TestDiskFull::aFileRemovedOrReplacedTakesNoSave_data()
+{
+    QTest::addColumn<bool>("replaced"); // else removed
+    QTest::newRow("removed") << false;
+    QTest::newRow("replaced by a copy") << true;
+}
+
+void TestDiskFull::aFileRemovedOrReplacedTakesNoSave()
+{
+    QFETCH(bool, replaced);
+    ServerProcess sp;
+    VERIFY_RUNNING(sp);
+    QVERIFY(isNumber(saveGroup(sp, "ANTES")));
+    const QString db = sp.dbPath();
+    if (replaced) {
+        // A restore: another copy of the file moved over the path.
+        QVERIFY(QFile::copy(db, db + ".copia"));
+        QVERIFY(std::rename(QFile::encodeName(db + ".copia").constData(),
+                            QFile::encodeName(db).constData()) == 0);
+    } else {
+        QVERIFY(QFile::remove(db));
+    }
+    // On every connection of the server, however many threads take the saves.
+    std::atomic<int> accepted{0};
+    std::string refusal;
+    std::mutex refusalMutex;
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&, t] {
+            for (int k = 0; k < 3; ++k) {
+                const std::string r = saveGroup(sp, "DEPOIS " + std::to_string(t * 3 + k));
+                if (isNumber(r)) {
+                    ++accepted;
+                } else {
+                    std::lock_guard lock(refusalMutex);
+                    refusal = r;
+                }
+            }
+        });
+    for (auto &c : clients)
+        c.join();
+    QCOMPARE(accepted.load(), 0);
+    QVERIFY2(refusal.find("removido ou trocado") != std::string::npos, refusal.c_str());
 }
 
 KTEST_GUILESS_MAIN(TestDiskFull)
