@@ -57,7 +57,7 @@ private:
 struct Timeouts {
     int connectSeconds = 10;
     int readSeconds = 60;
-    int totalSeconds = 900;
+    int totalSeconds = 3600;
     Cancel *cancel = nullptr;
 };
 
