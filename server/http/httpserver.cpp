@@ -123,7 +123,6 @@ struct HttpServer::Impl {
         bool dropBody = false;         // beyond the memory bound: the body is read and dropped
         bool withoutAccount = false;   // a short body read and dropped before the 401
         bool plainPath = false;        // the path as sent had no escapes (see isPlainPath)
-        std::size_t targetBytes = 0;   // the path as sent, with its query
         const char *pathEnd = nullptr; // in the library's buffer, where the path as sent ended
         std::string group, event, body;
         // Set by the worker before it resumes the connection.
@@ -291,7 +290,6 @@ struct HttpServer::Impl {
         r->conn = conn;
         r->plainPath = http::isPlainPath(raw);
         r->pathEnd = raw.data() + raw.size();
-        r->targetBytes = raw.size();
         if (r->conn) {
             s.table.requestLine(r->conn, Clock::now());
             MHD_set_connection_option(mhd, MHD_CONNECTION_OPTION_TIMEOUT, 0u);
@@ -382,8 +380,6 @@ struct HttpServer::Impl {
         bool transferEncoding = false;
         bool malformed = false;
         http::ContentLengths lengths;
-        const char *lastValue = nullptr; // of the last header, and its size
-        std::size_t lastSize = 0;
     };
 
     static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
@@ -399,8 +395,6 @@ struct HttpServer::Impl {
             return MHD_YES;
         }
         h.bytes += std::size_t(value - key) + valueSize + 2; // name, colon, blanks, value, CR LF
-        h.lastValue = value;
-        h.lastSize = valueSize;
         if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
             ++h.authorizations;
         if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
@@ -415,14 +409,20 @@ struct HttpServer::Impl {
     {
         HeadCount head;
         head.limit = limits.maxHead;
-        // The request line and the blank line.
-        head.bytes = r.targetBytes + std::strlen(method) + std::strlen(version) + 6;
+        // The request line as the library keeps it (method, target and version where they were
+        // read), with its CR LF, and the blank line that ends the head.
+        const auto start = reinterpret_cast<std::uintptr_t>(method);
+        const auto versionAt = reinterpret_cast<std::uintptr_t>(version);
+        if (versionAt <= start || versionAt - start > limits.maxHead)
+            return answer(r, 400, {});
+        head.bytes = std::size_t(versionAt - start) + std::strlen(version) + 2 + 2;
         MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
-        // The last header is followed by the blank line that ends the head (both line ends made
-        // NULs by the library); anything else is a line the library took for the end, and the
-        // bytes after it would be read as a request of their own.
-        if (head.lastValue && (head.lastValue[head.lastSize + 2] != '\0' ||
-                               head.lastValue[head.lastSize + 3] != '\0'))
+        // Those lines, laid end to end, are the whole head the library read: a NUL before a
+        // line's CR LF, a line ended by LF alone, or a line the library took for the end of the
+        // head (the bytes after it read as a request of their own) make the sizes differ.
+        const MHD_ConnectionInfo *read =
+            MHD_get_connection_info(r.mhd, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+        if (!read || read->header_size != head.bytes)
             head.malformed = true;
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
@@ -493,7 +493,10 @@ struct HttpServer::Impl {
     MHD_Result hand(Request &r, int thread)
     {
         ++handed;
+        // An answer is counted before the request stops counting as handed: a stop never sees
+        // neither while an answer is on its way.
         if (stopping.load() && !handingOver.load()) {
+            countAnswer(r);
             doneHanding();
             return answer(r, 200, framedResposta(Refused));
         }
@@ -507,6 +510,7 @@ struct HttpServer::Impl {
             work(r);
             if (!handingOverNow)
                 load->answered(thread);
+            countAnswer(r);
             doneHanding();
             return answer(r, r.status, std::move(r.reply));
         }

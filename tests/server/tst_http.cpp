@@ -372,6 +372,15 @@ void TestHttp::bodyLengthsMustAgree_data()
     static const char nul[] = "X-Note: a\0b\r\nContent-Length: %\r\n";
     QTest::newRow("a NUL in a value") << QString::fromLatin1(nul, sizeof nul - 1) << 400;
     QTest::newRow("a line ended by LF alone") << "X-Note: a\nContent-Length: %\r\n" << 400;
+    static const char nulEnd[] = "X-Note: a\0\r\nContent-Length: %\r\n";
+    QTest::newRow("a NUL before the line end")
+        << QString::fromLatin1(nulEnd, sizeof nulEnd - 1) << 400;
+    static const char lastNulEnd[] = "Content-Length: %\0\r\n";
+    QTest::newRow("a NUL before the last line end")
+        << QString::fromLatin1(lastNulEnd, sizeof lastNulEnd - 1) << 400;
+    // The blank line itself a lone LF: the "\r\n" the test adds is then the hidden body's
+    // start.
+    QTest::newRow("a blank line of LF alone") << "Content-Length: 0\r\n\n" << 400;
     QTest::newRow("the same length twice") << "Content-Length: %\r\nContent-Length: %\r\n" << 200;
     QTest::newRow("blanks around values")
         << "X-Empty:\r\nX-Blank:   \r\nX-Tight:a\r\nContent-Length:\t%\r\n"
