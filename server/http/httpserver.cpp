@@ -352,14 +352,6 @@ struct HttpServer::Impl {
 
     // --- a request's steps ---------------------------------------------------------------
 
-    // The library cuts a header value at a NUL byte and ends each line it has read with a NUL
-    // where the CR or LF stood, a CR LF with two. A value that is followed by one NUL and then
-    // more bytes had a NUL of its own: it is another value than the one compared.
-    static bool wholeLine(const char *value, std::size_t size)
-    {
-        return value[size] == '\0' && value[size + 1] == '\0';
-    }
-
     // The library keeps a header where it read it: the name, a NUL where the colon stood, blanks,
     // the value. A line folded onto the one before (a continuation starting with a blank) is
     // rebuilt elsewhere, under a name with the next line's bytes in it: a folded
@@ -386,11 +378,11 @@ struct HttpServer::Impl {
                                   const char *value, size_t valueSize)
     {
         auto &h = *static_cast<HeadCount *>(cls);
-        // A header on a line of its own, ended by CR LF, with no CR, LF or NUL in its value: a
-        // front end that ends lines elsewhere would read other headers out of it.
+        // A header on a line of its own with no CR in its value: a front end that ends lines
+        // there would read other headers out of it. A NUL cuts the value short and a line
+        // ended by LF alone is a byte short: begin() finds both by the head's size.
         if (!http::isHeaderName(std::string_view(key, keySize)) ||
-            !onItsLine(key, keySize, value, h.limit) || !wholeLine(value, valueSize) ||
-            std::memchr(value, '\r', valueSize) || std::memchr(value, '\n', valueSize)) {
+            !onItsLine(key, keySize, value, h.limit) || std::memchr(value, '\r', valueSize)) {
             h.malformed = true;
             return MHD_YES;
         }
@@ -435,8 +427,7 @@ struct HttpServer::Impl {
         if (head.authorizations != 1 ||
             MHD_lookup_connection_value_n(r.mhd, MHD_HEADER_KIND, "Authorization", 13, &auth,
                                           &authSize) != MHD_YES ||
-            !http::isServerAccount(std::string_view(auth, authSize)) ||
-            !wholeLine(auth, authSize)) {
+            !http::isServerAccount(std::string_view(auth, authSize))) {
             // A short body is read and dropped, so the connection can go on; a longer one is
             // not read for a client without the account.
             if (*length > SmallBody)

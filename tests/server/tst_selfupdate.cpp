@@ -212,6 +212,14 @@ std::string atualizaServidor(ServerProcess &sp)
     return sp.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString();
 }
 
+// "1" when the server (the new program, after a switch) lets ADMIN in.
+std::string adminLogin(ServerProcess &sp)
+{
+    return sp.call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
+        .at("Resposta")
+        .toString();
+}
+
 Params saveGroupParams(const std::string &name)
 {
     return {{"Flag", FlagGrupos},
@@ -537,10 +545,7 @@ void TestSelfUpdate::handOverEndsLongTexts()
     QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
     text.join();
     QVERIFY2(textAnswer.find("sendo encerrado") != std::string::npos, textAnswer.c_str());
-    QCOMPARE(sp->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
-                 .at("Resposta")
-                 .toString(),
-             std::string("1"));
+    QCOMPARE(adminLogin(*sp), std::string("1"));
 }
 
 // A client that asked for a large answer and stops reading it holds the hand-over only
@@ -573,10 +578,7 @@ void TestSelfUpdate::handOverCutsAStalledReader()
     // The answer's writing would be given a minute; the new program serves well before.
     QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
     ::close(fd);
-    QCOMPARE(sp->call(GroupUsuarios, EvValidaUsuario, {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})
-                 .at("Resposta")
-                 .toString(),
-             std::string("1"));
+    QCOMPARE(adminLogin(*sp), std::string("1"));
 }
 
 // Nothing newer for the server: "OK" and nothing changes. Any failure: the reason, and the
