@@ -54,12 +54,41 @@ std::string percentDecoded(std::string_view s)
     return out;
 }
 
-std::string cannotFetch(const std::string &address)
+[[noreturn]] void cannotFetch(const std::string &address)
 {
-    return "Não foi possível obter " + address;
+    throw Unreachable("Não foi possível obter " + address);
 }
 
-std::string fetchRemote(const std::string &address, Timeouts timeouts)
+std::string tooLarge(const std::string &address)
+{
+    return "O arquivo " + address + " é grande demais para uma atualização.";
+}
+
+// Counts and hashes the bytes on their way to the sink.
+class Received {
+public:
+    Received(const std::string &address, const Sink &sink, std::size_t maxBytes)
+        : m_address(address), m_sink(sink), m_maxBytes(maxBytes)
+    {}
+    void add(std::string_view bytes)
+    {
+        if (bytes.size() > m_maxBytes - m_size)
+            throw Failure(tooLarge(m_address));
+        m_size += bytes.size();
+        m_digest.add(bytes);
+        m_sink(bytes);
+    }
+    std::string digest() { return m_digest.hex(); }
+
+private:
+    const std::string &m_address;
+    const Sink &m_sink;
+    const std::size_t m_maxBytes;
+    std::size_t m_size = 0;
+    Sha256 m_digest;
+};
+
+void fetchRemote(const std::string &address, Received &received, Timeouts timeouts)
 {
     const std::size_t hostStart = address.find("://") + 3;
     const std::size_t pathStart = address.find('/', hostStart);
@@ -83,50 +112,56 @@ std::string fetchRemote(const std::string &address, Timeouts timeouts)
     } leave{cancel};
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(timeouts.totalSeconds);
-    std::string body;
-    bool tooLarge = false;
+    // A failure of the sink ends the transfer; it is thrown once the client has let go.
+    std::exception_ptr failed;
     bool tooSlow = false;
-    auto reply = client.Get(path, [&](const char *data, std::size_t size) {
-        if (body.size() + size > MaxFileBytes) {
-            tooLarge = true;
-            return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            tooSlow = true;
-            return false;
-        }
-        body.append(data, size);
-        return !(cancel && cancel->cancelled());
-    });
+    int status = 0;
+    auto reply = client.Get(
+        path,
+        [&](const httplib::Response &r) {
+            status = r.status;
+            return true;
+        },
+        [&](const char *data, std::size_t size) {
+            // Only a file's own bytes: a site's error page is not one.
+            if (status != 200)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline) {
+                tooSlow = true;
+                return false;
+            }
+            try {
+                received.add(std::string_view(data, size));
+            } catch (...) {
+                failed = std::current_exception();
+                return false;
+            }
+            return !(cancel && cancel->cancelled());
+        });
     if (cancel && cancel->cancelled())
         throw Failure(CancelledReason);
-    if (tooLarge)
-        throw Failure("O arquivo " + address + " é grande demais para uma atualização.");
+    if (failed)
+        std::rethrow_exception(failed);
     if (tooSlow)
         throw Failure("O arquivo " + address + " demorou demais para chegar.");
     if (!reply || reply->status != 200)
-        throw Failure(cannotFetch(address));
-    return body;
+        cannotFetch(address);
 }
 
-std::string fetchLocal(const std::string &address)
+void fetchLocal(const std::string &address, Received &received)
 {
     const std::string path =
         startsWithNoCase(address, "file://") ? percentDecoded(address.substr(7)) : address;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw Failure(cannotFetch(address));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw Failure(cannotFetch(address));
-    if (std::size_t(size) > MaxFileBytes)
-        throw Failure("O arquivo " + address + " é grande demais para uma atualização.");
-    std::string bytes(std::size_t(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size))
-        throw Failure(cannotFetch(address));
-    return bytes;
+        cannotFetch(address);
+    std::string chunk(std::size_t(1) << 16, '\0');
+    while (in) {
+        in.read(chunk.data(), std::streamsize(chunk.size()));
+        received.add(std::string_view(chunk.data(), std::size_t(in.gcount())));
+    }
+    if (!in.eof())
+        cannotFetch(address);
 }
 
 // The folder of an address, with its trailing '/'.
@@ -196,11 +231,25 @@ std::string siteAddress()
     return BuiltInAddress;
 }
 
-std::string fetch(const std::string &address, Timeouts timeouts)
+std::string fetchInto(const std::string &address, const Sink &sink, Timeouts timeouts,
+                      std::size_t maxBytes)
 {
     if (trimmed(address).empty())
         throw Failure("Endereço de atualização não informado.");
-    return remote(address) ? fetchRemote(address, timeouts) : fetchLocal(address);
+    Received received(address, sink, maxBytes);
+    if (remote(address))
+        fetchRemote(address, received, timeouts);
+    else
+        fetchLocal(address, received);
+    return received.digest();
+}
+
+std::string fetch(const std::string &address, Timeouts timeouts, std::size_t maxBytes)
+{
+    std::string bytes;
+    fetchInto(
+        address, [&bytes](std::string_view piece) { bytes += piece; }, timeouts, maxBytes);
+    return bytes;
 }
 
 bool Release::lists(std::string_view file) const
@@ -212,6 +261,10 @@ Release parseRelease(std::string_view text, const std::string &address)
 {
     const std::string invalid = "Arquivo de versão inválido: " + address;
     Release r;
+    // Notepad begins a file saved as UTF-8 with a byte-order mark.
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (text.substr(0, Bom.size()) == Bom)
+        text.remove_prefix(Bom.size());
     std::istringstream lines{std::string(text)};
     for (std::string line; std::getline(lines, line);) {
         const std::size_t equals = line.find('=');
@@ -263,32 +316,64 @@ Release parseRelease(std::string_view text, const std::string &address)
 
 Release readRelease(const std::string &address, Timeouts timeouts)
 {
-    return parseRelease(fetch(address, timeouts), address);
+    return parseRelease(fetch(address, timeouts, MaxVersionFileBytes), address);
 }
 
-std::string sha256Hex(std::string_view bytes)
+Sha256::Sha256() : m_context(EVP_MD_CTX_new())
+{
+    if (!m_context ||
+        EVP_DigestInit_ex(static_cast<EVP_MD_CTX *>(m_context), EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(m_context));
+        throw Failure("Não foi possível calcular o resumo SHA-256.");
+    }
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(m_context));
+}
+
+void Sha256::add(std::string_view bytes)
+{
+    if (EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(m_context), bytes.data(), bytes.size()) != 1)
+        throw Failure("Não foi possível calcular o resumo SHA-256.");
+}
+
+std::string Sha256::hex()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    if (EVP_DigestFinal_ex(static_cast<EVP_MD_CTX *>(m_context), digest, &size) != 1)
         throw Failure("Não foi possível calcular o resumo SHA-256.");
-    static const char hex[] = "0123456789abcdef";
+    static const char hexDigits[] = "0123456789abcdef";
     std::string out;
     out.reserve(std::size_t(size) * 2);
     for (unsigned int i = 0; i < size; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
+        out += hexDigits[digest[i] >> 4];
+        out += hexDigits[digest[i] & 15];
     }
     return out;
 }
 
+std::string sha256Hex(std::string_view bytes)
+{
+    Sha256 digest;
+    digest.add(bytes);
+    return digest.hex();
+}
+
 void checkDigest(const Release &release, const std::string &file, std::string_view bytes)
+{
+    checkSha256(release, file, sha256Hex(bytes));
+}
+
+void checkSha256(const Release &release, const std::string &file, const std::string &hex)
 {
     const auto found = release.digests.find(file);
     if (found == release.digests.end())
         throw Failure("O arquivo de versão não traz o resumo SHA-256 de " + file +
                       "; a atualização foi recusada.");
-    if (sha256Hex(bytes) != found->second)
+    if (hex != found->second)
         throw Failure("O arquivo " + file +
                       " obtido não confere com o resumo SHA-256 publicado; a atualização foi "
                       "recusada.");

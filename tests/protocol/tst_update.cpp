@@ -41,6 +41,9 @@ void TstUpdate::parseRelease_data()
                                              << "" << 20 << "http://site/k1/" << QStringList{"a"};
     QTest::newRow("package elsewhere") << "Versao=20\nPacote=https://outro/p"
                                        << "" << 20 << "https://outro/p/" << QStringList{};
+    // Notepad saves UTF-8 with a byte-order mark.
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBFVersao=21\r\nArquivos=a\r\n"
+                                     << "" << 21 << "http://site/k1/" << QStringList{"a"};
     QTest::newRow("no number") << "Data=01/01/2025\n" << invalid << 0 << "" << QStringList{};
     QTest::newRow("number with letters") << "Versao=19a\n" << invalid << 0 << "" << QStringList{};
     QTest::newRow("digest too short") << "Versao=19\nSha256.a=abc\n"
@@ -118,10 +121,22 @@ void TstUpdate::fetchLocal()
         try {
             up::fetch(missing, {1, 1});
             QFAIL("fetched what is not there");
-        } catch (const up::Failure &e) {
+        } catch (const up::Unreachable &e) {
             QCOMPARE(std::string(e.what()), "Não foi possível obter " + missing);
         }
     }
+    // Bytes beyond the bound are refused as they arrive.
+    try {
+        up::fetch(path, {}, 4);
+        QFAIL("fetched more than the bound");
+    } catch (const up::Failure &e) {
+        QCOMPARE(std::string(e.what()),
+                 "O arquivo " + path + " é grande demais para uma atualização.");
+    }
+    std::string streamed;
+    QCOMPARE(up::fetchInto(path, [&](std::string_view piece) { streamed += piece; }),
+             up::sha256Hex("Versao=19\n"));
+    QCOMPARE(streamed, std::string("Versao=19\n"));
     try {
         up::fetch(" ");
         QFAIL("fetched without an address");
