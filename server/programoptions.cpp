@@ -1,6 +1,7 @@
 #include "server/programoptions.h"
 #include "protocol/account.h"
 #include "protocol/inifile.h"
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -47,8 +48,27 @@ std::string usage()
            "               KELVADRO_ATUALIZACAO, senão o site do Kelvadro)\n"
            "  --version    mostra a versão e termina\n"
            "  --help       mostra esta ajuda\n"
-           "  --listen-fd N  (uso interno) soquete de escuta herdado ao se atualizar\n";
+           "  --update-ready-seconds N  quanto o novo programa de uma atualização pode levar\n"
+           "               para atender (padrão 30); passado o prazo, o atual continua\n"
+           "  --listen-fd N  (uso interno) soquete de escuta herdado ao se atualizar\n"
+           "  --ready-fd N   (uso interno) aviso ao programa anterior de que este atende\n";
 }
+
+namespace {
+
+// A decimal number from `low` to `high`, whole.
+bool number(const std::string &text, long low, long high, int &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || n < low || n > high)
+        return false;
+    out = int(n);
+    return true;
+}
+
+} // namespace
 
 ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir)
 {
@@ -81,13 +101,10 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
         } else if (arg == "--port") {
             if (!next())
                 return o;
-            char *end = nullptr;
-            long p = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || p < 0 || p > 65535) {
+            if (!number(value, 0, 65535, o.port)) {
                 o.error = "porta inválida: " + value;
                 return o;
             }
-            o.port = int(p);
         } else if (arg == "--db") {
             if (!next())
                 return o;
@@ -104,16 +121,26 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
             if (!next())
                 return o;
             o.updateSite = value;
-        } else if (arg == ListenFdOption) {
+        } else if (arg == ListenFdOption || arg == ReadyFdOption) {
             if (!next())
                 return o;
-            char *end = nullptr;
-            const long fd = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || fd < 0 || fd > INT_MAX) {
+            int &fd = arg == ListenFdOption ? o.listenFd : o.readyFd;
+            // One descriptor each: a second one would be left open and unused.
+            if (fd >= 0) {
+                o.error = arg + " informado mais de uma vez";
+                return o;
+            }
+            if (!number(value, 0, INT_MAX, fd)) {
                 o.error = "descritor inválido: " + value;
                 return o;
             }
-            o.listenFd = int(fd);
+        } else if (arg == "--update-ready-seconds") {
+            if (!next())
+                return o;
+            if (!number(value, 1, 3600, o.updateReadySeconds)) {
+                o.error = "prazo inválido: " + value;
+                return o;
+            }
         } else {
             o.error = "opção desconhecida: " + std::string(argv[i]);
             return o;

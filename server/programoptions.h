@@ -5,9 +5,10 @@
 
 namespace srv {
 
-// The option by which a server that replaces itself hands its listening socket to the new
-// program.
+// The options by which a server that updates itself hands its listening socket to the new
+// program, and the pipe on which the new program tells it serves.
 inline constexpr char ListenFdOption[] = "--listen-fd";
+inline constexpr char ReadyFdOption[] = "--ready-fd";
 
 struct ProgramOptions {
     int port = 7785;
@@ -17,6 +18,10 @@ struct ProgramOptions {
     std::optional<std::string> updateSite;
     // A listening socket inherited from the program this one replaced (-1: none).
     int listenFd = -1;
+    // A pipe to write one byte to once serving, then close (-1: none).
+    int readyFd = -1;
+    // How long a new program of an update may take to serve before it is given up.
+    int updateReadySeconds = 30;
     bool help = false;
     bool version = false;
     std::string error; // not empty: bad command line

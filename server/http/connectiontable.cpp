@@ -19,6 +19,8 @@ public:
     // While sending: the bytes that had reached the client when last looked.
     bool looked = false;
     std::optional<std::uint64_t> delivered;
+    // Waiting after an answer: a kept connection between two requests.
+    bool between = false;
     // Under the table's lock (and, to set it, the connection's):
     bool shut = false;
     bool listed = false; // among those without the account
@@ -121,6 +123,7 @@ void ConnectionTable::requestLine(Conn *c, Clock::time_point now)
 {
     std::lock_guard lock(c->mutex);
     c->phase = Phase::Head;
+    c->between = false;
     c->deadline = std::min(c->deadline, now + m_limits.head);
 }
 
@@ -156,7 +159,11 @@ int ConnectionTable::sending(Conn *c, Clock::time_point now)
 
 void ConnectionTable::answered(Conn *c, Clock::time_point now)
 {
-    to(*c, Phase::Waiting, now + m_limits.idle + m_limits.head);
+    std::lock_guard lock(c->mutex);
+    c->phase = Phase::Waiting;
+    c->deadline = now + m_limits.idle + m_limits.head;
+    c->looked = false;
+    c->between = true;
 }
 
 // Under both locks.
@@ -166,7 +173,7 @@ bool ConnectionTable::due(Conn &c, Sweep how, Clock::time_point now)
     if (how == Sweep::All ||
         (how == Sweep::Stopping &&
          (phase == Phase::Waiting || phase == Phase::Head || phase == Phase::Body)) ||
-        (how == Sweep::HandingOver && phase == Phase::Waiting))
+        (how == Sweep::HandingOver && phase == Phase::Waiting && c.between))
         return true;
     if (phase != Phase::Sending)
         return now >= c.deadline;
@@ -203,6 +210,17 @@ void ConnectionTable::sweep(Sweep how, Clock::time_point now)
         if (!c->shut && due(*c, how, now))
             shutLocked(*c);
     }
+}
+
+std::size_t ConnectionTable::busy() const
+{
+    std::lock_guard lock(m_mutex);
+    std::size_t n = 0;
+    for (Conn *c : m_conns) {
+        std::lock_guard connLock(c->mutex);
+        n += !c->shut && !(c->phase == Phase::Waiting && c->between) ? 1 : 0;
+    }
+    return n;
 }
 
 std::size_t ConnectionTable::size() const

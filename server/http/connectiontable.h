@@ -46,8 +46,8 @@ public:
     enum class Sweep {
         Deadlines, // what is past its deadline
         Stopping,  // that, and every connection without a request already read
-        // That, and every connection between requests: the requests arriving are still
-        // served, for a program taking the listening socket over.
+        // That, and every connection between two requests: the requests arriving are still
+        // served, while another program takes the new connections.
         HandingOver,
         All, // every connection
     };
@@ -89,6 +89,8 @@ public:
     void sweep(Sweep how, Clock::time_point now);
     // Connections open and not being closed.
     std::size_t size() const;
+    // Of those, the ones with a request in progress (or not yet sent its first).
+    std::size_t busy() const;
 
 private:
     void makeRoom(Conn &newest);

@@ -161,13 +161,17 @@ struct HttpServer::Impl {
     std::vector<IoThread> io;
     std::unique_ptr<http::IoLoad> load;
 
+    std::function<void()> onServing;
     std::mutex stopMutex;
     std::condition_variable stopWanted;
     bool stopRequested = false; // under stopMutex
-    bool keepListening = false; // under stopMutex
+    bool handOver = false;      // under stopMutex: another program serves now
     // Once set, no request is handed to the workers any more (see stopServing).
     std::atomic<bool> stopping{false};
-    std::atomic<bool> handingOver{false}; // the stop keeps the listening socket for a successor
+    // Another program serves: the requests in progress are finished, not refused.
+    std::atomic<bool> handingOver{false};
+    // A stop came during a hand-over: it no longer waits for requests still arriving.
+    std::atomic<bool> stopNow{false};
     // Answers from the moment they are made until the library is done with them (it reports
     // the end of every request whose answer it was given).
     std::atomic<int> answersOpen{0};
@@ -611,6 +615,13 @@ struct HttpServer::Impl {
                 if (MHD_add_connection(io[std::size_t(thread)].daemon, fd, addr, size) != MHD_YES)
                     load->release(thread);
             });
+        bool serving = false;
+        {
+            std::lock_guard lock(stopMutex);
+            serving = !stopRequested;
+        }
+        if (serving && onServing)
+            onServing();
         {
             std::unique_lock lock(stopMutex);
             stopWanted.wait(lock, [&] { return stopRequested; });
@@ -629,43 +640,53 @@ struct HttpServer::Impl {
     // worker joined while a request could still reach it.
     void stopServing()
     {
-        // 1. No new connections. The listening socket is closed, or kept for the program that
-        //    takes over (connections wait in the system's queue meanwhile).
         bool keep = false;
         {
             std::lock_guard lock(stopMutex);
-            keep = keepListening;
+            keep = handOver;
         }
+        // 1. No new connections. In a hand-over the other program keeps its own descriptor of
+        //    the listening socket and takes them.
         acceptor->stop();
-        if (!keep) {
-            ::close(listenFd);
-            listenFd = -1;
-        }
-        // 2. Only requests already read are answered: from here a request whose head or body is
-        //    complete is refused with the reason instead of handed on, every answer closes its
-        //    connection, and connections between requests or still sending one are closed.
+        ::close(listenFd);
+        listenFd = -1;
+        // 2. A stop answers only requests already read: from here a request whose head or body
+        //    is complete is refused with the reason instead of handed on, every answer closes
+        //    its connection, and connections between requests or still sending one are closed.
         //    A hand-over closes only connections between requests (a client sends again on a
         //    new connection a request its kept one lost unread) and answers the others'
-        //    requests on the I/O threads, so that no call fails while the successor starts.
+        //    requests on the I/O threads, so that no call fails.
         handingOver = keep;
         stopping = true;
         const Sweep sweep = keep ? Sweep::HandingOver : Sweep::Stopping;
         sweepMode = sweep;
         table.sweep(sweep, Clock::now());
-        // 3. The requests handed on are answered (the dispatcher ends long queries with the
-        //    reason) and their connections resumed. Nothing can be suspended any more: the
-        //    workers end.
+        // 3. The requests handed on are answered (in a stop the dispatcher ends long queries
+        //    with the reason) and their connections resumed. Nothing can be suspended any more:
+        //    the workers end.
         while (handed.load() > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         jobs->finish();
-        // 4. The I/O threads write the answers, within the grace; then every connection left
+        // 4. A hand-over waits for every request in progress, also those whose head or body is
+        //    still arriving, each within its own deadlines (the watchdog closes those past
+        //    them), unless a stop comes meanwhile.
+        if (keep) {
+            while (!stopNow.load() && (table.busy() > 0 || answersOpen.load() > 0))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (stopNow.load()) {
+                handingOver = false;
+                sweepMode = Sweep::Stopping;
+                table.sweep(Sweep::Stopping, Clock::now());
+            }
+        }
+        // 5. The I/O threads write the answers, within the grace; then every connection left
         //    (a client that reads too slowly) is closed.
-        const auto stopBy = Clock::now() + (keep ? limits.handOverGrace : limits.stopGrace);
+        const auto stopBy = Clock::now() + limits.stopGrace;
         while (answersOpen.load() > 0 && Clock::now() < stopBy)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sweepMode = Sweep::All;
         table.sweep(Sweep::All, Clock::now());
-        // 5. No connection suspended, none in a worker: the library stops.
+        // 6. No connection suspended, none in a worker: the library stops.
         stopDaemons();
     }
 
@@ -736,9 +757,14 @@ int HttpServer::bind(const std::string &host, int port)
 
 int HttpServer::adopt(int fd)
 {
-    int listening = 0;
-    socklen_t size = sizeof listening;
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+    // A listening TCP socket only: any other would be served with a port that means nothing.
+    auto option = [fd](int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return getsockopt(fd, SOL_SOCKET, name, &value, &size) == 0 ? value : -1;
+    };
+    if (fd < 0 || option(SO_ACCEPTCONN) != 1 || option(SO_TYPE) != SOCK_STREAM ||
+        (option(SO_DOMAIN) != AF_INET && option(SO_DOMAIN) != AF_INET6))
         return -1;
     const int port = localPort(fd);
     if (port < 0)
@@ -754,29 +780,37 @@ bool HttpServer::listen()
     return m->run();
 }
 
+void HttpServer::setOnServing(std::function<void()> onServing)
+{
+    m->onServing = std::move(onServing);
+}
+
+int HttpServer::listenSocket() const
+{
+    return m->listenFd;
+}
+
 void HttpServer::stop()
 {
     {
         std::lock_guard lock(m->stopMutex);
+        if (m->handOver)
+            m->stopNow = true;
         m->stopRequested = true;
     }
     m->stopWanted.notify_all();
 }
 
-void HttpServer::stopAndKeepListening()
+void HttpServer::handOver()
 {
     {
         std::lock_guard lock(m->stopMutex);
-        m->keepListening = true;
+        // A stop asked for already stays one.
+        if (!m->stopRequested)
+            m->handOver = true;
+        m->stopRequested = true;
     }
-    stop();
-}
-
-int HttpServer::takeListenSocket()
-{
-    const int fd = m->listenFd;
-    m->listenFd = -1;
-    return fd;
+    m->stopWanted.notify_all();
 }
 
 } // namespace srv

@@ -8,12 +8,13 @@
 // slowly, or nothing, costs a socket and a few bytes, never a thread: each phase of a
 // connection has its deadline (http/connectiontable.h). Connections that have not yet shown
 // the server's account may take only part of the connections, so logged-in clients always
-// find room. The listening socket stays the server's (http/acceptor.h), so that a stop can
-// keep it for the program taking over.
+// find room. The listening socket stays the server's (http/acceptor.h): after an update the new
+// program takes connections from it while this one finishes the requests it has.
 #include "server/dispatch.h"
 #include "server/http/connectiontable.h"
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,9 @@ struct HttpLimits {
     int ioThreads = 0;
     int keepAliveMax = 100;
     // How long a stop waits for the answers of the requests already read to be written, once
-    // they are made; a hand-over waits less, as the calls that arrive meanwhile wait for the
-    // next program until this one has gone.
+    // they are made. A hand-over waits for every request in progress, each within its own
+    // deadlines: the new program serves meanwhile.
     std::chrono::milliseconds stopGrace{60000};
-    std::chrono::milliseconds handOverGrace{5000};
 };
 
 class HttpServer {
@@ -54,17 +54,21 @@ public:
     int adopt(int fd);
     // The dispatcher that answers the events; until it is set requests get 503.
     void setServer(Server *server);
+    // Called once listen() takes connections (not when a stop came first).
+    void setOnServing(std::function<void()> onServing);
+    // The listening socket (-1: none), for a program that takes connections from it too.
+    int listenSocket() const;
     // Serves until stop(); then finishes the requests in progress (answering them) and
     // returns. False when it could not run.
     bool listen();
-    // Any thread: stop taking requests.
+    // Any thread: stop taking requests; those already read are answered, the others closed.
+    // Also during a hand-over, whose waiting it cuts short.
     void stop();
-    // Any thread: stop as stop() does, but keep the listening socket open: connections that
-    // arrive meanwhile wait in the system's queue for the program that takes it over.
-    void stopAndKeepListening();
-    // Once listen() has returned after stopAndKeepListening(): the listening socket, now the
-    // caller's (-1 when there is none).
-    int takeListenSocket();
+    // Any thread: another program serves on the listening socket now. This one takes no more
+    // connections and finishes every request in progress, also one whose head or body is still
+    // arriving, within that request's deadlines; connections between requests are closed (a
+    // client sends again on a new connection). listen() returns when none is left.
+    void handOver();
 
 private:
     struct Impl;

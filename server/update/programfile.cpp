@@ -2,6 +2,7 @@
 #include "protocol/update.h"
 #include "server/programoptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -42,54 +43,6 @@ std::string systemWords(int err)
                       " (" + systemWords(err) + ").");
     }
 }
-
-// The working file, removed unless it went in place of the program.
-class WorkingFile {
-public:
-    explicit WorkingFile(std::string path) : m_path(std::move(path)) {}
-    ~WorkingFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_placed && m_created)
-            ::unlink(m_path.c_str());
-    }
-    WorkingFile(const WorkingFile &) = delete;
-    WorkingFile &operator=(const WorkingFile &) = delete;
-
-    // Created here, never an existing file: one left by an earlier process of this pid (the
-    // name carries it) is removed first. Returns errno, 0 on success.
-    int create()
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            m_fd =
-                ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
-            if (m_fd >= 0) {
-                m_created = true;
-                return 0;
-            }
-            if (errno != EEXIST || ::unlink(m_path.c_str()) != 0)
-                break;
-        }
-        return errno;
-    }
-    int fd() const { return m_fd; }
-    // Returns errno, 0 on success.
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc == 0 ? 0 : errno;
-    }
-    const std::string &path() const { return m_path; }
-    void placed() { m_placed = true; }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-    bool m_created = false;
-    bool m_placed = false;
-};
 
 void writeAll(int fd, std::string_view bytes, const std::string &folder)
 {
@@ -178,48 +131,164 @@ void checkRuns(const std::string &path, std::chrono::milliseconds limit)
                       std::to_string(WEXITSTATUS(status)) + ".");
 }
 
+// The folder's entries survive a power cut only once the folder is on the disk.
+bool syncFolder(const std::string &folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return synced;
+}
+
+// A copy of `from` at `to`, for a folder whose file system has no hard links. Returns errno.
+int copyFile(const std::string &from, const std::string &to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st {};
+    ::fstat(in, &st);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                           st.st_mode & 07777);
+    int err = out < 0 ? errno : 0;
+    char buffer[65536];
+    while (err == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && err == 0;) {
+            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+            if (w < 0 && errno != EINTR)
+                err = errno;
+            done += std::max<ssize_t>(w, 0);
+        }
+    }
+    if (err == 0 && ::fsync(out) != 0)
+        err = errno;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && err == 0)
+        err = errno;
+    if (err != 0 && out >= 0)
+        ::unlink(to.c_str());
+    return err;
+}
+
 } // namespace
 
-void replaceProgram(const std::string &program, std::string_view bytes,
-                    std::chrono::milliseconds runCheck)
+std::string ProgramSwap::keptName(const std::string &program)
 {
-    if (program.empty())
-        throw Failure("O servidor não sabe o caminho do próprio programa.");
-    const std::string folder = folderOf(program);
-    struct stat current {};
-    if (::stat(program.c_str(), &current) != 0)
-        throw Failure("O programa do servidor não foi encontrado em " + program + " (" +
-                      systemWords(errno) + ").");
+    return program + ".anterior";
+}
 
-    WorkingFile work(program + ".novo." + std::to_string(::getpid()));
-    if (const int err = work.create())
-        cannotWrite(err, folder);
-    writeAll(work.fd(), bytes, folder);
-    if (::fchmod(work.fd(), current.st_mode & 07777) != 0)
-        cannotWrite(errno, folder);
+ProgramSwap::ProgramSwap(std::string program) : m_program(std::move(program))
+{
+    if (m_program.empty())
+        throw Failure("O servidor não sabe o caminho do próprio programa.");
+    m_folder = folderOf(m_program);
+    struct stat current {};
+    if (::stat(m_program.c_str(), &current) != 0)
+        throw Failure("O programa do servidor não foi encontrado em " + m_program + " (" +
+                      systemWords(errno) + ").");
+    // Created here, never an existing file: one left by an earlier process of this pid (the
+    // name carries it) is removed first.
+    m_working = m_program + ".novo." + std::to_string(::getpid());
+    for (int attempt = 0; attempt < 2 && m_fd < 0; ++attempt) {
+        m_fd =
+            ::open(m_working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
+        if (m_fd < 0 && (errno != EEXIST || ::unlink(m_working.c_str()) != 0))
+            break;
+    }
+    if (m_fd < 0) {
+        const int err = errno;
+        m_working.clear();
+        cannotWrite(err, m_folder);
+    }
+}
+
+ProgramSwap::~ProgramSwap()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_working.empty())
+        ::unlink(m_working.c_str());
+    if (m_installed) {
+        const std::string why = restore();
+        if (!why.empty())
+            std::cerr << "ServerKelvadro1: " << why << std::endl;
+    }
+}
+
+void ProgramSwap::write(std::string_view bytes)
+{
+    writeAll(m_fd, bytes, m_folder);
+}
+
+void ProgramSwap::install(std::chrono::milliseconds runCheck)
+{
+    struct stat current {};
+    if (::stat(m_program.c_str(), &current) != 0)
+        throw Failure("O programa do servidor não foi encontrado em " + m_program + " (" +
+                      systemWords(errno) + ").");
+    if (::fchmod(m_fd, current.st_mode & 07777) != 0)
+        cannotWrite(errno, m_folder);
     // The owner too, when this process may give it; one it may not keeps this process's
     // owner, which runs the same.
     if ((current.st_uid != ::geteuid() || current.st_gid != ::getegid()) &&
-        ::fchown(work.fd(), current.st_uid, current.st_gid) != 0)
+        ::fchown(m_fd, current.st_uid, current.st_gid) != 0)
         std::cerr << "ServerKelvadro1: o novo programa fica com o dono deste processo."
                   << std::endl;
-    if (::fsync(work.fd()) != 0)
-        cannotWrite(errno, folder);
+    if (::fsync(m_fd) != 0)
+        cannotWrite(errno, m_folder);
     // Closed before it runs: a file open for writing cannot be executed.
-    if (const int err = work.close())
-        cannotWrite(err, folder);
-    checkRuns(work.path(), runCheck);
-    if (::rename(work.path().c_str(), program.c_str()) != 0)
-        cannotWrite(errno, folder);
-    work.placed();
-    // The new name survives a power cut only once the folder is on the disk; the program in
-    // place already runs, so a failure here is only reported to whoever keeps the server.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0)
-        std::cerr << "ServerKelvadro1: a pasta " << folder
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0)
+        cannotWrite(errno, m_folder);
+    checkRuns(m_working, runCheck);
+    // The running program's bytes stay, under another name, until the new one serves: a
+    // second name for the same file, else a copy.
+    const std::string kept = keptName(m_program);
+    ::unlink(kept.c_str());
+    if (::link(m_program.c_str(), kept.c_str()) != 0) {
+        if (const int err = copyFile(m_program, kept))
+            cannotWrite(err, m_folder);
+    }
+    if (::rename(m_working.c_str(), m_program.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(kept.c_str());
+        cannotWrite(err, m_folder);
+    }
+    m_working.clear();
+    m_installed = true;
+    if (!syncFolder(m_folder))
+        std::cerr << "ServerKelvadro1: a pasta " << m_folder
                   << " não pôde ser gravada no disco: " << std::strerror(errno) << std::endl;
-    if (dir >= 0)
-        ::close(dir);
+}
+
+void ProgramSwap::confirm()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    ::unlink(keptName(m_program).c_str());
+    syncFolder(m_folder);
+}
+
+std::string ProgramSwap::restore()
+{
+    if (!m_installed)
+        return {};
+    m_installed = false;
+    if (::rename(keptName(m_program).c_str(), m_program.c_str()) != 0)
+        return "O programa anterior não pôde ser posto de volta em " + m_program + " (" +
+               systemWords(errno) + "); ele continua em " + keptName(m_program) + ".";
+    syncFolder(m_folder);
+    return {};
 }
 
 } // namespace srv::update

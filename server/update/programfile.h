@@ -1,5 +1,6 @@
 #pragma once
-// Putting a new program in place of the running one's file: whole or not at all.
+// Putting a new program in place of the running one's file, with the way back kept until the new
+// program has proved itself by serving.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -9,11 +10,39 @@ namespace srv::update {
 // How long a new program may take to answer --version.
 inline constexpr std::chrono::seconds RunCheckTime{5};
 
-// Writes `bytes` into a working file beside `program` (same permissions), makes sure it runs
-// (--version ends with 0 within `runCheck`) and renames it over `program` in one step. Throws
-// proto::update::Failure with the reason when any step fails; `program` is then untouched and
-// the working file gone.
-void replaceProgram(const std::string &program, std::string_view bytes,
-                    std::chrono::milliseconds runCheck = RunCheckTime);
+class ProgramSwap {
+public:
+    // A working file beside `program`, to receive the new program. Throws
+    // proto::update::Failure with the reason.
+    explicit ProgramSwap(std::string program);
+    // The working file goes; a program installed and neither confirmed nor restored is put back.
+    ~ProgramSwap();
+    ProgramSwap(const ProgramSwap &) = delete;
+    ProgramSwap &operator=(const ProgramSwap &) = delete;
+
+    // Appends to the working file; throws Failure (no room, no permission).
+    void write(std::string_view bytes);
+    // Gives the working file the program's permissions and owner, writes it to the disk and
+    // makes sure it runs (--version ends with 0 within `runCheck`); then keeps the program's
+    // file beside it and renames the new one over it in one step. Throws Failure with the
+    // reason; the program's file is then untouched.
+    void install(std::chrono::milliseconds runCheck = RunCheckTime);
+    // The new program serves: the kept file goes.
+    void confirm();
+    // Puts the kept file back in the program's place, byte for byte. Returns the reason it
+    // could not, or an empty text.
+    std::string restore();
+
+    const std::string &program() const { return m_program; }
+    // The name the running program's file is kept under while the new one proves itself.
+    static std::string keptName(const std::string &program);
+
+private:
+    std::string m_program;
+    std::string m_folder;
+    std::string m_working;
+    int m_fd = -1;
+    bool m_installed = false;
+};
 
 } // namespace srv::update

@@ -1,59 +1,156 @@
-#include "server/update/restart.h"
+#include "server/update/successor.h"
+#include "protocol/update.h"
 #include "server/programoptions.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace srv::update {
 
-std::vector<std::string> restartArguments(const std::vector<std::string> &args, int listenFd)
+using proto::update::Failure;
+
+namespace {
+
+// How the new program ended, for the user.
+std::string howItEnded(int status)
 {
-    const std::string option = ListenFdOption;
+    if (WIFSIGNALED(status))
+        return "foi interrompido pelo sinal " + std::to_string(WTERMSIG(status));
+    return "terminou com o código " + std::to_string(WEXITSTATUS(status));
+}
+
+// Waits at most `limit` for `pid` to end: false while it runs.
+bool waitEnd(pid_t pid, std::chrono::milliseconds limit, int &status)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR))
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> successorArguments(const std::vector<std::string> &args, int listenFd,
+                                            int readyFd)
+{
     std::vector<std::string> out;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == option) {
-            ++i; // and its value
-            continue;
+        bool handOver = false;
+        for (const std::string option : {ListenFdOption, ReadyFdOption}) {
+            if (args[i] == option)
+                ++i; // and its value
+            else if (args[i].rfind(option + "=", 0) != 0)
+                continue;
+            handOver = true;
+            break;
         }
-        if (args[i].rfind(option + "=", 0) == 0)
-            continue;
-        out.push_back(args[i]);
+        if (!handOver)
+            out.push_back(args[i]);
     }
-    if (listenFd >= 0) {
-        out.push_back(option);
-        out.push_back(std::to_string(listenFd));
-    }
+    out.insert(out.end(),
+               {ListenFdOption, std::to_string(listenFd), ReadyFdOption, std::to_string(readyFd)});
     return out;
 }
 
-std::string restartInto(const std::string &program, const std::string &argv0,
-                        const std::vector<std::string> &args, int listenFd)
+Successor::Successor(const std::string &program, const std::string &argv0,
+                     const std::vector<std::string> &args, int listenFd)
 {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        throw Failure(std::string("Não foi possível iniciar o novo programa (") +
+                      std::strerror(errno) + ").");
     std::vector<std::string> all{argv0};
-    for (std::string &a : restartArguments(args, listenFd))
+    for (std::string &a : successorArguments(args, listenFd, pipe[1]))
         all.push_back(std::move(a));
     std::vector<char *> argv;
-    argv.reserve(all.size() + 1);
     for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-
-    const int flags = listenFd >= 0 ? ::fcntl(listenFd, F_GETFD) : -1;
-    if (flags >= 0)
-        ::fcntl(listenFd, F_SETFD, flags & ~FD_CLOEXEC);
-    // What this image still holds for the log leaves before the image goes.
+    // The two descriptors stay open in the new program, each under its own number; everything
+    // else this program holds is closed on exec. The signal mask and the ignored signals are
+    // this thread's, as the program's were at its start.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, listenFd, listenFd);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], pipe[1]);
     std::cout.flush();
     std::cerr.flush();
-    std::fflush(nullptr);
-    ::execv(program.c_str(), argv.data());
-    const int err = errno;
-    if (flags >= 0)
-        ::fcntl(listenFd, F_SETFD, flags);
-    return std::strerror(err);
+    const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    if (rc != 0) {
+        ::close(pipe[0]);
+        m_pid = -1;
+        throw Failure(std::string("Não foi possível iniciar o novo programa (") +
+                      std::strerror(rc) + ").");
+    }
+    m_ready = pipe[0];
+}
+
+Successor::~Successor()
+{
+    if (m_pid > 0)
+        end();
+    if (m_ready >= 0)
+        ::close(m_ready);
+}
+
+std::string Successor::waitReady(std::chrono::milliseconds limit,
+                                 const std::function<bool()> &givenUp)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!givenUp()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return "O novo programa não passou a atender em " +
+                   std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) +
+                   " segundos.";
+        pollfd p{m_ready, POLLIN, 0};
+        const int n = ::poll(&p, 1, int(std::min<long long>(left.count(), 50)));
+        if (n <= 0)
+            continue;
+        char byte = 0;
+        const ssize_t got = ::read(m_ready, &byte, 1);
+        if (got == 1)
+            return {};
+        if (got < 0 && errno == EINTR)
+            continue;
+        // The pipe closed without the byte: the new program has ended, or is ending.
+        int status = 0;
+        if (waitEnd(m_pid, std::chrono::seconds(5), status)) {
+            m_pid = -1;
+            return "O novo programa " + howItEnded(status) + " ao iniciar.";
+        }
+        return "O novo programa deixou de se comunicar ao iniciar.";
+    }
+    return proto::update::CancelledReason;
+}
+
+void Successor::end()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    if (!waitEnd(m_pid, std::chrono::seconds(5), status)) {
+        ::kill(m_pid, SIGKILL);
+        waitEnd(m_pid, std::chrono::seconds(5), status);
+    }
+    m_pid = -1;
 }
 
 } // namespace srv::update

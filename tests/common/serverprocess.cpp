@@ -2,6 +2,7 @@
 #include "protocol/update.h"
 #include "protocol/version.h"
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <arpa/inet.h>
@@ -9,7 +10,78 @@
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+// The inode of the socket listening on a loopback TCP port, 0 when none.
+QString listeningSocket(int port)
+{
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(table);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // the titles
+        const QString portHex = QString("%1").arg(port, 4, 16, QChar('0')).toUpper();
+        while (!f.atEnd()) {
+            const QStringList cols =
+                QString::fromLatin1(f.readLine()).split(' ', Qt::SkipEmptyParts);
+            // local address, remote address, state (0A: listening), ..., inode
+            if (cols.size() > 9 && cols[1].endsWith(":" + portHex) && cols[3] == "0A")
+                return "socket:[" + cols[9] + "]";
+        }
+    }
+    return {};
+}
+
+// The processes that hold `socket` open.
+std::set<qint64> holders(const QString &socket)
+{
+    std::set<qint64> pids;
+    if (socket.isEmpty())
+        return pids;
+    const QStringList all = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : all) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QDir fds("/proc/" + entry + "/fd");
+        for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const ssize_t n =
+                ::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target);
+            if (n > 0 && QLatin1String(target, n) == socket) {
+                pids.insert(pid);
+                break;
+            }
+        }
+    }
+    return pids;
+}
+
+// A process that still runs (a zombie has ended).
+bool running(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
+}
+
+// The processes a server starts beside itself on an update end up this process's children
+// when the one that started them ends: their ends can be waited for.
+void adoptOrphans()
+{
+    static const bool adopting = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    Q_UNUSED(adopting);
+}
+
+} // namespace
 
 int closedLoopbackPort()
 {
@@ -29,6 +101,7 @@ ServerProcess::ServerProcess(const QString &dbPath) : ServerProcess(Launch{.dbPa
 
 ServerProcess::ServerProcess(Launch launch) : m_launch(std::move(launch))
 {
+    adoptOrphans();
     m_dbPath = m_launch.dbPath.isEmpty() ? m_dir.filePath("KelvadroDB.FDB") : m_launch.dbPath;
     if (!m_launch.updateSite) {
         const QString site = m_dir.filePath("versao.txt");
@@ -55,7 +128,50 @@ QString ServerProcess::programPath()
 
 bool ServerProcess::isRunning() const
 {
-    return m_proc && m_proc->state() == QProcess::Running && m_port > 0;
+    return m_port > 0 && processId() != 0;
+}
+
+std::set<qint64> ServerProcess::processes() const
+{
+    std::set<qint64> pids;
+    if (firstRunning())
+        pids.insert(m_proc->processId());
+    if (m_port > 0)
+        for (const qint64 pid : holders(listeningSocket(m_port)))
+            if (running(pid))
+                pids.insert(pid);
+    return pids;
+}
+
+bool ServerProcess::firstRunning() const
+{
+    // A process that has ended is a zombie until its QProcess, in the event loop, takes it.
+    return m_proc && m_proc->state() != QProcess::NotRunning && running(m_proc->processId());
+}
+
+qint64 ServerProcess::processId() const
+{
+    if (firstRunning())
+        return m_proc->processId();
+    const std::set<qint64> pids = processes();
+    // Once the first has gone, at most one holds the socket but in a second update's overlap:
+    // the newest then.
+    return pids.empty() ? 0 : *pids.rbegin();
+}
+
+int ServerProcess::waitOther(qint64 pid, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_t(pid), &status, WNOHANG);
+        if (ended == pid)
+            return status;
+        if (ended < 0 && !running(pid))
+            return -1;
+        if (deadline.hasExpired())
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 proto::ClientConfig ServerProcess::clientConfig() const
@@ -77,23 +193,55 @@ proto::Params ServerProcess::call(std::string_view group, std::string_view event
 
 void ServerProcess::kill9()
 {
-    if (!m_proc)
-        return;
-    if (m_proc->state() != QProcess::NotRunning) {
-        m_proc->kill();
+    const std::set<qint64> others = processes();
+    for (const qint64 pid : others)
+        ::kill(pid_t(pid), SIGKILL);
+    if (m_proc && m_proc->state() != QProcess::NotRunning)
         m_proc->waitForFinished(30000);
-    }
+    const QDeadlineTimer deadline(30000);
+    for (const qint64 pid : others)
+        if (!m_proc || pid != m_proc->processId())
+            waitOther(pid, deadline);
     m_proc.reset();
 }
 
 int ServerProcess::stop(int signal, int waitMs)
 {
-    if (!m_proc || m_proc->state() == QProcess::NotRunning)
+    const qint64 target = processId();
+    if (target == 0)
         return -1;
-    ::kill(pid_t(m_proc->processId()), signal);
-    if (!m_proc->waitForFinished(waitMs))
-        return -1;
-    return m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+    // Sent at once: the process that serves can hand over and end within milliseconds.
+    ::kill(pid_t(target), signal);
+    const QDeadlineTimer deadline(waitMs);
+    // Those that run when the signal went, and any that the first starts meanwhile.
+    std::set<qint64> all = processes();
+    all.insert(target);
+    const qint64 first = m_proc ? m_proc->processId() : 0;
+    int code = -1;
+    if (m_proc && m_proc->state() != QProcess::NotRunning) {
+        for (;;) {
+            for (const qint64 pid : processes())
+                all.insert(pid);
+            if (m_proc->waitForFinished(20) || deadline.hasExpired())
+                break;
+        }
+        if (m_proc->state() != QProcess::NotRunning)
+            return -1;
+        code = m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+    }
+    for (const qint64 pid : processes())
+        all.insert(pid);
+    all.erase(first);
+    // The processes that served after the first: the newest gives the code.
+    for (const qint64 pid : all) {
+        const int status = waitOther(pid, deadline);
+        if (running(pid))
+            return -1;
+        // One that the first gave up (and waited for itself) never served.
+        if (status >= 0)
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code;
 }
 
 bool ServerProcess::restart()

@@ -1,8 +1,10 @@
 #pragma once
 // The real ServerKelvadro1 program (path in $KELVADRO_SERVER) on a free loopback port,
-// for tests that go through HTTP or kill the server on purpose.
+// for tests that go through HTTP or kill the server on purpose. After an update the server is
+// another process, started by the first on the same listening socket: it is followed.
 // Qt first: moc, following the includes of a test file, chokes on some standard headers
 // when they come before any Qt header.
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "protocol/message.h"
 #include <memory>
 #include <optional>
+#include <set>
 
 class ServerProcess {
 public:
@@ -34,23 +37,27 @@ public:
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
 
-    // True once the server said it is listening; errorString() tells why not.
+    // True once the server said it is listening, while it runs; errorString() tells why not.
     bool isRunning() const;
     QString errorString() const { return m_error; }
 
     std::string host() const { return "127.0.0.1"; }
     int port() const { return m_port; }
-    // The running program's process id, 0 when it is not running.
-    qint64 processId() const { return m_proc ? m_proc->processId() : 0; }
+    // The process that serves: the one started, or the one an update handed the port to once
+    // the first has ended; 0 when none runs.
+    qint64 processId() const;
+    // Every process of this server that runs now: also, during an update, both programs.
+    std::set<qint64> processes() const;
     QString dbPath() const { return m_dbPath; }
     proto::ClientConfig clientConfig() const;
     // One event through proto::Client (throws proto::TransportError).
     proto::Params call(std::string_view group, std::string_view event, const proto::Params &in);
 
-    // Crash: SIGKILL and wait for the process to end.
+    // Crash: SIGKILL to every process of the server, and wait for them to end.
     void kill9();
-    // Sends `signal` and waits for the process to end; its exit code, or -1 when it did not
-    // exit normally (killed by the signal, or still running after `waitMs`).
+    // Sends `signal` to processId() and waits for every process of the server to end; the exit
+    // code of the last to serve, or -1 when it did not exit normally (killed by the signal, or
+    // still running after `waitMs`).
     int stop(int signal, int waitMs = 60000);
     // Starts the program again on the same database and the same port; false on failure.
     bool restart();
@@ -59,6 +66,10 @@ public:
 
 private:
     bool start(int port);
+    bool firstRunning() const;
+    // Waits for a process that is not the started one; its exit status as waitpid() gives it,
+    // -1 when it is not this process's child (or is still running after the deadline).
+    static int waitOther(qint64 pid, const QDeadlineTimer &deadline);
     QTemporaryDir m_dir;
     Launch m_launch;
     QString m_dbPath;

@@ -70,6 +70,7 @@ private slots:
     void answersOfUnknownProgressHaveTheStall();
     void stopsCloseWhatTheyDoNotWaitFor_data();
     void stopsCloseWhatTheyDoNotWaitFor();
+    void handOverClosesKeptConnections();
     void connectionsWithoutAccountKeepToTheirShare();
     void aClosedConnectionIsNotWorkedOn();
 };
@@ -161,10 +162,12 @@ void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor_data()
         QTest::addRow("%s, being answered", name) << sweep << Phase::Working << all;
         QTest::addRow("%s, answer being sent", name) << sweep << Phase::Sending << all;
     }
-    // A hand-over closes only connections between requests: the others' requests are served.
+    // A hand-over closes only connections between two requests (handOverClosesKeptConnections):
+    // the others' requests are served.
     for (Phase busy : {Phase::Head, Phase::Body, Phase::Working, Phase::Sending})
         QTest::addRow("handing over, phase %d", int(busy)) << Sweep::HandingOver << busy << false;
-    QTest::newRow("handing over, between requests") << Sweep::HandingOver << Phase::Waiting << true;
+    // Nor one that has not yet sent its first request: it came before the other program.
+    QTest::newRow("handing over, new connection") << Sweep::HandingOver << Phase::Waiting << false;
 }
 
 void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor()
@@ -180,6 +183,31 @@ void TestConnectionTable::stopsCloseWhatTheyDoNotWaitFor()
     table.sweep(sweep, now);
     QCOMPARE(sockets.shut.count(7), std::size_t(closed));
     QCOMPARE(table.size(), std::size_t(closed ? 0 : 1));
+}
+
+// A hand-over closes a kept connection once its answer has gone, and waits for every other:
+// busy() counts what it waits for.
+void TestConnectionTable::handOverClosesKeptConnections()
+{
+    FakeSockets sockets;
+    ConnectionTable table(ConnectionLimits{}, sockets.socket());
+    const auto now = Clock::now();
+    auto *kept = inPhase(table, 7, Phase::Sending, now);
+    inPhase(table, 8, Phase::Body, now);
+    inPhase(table, 9, Phase::Waiting, now);
+    QCOMPARE(table.busy(), std::size_t(3));
+    table.answered(kept, now);
+    QCOMPARE(table.busy(), std::size_t(2));
+    table.sweep(Sweep::HandingOver, now);
+    QCOMPARE(sockets.shut.count(7), std::size_t(1));
+    QCOMPARE(sockets.shut.count(8) + sockets.shut.count(9), std::size_t(0));
+    // Its next request makes it busy again.
+    auto *again = inPhase(table, 10, Phase::Sending, now);
+    table.answered(again, now);
+    table.requestLine(again, now);
+    table.sweep(Sweep::HandingOver, now);
+    QCOMPARE(sockets.shut.count(10), std::size_t(0));
+    QCOMPARE(table.busy(), std::size_t(3));
 }
 
 // Beyond their share, connections without the account make room: the oldest between

@@ -1,6 +1,6 @@
 // The HTTP side's stop under load: the real program stopped by a signal while keep-alive
-// clients send requests back to back, a stop while bodies are still arriving, and a stop
-// that keeps its listening socket for the program taking over. Whatever the moment, the
+// clients send requests back to back, a stop while bodies are still arriving, and a hand-over
+// to another server on the same listening socket. Whatever the moment, the
 // program exits with 0, every answer a client receives is whole, and nothing is left
 // waiting.
 #include "protocol/message.h"
@@ -167,7 +167,7 @@ class TestHttpStop : public QObject {
 private slots:
     void signalUnderLoad();
     void bodiesStillArrivingDoNotHoldTheStop();
-    void aStopCanHandTheListeningSocketOver();
+    void aHandOverFinishesTheRequestsItHas();
 };
 
 // A signal while twelve clients send requests back to back on kept connections, round after
@@ -233,42 +233,55 @@ void TestHttpStop::bodiesStillArrivingDoNotHoldTheStop()
     QVERIFY2(clients.broken == 0, clients.firstProblem.c_str());
 }
 
-// A stop that keeps the listening socket, under load, round after round: each server's
-// listen() returns with no request suspended, the socket stays open and accepts nothing, and
-// the next server that adopts it answers the connections that waited meanwhile. The clients
-// see only whole answers throughout.
-void TestHttpStop::aStopCanHandTheListeningSocketOver()
+// A hand-over under load, round after round: the next server takes connections from the same
+// listening socket while the current one finishes what it has, also requests whose head or body
+// is still arriving, and its listen() returns once they are answered. The clients see only whole
+// answers throughout.
+void TestHttpStop::aHandOverFinishesTheRequestsItHas()
 {
     TestServer ts;
     auto current = std::make_unique<srv::HttpServer>();
     std::atomic<int> port{current->bind("127.0.0.1", 0)};
     QVERIFY(port > 0);
     current->setServer(&ts.server());
-    std::thread serving([&] { current->listen(); });
+    std::thread serving([server = current.get()] { server->listen(); });
     Hammer clients(port, 12);
-    for (int round = 0; round < 8; ++round) {
+    const std::string request = loginRequest();
+    const std::size_t headEnd = request.find("\r\n\r\n") + 4;
+    for (int round = 0; round < 6; ++round) {
         clients.waitForAnswers(200);
-        current->stopAndKeepListening();
+        // Part of the head, and the head with part of the body, taken by the current server.
+        const std::size_t cuts[] = {headEnd / 2, headEnd + 5};
+        int arriving[2];
+        for (int i = 0; i < 2; ++i) {
+            arriving[i] = connectTo(port);
+            QVERIFY(arriving[i] >= 0);
+            ::send(arriving[i], request.data(), cuts[i], MSG_NOSIGNAL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        auto next = std::make_unique<srv::HttpServer>();
+        QCOMPARE(next->adopt(::dup(current->listenSocket())), int(port));
+        next->setServer(&ts.server());
+        std::thread nextServing([server = next.get()] { server->listen(); });
+        current->handOver();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 2; ++i) {
+            const std::string rest = request.substr(cuts[i]);
+            QCOMPARE(::send(arriving[i], rest.data(), rest.size(), MSG_NOSIGNAL),
+                     ssize_t(rest.size()));
+            std::string got;
+            char buf[4096];
+            ssize_t n = 0;
+            while ((n = ::recv(arriving[i], buf, sizeof buf, 0)) > 0)
+                got.append(buf, std::size_t(n));
+            ::close(arriving[i]);
+            QVERIFY2(got.rfind("HTTP/1.1 200", 0) == 0, got.substr(0, 80).c_str());
+            const std::string payload = unframeReply(got.substr(got.find("\r\n\r\n") + 4));
+            QVERIFY2(payload.find("\"1\"") != std::string::npos, payload.c_str());
+        }
         serving.join();
-        const int fd = current->takeListenSocket();
-        QVERIFY(fd >= 0);
-        // Queued by the system, not taken by anyone.
-        const int waiting = connectTo(port);
-        QVERIFY(waiting >= 0);
-        const std::string request = loginRequest();
-        ::send(waiting, request.data(), request.size(), MSG_NOSIGNAL);
-        timeval shortWait{0, 300000};
-        setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
-        char c;
-        QCOMPARE(::recv(waiting, &c, 1, MSG_PEEK), ssize_t(-1));
-        current = std::make_unique<srv::HttpServer>();
-        QCOMPARE(current->adopt(fd), int(port));
-        current->setServer(&ts.server());
-        serving = std::thread([&] { current->listen(); });
-        timeval longWait{10, 0};
-        setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &longWait, sizeof longWait);
-        QVERIFY(::recv(waiting, &c, 1, MSG_PEEK) == 1);
-        ::close(waiting);
+        current = std::move(next);
+        serving = std::move(nextServing);
     }
     clients.waitForAnswers(200);
     current->stop();

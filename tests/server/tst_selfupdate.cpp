@@ -1,8 +1,9 @@
 // "AtualizaServidor" on a real server process: a copy of the program in a folder of its own, a
 // fresh database, and an update site the test serves on the loopback. The server puts the
-// newer program it finds there in place of its own file and restarts into it without a
-// refused connection or a failed call; every refusal leaves the file and the server as they
-// were.
+// newer program it finds there in place of its own file and starts it beside itself on the same
+// socket; once the new one serves, the old one finishes its requests and ends, without a refused
+// connection or a failed call. A new program that does not come up is ended and the old file put
+// back; every refusal leaves the file and the serving process as they were.
 #include "tests/common/loopbackhttp.h"
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
@@ -10,6 +11,7 @@
 #include "tests/server/basicauth.h"
 #include "tests/server/rawsocket.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +26,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <latch>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <set>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -56,6 +59,15 @@ public:
                 res.status = 404;
                 return;
             }
+            if (m_endless && name == pu::ServerProgram) {
+                // A broken site: bytes without end, until the reader goes.
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [](std::size_t, httplib::DataSink &sink) {
+                                                     static const std::string block(65536, 'x');
+                                                     return sink.write(block.data(), block.size());
+                                                 });
+                return;
+            }
             auto bytes = std::make_shared<std::string>(file.readAll().toStdString());
             if (!m_slow || name != pu::ServerProgram) {
                 res.set_content(*bytes, "application/octet-stream");
@@ -72,8 +84,9 @@ public:
         start();
     }
 
-    // From now on the server's program is sent slowly.
+    // From now on the server's program is sent slowly, or without end.
     void setSlow() { m_slow = true; }
+    void setEndless() { m_endless = true; }
 
     QString address() const { return QString("http://127.0.0.1:%1/versao.txt").arg(port()); }
     int requests(const std::string &name)
@@ -85,6 +98,7 @@ public:
 private:
     QString m_folder;
     std::atomic<bool> m_slow{false};
+    std::atomic<bool> m_endless{false};
     std::mutex m_mutex;
     std::map<std::string, int> m_requests;
 };
@@ -108,6 +122,7 @@ ino_t inodeOf(const QString &path)
 }
 
 // The file a process runs: its link's text, and the file itself (also when deleted).
+// (0 or empty once it has ended.)
 QString exeLink(qint64 pid)
 {
     return QFile::symLinkTarget(QString("/proc/%1/exe").arg(pid));
@@ -169,6 +184,15 @@ public:
         const QByteArray bytes = readAll(program()) + "\nKelvadro " + QByteArray::number(release);
         publish(release, pu::ServerProgram, bytes, digestLine(bytes));
         return bytes;
+    }
+    // A newer release whose server program is a script that answers --version as the program
+    // does and runs `serving` when started to serve.
+    void publishScript(const QByteArray &serving)
+    {
+        const QByteArray script = "#!/bin/sh\nif [ \"$1\" = --version ]; then echo "
+                                  "ServerKelvadro1; exit 0; fi\n" +
+                                  serving + "\n";
+        publish(releaseNumber() + 1, pu::ServerProgram, script, digestLine(script));
     }
     static QByteArray digestLine(const QByteArray &bytes)
     {
@@ -341,6 +365,87 @@ void reportTimings(const char *what, const CallingLoop &loop, Clock::time_point 
           what, loop.calls(), median, longest);
 }
 
+// A save whose request is still arriving when the server switches: the head and part of the
+// body are sent now, the rest by finish().
+class SaveInFlight {
+public:
+    SaveInFlight(int port, const std::string &group, std::size_t sentNow) : m_fd(connectTo(port))
+    {
+        const std::string body = encodeParams(saveGroupParams(group));
+        m_request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvGrava) +
+                    " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        // Never all of it, and never less than a part of the head.
+        m_sent = std::clamp<std::size_t>(sentNow, 20, m_request.size() - 1);
+        if (m_fd >= 0)
+            ::send(m_fd, m_request.data(), m_sent, MSG_NOSIGNAL);
+    }
+    ~SaveInFlight()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SaveInFlight(const SaveInFlight &) = delete;
+    SaveInFlight &operator=(const SaveInFlight &) = delete;
+
+    // The rest, then the answer's "Resposta" (what went wrong instead, when it did not come).
+    std::string finish()
+    {
+        if (m_fd < 0)
+            return "no connection";
+        const std::string rest = m_request.substr(m_sent);
+        if (::send(m_fd, rest.data(), rest.size(), MSG_NOSIGNAL) != ssize_t(rest.size()))
+            return "the rest could not be sent: " + std::string(std::strerror(errno));
+        std::string got;
+        char buf[65536];
+        ssize_t n = 0;
+        while ((n = ::recv(m_fd, buf, sizeof buf, 0)) > 0)
+            got.append(buf, std::size_t(n));
+        const auto end = got.find("\r\n\r\n");
+        if (got.rfind("HTTP/1.1 200", 0) != 0 || end == std::string::npos)
+            return "no answer: \"" + got.substr(0, 80) + "\"";
+        return decodeParams(unframeReply(got.substr(end + 4)), *findEvent(GroupGeral, EvGrava),
+                            Direction::Out)
+            .at("Resposta")
+            .toString();
+    }
+
+private:
+    int m_fd;
+    std::string m_request;
+    std::size_t m_sent = 0;
+};
+
+// The process of the new program once it serves alone: the one that served before has gone.
+qint64 switchedFrom(ServerProcess &sp, qint64 before, const QString &program)
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        const qint64 now = sp.processId();
+        if (now != 0 && now != before && sp.processes() == std::set<qint64>{now} &&
+            exeLink(now) == program && exeInode(now) == inodeOf(program))
+            return now;
+        QTest::qWait(20);
+    }
+    return 0;
+}
+
+bool isNumber(const std::string &s)
+{
+    return !s.empty() && s != "0" && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The peak of a process's resident memory, in KiB.
+long peakMemory(qint64 pid)
+{
+    const QStringList lines =
+        QString::fromLatin1(readAll(QString("/proc/%1/status").arg(pid))).split('\n');
+    for (const QString &line : lines)
+        if (line.startsWith("VmHWM:"))
+            return line.section(' ', 1, 1, QString::SectionSkipEmpty).toLong();
+    return -1;
+}
+
 } // namespace
 
 class TestSelfUpdate : public QObject {
@@ -348,12 +453,16 @@ class TestSelfUpdate : public QObject {
 
 private slots:
     void initTestCase();
-    void replacesItselfWithoutAFailedCall();
-    void twoRequestsMakeOneUpdate();
-    void stopAskedDuringTheSwitch();
+    void switchesWithoutAFailedCall();
+    void newProgramThatDoesNotServe_data();
+    void newProgramThatDoesNotServe();
+    void requestsArrivingAtTheSwitchAreAnswered();
+    void stalledReaderHoldsNothing();
+    void callsDuringOneUpdateShareItsAnswer();
+    void endlessDownloadIsRefused();
+    void stopAtAnyMomentOfAnUpdate();
     void stopAskedDuringTheDownload();
-    void handOverEndsLongTexts();
-    void handOverCutsAStalledReader();
+    void ignoredHangUpStaysIgnoredAcrossTheSwitch();
     void refusedOrNothingToDo_data();
     void refusedOrNothingToDo();
 };
@@ -374,10 +483,10 @@ QStringList commandLine(qint64 pid)
     return args;
 }
 
-// The newer program is fetched, checked and put in place; the same process goes on running
-// it with the same options, on the same port and database, while clients call without a
-// failure. Twice: a program that took over the socket hands it over again.
-void TestSelfUpdate::replacesItselfWithoutAFailedCall()
+// The newer program is fetched, checked and put in place; it serves on the same port and
+// database with the same options, while clients call without a failure, and the old process
+// ends. Twice: a program that took the socket over hands it over again.
+void TestSelfUpdate::switchesWithoutAFailedCall()
 {
     Installation inst;
     QVERIFY(inst.copied());
@@ -386,12 +495,11 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
         {.arguments = {"--update-site", inst.site().address()},
          .updateSite = QString("http://127.0.0.1:%1/versao.txt").arg(closedLoopbackPort())});
     VERIFY_RUNNING(*sp);
-    const qint64 pid = sp->processId();
+    qint64 pid = sp->processId();
     const QStringList started = commandLine(pid);
     const std::string saved =
         sp->call(GroupGeral, EvGrava, saveGroupParams("ANTES"))["Resposta"].toString();
-    QVERIFY2(saved != "0" && saved.find_first_not_of("0123456789") == std::string::npos,
-             saved.c_str());
+    QVERIFY2(isNumber(saved), saved.c_str());
 
     CallingLoop newConnections(*sp, true, "ANTES");
     CallingLoop keptConnection(*sp, false, "ANTES");
@@ -400,14 +508,19 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
     const auto asked = Clock::now();
     for (int ahead = 1; ahead <= 2; ++ahead) {
         const QByteArray published = inst.publishNewer(ahead);
-        const ino_t before = inodeOf(inst.program());
         QCOMPARE(atualizaServidor(*sp), std::string("OK"));
-        // The process runs the file at the program's own path, and that file is the new one.
-        QTRY_VERIFY_WITH_TIMEOUT(exeLink(pid) == inst.program() &&
-                                     exeInode(pid) == inodeOf(inst.program()) &&
-                                     exeInode(pid) != before,
-                                 30000);
+        const qint64 next = switchedFrom(*sp, pid, inst.program());
+        QVERIFY2(next != 0, "the new program does not serve alone");
         QCOMPARE(readAll(inst.program()), published);
+        // The options it was started with, and the socket and the pipe handed over once.
+        const QStringList now = commandLine(next);
+        QCOMPARE(now.mid(0, started.size()), started);
+        QCOMPARE(now.size(), started.size() + 4);
+        QCOMPARE(now[started.size()], QString(srv::ListenFdOption));
+        QCOMPARE(now[started.size() + 2], QString(srv::ReadyFdOption));
+        // The old program's file was kept only until the new one served.
+        QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+        pid = next;
         const int callsAtSwitch = calls();
         QTRY_VERIFY(calls() > callsAtSwitch + 100);
     }
@@ -421,65 +534,224 @@ void TestSelfUpdate::replacesItselfWithoutAFailedCall()
     QCOMPARE(newConnections.portFoundFree(), 0);
     reportTimings("new connection per call", newConnections, asked);
     reportTimings("kept connection", keptConnection, asked);
-    QVERIFY(sp->isRunning());
-    QCOMPARE(sp->processId(), pid);
-    // The options it was started with, and the socket handed over once.
-    const QStringList now = commandLine(pid);
-    QCOMPARE(now.mid(0, started.size()), started);
-    QCOMPARE(now.size(), started.size() + 2);
-    QCOMPARE(now[started.size()], QString(srv::ListenFdOption));
-    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
-    // The restarted program saves into the same database.
+    // The new program saves into the same database, and stops as the first did.
     QCOMPARE(sp->call(GroupGeral, EvGrava, saveGroupParams("DEPOIS"))["Resposta"].toString(),
              std::to_string(std::stoi(saved) + 1));
+    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
 }
 
-// Two clients asking at once: both told "OK", the program fetched once.
-void TestSelfUpdate::twoRequestsMakeOneUpdate()
+// A published program that passes the --version check but does not serve: it ends with an
+// error, is killed by a signal, or takes longer than the bound. The answer gives the reason,
+// the program's file is the old one byte for byte, and the old process served throughout.
+void TestSelfUpdate::newProgramThatDoesNotServe_data()
+{
+    QTest::addColumn<QByteArray>("serving"); // what the new program does when started to serve
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("exits 1") << QByteArray("exit 1") << "O novo programa terminou com o código 1";
+    QTest::newRow("killed") << QByteArray("kill -SEGV $$")
+                            << "O novo programa foi interrompido pelo sinal 11";
+    QTest::newRow("never serves") << QByteArray("exec sleep 60")
+                                  << "O novo programa não passou a atender em 2 segundos";
+}
+
+void TestSelfUpdate::newProgramThatDoesNotServe()
+{
+    QFETCH(QByteArray, serving);
+    QFETCH(QString, reason);
+    Installation inst;
+    QVERIFY(inst.copied());
+    const QByteArray original = readAll(inst.program());
+    const ino_t inode = inodeOf(inst.program());
+    inst.publishScript(serving);
+    auto sp = inst.start({.arguments = {"--update-ready-seconds", "2"}});
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    QVERIFY(isNumber(sp->call(GroupGeral, EvGrava, saveGroupParams("G"))["Resposta"].toString()));
+    CallingLoop loop(*sp, true, "G");
+    QTRY_VERIFY(loop.calls() > 20);
+
+    const QString answer = QString::fromStdString(atualizaServidor(*sp));
+    QVERIFY2(answer.startsWith("O servidor não foi atualizado. ") && answer.contains(reason),
+             qPrintable(answer));
+    const int callsAtAnswer = loop.calls();
+    QTRY_VERIFY(loop.calls() > callsAtAnswer + 20);
+    loop.stop();
+    QVERIFY2(loop.failures().isEmpty(), qPrintable(loop.failures().join(" | ")));
+    QCOMPARE(loop.portFoundFree(), 0);
+    QVERIFY(readAll(inst.program()) == original);
+    QCOMPARE(inodeOf(inst.program()), inode);
+    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+    // The same process serves alone; the new one was ended.
+    QCOMPARE(sp->processes(), std::set<qint64>{pid});
+    QCOMPARE(exeInode(pid), inode);
+    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
+}
+
+// Requests whose head or body is still arriving when the new program takes over are read to
+// their end by the old process and answered, their saves stored; idle kept connections may be
+// closed, and the client's retry covers them.
+void TestSelfUpdate::requestsArrivingAtTheSwitchAreAnswered()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    QVERIFY(isNumber(sp->call(GroupGeral, EvGrava, saveGroupParams("G"))["Resposta"].toString()));
+    CallingLoop loop(*sp, true, "G");
+    std::vector<std::unique_ptr<SaveInFlight>> saves;
+    // Part of the head; the head and part of the body.
+    saves.push_back(std::make_unique<SaveInFlight>(sp->port(), "CABECA", 40));
+    saves.push_back(std::make_unique<SaveInFlight>(sp->port(), "CORPO", 200));
+    // Taken by the old process before the switch.
+    QTest::qWait(300);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    QTRY_VERIFY(sp->processes().size() == 2 || sp->processId() != pid);
+    QTest::qWait(500);
+    std::vector<std::string> answers;
+    for (auto &save : saves)
+        answers.push_back(save->finish());
+    for (const std::string &a : answers)
+        QVERIFY2(isNumber(a), a.c_str());
+    QVERIFY(switchedFrom(*sp, pid, inst.program()) != 0);
+    loop.stop();
+    QVERIFY2(loop.failures().isEmpty(), qPrintable(loop.failures().join(" | ")));
+    Client client(sp->clientConfig());
+    const std::vector<std::string> names = groups(client);
+    for (const char *name : {"CABECA", "CORPO"})
+        QVERIFY2(std::find(names.begin(), names.end(), name) != names.end(), name);
+}
+
+// A client that asked for a large answer and stops reading it holds nothing: the new program
+// serves while the old one still waits for that reader, which ends when the reader goes.
+void TestSelfUpdate::stalledReaderHoldsNothing()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    inst.publishNewer();
+    auto sp = inst.start();
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    // Numbers that compress little: megabytes that the socket's buffers cannot take.
+    const std::string body = encodeParams(
+        {{"Flag", FlagSQL},
+         {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 600000) "
+                    "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
+                    "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"},
+         {"Desativados", false}});
+    const int fd = connectTo(sp->port());
+    QVERIFY(fd >= 0);
+    const std::string request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
+                                " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
+                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body;
+    QCOMPARE(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    // The answer is made and waits for the reader.
+    QTest::qWait(3000);
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(sp->processes().size() == 2, 10000);
+    const qint64 next = *sp->processes().rbegin();
+    QVERIFY(next != pid);
+    QCOMPARE(exeInode(next), inodeOf(inst.program()));
+    QCOMPARE(adminLogin(*sp), std::string("1"));
+    QVERIFY(sp->processes().count(pid) == 1);
+    ::close(fd);
+    QVERIFY(switchedFrom(*sp, pid, inst.program()) == next);
+}
+
+// Calls that arrive while an update runs take its answer: twenty clients asking while the
+// program arrives slowly are all told "OK", and the program is fetched once.
+void TestSelfUpdate::callsDuringOneUpdateShareItsAnswer()
 {
     Installation inst;
     QVERIFY(inst.copied());
     const QByteArray published = inst.publishNewer();
+    inst.site().setSlow();
     auto sp = inst.start();
     VERIFY_RUNNING(*sp);
     const qint64 pid = sp->processId();
-    std::latch ready(2);
-    std::string answers[2];
+    std::vector<std::string> answers(20);
     std::vector<std::thread> askers;
     for (std::string &answer : answers)
         askers.emplace_back([&] {
-            Client client(sp->clientConfig());
-            ready.arrive_and_wait();
             try {
-                answer =
-                    client.call(GroupFerramentas, EvAtualizaServidor, {})["Resposta"].toString();
+                answer = atualizaServidor(*sp);
             } catch (const std::exception &e) {
                 answer = e.what();
             }
         });
     for (auto &t : askers)
         t.join();
-    QCOMPARE(answers[0], std::string("OK"));
-    QCOMPARE(answers[1], std::string("OK"));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        exeLink(pid) == inst.program() && exeInode(pid) == inodeOf(inst.program()), 30000);
+    for (const std::string &answer : answers)
+        QCOMPARE(answer, std::string("OK"));
     QCOMPARE(inst.site().requests(pu::ServerProgram), 1);
+    QVERIFY(switchedFrom(*sp, pid, inst.program()) != 0);
     QCOMPARE(readAll(inst.program()), published);
     QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
 }
 
-// A stop asked for while the server switches is not lost: whichever program takes it, the
-// server ends normally, its program updated.
-void TestSelfUpdate::stopAskedDuringTheSwitch()
+// A site that sends the program without end: refused once the bound is passed, with the
+// server's memory nowhere near it (the bytes go to the working file, which then goes too).
+void TestSelfUpdate::endlessDownloadIsRefused()
 {
     Installation inst;
     QVERIFY(inst.copied());
-    const QByteArray published = inst.publishNewer();
+    const QByteArray original = readAll(inst.program());
+    inst.publishNewer();
+    inst.site().setEndless();
     auto sp = inst.start();
     VERIFY_RUNNING(*sp);
-    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
-    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
-    QCOMPARE(readAll(inst.program()), published);
+    const qint64 pid = sp->processId();
+    const long before = peakMemory(pid);
+    const QString answer = QString::fromStdString(atualizaServidor(*sp));
+    QVERIFY2(answer.startsWith("O servidor não foi atualizado. ") &&
+                 answer.contains("grande demais para uma atualização"),
+             qPrintable(answer));
+    const long grown = peakMemory(pid) - before;
+    qInfo("peak memory grew by %ld KiB over a download of %zu MiB", grown, pu::MaxFileBytes >> 20);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The address sanitizer keeps freed memory aside for a while.)
+    QVERIFY2(grown < long(pu::MaxFileBytes >> 10) / 4, qPrintable(QString::number(grown)));
+#endif
+    QVERIFY(readAll(inst.program()) == original);
+    QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+    QCOMPARE(sp->processId(), pid);
+}
+
+// A stop asked for at any moment of an update (the download, the check, the start of the new
+// program, the switch, the old one finishing) ends the server: every process of it exits, and
+// the program's file is the old or the new one, whole.
+void TestSelfUpdate::stopAtAnyMomentOfAnUpdate()
+{
+    for (int round = 0; round < 10; ++round) {
+        Installation inst;
+        QVERIFY(inst.copied());
+        const QByteArray original = readAll(inst.program());
+        const QByteArray published = inst.publishNewer();
+        auto sp = inst.start();
+        VERIFY_RUNNING(*sp);
+        std::thread asker([&] {
+            try {
+                atualizaServidor(*sp);
+            } catch (const std::exception &) {
+                // the stop may close the call's connection; the server's end is what counts
+            }
+        });
+        // From the call's start to well after the switch.
+        QTest::qWait(round * round * 15);
+        const int exitCode = sp->stop(SIGTERM, 30000);
+        asker.join();
+        QString left;
+        for (const qint64 pid : sp->processes())
+            left += " " + QString::number(pid) + " " + exeLink(pid);
+        QVERIFY2(exitCode == 0,
+                 qPrintable(QString("round %1: exit %2;%3").arg(round).arg(exitCode).arg(left)));
+        QVERIFY(sp->processes().empty());
+        const QByteArray now = readAll(inst.program());
+        QVERIFY2(now == original || now == published, qPrintable(QString::number(round)));
+        QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
+    }
 }
 
 // A stop while the newer program arrives from a slow site ends the download at once: the
@@ -511,74 +783,28 @@ void TestSelfUpdate::stopAskedDuringTheDownload()
     QVERIFY2(answer.find(pu::CancelledReason) != std::string::npos, answer.c_str());
 }
 
-// A long client text running when the update is in place ends with the reason, as in a stop:
-// the calls that wait for the new program do not wait for it.
-void TestSelfUpdate::handOverEndsLongTexts()
+// Started with the hang-up signal ignored (nohup), the server ignores it, and so does the new
+// program an update starts.
+void TestSelfUpdate::ignoredHangUpStaysIgnoredAcrossTheSwitch()
 {
     Installation inst;
     QVERIFY(inst.copied());
     inst.publishNewer();
-    auto sp = inst.start();
+    auto sp = inst.start({.through = {"nohup"}});
     VERIFY_RUNNING(*sp);
     const qint64 pid = sp->processId();
-    std::atomic<bool> textStarted{false};
-    std::string textAnswer;
-    std::thread text([&] {
-        try {
-            Client client(sp->clientConfig());
-            textStarted = true;
-            textAnswer = client
-                             .call(GroupGeral, EvConsulta,
-                                   {{"Flag", FlagSQL},
-                                    {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                                               "SELECT x + 1 FROM c) SELECT COUNT(*) AS n FROM c"},
-                                    {"Desativados", false}})["Resposta"]
-                             .toString();
-        } catch (const std::exception &e) {
-            textAnswer = e.what();
-        }
-    });
-    QTRY_VERIFY(textStarted);
+    ::kill(pid_t(pid), SIGHUP);
     QTest::qWait(300);
-    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
-    // The text would run to its own limit of a minute; the new program serves well before.
-    QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
-    text.join();
-    QVERIFY2(textAnswer.find("sendo encerrado") != std::string::npos, textAnswer.c_str());
     QCOMPARE(adminLogin(*sp), std::string("1"));
-}
-
-// A client that asked for a large answer and stops reading it holds the hand-over only
-// briefly: then its connection is cut and the new program serves.
-void TestSelfUpdate::handOverCutsAStalledReader()
-{
-    Installation inst;
-    QVERIFY(inst.copied());
-    inst.publishNewer();
-    auto sp = inst.start();
-    VERIFY_RUNNING(*sp);
-    const qint64 pid = sp->processId();
-    // Numbers that compress little: megabytes that the socket's buffers cannot take.
-    const std::string body = encodeParams(
-        {{"Flag", FlagSQL},
-         {"Filtro", "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 600000) "
-                    "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
-                    "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"},
-         {"Desativados", false}});
-    const int fd = connectTo(sp->port());
-    QVERIFY(fd >= 0);
-    const std::string request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
-                                " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
-                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                body;
-    QCOMPARE(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
-    // The answer is made and waits for the reader.
-    QTest::qWait(3000);
+    QCOMPARE(sp->processId(), pid);
     QCOMPARE(atualizaServidor(*sp), std::string("OK"));
-    // The answer's writing would be given a minute; the new program serves well before.
-    QTRY_VERIFY_WITH_TIMEOUT(exeInode(pid) == inodeOf(inst.program()), 20000);
-    ::close(fd);
+    const qint64 next = switchedFrom(*sp, pid, inst.program());
+    QVERIFY(next != 0);
+    ::kill(pid_t(next), SIGHUP);
+    QTest::qWait(300);
     QCOMPARE(adminLogin(*sp), std::string("1"));
+    QCOMPARE(sp->processId(), next);
+    QCOMPARE(sp->stop(SIGTERM, 30000), 0);
 }
 
 // Nothing newer for the server: "OK" and nothing changes. Any failure: the reason, and the
@@ -685,8 +911,8 @@ void TestSelfUpdate::refusedOrNothingToDo()
     const ino_t inode = inodeOf(inst.program());
     QCOMPARE(exeInode(pid), inode);
     if (setting == "disk full") {
-        // No file of the server may grow past 1 MiB, far less than the program.
-        const rlimit limit{1 << 20, RLIM_INFINITY};
+        // No file of the server may grow past half the program's size, whatever the build.
+        const rlimit limit{rlim_t(original.size() / 2), RLIM_INFINITY};
         QVERIFY(::prlimit(pid_t(pid), RLIMIT_FSIZE, &limit, nullptr) == 0);
     }
 

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -57,6 +62,7 @@ private slots:
     void badOptions_data();
     void badOptions();
     void portInUseEndsQuietly();
+    void handedSocketMustListenOverTcp();
     void defaultDatabase_data();
     void defaultDatabase();
     void databaseNamesAreFiles_data();
@@ -79,6 +85,9 @@ void TestServerProgram::badOptions_data()
     QTest::newRow("port out of range") << QStringList{"--port", "70000"};
     QTest::newRow("port missing") << QStringList{"--port"};
     QTest::newRow("database path empty") << QStringList{"--db", ""};
+    // One descriptor each: the second would be left open, unused.
+    QTest::newRow("listen-fd twice") << QStringList{"--listen-fd", "0", "--listen-fd", "0"};
+    QTest::newRow("ready-fd twice") << QStringList{"--ready-fd", "2", "--ready-fd", "2"};
 }
 
 void TestServerProgram::badOptions()
@@ -109,6 +118,27 @@ void TestServerProgram::portInUseEndsQuietly()
     // The first one still answers.
     auto out = first.call(proto::GroupFerramentas, proto::EvAtualizaServidor, {});
     QCOMPARE(out["Resposta"].toString(), std::string("OK"));
+}
+
+// The socket handed over by an update is served only when it is a listening TCP socket: a
+// Unix-domain one would be served with a port that means nothing.
+void TestServerProgram::handedSocketMustListenOverTcp()
+{
+    QTemporaryDir dir;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0); // inherited by the program
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = dir.filePath("s").toLocal8Bit();
+    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+    QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
+    QVERIFY(::listen(fd, 4) == 0);
+    Run r = runProgram(ServerProcess::programPath(),
+                       {"--listen-fd", QString::number(fd), "--db", dir.filePath("k.db")});
+    ::close(fd);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("não é um soquete TCP de escuta"), qPrintable(r.err));
+    QVERIFY(!r.out.contains("ouvindo"));
 }
 
 // A copy of the program in a folder of its own: with a Config1.ini there it opens the
