@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+#include <csignal>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -63,6 +65,7 @@ private slots:
     void badOptions();
     void portInUseEndsQuietly();
     void handedSocketMustListenOverTcp();
+    void stopAtAnyMomentOfAStart();
     void defaultDatabase_data();
     void defaultDatabase();
     void databaseNamesAreFiles_data();
@@ -139,6 +142,25 @@ void TestServerProgram::handedSocketMustListenOverTcp()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("não é um soquete TCP de escuta"), qPrintable(r.err));
     QVERIFY(!r.out.contains("ouvindo"));
+}
+
+// A stop that comes at any moment of a start (options read, port taken, database being
+// created, serving) ends the program: none is lost, none left serving.
+void TestServerProgram::stopAtAnyMomentOfAStart()
+{
+    for (int round = 0; round < 24; ++round) {
+        QTemporaryDir dir;
+        QProcess p;
+        p.start(ServerProcess::programPath(),
+                {"--port", "0", "--bind", "127.0.0.1", "--db", dir.filePath("k.db")});
+        QVERIFY(p.waitForStarted(30000));
+        QThread::usleep(std::uint64_t(round * round) * 500);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY2(p.waitForFinished(15000), qPrintable(QString("round %1 still runs").arg(round)));
+        // Before the program has its handler in place the signal's own action ends it.
+        QVERIFY2(p.exitStatus() == QProcess::CrashExit || p.exitCode() == 0,
+                 qPrintable(QString::number(round)));
+    }
 }
 
 // A copy of the program in a folder of its own: with a Config1.ini there it opens the
