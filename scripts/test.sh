@@ -57,10 +57,11 @@ format() {
 }
 
 # The benchmarks print figures and are no tests: they are built here, so that they keep
-# compiling, but not run.
+# compiling, but not run. A Release build, as a packager makes it: the suite must hold for the
+# program users run (the sanitizer stage below keeps the line tables).
 plain() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "$(debug_info RelWithDebInfo)" -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=ON -DKELVADRO_WERROR=ON
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DKELVADRO_TESTS=ON -DKELVADRO_BENCH=ON -DKELVADRO_WERROR=ON
   cmake --build build -j"$jobs"
   run_tests build
 }
