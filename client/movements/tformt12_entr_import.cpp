@@ -452,12 +452,15 @@ void TFormT12_ENTR_Import::LocalizaFornecedor(const QString &cnpj, const QString
         return;
     MemTable *t = DM->RelMemTable;
     t->Close();
+    // The CNPJ (or CPF) names the issuer, and branches of one company share its name: a
+    // supplier with that CNPJ stored comes first, the name decides only when none has it, and
+    // among equals the first registered.
     FuncTAB_GERAL::ConsultaTabela(
         t, proto::FlagSQL,
         QStringLiteral("Select T08_NumFornec    \rFrom  T08_FORNEC        \rWhere T08_Exclusao is "
-                       "Null \r  and (T08_Fornecedor = ") +
-            report::sqlQuote(nome) + QStringLiteral("   or  T08_CNPJ       = ") +
-            report::sqlQuote(cnpj) + QStringLiteral(")"),
+                       "Null \r  and (T08_Fornecedor = %1   or  T08_CNPJ       = %2) \rOrder by "
+                       "Case When T08_CNPJ = %2 Then 0 Else 1 End, T08_NumFornec")
+            .arg(report::sqlQuote(nome), report::sqlQuote(cnpj)),
         Rotina, false);
     if (t->Active() && !t->IsEmpty()) {
         t->First();

@@ -1,14 +1,16 @@
 // The NF-e import: the reading of small invoice files (two items one without a GTIN, an issuer
 // with a CPF, the document without its envelope, ISO-8859-1, a cut file, a file that is no
 // NF-e) whatever the machine's language, and the screen against a real server: the supplier
-// found or not (also by an alphanumeric CNPJ), the previous invoice cleared by the next import even
-// when it fails, the material check and the totals following the grid's edits.
+// found or not (also by an alphanumeric CNPJ; by its CNPJ before another's equal name), the
+// previous invoice cleared by the next import even when it fails, the material check and the
+// totals following the grid's edits.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ private slots:
     void refuses_data();
     void refuses();
     void importFindsTheSupplierAndClearsTheLastInvoice();
+    void supplierChoice_data();
+    void supplierChoice();
     void blankFileName();
     void gridEdits();
     void registersTheIssuer();
@@ -222,6 +226,51 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QCOMPARE(tela.chosenSupplier(), 0);
     QCOMPARE(tela.frCNPJ->text(), "52998224725");
     QCOMPARE(tela.frTotalNota->text(), "15,00");
+}
+
+void TestNfeImport::supplierChoice_data()
+{
+    // The suppliers registered, in this order, each "name|CNPJ"; the one the invoice of
+    // 06929383000163, "UMA RAZAO SOCIAL DE TESTE QUALQUER", selects (-1: none, the box ticked).
+    QTest::addColumn<QStringList>("fornecedores");
+    QTest::addColumn<int>("escolhido");
+    const QString emitente = QStringLiteral("UMA RAZAO SOCIAL DE TESTE QUALQUER|");
+    QTest::newRow("o CNPJ de um, o nome de outro cadastrado antes")
+        << QStringList{emitente + "11444777000161", "FILIAL CENTRO|06929383000163"} << 1;
+    QTest::newRow("o CNPJ de um, o nome de outro cadastrado depois")
+        << QStringList{"FILIAL CENTRO|06929383000163", emitente + "11444777000161"} << 0;
+    QTest::newRow("CNPJ guardado com pontuação: decide o nome")
+        << QStringList{"FILIAL CENTRO|06.929.383/0001-63", emitente + "11444777000161"} << 1;
+    QTest::newRow("só o CNPJ guardado com pontuação")
+        << QStringList{"FILIAL CENTRO|06.929.383/0001-63"} << -1;
+    QTest::newRow("filiais de mesmo nome, nenhuma com o CNPJ")
+        << QStringList{emitente + "11444777000161", emitente + "11444777000242"} << 0;
+}
+
+void TestNfeImport::supplierChoice()
+{
+    QFETCH(QStringList, fornecedores);
+    QFETCH(int, escolhido);
+    QList<int> numeros;
+    // Deleted afterwards: the other cases and tests do not see them.
+    const auto exclui = qScopeGuard([&] {
+        for (int n : numeros)
+            FuncTAB_GERAL::ExcluiRegistro(n, proto::FlagFornecedores, "teste", 0);
+    });
+    for (const QString &f : fornecedores) {
+        const QStringList nomeCnpj = f.split('|');
+        numeros << m_app->grava(proto::FlagFornecedores,
+                                oneRow({{"T08_NumFornec", proto::Value()},
+                                        {"T08_Fornecedor", nomeCnpj[0].toStdString()},
+                                        {"T08_CNPJ", nomeCnpj[1].toStdString()}}));
+    }
+    TFormT12_ENTR_Import tela;
+    tela.show();
+    tela.frArquivoXML->setText(fixtureFile("nfe_layout4.xml"));
+    tela.BotaoImportar->click();
+    QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
+    QCOMPARE(tela.chosenSupplier(), escolhido < 0 ? 0 : numeros[escolhido]);
+    QCOMPARE(tela.CheckBox1->isChecked(), escolhido < 0);
 }
 
 void TestNfeImport::blankFileName()
