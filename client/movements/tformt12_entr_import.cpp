@@ -255,8 +255,10 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
          {QStringLiteral("T04_CodBarras"), QStringLiteral("Cód. Barras"), true}});
     DBGrid1->setModel(m_template);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    // The instruction in the first column's title must be read whole.
-    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The instruction in the first column's title must be read whole, and so must a bar code
+    // (the last column), which the default width cuts.
+    for (const int coluna : {0, 6})
+        DBGrid1->horizontalHeader()->setSectionResizeMode(coluna, QHeaderView::ResizeToContents);
     g->addWidget(DBGrid1, 8, 0, 1, 5);
     g->setRowStretch(8, 1);
     g->setColumnStretch(4, 1);

@@ -200,6 +200,15 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     // The first column's title is an instruction: it is shown whole.
     QHeaderView *headerTable = tela.DBGrid1->horizontalHeader();
     QVERIFY(headerTable->sectionSize(0) >= headerTable->sectionSizeHint(0));
+    // So is a bar code of 13 digits.
+    const QModelIndex codigo = tela.DBGrid1->model()->index(0, 6);
+    QCOMPARE(codigo.data().toString(), "7891234567895");
+    QStyleOptionViewItem celula;
+    celula.initFrom(tela.DBGrid1);
+    celula.widget = tela.DBGrid1;
+    celula.font = tela.DBGrid1->font();
+    QVERIFY(headerTable->sectionSize(6) >=
+            tela.DBGrid1->itemDelegate()->sizeHint(celula, codigo).width());
 
     // A box ticked by hand leaves no supplier chosen.
     tela.CheckBox1->click();
