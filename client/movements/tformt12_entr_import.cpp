@@ -391,14 +391,19 @@ void TFormT12_ENTR_Import::clearDetails()
 
 void TFormT12_ENTR_Import::BotaoImportarClick()
 {
-    if (frArquivoXML->text().trimmed().isEmpty()) {
+    NfeInvoice nota;
+    try {
+        if (frArquivoXML->text().trimmed().isEmpty())
+            throw KelvadroError(
+                QStringLiteral("É necessário informar o nome dp arquivo XML a ser importado."));
+        // Nothing of an earlier invoice stays on screen, whatever becomes of this one.
+        clearDetails();
+        nota = nfe::readFile(frArquivoXML->text().trimmed());
+    } catch (const KelvadroError &) {
+        // The file's name is what the user corrects.
         frArquivoXML->setFocus();
-        throw KelvadroError(
-            QStringLiteral("É necessário informar o nome dp arquivo XML a ser importado."));
+        throw;
     }
-    // Nothing of an earlier invoice stays on screen, whatever becomes of this one.
-    clearDetails();
-    const NfeInvoice nota = nfe::readFile(frArquivoXML->text().trimmed());
     showInvoice(nota);
 }
 

@@ -179,6 +179,7 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
 {
     TFormT12_ENTR_Import tela;
     tela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&tela));
     QCOMPARE(tela.frData->date(), QDate::currentDate());
     QVERIFY(!tela.GroupBox2->isVisible());
 
@@ -215,12 +216,14 @@ void TestNfeImport::importFindsTheSupplierAndClearsTheLastInvoice()
     QCOMPARE(tela.chosenSupplier(), 0);
     QCOMPARE(tela.frLookupFornec->currentIndex(), -1);
 
-    // A cut file: its error, and nothing of the last invoice stays.
+    // A cut file: its error, the focus back on the file's name, and nothing of the last invoice
+    // stays.
     tela.CheckBox1->setChecked(true);
     tela.frArquivoXML->setText(fixtureFile("nfe_quebrado.xml"));
-    tela.BotaoImportar->click();
+    QTest::mouseClick(tela.BotaoImportar, Qt::LeftButton);
     QCOMPARE(m_app->texts().size(), 1);
     QVERIFY2(m_app->texts().first().startsWith(Falha), qPrintable(m_app->texts().first()));
+    QVERIFY(tela.frArquivoXML->hasFocus());
     QVERIFY(!tela.GroupBox2->isVisible() && !tela.frTotalNota->isVisible());
     QVERIFY(tela.frNF->text().isEmpty() && tela.frEmitente->text().isEmpty());
     QVERIFY(!tela.MemTableDet->Active() || tela.MemTableDet->IsEmpty());
