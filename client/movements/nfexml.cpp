@@ -27,11 +27,9 @@ public:
         if (!m_x.readNextStartElement())
             falhaXml(QStringLiteral("O arquivo não contém XML."));
         const auto raiz = m_x.name();
-        const bool nfe = m_x.namespaceUri() == Namespace &&
-                         (raiz == u"nfeProc" || raiz == u"NFe" || raiz == u"procNFe");
-        if (!nfe)
-            falha(QStringLiteral("O arquivo não é uma NF-e (elemento raiz <%1>).")
-                      .arg(m_x.qualifiedName()));
+        const bool nomeDeNfe = raiz == u"nfeProc" || raiz == u"NFe" || raiz == u"procNFe";
+        if (!nomeDeNfe || m_x.namespaceUri() != Namespace)
+            falha(causaDaRaiz(nomeDeNfe));
         if (raiz != u"NFe" && !procura(u"NFe"))
             falhaXml(QStringLiteral("O arquivo não contém nenhuma NF-e."));
         if (!procura(u"infNFe"))
@@ -56,6 +54,23 @@ public:
     }
 
 private:
+    // A root in another namespace, or an NF-e's root in none, is told by its namespace: the
+    // name alone may look right. Other XML is told by its root's name.
+    QString causaDaRaiz(bool nomeDeNfe) const
+    {
+        const QStringView ns = m_x.namespaceUri();
+        if (ns == Namespace || (ns.isEmpty() && !nomeDeNfe))
+            return QStringLiteral("O arquivo não é uma NF-e (elemento raiz <%1>).")
+                .arg(m_x.qualifiedName());
+        if (ns.isEmpty())
+            return QStringLiteral("O arquivo não é uma NF-e: o elemento raiz <%1> não está em "
+                                  "nenhum espaço de nomes; o da NF-e é \"%2\".")
+                .arg(m_x.qualifiedName(), Namespace);
+        return QStringLiteral("O arquivo não é uma NF-e: o elemento raiz <%1> está no espaço de "
+                              "nomes \"%2\"; o da NF-e é \"%3\".")
+            .arg(m_x.qualifiedName(), ns, Namespace);
+    }
+
     [[noreturn]] void falhaXml(const QString &seNaoHouverErro)
     {
         if (m_x.hasError())

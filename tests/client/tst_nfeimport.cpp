@@ -1,9 +1,9 @@
 // The NF-e import: the reading of small invoice files (two items one without a GTIN, an issuer
 // with a CPF, the document without its envelope, ISO-8859-1, a cut file, a file that is no
-// NF-e) whatever the machine's language, and the screen against a real server: the supplier
-// found or not (also by an alphanumeric CNPJ; by its CNPJ before another's equal name), the
-// previous invoice cleared by the next import even when it fails, the material check and the
-// totals following the grid's edits.
+// NF-e, an NF-e in another namespace or in none) whatever the machine's language, and the
+// screen against a real server: the supplier found or not (also by an alphanumeric CNPJ; by its
+// CNPJ before another's equal name), the previous invoice cleared by the next import even when
+// it fails, the material check and the totals following the grid's edits.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -156,7 +156,16 @@ void TestNfeImport::refuses_data()
     QTest::newRow("cortado") << "nfe_quebrado.xml"
                              << "linha";
     QTest::newRow("não é NF-e") << "nao_nfe.xml"
-                                << "não é uma NF-e";
+                                << "não é uma NF-e (elemento raiz <pedido>)";
+    QTest::newRow("NFe em outro espaço de nomes")
+        << "nfe_outro_namespace.xml"
+        << "não é uma NF-e: o elemento raiz <NFe> está no espaço de nomes "
+           "\"https://www.portalfiscal.inf.br/nfe\"; o da NF-e é "
+           "\"http://www.portalfiscal.inf.br/nfe\".";
+    QTest::newRow("NFe sem espaço de nomes")
+        << "nfe_sem_namespace.xml"
+        << "não é uma NF-e: o elemento raiz <NFe> não está em nenhum espaço de nomes; o da NF-e "
+           "é \"http://www.portalfiscal.inf.br/nfe\".";
     QTest::newRow("inexistente") << "nao_existe.xml"
                                  << "";
 }
