@@ -27,15 +27,6 @@ std::function<void()> &reinicio()
     return r;
 }
 
-up::Release readRelease(const QString &address, up::Timeouts espera)
-{
-    try {
-        return up::readRelease(address.toStdString(), espera);
-    } catch (const up::Failure &e) {
-        throw KelvadroError(QString::fromStdString(e.what()));
-    }
-}
-
 } // namespace
 
 QString address()
@@ -45,15 +36,27 @@ QString address()
 
 up::Release readVersion(const QString &address)
 {
-    return readRelease(address, up::Timeouts{});
+    const std::string onde = address.toStdString();
+    try {
+        return up::readRelease(onde);
+    } catch (const up::Failure &e) {
+        // The fetch's words for a site that did not answer or has no such file; every other
+        // refusal already names what the user or the site's keeper must mend.
+        if (e.what() == "Não foi possível obter " + onde)
+            throw KelvadroError(QStringLiteral("Ocorreu um erro na atualização.\rCausas "
+                                               "possíveis:\rHouve um problema na conexão com a "
+                                               "internet."));
+        throw KelvadroError(QString::fromStdString(e.what()));
+    }
 }
 
 bool updateExists(const QString &onde)
 {
     try {
-        return readRelease(onde, up::Timeouts{CheckLimitSeconds, CheckLimitSeconds}).number >
-               proto::releaseNumber();
-    } catch (const KelvadroError &) {
+        return up::readRelease(onde.toStdString(),
+                               up::Timeouts{CheckLimitSeconds, CheckLimitSeconds})
+                   .number > proto::releaseNumber();
+    } catch (const up::Failure &) {
         return false;
     }
 }

@@ -17,7 +17,9 @@ inline constexpr const char *AddressVariable = proto::update::AddressVariable;
 // The environment variable when it is set (even empty: no address), else the built-in one.
 QString address();
 
-// Reads the version-info file; raises KelvadroError when it cannot be reached or read.
+// Reads the version-info file; raises KelvadroError: a site that does not answer as a problem
+// with the connection, any other refusal (a malformed file, a bad file name, a file too large)
+// with its own reason.
 proto::update::Release readVersion(const QString &address);
 // The silent check gives up on a site that has not answered within this time.
 inline constexpr int CheckLimitSeconds = 3;

@@ -81,10 +81,8 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
     proto::update::Release versao;
     try {
         versao = kupdate::readVersion(kupdate::address());
-    } catch (const KelvadroError &) {
-        DM->MyMessage(QStringLiteral("Ocorreu um erro na atualização.\rCausas possíveis:\rHouve "
-                                     "um problema na conexão com a internet."),
-                      QStringLiteral("OK"), TMsgDlgType::mtError, this);
+    } catch (const KelvadroError &e) {
+        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
         reject();
         return;
     }

@@ -182,40 +182,56 @@ private slots:
         QVERIFY(qGreen(QImage(f->folder.path() + "logo.jpg").pixel(5, 5)) > 200);
     }
 
-    // The update check's three outcomes; a newer version is installed once every file of the
-    // client matched its digest and the server updated itself (the server reads the same site:
-    // it inherited the address), then the client starts again. The server's program is never
-    // written into the client's folder.
+    // The update check's three outcomes: only a site that does not answer is a problem with
+    // the connection, any other refusal names its reason. A newer version is installed once
+    // every file of the client matched its digest and the server updated itself (the server
+    // reads the same site: it inherited the address), then the client starts again. The
+    // server's program is never written into the client's folder.
     void updateOutcomes_data()
     {
         QTest::addColumn<QString>("conteudo"); // "-": no file at the address; "": no address
+        QTest::addColumn<qint64>("tamanho");   // the file made this large (0: as written)
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("instalado");
-        const QString erro = QStringLiteral(
-            "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na conexão com "
-            "a internet.");
+        const QString info = m_site.filePath("versao.txt");
         const QString novo = QString::fromStdString(proto::update::sha256Hex("nova versao"));
         const QString nova = "Versao=19\nData=01/05/2024\nPacote=pacote\n";
-        QTest::newRow("sem endereço") << "" << erro << false;
-        QTest::newRow("endereço ilegível") << "-" << erro << false;
-        QTest::newRow("arquivo sem versão") << "Data=01/01/2025\n" << erro << false;
-        QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n"
-                                      << "Não existe atualização disponível no momento." << false;
-        QTest::newRow("nova versão")
-            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + novo << "" << true;
+        const QString comNovo = nova + "Arquivos=novo.bin\nSha256.novo.bin=" + novo;
+        QTest::newRow("sem endereço")
+            << "" << 0ll << "Endereço de atualização não informado." << false;
+        QTest::newRow("endereço ilegível")
+            << "-" << 0ll
+            << "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na "
+               "conexão com a internet."
+            << false;
+        QTest::newRow("arquivo sem versão")
+            << "Data=01/01/2025\n"
+            << 0ll << "Arquivo de versão inválido: " + info << false;
+        QTest::newRow("nome de arquivo inválido")
+            << "Arquivos=../bin/sh\nVersao=19\n"
+            << 0ll << "Nome de arquivo inválido na atualização: ../bin/sh" << false;
+        QTest::newRow("arquivo grande demais")
+            << "Data=01/01/2025\n"
+            << qint64(proto::update::MaxFileBytes + 1)
+            << "O arquivo " + info + " é grande demais para uma atualização." << false;
+        QTest::newRow("mesma versão")
+            << "Versao=18\nData=03/03/2024\n"
+            << 0ll << "Não existe atualização disponível no momento." << false;
+        QTest::newRow("nova versão") << comNovo << 0ll << "" << true;
         QTest::newRow("resumo errado")
-            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a')
+            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a') << 0ll
             << "O arquivo novo.bin obtido não confere com o resumo SHA-256 publicado; a "
                "atualização foi recusada."
             << false;
         QTest::newRow("sem linha de resumo")
             << nova + "Arquivos=novo.bin\n"
+            << 0ll
             << "O arquivo de versão não traz o resumo SHA-256 de novo.bin; a atualização foi "
                "recusada."
             << false;
         // The server refuses its own file: the client's stays as it was too.
         QTest::newRow("servidor recusa")
-            << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo
+            << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo << 0ll
             << "O servidor não foi atualizado. O arquivo de versão não traz o resumo SHA-256 de "
                "ServerKelvadro1; a atualização foi recusada."
             << false;
@@ -223,6 +239,7 @@ private slots:
     void updateOutcomes()
     {
         QFETCH(QString, conteudo);
+        QFETCH(qint64, tamanho);
         QFETCH(QString, mensagem);
         QFETCH(bool, instalado);
         const QString info = m_site.filePath("versao.txt");
@@ -235,6 +252,8 @@ private slots:
                 QFile fi(info);
                 QVERIFY(fi.open(QIODevice::WriteOnly));
                 fi.write(conteudo.toUtf8());
+                if (tamanho)
+                    QVERIFY(fi.resize(tamanho)); // sparse: no disk spent
             }
         }
         QDir(m_site.path()).mkdir("pacote");
@@ -243,7 +262,8 @@ private slots:
             QVERIFY(pacote.open(QIODevice::WriteOnly));
             pacote.write("nova versao");
         }
-        QFile::remove(f->folder.path() + "novo.bin");
+        QFile instalou(f->folder.path() + "novo.bin");
+        instalou.remove();
         int reinicios = 0;
         kupdate::setRestarter([&] { ++reinicios; });
 
@@ -257,7 +277,6 @@ private slots:
         else
             QCOMPARE(f->texts(), QStringList{mensagem});
         QCOMPARE(reinicios, instalado ? 1 : 0);
-        QFile instalou(f->folder.path() + "novo.bin");
         QCOMPARE(instalou.exists(), instalado);
         if (instalado) {
             QVERIFY(instalou.open(QIODevice::ReadOnly));
