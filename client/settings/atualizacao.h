@@ -2,8 +2,9 @@
 // The client's own update, from the update site both programs read (protocol/update.h): the
 // version-info file at an address built into the program (an organisation may serve its own:
 // environment variable KELVADRO_ATUALIZACAO), the client's files of a newer release fetched and
-// checked against their published digests, then put in place. The server's program is the
-// server's to install ("AtualizaServidor"), never copied into the client's folder.
+// checked against their published digests, then put in place (releaseinstall.h). The server's
+// program is the server's to install ("AtualizaServidor"), never copied into the client's
+// folder.
 #include "protocol/update.h"
 
 #include <QObject>
@@ -29,13 +30,6 @@ bool updateExists(const QString &onde = address());
 // The silent check on a worker thread: `resposta` runs later on `contexto`'s thread with its
 // answer, and not at all once `contexto` is gone.
 void checkInBackground(QObject *contexto, std::function<void(bool)> resposta);
-// Fetches the client's files of `v` (every listed file but the server's program) into a
-// working folder inside the program folder, each checked against its digest; then runs
-// `beforeReplacing` (which may raise to stop here) and puts them in place of the program's
-// files. Nothing is replaced unless every file arrived whole and matched; the working folder is
-// removed in any case. Raises KelvadroError.
-void install(const proto::update::Release &v, const std::function<void()> &beforeReplacing = {});
-
 // Starts the program again and ends this run (tests replace it; null restores it).
 void setRestarter(std::function<void()> reinicio);
 void restart();

@@ -4,6 +4,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/tdm.h"
 #include "client/settings/atualizacao.h"
+#include "client/settings/releaseinstall.h"
 #include "protocol/version.h"
 
 #include <QHBoxLayout>
@@ -78,32 +79,31 @@ TFormSIS_FERR_Atuali::TFormSIS_FERR_Atuali(QWidget *parent) : QDialog(parent)
 
 void TFormSIS_FERR_Atuali::BotaoOKClick()
 {
-    proto::update::Release versao;
     try {
-        versao = kupdate::readVersion(kupdate::address());
-    } catch (const KelvadroError &e) {
-        DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
-        reject();
-        return;
-    }
-    if (versao.number <= proto::releaseNumber()) {
-        DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
-                      QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
-        reject();
-        return;
-    }
-    try {
+        const proto::update::Release versao = kupdate::readVersion(kupdate::address());
+        if (versao.number <= proto::releaseNumber()) {
+            DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
+                          QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+            reject();
+            return;
+        }
         // The client's files are fetched and checked first and put in place only once the
         // server has updated itself: a failure on either side leaves both on one version.
-        kupdate::install(versao, [] {
+        const kupdate::Installed feito = kupdate::installRelease(versao, DM->vPasta, [] {
             QString resposta;
             FuncSIS_FERRAM::AtualizaModuloServidor(resposta);
         });
+        if (feito == kupdate::Installed::Already)
+            DM->MyMessage(QStringLiteral("O programa já foi atualizado para a versão %1 por outro "
+                                         "computador que usa esta pasta. Ele será reiniciado "
+                                         "nessa versão.")
+                              .arg(versao.number),
+                          QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
+        accept();
     } catch (const KelvadroError &e) {
         DM->MyMessage(e.message(), QStringLiteral("OK"), TMsgDlgType::mtError, this);
         reject();
         return;
     }
-    accept();
     kupdate::restart();
 }

@@ -5,6 +5,7 @@
 #include "client/data/clientconfig.h"
 #include "client/data/formats.h"
 #include "client/settings/atualizacao.h"
+#include "client/settings/releaseinstall.h"
 #include "client/settings/tformsis_ferr_atuali.h"
 #include "client/settings/tformsis_ferr_sobre1.h"
 #include "client/settings/tformt03_conf_altera.h"
@@ -185,12 +186,14 @@ private slots:
     // The update check's three outcomes: only a site that does not answer is a problem with
     // the connection, any other refusal names its reason. A newer version is installed once
     // every file of the client matched its digest and the server updated itself (the server
-    // reads the same site: it inherited the address), then the client starts again. The
-    // server's program is never written into the client's folder.
+    // reads the same site: it inherited the address), then the client starts again; a folder
+    // another computer has updated is said so and started into. The server's program is never
+    // written into the client's folder.
     void updateOutcomes_data()
     {
         QTest::addColumn<QString>("conteudo"); // "-": no file at the address; "": no address
         QTest::addColumn<qint64>("tamanho");   // the file made this large (0: as written)
+        QTest::addColumn<bool>("naPasta");     // the folder holds the new release already
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("instalado");
         const QString info = m_site.filePath("versao.txt");
@@ -198,40 +201,45 @@ private slots:
         const QString nova = "Versao=19\nData=01/05/2024\nPacote=pacote\n";
         const QString comNovo = nova + "Arquivos=novo.bin\nSha256.novo.bin=" + novo;
         QTest::newRow("sem endereço")
-            << "" << 0ll << "Endereço de atualização não informado." << false;
+            << "" << 0ll << false << "Endereço de atualização não informado." << false;
         QTest::newRow("endereço ilegível")
-            << "-" << 0ll
+            << "-" << 0ll << false
             << "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na "
                "conexão com a internet."
             << false;
         QTest::newRow("arquivo sem versão")
             << "Data=01/01/2025\n"
-            << 0ll << "Arquivo de versão inválido: " + info << false;
+            << 0ll << false << "Arquivo de versão inválido: " + info << false;
         QTest::newRow("nome de arquivo inválido")
             << "Arquivos=../bin/sh\nVersao=19\n"
-            << 0ll << "Nome de arquivo inválido na atualização: ../bin/sh" << false;
+            << 0ll << false << "Nome de arquivo inválido na atualização: ../bin/sh" << false;
         QTest::newRow("arquivo grande demais")
             << "Data=01/01/2025\n"
-            << qint64(proto::update::MaxFileBytes + 1)
+            << qint64(proto::update::MaxFileBytes + 1) << false
             << "O arquivo " + info + " é grande demais para uma atualização." << false;
         QTest::newRow("mesma versão")
             << "Versao=18\nData=03/03/2024\n"
-            << 0ll << "Não existe atualização disponível no momento." << false;
-        QTest::newRow("nova versão") << comNovo << 0ll << "" << true;
+            << 0ll << false << "Não existe atualização disponível no momento." << false;
+        QTest::newRow("nova versão") << comNovo << 0ll << false << "" << true;
+        QTest::newRow("pasta já atualizada")
+            << comNovo << 0ll << true
+            << "O programa já foi atualizado para a versão 19 por outro computador que usa esta "
+               "pasta. Ele será reiniciado nessa versão."
+            << true;
         QTest::newRow("resumo errado")
-            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a') << 0ll
+            << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a') << 0ll << false
             << "O arquivo novo.bin obtido não confere com o resumo SHA-256 publicado; a "
                "atualização foi recusada."
             << false;
         QTest::newRow("sem linha de resumo")
             << nova + "Arquivos=novo.bin\n"
-            << 0ll
+            << 0ll << false
             << "O arquivo de versão não traz o resumo SHA-256 de novo.bin; a atualização foi "
                "recusada."
             << false;
         // The server refuses its own file: the client's stays as it was too.
         QTest::newRow("servidor recusa")
-            << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo << 0ll
+            << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo << 0ll << false
             << "O servidor não foi atualizado. O arquivo de versão não traz o resumo SHA-256 de "
                "ServerKelvadro1; a atualização foi recusada."
             << false;
@@ -240,6 +248,7 @@ private slots:
     {
         QFETCH(QString, conteudo);
         QFETCH(qint64, tamanho);
+        QFETCH(bool, naPasta);
         QFETCH(QString, mensagem);
         QFETCH(bool, instalado);
         const QString info = m_site.filePath("versao.txt");
@@ -264,6 +273,11 @@ private slots:
         }
         QFile instalou(f->folder.path() + "novo.bin");
         instalou.remove();
+        if (naPasta) {
+            QVERIFY(instalou.open(QIODevice::WriteOnly));
+            instalou.write("nova versao");
+            instalou.close();
+        }
         int reinicios = 0;
         kupdate::setRestarter([&] { ++reinicios; });
 
@@ -283,7 +297,11 @@ private slots:
             QCOMPARE(instalou.readAll(), QByteArray("nova versao"));
         }
         QVERIFY(!QFileInfo::exists(f->folder.path() + "ServerKelvadro1"));
-        QVERIFY(!QFileInfo::exists(f->folder.path() + ".atualizacao"));
+        // No working file stays behind; the lock file does.
+        const QStringList ocultos =
+            QDir(f->folder.path()).entryList({".*"}, QDir::Files | QDir::Hidden);
+        QVERIFY2(ocultos.isEmpty() || ocultos == QStringList{kupdate::LockFileName},
+                 qPrintable(ocultos.join('|')));
     }
 
     // The notice of the update window stands centred: a short line has as much room on its
