@@ -30,16 +30,15 @@ QString address()
 
 up::Release readVersion(const QString &address)
 {
-    const std::string onde = address.toStdString();
     try {
-        return up::readRelease(onde);
+        return up::readRelease(address.toStdString());
+    } catch (const up::Unreachable &) {
+        // A site that did not answer or has no such file; every other refusal already names
+        // what the user or the site's keeper must mend.
+        throw KelvadroError(QStringLiteral("Ocorreu um erro na atualização.\rCausas "
+                                           "possíveis:\rHouve um problema na conexão com a "
+                                           "internet."));
     } catch (const up::Failure &e) {
-        // The fetch's words for a site that did not answer or has no such file; every other
-        // refusal already names what the user or the site's keeper must mend.
-        if (e.what() == "Não foi possível obter " + onde)
-            throw KelvadroError(QStringLiteral("Ocorreu um erro na atualização.\rCausas "
-                                               "possíveis:\rHouve um problema na conexão com a "
-                                               "internet."));
         throw KelvadroError(QString::fromStdString(e.what()));
     }
 }
