@@ -7,108 +7,14 @@
 #include "server/dispatch.h"
 #include "server/http/httpserver.h"
 #include "server/programoptions.h"
+#include "server/stopsignals.h"
 #include "server/update/updater.h"
+#include <cerrno>
 #include <csignal>
 #include <iostream>
-#include <mutex>
-#include <pthread.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
-
-constexpr int StopSignalNumbers[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-
-// SIGTERM, SIGINT, SIGHUP (the terminal that started it has closed) and SIGQUIT stop the server
-// gracefully, at any moment from the program's start: blocked in every thread (the ones started
-// later inherit the mask) and taken by one thread for the program's whole life. A signal
-// ignored when the program started (nohup, a background job) stays ignored.
-class StopSignals {
-public:
-    StopSignals()
-    {
-        sigemptyset(&m_set);
-        for (const int s : StopSignalNumbers) {
-            struct sigaction current {};
-            if (sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-                sigaddset(&m_set, s);
-        }
-        pthread_sigmask(SIG_BLOCK, &m_set, nullptr);
-        // Never joined: it waits for as long as the program runs (see stopSignals()).
-        std::thread([this] { wait(); }).detach();
-    }
-    StopSignals(const StopSignals &) = delete;
-    StopSignals &operator=(const StopSignals &) = delete;
-
-    // What a stop acts on (null: nothing yet, or no longer); a stop that came already acts at
-    // once.
-    void watch(srv::HttpServer *http, srv::Server *server, srv::update::Updater *updater)
-    {
-        std::lock_guard lock(m_mutex);
-        m_http = http;
-        m_server = server;
-        m_updater = updater;
-        if (m_stopAsked)
-            stopLocked();
-    }
-    bool stopAsked() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_stopAsked;
-    }
-    // The program that serves in this one's place, once this one no longer serves: a stop that
-    // comes until this program has ended is meant for it.
-    void passOnTo(pid_t successor)
-    {
-        std::lock_guard lock(m_mutex);
-        m_successor = successor;
-        if (m_stopAsked)
-            stopLocked();
-    }
-
-private:
-    void wait()
-    {
-        for (;;) {
-            siginfo_t info{};
-            if (sigwaitinfo(&m_set, &info) < 0)
-                continue;
-            std::lock_guard lock(m_mutex);
-            m_stopAsked = true;
-            stopLocked();
-        }
-    }
-
-    void stopLocked()
-    {
-        // An update being fetched would hold the stop for as long as its site takes; a new
-        // program serving already is stopped with this one.
-        if (m_updater)
-            m_updater->stop();
-        if (m_server)
-            m_server->stopQueries();
-        if (m_http)
-            m_http->stop();
-        if (m_successor > 0)
-            ::kill(m_successor, SIGTERM);
-    }
-
-    sigset_t m_set;
-    mutable std::mutex m_mutex;
-    srv::HttpServer *m_http = nullptr;
-    srv::Server *m_server = nullptr;
-    srv::update::Updater *m_updater = nullptr;
-    pid_t m_successor = 0;
-    bool m_stopAsked = false;
-};
-
-// One for the program's life, never destroyed: its thread may take a signal while the program
-// ends.
-StopSignals &stopSignals()
-{
-    static StopSignals *signals = new StopSignals;
-    return *signals;
-}
 
 // Tells the program this one replaces that it serves: one byte on the pipe it was handed.
 void tellReady(int readyFd)
@@ -127,7 +33,7 @@ int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     // Before anything else: from here a stop is never lost.
-    StopSignals &signals = stopSignals();
+    srv::StopSignals &signals = srv::StopSignals::instance();
     proto::WorkPool::keepFreedHeap();
     // Resolved now: once an update has replaced the file, the running image's link names a
     // deleted one.

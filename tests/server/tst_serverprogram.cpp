@@ -11,9 +11,11 @@
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,8 +66,11 @@ private slots:
     void badOptions_data();
     void badOptions();
     void portInUseEndsQuietly();
+    void handedSocketMustListenOverTcp_data();
     void handedSocketMustListenOverTcp();
     void stopAtAnyMomentOfAStart();
+    void ignoredStopSignalsStayIgnored_data();
+    void ignoredStopSignalsStayIgnored();
     void defaultDatabase_data();
     void defaultDatabase();
     void databaseNamesAreFiles_data();
@@ -88,8 +93,6 @@ void TestServerProgram::badOptions_data()
     QTest::newRow("port out of range") << QStringList{"--port", "70000"};
     QTest::newRow("port missing") << QStringList{"--port"};
     QTest::newRow("database path empty") << QStringList{"--db", ""};
-    // One descriptor each: the second would be left open, unused.
-    QTest::newRow("listen-fd twice") << QStringList{"--listen-fd", "0", "--listen-fd", "0"};
     QTest::newRow("ready-fd twice") << QStringList{"--ready-fd", "2", "--ready-fd", "2"};
 }
 
@@ -123,24 +126,48 @@ void TestServerProgram::portInUseEndsQuietly()
     QCOMPARE(out["Resposta"].toString(), std::string("OK"));
 }
 
-// The socket handed over by an update is served only when it is a listening TCP socket: a
-// Unix-domain one would be served with a port that means nothing.
+// The socket handed over by an update is served only when it is one listening TCP socket: a
+// Unix-domain one would be served with a port that means nothing, and of two the first would be
+// left open, unused.
+void TestServerProgram::handedSocketMustListenOverTcp_data()
+{
+    QTest::addColumn<bool>("unixDomain");
+    QTest::addColumn<int>("sockets");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Unix-domain") << true << 1 << "não é um soquete TCP de escuta";
+    QTest::newRow("two") << false << 2 << "--listen-fd informado mais de uma vez";
+}
+
 void TestServerProgram::handedSocketMustListenOverTcp()
 {
+    QFETCH(bool, unixDomain);
+    QFETCH(int, sockets);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0); // inherited by the program
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray path = dir.filePath("s").toLocal8Bit();
-    std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
-    QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0);
-    QVERIFY(::listen(fd, 4) == 0);
-    Run r = runProgram(ServerProcess::programPath(),
-                       {"--listen-fd", QString::number(fd), "--db", dir.filePath("k.db")});
-    ::close(fd);
+    QStringList args{"--db", dir.filePath("k.db")};
+    std::vector<int> fds; // inherited by the program
+    for (int i = 0; i < sockets; ++i) {
+        const int fd = ::socket(unixDomain ? AF_UNIX : AF_INET, SOCK_STREAM, 0);
+        sockaddr_un local{};
+        sockaddr_in loopback{};
+        local.sun_family = AF_UNIX;
+        const QByteArray path = dir.filePath(QString::number(i)).toLocal8Bit();
+        std::strncpy(local.sun_path, path.constData(), sizeof local.sun_path - 1);
+        loopback.sin_family = AF_INET;
+        loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool bound =
+            unixDomain ? ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
+                       : ::bind(fd, reinterpret_cast<sockaddr *>(&loopback), sizeof loopback) == 0;
+        QVERIFY(bound && ::listen(fd, 4) == 0);
+        fds.push_back(fd);
+        args << "--listen-fd" << QString::number(fd);
+    }
+    Run r = runProgram(ServerProcess::programPath(), args, 10000);
+    for (const int fd : fds)
+        ::close(fd);
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.err.contains("não é um soquete TCP de escuta"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(refusal), qPrintable(r.err));
     QVERIFY(!r.out.contains("ouvindo"));
 }
 
@@ -161,6 +188,34 @@ void TestServerProgram::stopAtAnyMomentOfAStart()
         QVERIFY2(p.exitStatus() == QProcess::CrashExit || p.exitCode() == 0,
                  qPrintable(QString::number(round)));
     }
+}
+
+// A signal ignored when the program starts (nohup, a background job of a shell) stays ignored;
+// the others still stop it.
+void TestServerProgram::ignoredStopSignalsStayIgnored_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+}
+
+void TestServerProgram::ignoredStopSignalsStayIgnored()
+{
+    QFETCH(int, signal);
+    ServerProcess server(ServerProcess::Launch{
+        .through = {"sh", "-c", "trap '' " + QString::number(signal) + "; exec \"$0\" \"$@\""}});
+    VERIFY_RUNNING(server);
+    const qint64 pid = server.processId();
+    ::kill(pid_t(pid), signal);
+    QTest::qWait(300);
+    QCOMPARE(server.processId(), pid);
+    QCOMPARE(server
+                 .call(proto::GroupUsuarios, proto::EvValidaUsuario,
+                       {{"Usuario", "ADMIN"}, {"Senha", "ADMIN"}})["Resposta"]
+                 .toString(),
+             std::string("1"));
+    QCOMPARE(server.stop(SIGTERM, 30000), 0);
 }
 
 // A copy of the program in a folder of its own: with a Config1.ini there it opens the
