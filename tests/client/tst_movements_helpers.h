@@ -1,9 +1,10 @@
 #pragma once
 // Shared by the movement document tests: their data on the server (tst_movements_data.h)
-// and the usual ways of driving a document screen.
+// and the usual ways of driving a document screen: real message boxes, keys typed on it.
 #include "tests/client/tst_movements_data.h"
 #include "tests/client/tst_registers_helpers.h"
 
+#include "client/app/widgetmessagesink.h"
 #include "client/data/kelvadroerror.h"
 #include "client/movements/documentconvertform.h"
 #include "client/movements/documentdeleteform.h"
@@ -39,6 +40,44 @@ public:
 
     QStringList impressos;
 };
+
+// The shared message dialog shown for real, as the program shows it, and answered by a click
+// on "OK" (or "Sim") once it is up; the texts and the toasts go to the fixture's sink.
+class CaixaReal : public WidgetMessageSink {
+public:
+    explicit CaixaReal(ScriptedSink &sink) : m_sink(sink) { setMessageSink(this); }
+    ~CaixaReal() override { setMessageSink(&m_sink); }
+    CaixaReal(const CaixaReal &) = delete;
+    CaixaReal &operator=(const CaixaReal &) = delete;
+
+    int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner) override
+    {
+        m_sink.messages.append({text, yesNo, type});
+        quandoModal([](QWidget *caixa) {
+            const auto botoes = caixa->findChildren<QPushButton *>();
+            for (QPushButton *b : botoes)
+                if (b->objectName() == QLatin1String("OK") || b->objectName() == "Sim")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        });
+        return WidgetMessageSink::message(text, yesNo, type, owner);
+    }
+    void success(const QString &text) override { m_sink.success(text); }
+
+private:
+    ScriptedSink &m_sink;
+};
+
+// Keys typed on the keyboard reach the window, which hands them to its focused control.
+inline void digita(QWidget *tela, const QString &texto)
+{
+    for (const QChar c : texto)
+        QTest::keyClick(tela->windowHandle(), c.toLatin1());
+}
+
+inline void tecla(QWidget *tela, Qt::Key k, Qt::KeyboardModifiers m = {})
+{
+    QTest::keyClick(tela->windowHandle(), k, m);
+}
 
 template <class T> std::unique_ptr<T> abre()
 {

@@ -5,7 +5,6 @@
 #include "tests/client/tst_movements_helpers.h"
 #include "tests/common/testmain.h"
 
-#include "client/app/widgetmessagesink.h"
 #include "client/movements/tformt10_pedi_exclui.h"
 #include "client/movements/tformt12_entr_exclui.h"
 #include "client/movements/tformt14_requ_exclui.h"
@@ -21,44 +20,6 @@ using regtest::clica;
 using regtest::hosted;
 
 namespace {
-
-// The shared message dialog shown for real, as the program shows it, and answered by a click
-// on "OK" (or "Sim") once it is up; the texts and the toasts go to the fixture's sink.
-class CaixaReal : public WidgetMessageSink {
-public:
-    explicit CaixaReal(ScriptedSink &sink) : m_sink(sink) { setMessageSink(this); }
-    ~CaixaReal() override { setMessageSink(&m_sink); }
-    CaixaReal(const CaixaReal &) = delete;
-    CaixaReal &operator=(const CaixaReal &) = delete;
-
-    int message(const QString &text, bool yesNo, TMsgDlgType type, QObject *owner) override
-    {
-        m_sink.messages.append({text, yesNo, type});
-        quandoModal([](QWidget *caixa) {
-            const auto botoes = caixa->findChildren<QPushButton *>();
-            for (QPushButton *b : botoes)
-                if (b->objectName() == QLatin1String("OK") || b->objectName() == "Sim")
-                    QTest::mouseClick(b, Qt::LeftButton);
-        });
-        return WidgetMessageSink::message(text, yesNo, type, owner);
-    }
-    void success(const QString &text) override { m_sink.success(text); }
-
-private:
-    ScriptedSink &m_sink;
-};
-
-// Keys typed on the keyboard reach the window, which hands them to its focused control.
-void digita(QWidget *tela, const QString &texto)
-{
-    for (const QChar c : texto)
-        QTest::keyClick(tela->windowHandle(), c.toLatin1());
-}
-
-void tecla(QWidget *tela, Qt::Key k)
-{
-    QTest::keyClick(tela->windowHandle(), k);
-}
 
 // The browse screen of the kind saved with `flag`.
 std::unique_ptr<DocumentDeleteForm> abreTipo(int flag)
