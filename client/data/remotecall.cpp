@@ -1,10 +1,10 @@
 #include "client/data/remotecall.h"
 
+#include "client/data/inputhold.h"
 #include "client/data/kelvadroerror.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -30,33 +30,6 @@ QThreadPool *callPool()
     }();
     return pool;
 }
-
-// Eats the user's input while a call is waiting.
-class InputSwallower : public QObject {
-public:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
-    }
-};
 
 QString qs(const char *s)
 {
@@ -141,20 +114,21 @@ void singleShotWhenIdle(int ms, QObject *context, std::function<void()> fn)
 
 void waitOnWorker(const std::function<void()> &task)
 {
+    // Made before the call counts: an outermost call notes the click it interrupts.
+    InputHold hold;
     ++g_callDepth;
-    QEventLoop loop;
-    QFutureWatcher<void> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
-    InputSwallower swallow;
-    QCoreApplication::instance()->installEventFilter(&swallow);
-    watcher.setFuture(QtConcurrent::run(callPool(), task));
-    if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished();
-    // The loop above only holds input back; what the user clicked or typed while waiting is
-    // dropped here rather than replayed once the call is over (a second save, say).
+    {
+        QEventLoop loop;
+        QFutureWatcher<void> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(QtConcurrent::run(callPool(), task));
+        if (!watcher.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        watcher.waitForFinished();
+    }
+    // The loop above only holds input back; what the user clicked or typed while waiting goes
+    // to the hold here.
     QCoreApplication::processEvents();
-    QCoreApplication::instance()->removeEventFilter(&swallow);
     if (--g_callDepth == 0)
         postFlush();
 }

@@ -1,5 +1,8 @@
 // The five calls' answer rules and parameters, against a scripted HTTP stub of the server;
 // transport failures always raise; queries follow Config1.ini, saves follow the global DM.
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -8,6 +11,7 @@
 #include "client/data/funcsis_ferram.h"
 #include "client/data/functab_geral.h"
 #include "client/data/kelvadroerror.h"
+#include "client/data/remotecall.h"
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "protocol/tablecodes.h"
@@ -44,7 +48,27 @@ QString errorOf(const std::function<void()> &f)
     return QStringLiteral("<no error>");
 }
 
+// A field whose check asks the server when a click takes the focus out of it.
+class CheckedField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> check;
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (e->reason() == Qt::MouseFocusReason && check)
+            check();
+    }
+};
+
+// What the check makes of the server's answer.
+enum class Verdict { GoOn, FocusBack, Message };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Verdict)
 
 class TestRemoteCalls : public QObject {
     Q_OBJECT
@@ -65,6 +89,8 @@ private slots:
     void queriesFollowTheFileSavesFollowDM();
     void mainThreadKeepsProcessingEvents();
     void clicksWhileWaitingAreDropped();
+    void clickThatLeftACheckedField_data();
+    void clickThatLeftACheckedField();
     void atualizaRegistro();
     void ferramentas();
 
@@ -386,6 +412,86 @@ void TestRemoteCalls::clicksWhileWaitingAreDropped()
     QCoreApplication::processEvents();
     QCOMPARE(clicks, 1);
     QCOMPARE(numero, QString("1"));
+}
+
+void TestRemoteCalls::clickThatLeftACheckedField_data()
+{
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<int>("releases"); // during the call: the click's own, then whole clicks
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("released during the check") << Verdict::GoOn << 1 << 1;
+    QTest::newRow("released after the check") << Verdict::GoOn << 0 << 1;
+    QTest::newRow("clicked again during the check") << Verdict::GoOn << 2 << 1;
+    QTest::newRow("focus back in the field") << Verdict::FocusBack << 1 << 0;
+    QTest::newRow("a message answered") << Verdict::Message << 1 << 0;
+}
+
+// A press on a button takes the focus out of a field whose check calls the server, and the
+// button comes up while the answer is held back: once the check lets the user go on, that
+// click acts, once; a check that puts the focus back or shows a message leaves it undone.
+void TestRemoteCalls::clickThatLeftACheckedField()
+{
+    QFETCH(Verdict, verdict);
+    QFETCH(int, releases);
+    QFETCH(int, clicks);
+    QWidget screen;
+    screen.resize(300, 60);
+    auto *field = new CheckedField(&screen);
+    field->setGeometry(10, 10, 100, 30);
+    auto *button = new QPushButton(QStringLiteral("OK"), &screen);
+    button->setGeometry(150, 10, 100, 30);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    field->setFocus();
+    int clicked = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++clicked; });
+    field->check = [&] {
+        MemTable t;
+        t.fromDataset(groups(1));
+        QString numero;
+        GravaTabela(&t, 6, "Form", numero);
+        if (verdict == Verdict::FocusBack) {
+            field->setFocus();
+        } else if (verdict == Verdict::Message) {
+            QDialog message(&screen);
+            QTimer::singleShot(0, &message, [&message] {
+                if (QTest::qWaitForWindowActive(&message))
+                    message.accept();
+            });
+            message.exec();
+            // The program gives the activation back to the window beneath.
+            screen.activateWindow();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return QGuiApplication::focusWindow() == screen.windowHandle(); }));
+        }
+    };
+
+    // Through the window, as the platform hands the mouse over.
+    QWindow *window = screen.windowHandle();
+    const QPoint at = button->geometry().center();
+    m_stub->setBeforeReply([&] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QVERIFY(remote::callInProgress());
+                for (int i = 0; i < releases; ++i) {
+                    if (i > 0)
+                        QTest::mousePress(window, Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    m_stub->setBeforeReply(nullptr);
+    if (releases == 0)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(clicked, clicks);
+    QVERIFY(!button->isDown());
+    QCOMPARE(QApplication::focusWidget(), verdict == Verdict::FocusBack
+                                              ? static_cast<QWidget *>(field)
+                                              : static_cast<QWidget *>(button));
 }
 
 void TestRemoteCalls::atualizaRegistro()
