@@ -3,6 +3,7 @@
 #include "protocol/workpool.h"
 #include "server/http/acceptor.h"
 #include "server/http/connectiontable.h"
+#include "server/http/head.h"
 #include "server/http/ioload.h"
 #include "server/http/jobqueue.h"
 #include "server/http/request.h"
@@ -18,7 +19,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -356,70 +356,11 @@ struct HttpServer::Impl {
 
     // --- a request's steps ---------------------------------------------------------------
 
-    // The library keeps a header where it read it: the name, a NUL where the colon stood, blanks,
-    // the value. A line folded onto the one before (a continuation starting with a blank) is
-    // rebuilt elsewhere, under a name with the next line's bytes in it: a folded
-    // "Content-Length" would leave the body's bytes to be read as a request of their own.
-    static bool onItsLine(const char *key, size_t keySize, const char *value, size_t limit)
-    {
-        const auto name = reinterpret_cast<std::uintptr_t>(key);
-        const auto at = reinterpret_cast<std::uintptr_t>(value);
-        if (at <= name + keySize || at - name - keySize > limit || key[keySize] != '\0')
-            return false;
-        return std::all_of(key + keySize + 1, value, [](char c) { return c == ' ' || c == '\t'; });
-    }
-
-    struct HeadCount {
-        std::size_t limit = 0; // the head's bound
-        std::size_t bytes = 0;
-        int authorizations = 0;
-        bool transferEncoding = false;
-        bool malformed = false;
-        http::ContentLengths lengths;
-    };
-
-    static MHD_Result countHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
-                                  const char *value, size_t valueSize)
-    {
-        auto &h = *static_cast<HeadCount *>(cls);
-        // A header on a line of its own with no CR in its value: a front end that ends lines
-        // there would read other headers out of it. A NUL cuts the value short and a line
-        // ended by LF alone is a byte short: begin() finds both by the head's size.
-        if (!http::isHeaderName(std::string_view(key, keySize)) ||
-            !onItsLine(key, keySize, value, h.limit) || std::memchr(value, '\r', valueSize)) {
-            h.malformed = true;
-            return MHD_YES;
-        }
-        h.bytes += std::size_t(value - key) + valueSize + 2; // name, colon, blanks, value, CR LF
-        if (keySize == 13 && strncasecmp(key, "Authorization", 13) == 0)
-            ++h.authorizations;
-        if (keySize == 17 && strncasecmp(key, "Transfer-Encoding", 17) == 0)
-            h.transferEncoding = true;
-        if (keySize == 14 && strncasecmp(key, "Content-Length", 14) == 0)
-            h.lengths.add(std::string_view(value, valueSize));
-        return MHD_YES;
-    }
-
     // The head has arrived whole: refusals that need no body, then the body's deadline.
     MHD_Result begin(Request &r, const char *url, const char *method, const char *version)
     {
-        HeadCount head;
-        head.limit = limits.maxHead;
-        // The request line as the library keeps it (method, target and version where they were
-        // read), with its CR LF, and the blank line that ends the head.
-        const auto start = reinterpret_cast<std::uintptr_t>(method);
-        const auto versionAt = reinterpret_cast<std::uintptr_t>(version);
-        if (versionAt <= start || versionAt - start > limits.maxHead)
-            return answer(r, 400, {});
-        head.bytes = std::size_t(versionAt - start) + std::strlen(version) + 2 + 2;
-        MHD_get_connection_values_n(r.mhd, MHD_HEADER_KIND, &countHeader, &head);
-        // Those lines, laid end to end, are the whole head the library read: a NUL before a
-        // line's CR LF, a line ended by LF alone, or a line the library took for the end of the
-        // head (the bytes after it read as a request of their own) make the sizes differ.
-        const MHD_ConnectionInfo *read =
-            MHD_get_connection_info(r.mhd, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-        if (!read || read->header_size != head.bytes)
-            head.malformed = true;
+        const http::Head head =
+            http::readHead({r.mhd, method, version, r.pathEnd, limits.maxHead}, true);
         if (head.bytes > limits.maxHead)
             return answer(r, 431, {});
         // Bodies travel with one length here; anything else could hide a request in a body.
@@ -452,7 +393,7 @@ struct HttpServer::Impl {
         if (std::strcmp(method, "POST") != 0 && std::strcmp(method, "GET") != 0)
             return answer(r, 405, {});
         // The library has decoded the path: it must be the one the request line carried.
-        if (!r.plainPath || version != r.pathEnd + 1 || !http::splitPath(url, r.group, r.event))
+        if (!r.plainPath || !head.pathAsSent || !http::splitPath(url, r.group, r.event))
             return answer(r, 404, {});
         if (!server.load())
             return answer(r, 503, {});
