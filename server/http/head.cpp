@@ -68,6 +68,9 @@ Head readHead(const HeadSource &source, bool byLayout)
         h.bytes = read->header_size;
     else
         h.malformed = true;
+    h.fields = std::size_t(MHD_get_connection_values(
+        source.connection, MHD_ValueKind(MHD_HEADER_KIND | MHD_COOKIE_KIND | MHD_GET_ARGUMENT_KIND),
+        nullptr, nullptr));
     if (byLayout) {
         // The request line as the library keeps it (method, target and version where they were
         // read), with its CR LF, and the blank line that ends the head.

@@ -24,6 +24,8 @@ struct HeadSource {
 struct Head {
     // The head's bytes, request line to blank line, as the library counted them.
     std::size_t bytes = 0;
+    // Its header lines, cookie pairs and query arguments: the library keeps each as a field.
+    std::size_t fields = 0;
     int authorizations = 0;
     bool transferEncoding = false;
     // A line the library may have read otherwise than a front end would (see readHead).

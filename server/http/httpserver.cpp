@@ -34,6 +34,9 @@ using http::Clock;
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
 // A request without the account whose body is at most this long keeps its connection.
 constexpr std::uint64_t SmallBody = 65536;
+// What the HTTP library keeps for each field of a head beside its bytes (about 70 bytes), with
+// room: a head within the limits always leaves the library room for its answer's head.
+constexpr std::size_t FieldBytes = 128;
 // More connections than the system gives descriptors (see run()).
 constexpr unsigned NoLibraryLimit = 1u << 30;
 
@@ -117,7 +120,8 @@ struct HttpServer::Impl {
         MHD_Connection *mhd = nullptr;
         bool headRead = false;
         bool answered = false;
-        bool counted = false; // in answersOpen
+        bool headTooLarge = false; // answered 431
+        bool counted = false;      // in answersOpen
         std::uint64_t length = 0;
         std::size_t held = 0;          // bytes counted in inFlight
         bool dropBody = false;         // beyond the memory bound: the body is read and dropped
@@ -309,6 +313,8 @@ struct HttpServer::Impl {
         if (!r)
             return;
         s.letGo(*r);
+        if (code == MHD_REQUEST_TERMINATED_WITH_ERROR && r->headTooLarge)
+            sendHeadTooLarge(mhd);
         const bool large = r->body.capacity() >= LargeBytes;
         if (r->conn && code == MHD_REQUEST_TERMINATED_COMPLETED_OK) {
             s.table.answered(r->conn, Clock::now());
@@ -321,6 +327,19 @@ struct HttpServer::Impl {
             proto::WorkPool::shared().giveBackMemory();
         if (counted)
             --s.answersOpen;
+    }
+
+    // A head that filled the library's memory for its connection leaves none for the answer's
+    // head: the library ends the request without writing its 431, which is written here, before
+    // the library closes the socket.
+    static void sendHeadTooLarge(MHD_Connection *mhd)
+    {
+        static constexpr std::string_view text = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
+                                                 "Connection: close\r\nContent-Length: 0\r\n\r\n";
+        const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info)
+            (void)::send(info->connect_fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
@@ -361,8 +380,10 @@ struct HttpServer::Impl {
     {
         const http::Head head =
             http::readHead({r.mhd, method, version, r.pathEnd, limits.maxHead}, true);
-        if (head.bytes > limits.maxHead)
+        if (head.bytes > limits.maxHead || head.fields > limits.maxHeadFields) {
+            r.headTooLarge = true;
             return answer(r, 431, {});
+        }
         // Bodies travel with one length here; anything else could hide a request in a body.
         const std::optional<std::uint64_t> length = head.lengths.length();
         if (head.malformed || head.transferEncoding || !length)
@@ -539,9 +560,9 @@ struct HttpServer::Impl {
                 // good there (it keeps a lock it should let go).
                 MHD_OPTION_CONNECTION_LIMIT, NoLibraryLimit, MHD_OPTION_CONNECTION_TIMEOUT,
                 idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                std::max<size_t>(limits.maxHead * 2, 32768), MHD_OPTION_NOTIFY_COMPLETED,
-                &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,
-                MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
+                std::max<size_t>(limits.maxHead * 2, 32768) + limits.maxHeadFields * FieldBytes,
+                MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION,
+                &onConnection, t, MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
             if (!t->daemon) {
                 stopDaemons();
                 jobs.reset();

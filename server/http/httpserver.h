@@ -25,7 +25,10 @@ struct HttpLimits {
     int workers = 64;
     // Deadlines, and the share of connections without the server's account.
     http::ConnectionLimits connections;
+    // A head: its bytes, request line to blank line, and its fields (header lines; the HTTP
+    // library keeps each pair of a cookie and each query argument as a field too).
     std::size_t maxHead = 16384;
+    std::size_t maxHeadFields = 100;
     std::size_t maxBody = std::size_t(256) << 20;
     // Bodies being received and replies being sent, all connections together, counted as they
     // arrive (not as their length announces them).

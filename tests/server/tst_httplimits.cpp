@@ -94,6 +94,29 @@ std::string resposta(int port, std::string_view group, std::string_view event, c
     return client.call(group, event, in).at("Resposta").toString();
 }
 
+// The status of the answer to `request`, sent alone on a new connection; 0 when the connection
+// was closed without one.
+int statusOf(int port, const std::string &request)
+{
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return -1;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    const std::string all = readToEnd(fd);
+    return all.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(all.c_str() + 9) : 0;
+}
+
+// A logged-in request whose head holds `fields` more header lines, each `fill` long.
+std::string headWith(std::size_t fields, std::size_t fill)
+{
+    std::string head =
+        "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
+        GoodAccount + "\r\nConnection: close\r\nContent-Length: 0\r\n";
+    for (std::size_t i = 0; i < fields; ++i)
+        head += "X" + std::to_string(i) + ":" + std::string(fill, 'v') + "\r\n";
+    return head + "\r\n";
+}
+
 std::string login(int port)
 {
     return resposta(port, GroupUsuarios, EvValidaUsuario,
@@ -116,6 +139,9 @@ private slots:
     void connectionsWithoutAccountLeaveRoom();
     void churnOfResetConnectionsKeepsServing();
     void decodingAndRepliesKeepToTheBound();
+    void headsAtTheLimitsAreServed();
+    void headsBeyondTheLimitsGet431_data();
+    void headsBeyondTheLimitsGet431();
 };
 
 // One byte every 50 ms keeps no connection open past its deadline (here 300 ms), whether it
@@ -436,6 +462,64 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
                   {"Usuario", "ADMIN"}}),
         refusal);
     QCOMPARE(login(server.port()), std::string("1"));
+}
+
+// A head of the most bytes in the most fields is read (headWith() has three fields of its own).
+void TestHttpLimits::headsAtTheLimitsAreServed()
+{
+    const srv::HttpLimits limits;
+    Running server(limits);
+    const std::size_t fields = limits.maxHeadFields - 3;
+    std::string head = headWith(fields, 0);
+    head = headWith(fields, (limits.maxHead - head.size()) / fields);
+    head.insert(head.size() - 4, limits.maxHead - head.size(), 'v');
+    QCOMPARE(head.size(), limits.maxHead);
+    QCOMPARE(statusOf(server.port(), head), 200);
+    QCOMPARE(statusOf(server.port(), headWith(fields + 1, 0)), 431);
+    head.insert(head.size() - 4, "v");
+    QCOMPARE(statusOf(server.port(), head), 431);
+}
+
+// Every head beyond a limit is answered 431, also one that fills the HTTP library's memory for
+// the connection so exactly that no answer fits beside it: many short lines, a cookie of many
+// pairs (the library keeps each as a field), or one long line.
+void TestHttpLimits::headsBeyondTheLimitsGet431_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("short lines") << "line" << 1 << 1500;
+    QTest::newRow("cookie pairs") << "pair" << 1 << 1500;
+    QTest::newRow("one long line") << "byte" << 23 << 3000;
+}
+
+void TestHttpLimits::headsBeyondTheLimitsGet431()
+{
+    QFETCH(QString, what);
+    QFETCH(int, step);
+    QFETCH(int, steps);
+    const srv::HttpLimits limits;
+    Running server(limits);
+    QStringList unanswered;
+    for (int i = 1; i <= steps; ++i) {
+        const std::size_t n = std::size_t(i * step);
+        std::string head;
+        if (what == "line") {
+            head = headWith(limits.maxHeadFields + n, 0);
+        } else if (what == "pair") {
+            std::string cookie = "a=1";
+            for (std::size_t p = 0; p < limits.maxHeadFields + n; ++p)
+                cookie += "; a=1";
+            head = headWith(0, 0);
+            head.insert(head.size() - 2, "Cookie: " + cookie + "\r\n");
+        } else {
+            head = headWith(1, limits.maxHead + n);
+        }
+        const int status = statusOf(server.port(), head);
+        if (status != 431 && unanswered.size() < 20)
+            unanswered << QString("%1 more: %2").arg(n).arg(status);
+    }
+    QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
 }
 
 KTEST_GUILESS_MAIN(TestHttpLimits)
