@@ -16,6 +16,8 @@ public:
     std::mutex mutex;
     std::atomic<Phase> phase{Phase::Waiting};
     Clock::time_point deadline;
+    // Closed then unless a byte has arrived (see silentSince).
+    Clock::time_point silentUntil = Clock::time_point::max();
     // While sending: the bytes that had reached the client when last looked.
     bool looked = false;
     std::optional<std::uint64_t> delivered;
@@ -30,7 +32,8 @@ public:
 ConnectionTable::Socket ConnectionTable::systemSocket()
 {
     return {[](int fd) { ::shutdown(fd, SHUT_RDWR); },
-            [](int fd) { return proto::acknowledgedBytes(fd); }};
+            [](int fd) { return proto::acknowledgedBytes(fd); },
+            [](int fd) { return proto::receivedBytes(fd); }};
 }
 
 ConnectionTable::ConnectionTable(ConnectionLimits limits, Socket socket)
@@ -119,6 +122,12 @@ void ConnectionTable::to(Conn &c, Phase phase, Clock::time_point deadline)
     c.looked = false;
 }
 
+void ConnectionTable::silentSince(Conn *c, Clock::time_point since)
+{
+    std::lock_guard lock(c->mutex);
+    c->silentUntil = since + m_limits.idle;
+}
+
 void ConnectionTable::requestLine(Conn *c, Clock::time_point now)
 {
     std::lock_guard lock(c->mutex);
@@ -175,6 +184,12 @@ bool ConnectionTable::due(Conn &c, Sweep how, Clock::time_point now)
          (phase == Phase::Waiting || phase == Phase::Head || phase == Phase::Body)) ||
         (how == Sweep::HandingOver && phase == Phase::Waiting && c.between))
         return true;
+    if (phase == Phase::Waiting && now >= c.silentUntil) {
+        const auto received = m_socket.received ? m_socket.received(c.fd) : std::nullopt;
+        if (received == std::uint64_t(0))
+            return true;
+        c.silentUntil = Clock::time_point::max();
+    }
     if (phase != Phase::Sending)
         return now >= c.deadline;
     // An answer is cut only once nothing of it has moved for the whole stall: any byte that

@@ -17,6 +17,10 @@ namespace srv::http {
 
 using Clock = std::chrono::steady_clock;
 
+// The system holds a new connection this long for its first bytes before the server takes it
+// (TCP_DEFER_ACCEPT): one taken without any has been silent that long already.
+inline constexpr std::chrono::seconds AcceptDeferral{1};
+
 struct ConnectionLimits {
     // From the request line to the end of the head.
     std::chrono::milliseconds head{10000};
@@ -57,6 +61,8 @@ public:
         std::function<void(int fd)> shut;
         // How many bytes sent on it have reached the other side, if known.
         std::function<std::optional<std::uint64_t>(int fd)> delivered;
+        // How many bytes have arrived on it, if known (none given: never known).
+        std::function<std::optional<std::uint64_t>(int fd)> received = {};
     };
     static Socket systemSocket();
 
@@ -73,6 +79,9 @@ public:
     // The library has let it go; its socket is not closed yet.
     void close(Conn *c);
 
+    // Nothing has arrived on it since `since`: it is closed once it has been silent for the wait
+    // between requests, unless a byte arrives first.
+    void silentSince(Conn *c, Clock::time_point since);
     void requestLine(Conn *c, Clock::time_point now);
     // Its request carries the account: it no longer counts against the share without it.
     void accountShown(Conn *c);

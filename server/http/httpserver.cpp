@@ -246,11 +246,15 @@ struct HttpServer::Impl {
 
     // --- the library's callbacks -------------------------------------------------------
 
-    static bool hasRequestLine(int fd)
+    // What has arrived on a connection just taken, before the library reads it.
+    enum class Arrived { Nothing, Bytes, RequestLine };
+    static Arrived arrived(int fd)
     {
         char head[512];
         const ssize_t n = fd < 0 ? -1 : ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT);
-        return n > 0 && std::memchr(head, '\n', std::size_t(n)) != nullptr;
+        if (n <= 0)
+            return Arrived::Nothing;
+        return std::memchr(head, '\n', std::size_t(n)) ? Arrived::RequestLine : Arrived::Bytes;
     }
 
     static void onConnection(void *cls, MHD_Connection *mhd, void **socketContext,
@@ -262,8 +266,14 @@ struct HttpServer::Impl {
             const MHD_ConnectionInfo *info =
                 MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
             const int fd = info ? info->connect_fd : -1;
-            // Taken once bytes are there.
-            *socketContext = s.table.open(fd, hasRequestLine(fd), Clock::now());
+            const Arrived what = arrived(fd);
+            const auto now = Clock::now();
+            auto *c = s.table.open(fd, what == Arrived::RequestLine, now);
+            // Taken without bytes only once the system stopped waiting for them: the wait
+            // between requests started at the connection's opening.
+            if (what == Arrived::Nothing)
+                s.table.silentSince(c, now - http::AcceptDeferral);
+            *socketContext = c;
             return;
         }
         // The library closes the socket only after this: the table never shuts down a
@@ -703,8 +713,9 @@ int HttpServer::bind(const std::string &host, int port)
         }
         // A connection is taken once its first bytes are there: one that sends nothing waits
         // in the system's queue, not among the connections served, and a request is read as
-        // soon as it is taken, before others can push it out (see makeRoom).
-        const int seconds = int(m->limits.connections.idle.count() + 999) / 1000;
+        // soon as it is taken, before others can push it out (see makeRoom). The system waits
+        // for them no longer than the wait between requests allows (see silentSince).
+        const int seconds = int(http::AcceptDeferral.count());
         if (setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds) != 0) {
             ::close(fd);
             fd = -1;

@@ -10,6 +10,7 @@
 
 #include "tests/server/basicauth.h"
 #include "tests/server/rawsocket.h"
+#include <algorithm>
 #include <atomic>
 #include <poll.h>
 #include <thread>
@@ -128,6 +129,7 @@ std::string login(int port)
 class TestHttpLimits : public QObject {
     Q_OBJECT
 private slots:
+    void quietConnectionsAreClosedAtTheirDeadline();
     void slowSendersAreClosed_data();
     void slowSendersAreClosed();
     void pausesWithinTheDeadlinesAreWaitedFor_data();
@@ -143,6 +145,54 @@ private slots:
     void headsBeyondTheLimitsGet431_data();
     void headsBeyondTheLimitsGet431();
 };
+
+// A connection on which nothing arrives is closed once it has waited as long as the deadline of
+// what it sent allows, counted from its opening: nothing, one byte, or a request line alone.
+void TestHttpLimits::quietConnectionsAreClosedAtTheirDeadline()
+{
+    const srv::HttpLimits limits;
+    Running server(limits);
+    using namespace std::chrono;
+    const milliseconds idle = limits.connections.idle, head = limits.connections.head;
+    const std::vector<std::pair<std::string, milliseconds>> sent = {
+        {"", idle}, {"P", idle}, {"POST /a/b HTTP/1.1\r\n", head}};
+    std::vector<pollfd> fds;
+    for (const auto &[bytes, deadline] : sent) {
+        fds.push_back({connectTo(server.port()), POLLIN, 0});
+        QVERIFY(fds.back().fd >= 0);
+        ::send(fds.back().fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+    const auto opened = steady_clock::now();
+    std::vector<milliseconds> closedAfter(sent.size(), milliseconds::max());
+    // Bounded: twice the longest deadline.
+    while (steady_clock::now() - opened < 2 * head &&
+           std::count(closedAfter.begin(), closedAfter.end(), milliseconds::max()) > 0) {
+        ::poll(fds.data(), fds.size(), 50);
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            char c;
+            if (fds[i].fd >= 0 && fds[i].revents != 0 &&
+                ::recv(fds[i].fd, &c, 1, MSG_DONTWAIT) <= 0) {
+                closedAfter[i] = duration_cast<milliseconds>(steady_clock::now() - opened);
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    for (const pollfd &p : fds)
+        if (p.fd >= 0)
+            ::close(p.fd);
+    qInfo("closed after %lld, %lld and %lld ms", qlonglong(closedAfter[0].count()),
+          qlonglong(closedAfter[1].count()), qlonglong(closedAfter[2].count()));
+    // Generous bounds on a busy machine: never before the deadline's most part, and not many
+    // seconds after it.
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        QVERIFY2(closedAfter[i] >= sent[i].second * 4 / 5 &&
+                     closedAfter[i] <= sent[i].second + seconds(3),
+                 qPrintable(QString("\"%1\": closed after %2 ms, deadline %3 ms")
+                                .arg(QString::fromStdString(sent[i].first).trimmed())
+                                .arg(closedAfter[i].count())
+                                .arg(sent[i].second.count())));
+}
 
 // One byte every 50 ms keeps no connection open past its deadline (here 300 ms), whether it
 // is still sending the head or the body.
