@@ -21,22 +21,6 @@ struct RawReply {
     std::string body;
 };
 
-// Sends `request` as it is on a new connection and reads until the server closes it.
-std::string talk(int port, const std::string &request)
-{
-    int fd = connectTo(port);
-    if (fd < 0)
-        return {};
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string all;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof(buf), 0)) > 0)
-        all.append(buf, std::size_t(n));
-    ::close(fd);
-    return all;
-}
-
 // The first reply of what a connection received.
 RawReply firstReply(const std::string &all)
 {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "tests/server/basicauth.h"
+#include "tests/server/inprocesshttp.h"
 #include "tests/server/rawsocket.h"
 #include <algorithm>
 #include <atomic>
@@ -19,28 +20,6 @@
 using namespace proto;
 
 namespace {
-
-class Running {
-public:
-    explicit Running(srv::HttpLimits limits) : m_http(limits)
-    {
-        m_port = m_http.bind("127.0.0.1", 0);
-        m_http.setServer(&m_ts.server());
-        m_thread = std::thread([this] { m_http.listen(); });
-    }
-    ~Running()
-    {
-        m_http.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-
-private:
-    TestServer m_ts;
-    srv::HttpServer m_http;
-    int m_port = -1;
-    std::thread m_thread;
-};
 
 // True once the server has closed the connection (a read gives end of file or a reset).
 bool closedByServer(int fd)
@@ -72,18 +51,6 @@ bool headRead(int fd)
     return got.rfind("HTTP/1.1 100", 0) == 0;
 }
 
-// What the server sends until it closes the connection; closes `fd`.
-std::string readToEnd(int fd)
-{
-    std::string all;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
-        all.append(buf, std::size_t(n));
-    ::close(fd);
-    return all;
-}
-
 // The answer to one event, called through the client library.
 std::string resposta(int port, std::string_view group, std::string_view event, const Params &in)
 {
@@ -93,18 +60,6 @@ std::string resposta(int port, std::string_view group, std::string_view event, c
     cfg.readTimeoutMs = 60000;
     Client client(cfg);
     return client.call(group, event, in).at("Resposta").toString();
-}
-
-// The status of the answer to `request`, sent alone on a new connection; 0 when the connection
-// was closed without one.
-int statusOf(int port, const std::string &request)
-{
-    const int fd = connectTo(port);
-    if (fd < 0)
-        return -1;
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    const std::string all = readToEnd(fd);
-    return all.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(all.c_str() + 9) : 0;
 }
 
 // A logged-in request whose head holds `fields` more header lines, each `fill` long.
@@ -151,7 +106,7 @@ private slots:
 void TestHttpLimits::quietConnectionsAreClosedAtTheirDeadline()
 {
     const srv::HttpLimits limits;
-    Running server(limits);
+    InProcessHttp server(limits);
     using namespace std::chrono;
     const milliseconds idle = limits.connections.idle, head = limits.connections.head;
     const std::vector<std::pair<std::string, milliseconds>> sent = {
@@ -211,7 +166,7 @@ void TestHttpLimits::slowSendersAreClosed()
     srv::HttpLimits limits;
     limits.connections.head = std::chrono::milliseconds(300);
     limits.connections.body = std::chrono::milliseconds(300);
-    Running server(limits);
+    InProcessHttp server(limits);
     int fd = connectTo(server.port());
     QVERIFY(fd >= 0);
     const std::string first = start.toStdString();
@@ -254,7 +209,7 @@ void TestHttpLimits::pausesWithinTheDeadlinesAreWaitedFor()
     limits.connections.idle = std::chrono::milliseconds(1000);
     limits.connections.head = std::chrono::milliseconds(4000);
     limits.connections.body = std::chrono::milliseconds(4000);
-    Running server(limits);
+    InProcessHttp server(limits);
     int fd = connectTo(server.port());
     QVERIFY(fd >= 0);
     const std::string first = before.toStdString(), rest = after.toStdString();
@@ -282,7 +237,7 @@ void TestHttpLimits::answersAreCutOnlyWhenTheyStopMoving()
     QFETCH(bool, whole);
     srv::HttpLimits limits;
     limits.connections.writeStall = std::chrono::milliseconds(1000);
-    Running server(limits);
+    InProcessHttp server(limits);
     // 800,000 rows of numbers that compress poorly: about 9 MB of answer, beyond what the
     // sockets' buffers hold.
     const std::string body = R"({"Flag":99,"Usuario":"ADMIN","Filtro":"with recursive c(x) as )"
@@ -344,7 +299,7 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
 {
     srv::HttpLimits limits;
     limits.maxInFlight = 4096;
-    Running server(limits);
+    InProcessHttp server(limits);
     auto post = [&](const std::string &body) {
         int fd = connectTo(server.port());
         std::string req = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n"
@@ -366,7 +321,7 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
 void TestHttpLimits::announcedLengthsHoldNoMemory()
 {
     srv::HttpLimits limits;
-    Running server(limits);
+    InProcessHttp server(limits);
     std::vector<int> slow;
     for (int i = 0; i < 3; ++i) {
         int fd = connectTo(server.port());
@@ -390,7 +345,7 @@ void TestHttpLimits::connectionsWithoutAccountLeaveRoom()
     srv::HttpLimits limits;
     limits.connections.maxConnections = 200;
     limits.connections.maxWithoutAccount = 150;
-    Running server(limits);
+    InProcessHttp server(limits);
     constexpr std::size_t Sockets = 300;
     auto another = [&] {
         int fd = connectTo(server.port());
@@ -442,7 +397,7 @@ void TestHttpLimits::churnOfResetConnectionsKeepsServing()
     limits.connections.maxConnections = 4;
     limits.connections.maxWithoutAccount = 2;
     limits.ioThreads = 1;
-    Running server(limits);
+    InProcessHttp server(limits);
     std::atomic<bool> done{false};
     std::vector<std::thread> flood;
     for (int t = 0; t < 8; ++t)
@@ -490,7 +445,7 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
 {
     srv::HttpLimits limits;
     limits.maxInFlight = std::size_t(8) << 20;
-    Running server(limits);
+    InProcessHttp server(limits);
     // 3 MB of text, many times that as rows in memory.
     Dataset rows;
     rows.tableName = "MemTable";
@@ -518,7 +473,7 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
 void TestHttpLimits::headsAtTheLimitsAreServed()
 {
     const srv::HttpLimits limits;
-    Running server(limits);
+    InProcessHttp server(limits);
     const std::size_t fields = limits.maxHeadFields - 3;
     std::string head = headWith(fields, 0);
     head = headWith(fields, (limits.maxHead - head.size()) / fields);
@@ -549,7 +504,7 @@ void TestHttpLimits::headsBeyondTheLimitsGet431()
     QFETCH(int, step);
     QFETCH(int, steps);
     const srv::HttpLimits limits;
-    Running server(limits);
+    InProcessHttp server(limits);
     QStringList unanswered;
     for (int i = 1; i <= steps; ++i) {
         const std::size_t n = std::size_t(i * step);
