@@ -4,6 +4,7 @@
 #include "server/http/acceptor.h"
 #include "server/http/connectiontable.h"
 #include "server/http/head.h"
+#include "server/http/headproof.h"
 #include "server/http/ioload.h"
 #include "server/http/jobqueue.h"
 #include "server/http/request.h"
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <microhttpd.h>
 #include <mutex>
 #include <netdb.h>
@@ -153,6 +155,9 @@ struct HttpServer::Impl {
     {}
 
     HttpLimits limits;
+    // The head checks read where the library keeps a head's bytes: once proven (see run()).
+    http::HeadReader readHead = http::readHead;
+    bool byLayout = false;
     std::atomic<Server *> server{nullptr};
     int listenFd = -1;
     // One daemon of the library per I/O thread, so that the acceptor chooses the thread of
@@ -389,7 +394,7 @@ struct HttpServer::Impl {
     MHD_Result begin(Request &r, const char *url, const char *method, const char *version)
     {
         const http::Head head =
-            http::readHead({r.mhd, method, version, r.pathEnd, limits.maxHead}, true);
+            readHead({r.mhd, method, version, r.pathEnd, limits.maxHead}, byLayout);
         if (head.bytes > limits.maxHead || head.fields > limits.maxHeadFields) {
             r.headTooLarge = true;
             return answer(r, 431, {});
@@ -553,6 +558,17 @@ struct HttpServer::Impl {
         const unsigned threads = limits.ioThreads > 0
                                      ? unsigned(limits.ioThreads)
                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        // The checks that read where the library keeps a head's bytes serve only with a library
+        // that lays heads out as they expect; otherwise its own strictest reading serves.
+        const std::size_t memory =
+            std::max<size_t>(limits.maxHead * 2, 32768) + limits.maxHeadFields * FieldBytes;
+        byLayout = http::headChecksHold(memory, limits.maxHead, readHead);
+        if (!byLayout)
+            std::cerr << "ServerKelvadro1: a biblioteca " << http::loadedLibraryName()
+                      << " guarda os cabeçalhos dos pedidos de outro modo que este programa "
+                         "conhece; eles são lidos só com as verificações da própria biblioteca."
+                      << std::endl;
+        const std::vector<MHD_OptionItem> options = http::headOptions(memory, !byLayout);
         jobs = std::make_unique<http::JobQueue>(limits.workers);
         load = std::make_unique<http::IoLoad>(int(threads));
         io.resize(threads);
@@ -562,17 +578,14 @@ struct HttpServer::Impl {
             t->index = int(i);
             // The listening socket stays ours (see Acceptor): the library gets the connections.
             t->daemon = MHD_start_daemon(
-                MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO |
-                    MHD_USE_NO_LISTEN_SOCKET,
-                0, nullptr, nullptr, &onRequest, t,
+                http::DaemonFlags, 0, nullptr, nullptr, &onRequest, t,
                 // The limit is kept by the table. The library's own is never reached: connections
                 // reset faster than it cleans them up would reach it, and the library stops for
                 // good there (it keeps a lock it should let go).
                 MHD_OPTION_CONNECTION_LIMIT, NoLibraryLimit, MHD_OPTION_CONNECTION_TIMEOUT,
-                idleSeconds(), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                std::max<size_t>(limits.maxHead * 2, 32768) + limits.maxHeadFields * FieldBytes,
-                MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION,
-                &onConnection, t, MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
+                idleSeconds(), MHD_OPTION_ARRAY, options.data(), MHD_OPTION_NOTIFY_COMPLETED,
+                &onCompleted, t, MHD_OPTION_NOTIFY_CONNECTION, &onConnection, t,
+                MHD_OPTION_URI_LOG_CALLBACK, &onRequestLine, t, MHD_OPTION_END);
             if (!t->daemon) {
                 stopDaemons();
                 jobs.reset();
@@ -784,6 +797,11 @@ void HttpServer::handOver()
         m->stopRequested = true;
     }
     m->stopWanted.notify_all();
+}
+
+void HttpServer::readHeadsWith(http::HeadReader read)
+{
+    m->readHead = read;
 }
 
 } // namespace srv

@@ -12,6 +12,7 @@
 // program takes connections from it while this one finishes the requests it has.
 #include "server/dispatch.h"
 #include "server/http/connectiontable.h"
+#include "server/http/head.h"
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -72,6 +73,9 @@ public:
     // arriving, within that request's deadlines; connections between requests are closed (a
     // client sends again on a new connection). listen() returns when none is left.
     void handOver();
+    // Tests: heads are read with `read` in place of http::readHead, as a version of the HTTP
+    // library that lays heads out otherwise would have them read (see http/headproof.h).
+    void readHeadsWith(http::HeadReader read);
 
 private:
     struct Impl;
