@@ -15,10 +15,10 @@ const unsigned DaemonFlags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_R
 
 namespace {
 
-// MHD_OPTION_CLIENT_DISCIPLINE_LVL of libmicrohttpd 1.x (the 0.9.75 header has no name for it),
-// and the level at which it refuses what the head checks refuse.
-constexpr int ClientDisciplineOption = 38;
-constexpr int RefusingDiscipline = 1;
+// From 1.0 the library reads heads at a discipline level; its strict reading of 0.9 names the
+// level (1) that refuses folded lines, NUL bytes, bare CR or LF and names that are not tokens.
+// That name, which both versions know, is used rather than the new option's number, which the
+// 0.9.75 header does not give.
 constexpr unsigned FirstOneX = 0x01000000;
 
 // One proof at a time per daemon: the path's end of the request being read.
@@ -88,10 +88,7 @@ std::vector<MHD_OptionItem> headOptions(std::size_t connectionMemory, bool stric
 {
     std::vector<MHD_OptionItem> items{
         {MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::intptr_t(connectionMemory), nullptr}};
-    if (loadedLibraryVersion() >= FirstOneX)
-        items.push_back(
-            {MHD_OPTION(ClientDisciplineOption), std::intptr_t(RefusingDiscipline), nullptr});
-    else if (strict)
+    if (strict || loadedLibraryVersion() >= FirstOneX)
         items.push_back({MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr});
     items.push_back({MHD_OPTION_END, 0, nullptr});
     return items;
