@@ -76,6 +76,7 @@ Successor::Successor(const std::string &program, const std::string &argv0,
     for (std::string &a : successorArguments(args, listenFd, pipe[1]))
         all.push_back(std::move(a));
     std::vector<char *> argv;
+    argv.reserve(all.size() + 1);
     for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
