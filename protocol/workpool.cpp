@@ -22,8 +22,9 @@ namespace {
 // heap keeps this much free at its top.
 constexpr int kHeapBlockBytes = 32 << 20;
 
-// The process's resident memory, or 0 when it cannot be read.
-long residentBytes()
+} // namespace
+
+long WorkPool::residentBytes()
 {
     long pages = 0;
     long resident = 0;
@@ -35,8 +36,6 @@ long residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-} // namespace
-
 struct WorkPool::State {
     std::mutex mutex;
     std::condition_variable wake;
@@ -45,6 +44,16 @@ struct WorkPool::State {
     std::vector<std::thread> threads;
     std::atomic<bool> trimWaiting{false};
     std::atomic<long> residentAfterTrim{0};
+    std::mutex trimming;
+
+    // Under `trimming`.
+    void trim()
+    {
+        malloc_trim(0);
+        const long left = residentBytes();
+        const long least = residentAfterTrim;
+        residentAfterTrim = least == 0 ? left : std::min(least, left);
+    }
 
     void run()
     {
@@ -183,12 +192,21 @@ void WorkPool::giveBackMemory()
         // The least, not the last: a trim while other answers still held their memory would
         // set the mark high and keep their freed memory once they are done.
         if (residentBytes() > s->residentAfterTrim + KeptResidentBytes) {
-            malloc_trim(0);
-            const long left = residentBytes();
-            const long least = s->residentAfterTrim;
-            s->residentAfterTrim = least == 0 ? left : std::min(least, left);
+            std::lock_guard lock(s->trimming);
+            s->trim();
         }
     });
+}
+
+void WorkPool::giveBackMemoryNow()
+{
+    if (m->trimming.try_lock()) {
+        std::lock_guard lock(m->trimming, std::adopt_lock);
+        m->trim();
+        return;
+    }
+    // Another thread trims: its trim is this one's.
+    std::lock_guard lock(m->trimming);
 }
 
 } // namespace proto

@@ -44,6 +44,12 @@ public:
     // Asks for free heap memory to be returned to the system, on the pool, when the process
     // has grown by more than KeptResidentBytes; a request made while one is waiting joins it.
     void giveBackMemory();
+    // Returns free heap memory to the system now, on the calling thread (one thread at a time;
+    // one that comes while another trims waits for that trim). For a bound that is about to be
+    // passed: memory the heap keeps may be what holds it.
+    void giveBackMemoryNow();
+    // The process's resident memory, or 0 when it cannot be read.
+    static long residentBytes();
 
 private:
     struct State;

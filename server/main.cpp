@@ -55,7 +55,9 @@ int main(int argc, char **argv)
     }
 
     // The port first: a second copy started on a port in use leaves the database alone.
-    srv::HttpServer http;
+    srv::HttpLimits limits;
+    limits.boundsProcess = true;
+    srv::HttpServer http(limits);
     const int port =
         opts.listenFd >= 0 ? http.adopt(opts.listenFd) : http.bind(opts.bind, opts.port);
     if (port < 0 && opts.listenFd >= 0) {

@@ -39,6 +39,15 @@ constexpr std::uint64_t SmallBody = 65536;
 // What the HTTP library keeps for each field of a head beside its bytes (about 70 bytes), with
 // room: a head within the limits always leaves the library room for its answer's head.
 constexpr std::size_t FieldBytes = 128;
+// Under a sanitizer the process holds the sanitizer's own memory too: no part of the server's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool MeasureUncounted = false;
+#else
+constexpr bool MeasureUncounted = true;
+#endif
+// A take that does not fit gives back the heap's freed memory first, at most this often.
+constexpr std::chrono::milliseconds TrimEvery{100};
+
 // More connections than the system gives descriptors (see run()).
 constexpr unsigned NoLibraryLimit = 1u << 30;
 
@@ -196,6 +205,13 @@ struct HttpServer::Impl {
     std::atomic<int> handed{0};
 
     std::atomic<std::size_t> inFlight{0};
+    // What the process holds beside what is counted: freed memory the heap keeps, the threads'
+    // stacks, the database's caches, what a request builds before it counts it. Measured as
+    // the server serves and counted with the rest, so that the bound holds for the process's
+    // memory, answers waiting for slow readers included.
+    std::atomic<std::size_t> uncounted{0};
+    std::mutex trimMutex;
+    Clock::time_point lastTrim; // under trimMutex
 
     http::ConnectionTable table;
     std::unique_ptr<http::JobQueue> jobs;
@@ -209,12 +225,46 @@ struct HttpServer::Impl {
     // Counts n more bytes held, unless that passes the bound.
     bool hold(std::size_t n)
     {
+        const std::size_t beside = uncounted.load(std::memory_order_relaxed);
         std::size_t now = inFlight.load(std::memory_order_relaxed);
         do {
-            if (now + n > limits.maxInFlight || now + n < now)
+            const std::size_t after = now + n;
+            if (after < now || after + beside < after || after + beside > limits.maxInFlight)
                 return false;
         } while (!inFlight.compare_exchange_weak(now, now + n));
         return true;
+    }
+
+    void measureUncounted()
+    {
+        if (!MeasureUncounted || !limits.boundsProcess)
+            return;
+        const long resident = proto::WorkPool::residentBytes();
+        const std::size_t counted = inFlight.load();
+        uncounted =
+            resident > 0 && std::size_t(resident) > counted ? std::size_t(resident) - counted : 0;
+    }
+
+    // As hold(), and when that does not fit, again once the heap has given back what it keeps:
+    // the freed memory may be what holds the bound. On a worker only (a trim takes a while).
+    bool holdGivingBack(std::size_t n)
+    {
+        // Measured afresh: many workers building at once grow the process between two looks.
+        measureUncounted();
+        if (hold(n))
+            return true;
+        if (uncounted.load() == 0)
+            return false;
+        {
+            std::lock_guard lock(trimMutex);
+            const auto now = Clock::now();
+            if (now - lastTrim < TrimEvery)
+                return false;
+            lastTrim = now;
+            proto::WorkPool::shared().giveBackMemoryNow();
+            measureUncounted();
+        }
+        return hold(n);
     }
 
     void letGo(Request &r)
@@ -232,7 +282,7 @@ struct HttpServer::Impl {
         {
             if (n <= SmallBody)
                 m_s.inFlight += n;
-            else if (!m_s.hold(n))
+            else if (!m_s.holdGivingBack(n))
                 return false;
             taken += n;
             return true;
@@ -435,7 +485,7 @@ struct HttpServer::Impl {
             return answer(r, 503, {});
         // Memory is counted as the body arrives; one that cannot fit even now is read and
         // dropped, and refused once read, so that the client gets the reason and not a reset.
-        if (inFlight.load() + r.length > limits.maxInFlight)
+        if (inFlight.load() + uncounted.load() + r.length > limits.maxInFlight)
             r.dropBody = true;
         if (r.conn)
             table.bodyExpected(r.conn, r.length, Clock::now());
@@ -547,8 +597,10 @@ struct HttpServer::Impl {
     void watch()
     {
         std::unique_lock lock(watchMutex);
-        while (!watchEnd.wait_for(lock, std::chrono::milliseconds(25), [&] { return watchQuit; }))
+        while (!watchEnd.wait_for(lock, std::chrono::milliseconds(25), [&] { return watchQuit; })) {
             table.sweep(sweepMode.load(), Clock::now());
+            measureUncounted();
+        }
     }
 
     bool run()

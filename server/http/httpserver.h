@@ -34,6 +34,11 @@ struct HttpLimits {
     // Bodies being received and replies being sent, all connections together, counted as they
     // arrive (not as their length announces them).
     std::size_t maxInFlight = std::size_t(768) << 20;
+    // The bound holds for the process's whole memory: what it holds beside what is counted
+    // (freed memory the heap keeps, stacks, the database's caches) is measured and counted too.
+    // For the server program, whose process holds nothing else; not for a server inside
+    // another program.
+    bool boundsProcess = false;
     // Threads reading and writing connections (0: one per core, at most 8).
     int ioThreads = 0;
     int keepAliveMax = 100;

@@ -5,8 +5,14 @@
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
+
+#include "server/http/httpserver.h"
+#include "tests/server/basicauth.h"
+#include "tests/server/rawsocket.h"
+#include <poll.h>
 
 #include "protocol/memoryallowance.h"
 #include "protocol/workpool.h"
@@ -190,6 +196,7 @@ private slots:
     void largeAnswersAtOnceThroughTheServerAreAllAnswered();
     void replyTextIsCountedBeforeItIsWritten_data();
     void replyTextIsCountedBeforeItIsWritten();
+    void answersWaitingForSlowReadersKeepToTheBound();
 };
 
 void TestMemory::largeAnswersGiveMemoryBack()
@@ -419,6 +426,54 @@ void TestMemory::replyTextIsCountedBeforeItIsWritten()
     QVERIFY2(grown <= counted + 8,
              qPrintable(QString("grew by %1 MB, counted %2 MB").arg(grown).arg(counted)));
     QVERIFY(unframeReply(frame) == expected);
+}
+
+// Eighty clients ask for an answer of about 9.5 MB each and never read it: the answers wait in
+// the server for their readers, the ones that do not fit are refused, and the server's memory
+// keeps to its bound all along, what it holds beside the counted answers included.
+void TestMemory::answersWaitingForSlowReadersKeepToTheBound()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's own memory is no part of the server's");
+#endif
+    ServerProcess sp;
+    VERIFY_RUNNING(sp);
+    // Numbers that compress little.
+    const std::string body = encodeParams(
+        sql("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 450000) "
+            "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
+            "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"));
+    const std::string request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
+                                " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
+                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body;
+    std::vector<pollfd> readers;
+    for (int i = 0; i < 80; ++i) {
+        const int fd = connectTo(sp.port());
+        QVERIFY(fd >= 0);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        QCOMPARE(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+        readers.push_back({fd, POLLIN, 0});
+    }
+    // Every answer, made or refused, has begun to arrive: nothing more is built.
+    QDeadlineTimer deadline(120000);
+    auto answered = [&] {
+        ::poll(readers.data(), readers.size(), 100);
+        return std::all_of(readers.begin(), readers.end(),
+                           [](const pollfd &p) { return p.revents != 0; });
+    };
+    while (!answered() && !deadline.hasExpired()) {
+    }
+    const long peak = statusMb(sp.processId(), "VmHWM");
+    for (const pollfd &p : readers)
+        ::close(p.fd);
+    QVERIFY(!deadline.hasExpired());
+    const long bound = long(srv::HttpLimits{}.maxInFlight >> 20);
+    qInfo("peak %ld MB, bound %ld MB", peak, bound);
+    // What requests build before they count it passes the bound by a few MB (the first
+    // build: by 270 MB).
+    QVERIFY2(peak <= bound + 64, qPrintable(QString::number(peak)));
 }
 
 KTEST_GUILESS_MAIN(TestMemory)
