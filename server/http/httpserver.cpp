@@ -351,8 +351,9 @@ struct HttpServer::Impl {
         // before the HTTP version, unless a NUL byte of its own ended it sooner.
         const std::string_view raw = uri ? std::string_view(uri) : std::string_view();
         // Taking these apart fails in the library, which then neither answers nor reports the
-        // request's end: nothing of it is kept.
+        // request's end: nothing of it is kept, and the answer is written here.
         if (http::queryArguments(raw) > http::MaxQueryArguments) {
+            sendRefusal(mhd, "HTTP/1.1 414 URI Too Long\r\n");
             if (conn)
                 s.table.refuse(conn);
             return nullptr;
@@ -394,17 +395,22 @@ struct HttpServer::Impl {
             --s.answersOpen;
     }
 
-    // A head that filled the library's memory for its connection leaves none for the answer's
-    // head: the library ends the request without writing its 431, which is written here, before
-    // the library closes the socket.
-    static void sendHeadTooLarge(MHD_Connection *mhd)
+    // An answer the library will not write, written here before the connection closes: its
+    // status line, then a head that ends the connection.
+    static void sendRefusal(MHD_Connection *mhd, std::string_view statusLine)
     {
-        static constexpr std::string_view text = "HTTP/1.1 431 Request Header Fields Too Large\r\n"
-                                                 "Connection: close\r\nContent-Length: 0\r\n\r\n";
+        const std::string text =
+            std::string(statusLine) + "Connection: close\r\nContent-Length: 0\r\n\r\n";
         const MHD_ConnectionInfo *info =
             MHD_get_connection_info(mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (info)
             (void)::send(info->connect_fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    // A head that filled the library's memory for its connection leaves none for the answer's
+    // head: the library ends the request without writing its 431.
+    static void sendHeadTooLarge(MHD_Connection *mhd)
+    {
+        sendRefusal(mhd, "HTTP/1.1 431 Request Header Fields Too Large\r\n");
     }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,

@@ -99,7 +99,7 @@ private slots:
     void bodyLengthsMustAgree();
     void onlyPlainPathsNameEvents_data();
     void onlyPlainPathsNameEvents();
-    void manyQueryArgumentsAreNotRead();
+    void manyQueryArgumentsAreRefused();
     void slowConnectionsDoNotStarveCalls();
     void dataSurvivesAKill();
     void stopsGracefullyOnSignals_data();
@@ -390,9 +390,9 @@ void TestHttp::bodyLengthsMustAgree()
     QCOMPARE(answered(all), status == 200 ? 1 : 0);
 }
 
-// A target with many query arguments is not read: the connection is closed at once, and the
-// server keeps nothing of the request (a stop does not wait for it).
-void TestHttp::manyQueryArgumentsAreNotRead()
+// A target with many query arguments is not read: it is answered 414 and its connection closed
+// at once, and the server keeps nothing of the request (a stop does not wait for it).
+void TestHttp::manyQueryArgumentsAreRefused()
 {
     ServerProcess server;
     VERIFY_RUNNING(server);
@@ -401,7 +401,7 @@ void TestHttp::manyQueryArgumentsAreNotRead()
         target += "a&";
     RawReply r = rawRequest(server.port(), "POST", target, GoodAccount,
                             R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 414);
     // Well within the minute a stop gives answers that are still being written.
     QCOMPARE(server.stop(SIGTERM, 20000), 0);
 }
