@@ -249,8 +249,11 @@ struct HttpServer::Impl {
     // the freed memory may be what holds the bound. On a worker only (a trim takes a while).
     bool holdGivingBack(std::size_t n)
     {
-        // Measured afresh: many workers building at once grow the process between two looks.
-        measureUncounted();
+        // A large piece is measured afresh: many workers building at once grow the process
+        // between two looks of the watchdog. (A small one is not worth reading the system's
+        // figures for.)
+        if (n >= LargeBytes)
+            measureUncounted();
         if (hold(n))
             return true;
         if (uncounted.load() == 0)
