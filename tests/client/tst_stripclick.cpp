@@ -59,7 +59,7 @@ class TestStripClick : public QObject {
     int m_parafuso = 0;
     int m_porca = 0;
 
-    // The code typed in the strip as the user does: a first code left with Tab (and
+    // The code typed in the strip as a user does: a first code left with Tab (and
     // so fetched), back with Shift+Tab, then `codigo` over it, not left.
     void digitaCodigo(QWidget *tela, TFrame_Material *strip, const QString &codigo)
     {
