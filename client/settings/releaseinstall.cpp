@@ -1,6 +1,7 @@
 #include "client/settings/releaseinstall.h"
 
 #include "client/data/kelvadroerror.h"
+#include "protocol/durablefiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -150,28 +151,14 @@ void removeLeftovers(const QString &folder)
 }
 
 // The old file's bytes under a name of this process, without a moment when the program's name
-// is missing (a copy where the file system has no second links). Returns errno, 0 on success.
+// is missing. Returns errno, 0 on success.
 int keepOld(const QString &target, OwnFile &old)
 {
-    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(old.path()).constData()) !=
-        0) {
-        const int err = errno;
-        if (!QFile::copy(target, old.path()))
-            return err;
-    }
-    old.made();
-    return 0;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        qWarning("A pasta %s não pôde ser gravada no disco: %s", qPrintable(folder),
-                 std::strerror(errno));
-    if (fd >= 0)
-        ::close(fd);
+    const int err = proto::files::keepUnderName(QFile::encodeName(target).toStdString(),
+                                                QFile::encodeName(old.path()).toStdString());
+    if (err == 0)
+        old.made();
+    return err;
 }
 
 // Renames every new file over its target; a failure puts back, in reverse order, what was
@@ -213,7 +200,9 @@ void replaceAll(const QString &folder, std::vector<NewFile> &files)
         }
         throw KelvadroError(reason + QLatin1Char('.'));
     }
-    syncFolder(folder);
+    if (const int err = proto::files::syncFolder(QFile::encodeName(folder).toStdString()))
+        qWarning("A pasta %s não pôde ser gravada no disco: %s", qPrintable(folder),
+                 std::strerror(err));
 }
 
 // The files of `v` that the client installs: every listed file but the server's program.

@@ -120,6 +120,8 @@ void ConnectionTable::to(Conn &c, Phase phase, Clock::time_point deadline)
     c.phase = phase;
     c.deadline = deadline;
     c.looked = false;
+    // Only an answer sends a connection back to waiting.
+    c.between = phase == Phase::Waiting;
 }
 
 void ConnectionTable::silentSince(Conn *c, Clock::time_point since)
@@ -132,7 +134,6 @@ void ConnectionTable::requestLine(Conn *c, Clock::time_point now)
 {
     std::lock_guard lock(c->mutex);
     c->phase = Phase::Head;
-    c->between = false;
     c->deadline = std::min(c->deadline, now + m_limits.head);
 }
 
@@ -168,11 +169,7 @@ int ConnectionTable::sending(Conn *c, Clock::time_point now)
 
 void ConnectionTable::answered(Conn *c, Clock::time_point now)
 {
-    std::lock_guard lock(c->mutex);
-    c->phase = Phase::Waiting;
-    c->deadline = now + m_limits.idle + m_limits.head;
-    c->looked = false;
-    c->between = true;
+    to(*c, Phase::Waiting, now + m_limits.idle + m_limits.head);
 }
 
 // Under both locks.

@@ -1,6 +1,8 @@
 #include "server/update/programfile.h"
+#include "protocol/durablefiles.h"
 #include "protocol/update.h"
 #include "server/programoptions.h"
+#include "server/update/childprocess.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +13,6 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace srv::update {
@@ -106,76 +107,19 @@ void checkRuns(const std::string &path, std::chrono::milliseconds limit)
     if (rc != 0)
         throw Failure("O programa obtido não pôde ser executado neste computador (" +
                       systemWords(rc) + ").");
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (ended == 0) {
+    const std::optional<int> status = waitEnd(pid, limit);
+    if (!status) {
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        ::waitpid(pid, nullptr, 0);
         throw Failure("O programa obtido não respondeu em " +
                       std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) +
                       " segundos.");
     }
-    if (ended < 0)
-        throw Failure("Não foi possível acompanhar o programa obtido (" + systemWords(errno) +
-                      ").");
-    if (WIFSIGNALED(status))
-        throw Failure("O programa obtido não funciona neste computador: foi interrompido pelo "
-                      "sinal " +
-                      std::to_string(WTERMSIG(status)) + ".");
-    if (WEXITSTATUS(status) != 0)
-        throw Failure("O programa obtido não funciona neste computador: terminou com o código " +
-                      std::to_string(WEXITSTATUS(status)) + ".");
-}
-
-// The folder's entries survive a power cut only once the folder is on the disk.
-bool syncFolder(const std::string &folder)
-{
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dir >= 0 && ::fsync(dir) == 0;
-    if (dir >= 0)
-        ::close(dir);
-    return synced;
-}
-
-// A copy of `from` at `to`, for a folder whose file system has no hard links. Returns errno.
-int copyFile(const std::string &from, const std::string &to)
-{
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st {};
-    ::fstat(in, &st);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                           st.st_mode & 07777);
-    int err = out < 0 ? errno : 0;
-    char buffer[65536];
-    while (err == 0) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && err == 0;) {
-            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
-            if (w < 0 && errno != EINTR)
-                err = errno;
-            done += std::max<ssize_t>(w, 0);
-        }
-    }
-    if (err == 0 && ::fsync(out) != 0)
-        err = errno;
-    ::close(in);
-    if (out >= 0 && ::close(out) != 0 && err == 0)
-        err = errno;
-    if (err != 0 && out >= 0)
-        ::unlink(to.c_str());
-    return err;
+    if (*status == -1)
+        throw Failure("Não foi possível acompanhar o programa obtido.");
+    if (*status != 0)
+        throw Failure("O programa obtido não funciona neste computador: " + howItEnded(*status) +
+                      ".");
 }
 
 } // namespace
@@ -190,8 +134,7 @@ ProgramSwap::ProgramSwap(std::string program) : m_program(std::move(program))
     if (m_program.empty())
         throw Failure("O servidor não sabe o caminho do próprio programa.");
     m_folder = folderOf(m_program);
-    struct stat current {};
-    if (::stat(m_program.c_str(), &current) != 0)
+    if (::stat(m_program.c_str(), &m_current) != 0)
         throw Failure("O programa do servidor não foi encontrado em " + m_program + " (" +
                       systemWords(errno) + ").");
     // Created here, never an existing file: one left by an earlier process of this pid (the
@@ -230,16 +173,12 @@ void ProgramSwap::write(std::string_view bytes)
 
 void ProgramSwap::install(std::chrono::milliseconds runCheck)
 {
-    struct stat current {};
-    if (::stat(m_program.c_str(), &current) != 0)
-        throw Failure("O programa do servidor não foi encontrado em " + m_program + " (" +
-                      systemWords(errno) + ").");
-    if (::fchmod(m_fd, current.st_mode & 07777) != 0)
+    if (::fchmod(m_fd, m_current.st_mode & 07777) != 0)
         cannotWrite(errno, m_folder);
     // The owner too, when this process may give it; one it may not keeps this process's
     // owner, which runs the same.
-    if ((current.st_uid != ::geteuid() || current.st_gid != ::getegid()) &&
-        ::fchown(m_fd, current.st_uid, current.st_gid) != 0)
+    if ((m_current.st_uid != ::geteuid() || m_current.st_gid != ::getegid()) &&
+        ::fchown(m_fd, m_current.st_uid, m_current.st_gid) != 0)
         std::cerr << "ServerKelvadro1: o novo programa fica com o dono deste processo."
                   << std::endl;
     if (::fsync(m_fd) != 0)
@@ -254,10 +193,8 @@ void ProgramSwap::install(std::chrono::milliseconds runCheck)
     // second name for the same file, else a copy.
     const std::string kept = keptName(m_program);
     ::unlink(kept.c_str());
-    if (::link(m_program.c_str(), kept.c_str()) != 0) {
-        if (const int err = copyFile(m_program, kept))
-            cannotWrite(err, m_folder);
-    }
+    if (const int err = proto::files::keepUnderName(m_program, kept))
+        cannotWrite(err, m_folder);
     if (::rename(m_working.c_str(), m_program.c_str()) != 0) {
         const int err = errno;
         ::unlink(kept.c_str());
@@ -265,9 +202,9 @@ void ProgramSwap::install(std::chrono::milliseconds runCheck)
     }
     m_working.clear();
     m_installed = true;
-    if (!syncFolder(m_folder))
+    if (const int err = proto::files::syncFolder(m_folder))
         std::cerr << "ServerKelvadro1: a pasta " << m_folder
-                  << " não pôde ser gravada no disco: " << std::strerror(errno) << std::endl;
+                  << " não pôde ser gravada no disco: " << std::strerror(err) << std::endl;
 }
 
 void ProgramSwap::confirm()
@@ -276,7 +213,7 @@ void ProgramSwap::confirm()
         return;
     m_installed = false;
     ::unlink(keptName(m_program).c_str());
-    syncFolder(m_folder);
+    proto::files::syncFolder(m_folder);
 }
 
 std::string ProgramSwap::restore()
@@ -287,7 +224,7 @@ std::string ProgramSwap::restore()
     if (::rename(keptName(m_program).c_str(), m_program.c_str()) != 0)
         return "O programa anterior não pôde ser posto de volta em " + m_program + " (" +
                systemWords(errno) + "); ele continua em " + keptName(m_program) + ".";
-    syncFolder(m_folder);
+    proto::files::syncFolder(m_folder);
     return {};
 }
 

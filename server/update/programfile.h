@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace srv::update {
 
@@ -41,6 +42,7 @@ private:
     std::string m_program;
     std::string m_folder;
     std::string m_working;
+    struct stat m_current {}; // the program's file when the swap began
     int m_fd = -1;
     bool m_installed = false;
 };

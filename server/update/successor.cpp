@@ -1,6 +1,7 @@
 #include "server/update/successor.h"
 #include "protocol/update.h"
 #include "server/programoptions.h"
+#include "server/update/childprocess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,39 +10,11 @@
 #include <iostream>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace srv::update {
 
 using proto::update::Failure;
-
-namespace {
-
-// How the new program ended, for the user.
-std::string howItEnded(int status)
-{
-    if (WIFSIGNALED(status))
-        return "foi interrompido pelo sinal " + std::to_string(WTERMSIG(status));
-    return "terminou com o código " + std::to_string(WEXITSTATUS(status));
-}
-
-// Waits at most `limit` for `pid` to end: false while it runs.
-bool waitEnd(pid_t pid, std::chrono::milliseconds limit, int &status)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid || (ended < 0 && errno != EINTR))
-            return true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-} // namespace
 
 std::vector<std::string> successorArguments(const std::vector<std::string> &args, int listenFd,
                                             int readyFd)
@@ -131,10 +104,10 @@ std::string Successor::waitReady(std::chrono::milliseconds limit,
         if (got < 0 && errno == EINTR)
             continue;
         // The pipe closed without the byte: the new program has ended, or is ending.
-        int status = 0;
-        if (waitEnd(m_pid, std::chrono::seconds(5), status)) {
+        const std::optional<int> status = waitEnd(m_pid, std::chrono::seconds(5));
+        if (status && *status != -1) {
             m_pid = -1;
-            return "O novo programa " + howItEnded(status) + " ao iniciar.";
+            return "O novo programa " + howItEnded(*status) + " ao iniciar.";
         }
         return "O novo programa deixou de se comunicar ao iniciar.";
     }
@@ -146,10 +119,9 @@ void Successor::end()
     if (m_pid <= 0)
         return;
     ::kill(m_pid, SIGTERM);
-    int status = 0;
-    if (!waitEnd(m_pid, std::chrono::seconds(5), status)) {
+    if (!waitEnd(m_pid, std::chrono::seconds(5))) {
         ::kill(m_pid, SIGKILL);
-        waitEnd(m_pid, std::chrono::seconds(5), status);
+        waitEnd(m_pid, std::chrono::seconds(5));
     }
     m_pid = -1;
 }

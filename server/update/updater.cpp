@@ -25,7 +25,6 @@ void Updater::stop()
 {
     m_cancel.cancel();
     std::lock_guard lock(m_mutex);
-    m_stopped = true;
     // The stop was meant for the server, whichever process serves it now.
     if (m_switched && m_successor > 0)
         ::kill(m_successor, SIGTERM);
@@ -40,7 +39,7 @@ bool Updater::switched() const
 pid_t Updater::successor() const
 {
     std::lock_guard lock(m_mutex);
-    return m_switched ? m_successor : 0;
+    return m_successor;
 }
 
 std::string Updater::run()
@@ -101,7 +100,7 @@ std::string Updater::attempt()
         // A stop either comes before the switch (and gives the new program up) or finds it made
         // (and is passed on to the new program).
         std::lock_guard lock(m_mutex);
-        if (why.empty() && m_stopped)
+        if (why.empty() && m_cancel.cancelled())
             why = pu::CancelledReason;
         if (why.empty()) {
             swap.confirm();

@@ -63,8 +63,7 @@ private:
     unsigned m_runs = 0;
     std::string m_lastAnswer;
     bool m_switched = false;
-    bool m_stopped = false;
-    pid_t m_successor = 0;
+    pid_t m_successor = 0; // once switched
 };
 
 } // namespace srv::update
