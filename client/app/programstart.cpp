@@ -8,12 +8,16 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/remotecall.h"
 #include "client/data/tdm.h"
+#include "client/settings/atualizacao.h"
+#include "client/settings/releaseinstall.h"
 #include "client/widgets/styles.h"
 #include "protocol/tablecodes.h"
 #include "protocol/version.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -21,6 +25,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +39,16 @@ bool portaResponde(const QString &host, int port, int timeoutMs)
     const bool ok = socket.waitForConnected(timeoutMs);
     socket.abort();
     return ok;
+}
+
+// Whether the file at `path` is no longer the program this process runs.
+bool outroPrograma(const QString &path)
+{
+    struct stat rodando {};
+    struct stat arquivo {};
+    return ::stat("/proc/self/exe", &rodando) == 0 &&
+           (::stat(QFile::encodeName(path).constData(), &arquivo) != 0 ||
+            arquivo.st_ino != rodando.st_ino || arquivo.st_dev != rodando.st_dev);
 }
 
 } // namespace
@@ -65,6 +81,17 @@ void ProgramStart::notice(const QString &text, const QString &caption)
 
 bool ProgramStart::prepare()
 {
+    // An update stopped between two renames left the folder's files of two releases: they are
+    // made one again first, and a program file that changed is started in place of this one.
+    const QString programa = QCoreApplication::applicationFilePath(); // before it may change
+    try {
+        if (kupdate::settlePendingUpdate(DM->vPasta) && outroPrograma(programa)) {
+            kupdate::restart();
+            return false;
+        }
+    } catch (const KelvadroError &e) {
+        notice(e.message(), QStringLiteral("Atenção"));
+    }
     bool segue = true;
     // The single-copy lock comes first, so a second copy never starts a second server.
     m_lock = std::make_unique<QLockFile>(lockFilePath());

@@ -1,7 +1,9 @@
 #include "client/settings/releaseinstall.h"
 
 #include "client/data/kelvadroerror.h"
+#include "client/settings/folderreplacement.h"
 #include "protocol/durablefiles.h"
+#include "protocol/version.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,12 +47,6 @@ QString systemWords(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-QString cannotReplace(const QString &target, int err)
-{
-    return QStringLiteral("Não foi possível substituir ") + target + QStringLiteral(": ") +
-           systemWords(err);
-}
-
 // A file this process made under a name of its own, removed unless it was handed on.
 class OwnFile {
 public:
@@ -78,8 +75,9 @@ private:
 };
 
 struct NewFile {
-    QString target;
+    QString name;
     std::unique_ptr<OwnFile> work;
+    std::string sha256;
 };
 
 // The checked bytes of `file`, written to disk in a working file beside the program's files,
@@ -136,8 +134,9 @@ private:
     int m_fd = -1;
 };
 
-// Working files a stopped client left behind. Under the lock no other client keeps a replaced
-// file; its new files are spared while they are young.
+// Working files a stopped client left behind, once the replacement it may have left under way is
+// settled. Under the lock no other client keeps a replaced file; its new files are spared while
+// they are young.
 void removeLeftovers(const QString &folder)
 {
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-LeftoverSeconds);
@@ -151,58 +150,14 @@ void removeLeftovers(const QString &folder)
 }
 
 // The old file's bytes under a name of this process, without a moment when the program's name
-// is missing. Returns errno, 0 on success.
-int keepOld(const QString &target, OwnFile &old)
+// is missing; raises KelvadroError.
+void keepOld(const QString &target, OwnFile &old)
 {
     const int err = proto::files::keepUnderName(QFile::encodeName(target).toStdString(),
                                                 QFile::encodeName(old.path()).toStdString());
-    if (err == 0)
-        old.made();
-    return err;
-}
-
-// Renames every new file over its target; a failure puts back, in reverse order, what was
-// replaced (and removes what was added) before it raises.
-void replaceAll(const QString &folder, std::vector<NewFile> &files)
-{
-    struct Replaced {
-        const NewFile *file;
-        std::unique_ptr<OwnFile> old; // null: there was no file
-    };
-    std::vector<Replaced> replaced;
-    for (NewFile &f : files) {
-        Replaced r{&f, nullptr};
-        int err = 0;
-        if (QFileInfo::exists(f.target)) {
-            r.old = std::make_unique<OwnFile>(folder, QFileInfo(f.target).fileName(), OldKind);
-            err = keepOld(f.target, *r.old);
-        }
-        if (!err && ::rename(QFile::encodeName(f.work->path()).constData(),
-                             QFile::encodeName(f.target).constData()) != 0)
-            err = errno;
-        if (!err) {
-            f.work->handedOn();
-            replaced.push_back(std::move(r));
-            continue;
-        }
-        QString reason = cannotReplace(f.target, err);
-        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-            const QString &target = it->file->target;
-            const bool back = it->old ? ::rename(QFile::encodeName(it->old->path()).constData(),
-                                                 QFile::encodeName(target).constData()) == 0
-                                      : QFile::remove(target);
-            if (it->old)
-                it->old->handedOn(); // put back, or kept for whoever mends the folder
-            if (!back)
-                reason += QStringLiteral(". A versão anterior de ") + target +
-                          QStringLiteral(" não pôde ser restaurada") +
-                          (it->old ? QStringLiteral(" e ficou em ") + it->old->path() : QString());
-        }
-        throw KelvadroError(reason + QLatin1Char('.'));
-    }
-    if (const int err = proto::files::syncFolder(QFile::encodeName(folder).toStdString()))
-        qWarning("A pasta %s não pôde ser gravada no disco: %s", qPrintable(folder),
-                 std::strerror(err));
+    if (err != 0)
+        throw KelvadroError(cannotReplace(target, err) + QLatin1Char('.'));
+    old.made();
 }
 
 // The files of `v` that the client installs: every listed file but the server's program.
@@ -219,55 +174,100 @@ QStringList clientFiles(const up::Release &v)
 bool holdsRelease(const up::Release &v, const QString &folder)
 {
     const QStringList files = clientFiles(v);
-    for (const QString &file : files) {
-        const auto digest = v.digests.find(file.toStdString());
-        QFile f(QDir(folder).filePath(file));
-        if (digest == v.digests.end() || !f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = f.readAll();
-        if (up::sha256Hex(std::string_view(bytes.constData(), std::size_t(bytes.size()))) !=
-            digest->second)
-            return false;
-    }
-    return !files.isEmpty();
+    return !files.isEmpty() && isInstalled(v, folder);
 }
 
 Installed install(const up::Release &v, const QString &folder,
-                  const std::function<void()> &beforeReplacing)
+                  const std::function<void()> &askServer)
 {
     if (!QFileInfo(folder).isWritable())
         throw KelvadroError(QStringLiteral("Não há permissão para gravar na pasta do programa ") +
                             folder);
-    // A folder another client has brought to this release costs no fetch.
-    const bool held = holdsRelease(v, folder);
+    // Fetched before the lock: the clients of one folder fetch at the same time, and wait for
+    // each other only to put their files in place. A folder another client has brought to this
+    // release costs no fetch.
     std::vector<NewFile> files;
-    if (!held)
+    const auto fetchAll = [&] {
         for (const QString &file : clientFiles(v))
-            files.push_back({QDir(folder).filePath(file),
-                             writeWorkFile(folder, file, up::fetchChecked(v, file.toStdString()))});
-    if (beforeReplacing)
-        beforeReplacing();
-    if (held)
-        return Installed::Already;
+            files.push_back({file,
+                             writeWorkFile(folder, file, up::fetchChecked(v, file.toStdString())),
+                             v.digests.at(file.toStdString())});
+    };
+    if (!holdsRelease(v, folder))
+        fetchAll();
     const FolderLock lock(folder);
+    settlePending(folder);
     removeLeftovers(folder);
     // Another client may have put the release in place while this one fetched it.
-    if (holdsRelease(v, folder))
+    const bool held = holdsRelease(v, folder);
+    if (!held && files.empty())
+        fetchAll();
+    // Every step that may refuse comes before the server's update: the old files are kept under
+    // names of their own now.
+    std::vector<std::unique_ptr<OwnFile>> kept;
+    std::vector<Replacement> set;
+    for (std::size_t i = 0; !held && i < files.size(); ++i) {
+        const NewFile &f = files[i];
+        const QString target = QDir(folder).filePath(f.name);
+        Replacement r{f.name, QFileInfo(f.work->path()).fileName(), QString(), f.sha256};
+        if (QFileInfo::exists(target)) {
+            kept.push_back(std::make_unique<OwnFile>(folder, f.name, OldKind));
+            keepOld(target, *kept.back());
+            r.kept = QFileInfo(kept.back()->path()).fileName();
+        }
+        set.push_back(std::move(r));
+    }
+    if (askServer)
+        askServer();
+    if (held)
         return Installed::Already;
-    replaceAll(folder, files);
+    for (NewFile &f : files)
+        f.work->handedOn();
+    for (auto &old : kept)
+        old->handedOn();
+    try {
+        replaceFiles(folder, set);
+    } catch (const KelvadroError &e) {
+        if (!askServer)
+            throw;
+        throw KelvadroError(QStringLiteral("O servidor já está na versão %1, mas este programa "
+                                           "continua na versão %2. ")
+                                .arg(v.number)
+                                .arg(proto::releaseNumber()) +
+                            e.message() +
+                            QStringLiteral(" Execute a atualização novamente para concluí-la."));
+    }
     return Installed::Now;
 }
 
 } // namespace
 
+bool isInstalled(const up::Release &v, const QString &folder)
+{
+    const QStringList files = clientFiles(v);
+    return std::all_of(files.begin(), files.end(), [&](const QString &file) {
+        const auto digest = v.digests.find(file.toStdString());
+        return digest != v.digests.end() &&
+               fileSha256(QDir(folder).filePath(file)) == digest->second;
+    });
+}
+
 Installed installRelease(const up::Release &v, const QString &folder,
-                         const std::function<void()> &beforeReplacing)
+                         const std::function<void()> &askServer)
 {
     try {
-        return install(v, folder, beforeReplacing);
+        return install(v, folder, askServer);
     } catch (const up::Failure &e) {
         throw KelvadroError(QString::fromStdString(e.what()));
     }
+}
+
+bool settlePendingUpdate(const QString &folder)
+{
+    if (!QFileInfo::exists(QDir(folder).filePath(PendingFileName)))
+        return false;
+    const FolderLock lock(folder);
+    return settlePending(folder);
 }
 
 } // namespace kupdate

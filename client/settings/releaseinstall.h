@@ -20,14 +20,24 @@ enum class Installed {
     Already, // the folder held the release already (another client installed it)
 };
 
-// Fetches the client files of `v` (every listed file but the server's program) into working
-// files in `folder`, each checked against its digest and written to disk, unless the folder
-// holds them already; then runs `beforeReplacing` (which may raise to stop here), and, holding
-// the folder's lock, puts them in place of the folder's files unless the folder holds the
-// release by now. A failure while replacing puts back the files already replaced. Working files
-// are removed in any case, and those a stopped client left behind once they are old. Raises
-// KelvadroError with the reason.
+// Whether every client file `v` lists (every listed file but the server's program) is in
+// `folder` with the release's digest: only then is the release installed there.
+bool isInstalled(const proto::update::Release &v, const QString &folder);
+
+// Fetches the client files of `v` into working files in `folder`, each checked against its
+// digest and written to disk, unless the folder holds them already. Then, holding the folder's
+// lock, ends a replacement a stopped client left (settlePendingUpdate), keeps the old files under
+// names of their own, and only then runs `askServer` (which may raise to stop here) before it
+// puts the new files in place, unless the folder holds the release by now. A failure while
+// replacing puts back the files already replaced; after `askServer` its reason says that the
+// server is ahead. Working files are removed in any case, and those a stopped client left
+// behind once they are old. Raises KelvadroError with the reason.
 Installed installRelease(const proto::update::Release &v, const QString &folder,
-                         const std::function<void()> &beforeReplacing = {});
+                         const std::function<void()> &askServer = {});
+
+// At start: finishes, or undoes, the replacement of the folder's files that a client stopped
+// between two renames left (the other client files of a release, or the old ones back). True
+// when it changed the folder; raises KelvadroError when it could do neither.
+bool settlePendingUpdate(const QString &folder);
 
 } // namespace kupdate

@@ -87,8 +87,8 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
             reject();
             return;
         }
-        // The client's files are fetched and checked first and put in place only once the
-        // server has updated itself: a failure on either side leaves both on one version.
+        // The server is asked last, once nothing of the client's own install but its renames
+        // can fail: a refusal on either side leaves both on one version.
         const kupdate::Installed feito = kupdate::installRelease(versao, DM->vPasta, [] {
             QString resposta;
             FuncSIS_FERRAM::AtualizaModuloServidor(resposta);

@@ -1,6 +1,8 @@
 // The client's update of a program folder that several computers run from: two client
-// processes updating one real folder at once both end on the new release, and a failure while
-// the files are replaced leaves the old release whole.
+// processes updating one real folder at once both end on the new release, a failure while the
+// files are replaced leaves the old release whole, and so, in the end, does a client stopped
+// dead between two renames.
+#include "tests/client/filebytes.h"
 #include "tests/common/loopbackhttp.h"
 #include "tests/common/testmain.h"
 
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "client/data/kelvadroerror.h"
+#include "client/settings/folderreplacement.h"
 #include "client/settings/releaseinstall.h"
 #include "protocol/update.h"
 #include <chrono>
@@ -31,18 +34,6 @@ QByteArray newProgram()
     for (int i = 0; bytes.size() < (8 << 20); ++i)
         bytes += QByteArray::number(i) + ' ';
     return bytes;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString digest(const QByteArray &bytes)
@@ -114,6 +105,11 @@ QStringList folderEntries(const QString &folder)
                                   QDir::Name);
 }
 
+QString updateProcess()
+{
+    return QCoreApplication::applicationDirPath() + "/client_update_process";
+}
+
 } // namespace
 
 class TestSharedUpdate : public QObject {
@@ -140,8 +136,7 @@ private slots:
         QProcess clients[2];
         for (QProcess &c : clients) {
             c.setProcessEnvironment(env);
-            c.start(QCoreApplication::applicationDirPath() + "/client_update_process",
-                    {folder.path()});
+            c.start(updateProcess(), {folder.path()});
         }
         QStringList outcomes;
         for (QProcess &c : clients) {
@@ -178,6 +173,60 @@ private slots:
                      e.what());
         }
         QCOMPARE(readAll(folder.filePath("Kelvadro")), OldProgram);
+        QCOMPARE(folderEntries(folder.path()),
+                 (QStringList{kupdate::LockFileName, "Kelvadro", "dados.bin"}));
+    }
+
+    // A client stopped dead once the program is renamed into place, before the data file: the
+    // new program stands beside the old data. The next start, or the next update, makes the set
+    // whole again: the new data file when the stopped client's is there as published, else the
+    // old program back from the copy it kept; nothing of the attempt stays.
+    void stoppedBetweenRenames_data()
+    {
+        QTest::addColumn<bool>("atStart");      // else: the next update
+        QTest::addColumn<bool>("newDataWhole"); // the stopped client's new data file
+        QTest::addColumn<QByteArray>("program");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("start, finished") << true << true << QByteArray("programa novo") << NewData;
+        QTest::newRow("start, undone") << true << false << OldProgram << OldData;
+        QTest::newRow("update, finished")
+            << false << true << QByteArray("programa novo") << NewData;
+    }
+    void stoppedBetweenRenames()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(bool, newDataWhole);
+        QFETCH(QByteArray, program);
+        QFETCH(QByteArray, data);
+        QTemporaryDir site;
+        QTemporaryDir folder;
+        QVERIFY(publish(site.path(), "programa novo"));
+        QVERIFY(writeFile(folder.filePath("Kelvadro"), OldProgram));
+        QVERIFY(writeFile(folder.filePath("dados.bin"), OldData));
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(up::AddressVariable, site.filePath("versao.txt"));
+        client.setProcessEnvironment(env);
+        client.start(updateProcess(), {folder.path(), "--interrompe"});
+        QVERIFY(client.waitForFinished(60000));
+        QCOMPARE(client.exitCode(), 3);
+        QCOMPARE(readAll(folder.filePath("Kelvadro")), QByteArray("programa novo"));
+        QCOMPARE(readAll(folder.filePath("dados.bin")), OldData);
+        if (!newDataWhole) {
+            const QStringList work =
+                QDir(folder.path()).entryList({".dados.bin.novo.*"}, QDir::Files | QDir::Hidden);
+            QCOMPARE(work.size(), 1);
+            QVERIFY(writeFile(folder.filePath(work[0]), "meio arquivo"));
+        }
+
+        if (atStart) {
+            QVERIFY(kupdate::settlePendingUpdate(folder.path()));
+        } else {
+            kupdate::installRelease(up::readRelease(site.filePath("versao.txt").toStdString()),
+                                    folder.path());
+        }
+        QCOMPARE(readAll(folder.filePath("Kelvadro")), program);
+        QCOMPARE(readAll(folder.filePath("dados.bin")), data);
         QCOMPARE(folderEntries(folder.path()),
                  (QStringList{kupdate::LockFileName, "Kelvadro", "dados.bin"}));
     }
