@@ -81,7 +81,10 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
 {
     try {
         const proto::update::Release versao = kupdate::readVersion(kupdate::address());
-        if (versao.number <= proto::releaseNumber()) {
+        // A release is installed only when every client file of it is the published one: a
+        // folder left with part of this release is offered it again.
+        if (versao.number < proto::releaseNumber() ||
+            (versao.number == proto::releaseNumber() && kupdate::isInstalled(versao, DM->vPasta))) {
             DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
                           QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
             reject();

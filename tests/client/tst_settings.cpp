@@ -221,6 +221,9 @@ private slots:
             << "Versao=18\nData=03/03/2024\n"
             << 0ll << false << "Não existe atualização disponível no momento." << false;
         QTest::newRow("nova versão") << comNovo << 0ll << false << "" << true;
+        // This release, but a client file of it is not the published one.
+        QTest::newRow("mesma versão incompleta")
+            << QString(comNovo).replace("Versao=19", "Versao=18") << 0ll << false << "" << true;
         QTest::newRow("pasta já atualizada")
             << comNovo << 0ll << true
             << "O programa já foi atualizado para a versão 19 por outro computador que usa esta "
