@@ -56,4 +56,13 @@ void modalEnd()
         sink->modalEnd();
 }
 
+QString quoted(QStringView value)
+{
+    if (value.size() <= MaxQuoted)
+        return value.toString();
+    // Never half of a character beyond the first plane.
+    const qsizetype corte = value[MaxQuoted - 1].isHighSurrogate() ? MaxQuoted - 1 : MaxQuoted;
+    return value.first(corte).toString() + QChar(0x2026);
+}
+
 } // namespace kmessages

@@ -41,4 +41,10 @@ void plain(const QString &text);
 void modalBegin();
 void modalEnd();
 
+// A message quotes at most this many characters of a value (a name, a number read from a file,
+// a cell the user typed): a longer one would draw a box larger than the screen.
+inline constexpr int MaxQuoted = 80;
+// The value as a message quotes it: whole up to MaxQuoted characters, else its start and "…".
+QString quoted(QStringView value);
+
 } // namespace kmessages

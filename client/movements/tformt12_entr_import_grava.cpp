@@ -10,6 +10,7 @@
 #include "client/data/kelvadroerror.h"
 #include "client/data/memtable.h"
 #include "client/data/memtablemodel.h"
+#include "client/data/messagesink.h"
 #include "client/data/tdm.h"
 #include "client/movements/documentdef.h"
 #include "client/movements/validatedocument.h"
@@ -138,8 +139,8 @@ void TFormT12_ENTR_Import::checkItems()
     const int cValor = t->FindFieldIndex(QStringLiteral("T13_Valor"));
     QSet<int> materials;
     for (int r = 0; r < t->RecordCount(); ++r) {
-        const QString item =
-            QStringLiteral("%1 (%2)").arg(r + 1).arg(t->valueAt(r, cNome).toString().trimmed());
+        const QString item = QStringLiteral("%1 (%2)").arg(r + 1).arg(
+            kmessages::quoted(t->valueAt(r, cNome).toString().trimmed()));
         if (t->valueAt(r, cQtd).toDouble() <= 0)
             refuseItem(
                 r, QStringLiteral("T13_Qtd"),
@@ -203,7 +204,7 @@ void TFormT12_ENTR_Import::prepareMaterial(int linha)
                            .arg(titulo)
                            .arg(texto.size())
                            .arg(f.Size())
-                           .arg(texto));
+                           .arg(kmessages::quoted(texto)));
         }
         f.setAsString(texto);
     }

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "client/data/functab_geral.h"
+#include "client/data/messagesink.h"
 #include "client/movements/nfexml.h"
 #include "client/movements/tformt12_entr_import.h"
 #include "client/templates/dblookupcombo.h"
@@ -301,6 +302,13 @@ void TestNfeImportSave::refusals_data()
            "máximo 60:\r" +
                QString(61, 'A') + "\rAbrevie-o na grade."
         << grade << 1 << 1;
+    // Quoted in a message, a long value shows its start only.
+    QTest::newRow("descrição de 50.000 caracteres")
+        << 15
+        << "No item 2, o campo Material tem 50000 caracteres e o cadastro de materiais aceita "
+           "no máximo 60:\r" +
+               QString(kmessages::MaxQuoted, 'A') + "…\rAbrevie-o na grade."
+        << grade << 1 << 1;
     QTest::newRow("unidade maior que a coluna")
         << 9
         << "No item 2, o campo Unid. tem 6 caracteres e o cadastro de materiais aceita no "
@@ -388,6 +396,9 @@ void TestNfeImportSave::refusals()
         break;
     case 14:
         mensagem = mensagem.arg(entradaDigitada(1, "1234"), 6, 10, QLatin1Char('0'));
+        break;
+    case 15:
+        QVERIFY(m->setData(m->index(1, 1), QString(50000, 'A')));
         break;
     }
     const Contagem antes = contagem(*m_app);
