@@ -1,6 +1,8 @@
 // The printout of a 500-item entry (query, layout and the preview's first page painted, from
 // the button) and the NF-e import of a 990-item invoice (read, items listed, supplier looked
-// up, grid painted, from the button), on a real server process. Prints the median times.
+// up, grid painted, from the button), on a real server process. Prints the median times; then
+// the import of an invoice whose one item name has 50 MB, its time beside the 990 items' and
+// the process's peak memory beside the peak before it.
 //
 //   bench_printout_nfe [entry items] [invoice items] [runs]
 #include <QApplication>
@@ -151,14 +153,18 @@ int main(int argc, char **argv)
     tela.resize(1100, 750);
     tela.show();
     QCoreApplication::processEvents();
-    for (int run = 0; run < runs; ++run) {
+    // From the button to the screen painted again, in ms.
+    const auto importa = [&] {
         tela.frArquivoXML->setText(arquivo);
         QElapsedTimer t;
         t.start();
         tela.BotaoImportar->click();
         QCoreApplication::processEvents();
         tela.DBGrid1->viewport()->repaint();
-        importacao.add(ms(t));
+        return ms(t);
+    };
+    for (int run = 0; run < runs; ++run) {
+        importacao.add(importa());
         if (tela.DBGrid1->model()->rowCount() != itensNota) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(client.sink.shown.join('|')));
             return 1;
@@ -166,6 +172,25 @@ int main(int argc, char **argv)
     }
     out << "  NF-e of " << itensNota << " items: file read " << leitura.text()
         << "; import to the grid shown " << importacao.text() << "\n";
+
+    // One item whose name has 50 MB.
+    {
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(nota(1).replace("PRODUTO DE TESTE NUMERO 1 COM NOME LONGO",
+                                QByteArray(50 * 1024 * 1024, 'A')));
+    }
+    const double picoAntes = peakMb();
+    client.sink.shown.clear();
+    const double grande = importa();
+    const double picoDepois = peakMb();
+    out << "  NF-e of one item named with 50 MB ("
+        << (client.sink.shown.isEmpty() ? "shown" : "refused") << "): import "
+        << QString::number(grande, 'f', 1) << " ms, "
+        << QString::number(grande / importacao.median(), 'f', 2) << "x the " << itensNota
+        << " items' median; peak memory " << QString::number(picoDepois, 'f', 0) << " MB against "
+        << QString::number(picoAntes, 'f', 0) << " MB before it ("
+        << QString::number(picoDepois / picoAntes, 'f', 2) << "x)\n";
     out.flush();
     return 0;
 }

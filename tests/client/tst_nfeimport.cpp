@@ -1,6 +1,7 @@
 // The NF-e import: the reading of small invoice files (two items one without a GTIN, an issuer
 // with a CPF, the document without its envelope, ISO-8859-1, a cut file, a file that is no
-// NF-e, an NF-e in another namespace or in none) whatever the machine's language, and the
+// NF-e, an NF-e in another namespace or in none) whatever the machine's language, each field
+// taken at its size in the layout and refused past it, and the
 // screen against a real server: the supplier found or not (also by an alphanumeric CNPJ; by its
 // CNPJ before another's equal name), the previous invoice cleared by the next import even when
 // it fails, the material check and the totals following the grid's edits.
@@ -31,6 +32,24 @@ namespace {
 
 const QString Falha = QStringLiteral("Não foi possível ler o arquivo XML da NF-e.\r");
 
+// A one-item invoice whose element `elemento` holds `conteudo` (XML); a CPF stands for the
+// issuer's CNPJ when that is the element named.
+QByteArray notaCom(const QString &elemento, const QString &conteudo)
+{
+    QString x = QStringLiteral(
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\">"
+        "<ide><nNF>1</nNF></ide><emit><CNPJ>11222333000181</CNPJ><xNome>ACME</xNome></emit>"
+        "<det nItem=\"1\"><prod><cEAN>SEM GTIN</cEAN><xProd>ITEM</xProd><uCom>UN</uCom>"
+        "<qCom>1</qCom><vUnCom>1.00</vUnCom></prod></det>"
+        "<infAdic><infCpl>-</infCpl></infAdic></infNFe></NFe>");
+    if (elemento == u"CPF")
+        x.replace(QStringLiteral("<CNPJ>11222333000181</CNPJ>"),
+                  QStringLiteral("<CPF>52998224725</CPF>"));
+    const qsizetype inicio = x.indexOf(QStringLiteral("<%1>").arg(elemento)) + elemento.size() + 2;
+    const qsizetype fim = x.indexOf(QStringLiteral("</%1>").arg(elemento));
+    return x.replace(inicio, fim - inicio, conteudo).toUtf8();
+}
+
 } // namespace
 
 class TestNfeImport : public QObject {
@@ -43,6 +62,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void fieldsBeyondTheirSize_data();
+    void fieldsBeyondTheirSize();
     void importFindsTheSupplierAndClearsTheLastInvoice();
     void supplierChoice_data();
     void supplierChoice();
@@ -181,6 +202,87 @@ void TestNfeImport::refuses()
         QVERIFY2(e.message().startsWith(Falha), qPrintable(e.message()));
         QVERIFY2(e.message().size() > Falha.size(), "the cause is told");
         QVERIFY2(e.message().contains(causa), qPrintable(e.message()));
+    }
+}
+
+void TestNfeImport::fieldsBeyondTheirSize_data()
+{
+    // The element holds `antes`, then `unidade` repeated, then `depois`: read with `aceito`
+    // repetitions, refused for `causa` with `recusado`.
+    QTest::addColumn<QString>("elemento");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("unidade");
+    QTest::addColumn<QString>("depois");
+    QTest::addColumn<int>("aceito");
+    QTest::addColumn<int>("recusado");
+    QTest::addColumn<QString>("causa");
+    const QString texto =
+        QStringLiteral("O campo %1 %2 tem mais de %3 caracteres, o máximo do leiaute da NF-e.");
+    const QString numero = QStringLiteral("O campo %1 do item 1 tem mais de %2 dígitos inteiros "
+                                          "ou de %3 decimais, o máximo do leiaute da NF-e.");
+    const auto linhaDeTexto = [&](const char *nome, const QString &elemento, const QString &onde,
+                                  const QString &unidade) {
+        const int n = nfe::field(elemento).size;
+        QTest::newRow(nome) << elemento << QString() << unidade << QString() << n << n + 1
+                            << texto.arg(elemento, onde).arg(n);
+    };
+    linhaDeTexto("nNF", "nNF", "da nota", "9");
+    linhaDeTexto("CNPJ", "CNPJ", "do emitente", "1");
+    linhaDeTexto("CPF", "CPF", "do emitente", "1");
+    linhaDeTexto("xNome", "xNome", "do emitente", "A");
+    linhaDeTexto("cEAN", "cEAN", "do item 1", "7");
+    linhaDeTexto("xProd", "xProd", "do item 1", "A");
+    linhaDeTexto("xProd em referências", "xProd", "do item 1", "&amp;");
+    linhaDeTexto("uCom", "uCom", "do item 1", "U");
+    const nfe::Field &xProd = nfe::field(u"xProd");
+    QTest::newRow("xProd entre espaços")
+        << "xProd"
+        << "\n   " << QStringLiteral("A") << "  \n " << xProd.size << xProd.size + 1
+        << texto.arg("xProd", "do item 1").arg(xProd.size);
+    QTest::newRow("xProd com espaços além do tamanho")
+        << "xProd" << QString(xProd.size, 'A') + QString(xProd.size, ' ') << QStringLiteral("B")
+        << QString() << 0 << 1 << texto.arg("xProd", "do item 1").arg(xProd.size);
+    const nfe::Field &qCom = nfe::field(u"qCom");
+    const nfe::Field &vUnCom = nfe::field(u"vUnCom");
+    QTest::newRow("qCom inteiros")
+        << "qCom" << QString() << "9" << QString() << qCom.size << qCom.size + 1
+        << numero.arg("qCom").arg(qCom.size).arg(qCom.decimals);
+    QTest::newRow("qCom decimais") << "qCom"
+                                   << "1."
+                                   << "5" << QString() << qCom.decimals << qCom.decimals + 1
+                                   << numero.arg("qCom").arg(qCom.size).arg(qCom.decimals);
+    QTest::newRow("vUnCom decimais") << "vUnCom"
+                                     << "1."
+                                     << "5" << QString() << vUnCom.decimals << vUnCom.decimals + 1
+                                     << numero.arg("vUnCom").arg(vUnCom.size).arg(vUnCom.decimals);
+    // An element the reading passes over is bounded as well.
+    QTest::newRow("infCpl") << "infCpl" << QString() << "A" << QString() << nfe::MaxTokenBytes
+                            << 2 * nfe::MaxTokenBytes
+                            << QStringLiteral("O elemento <infCpl> tem um trecho de mais de %1 KB "
+                                              "sem marcação; nenhum campo do leiaute da NF-e é "
+                                              "tão longo.")
+                                   .arg(nfe::MaxTokenBytes / 1024);
+}
+
+void TestNfeImport::fieldsBeyondTheirSize()
+{
+    QFETCH(QString, elemento);
+    QFETCH(QString, antes);
+    QFETCH(QString, unidade);
+    QFETCH(QString, depois);
+    QFETCH(int, aceito);
+    QFETCH(int, recusado);
+    QFETCH(QString, causa);
+    try {
+        nfe::readText(notaCom(elemento, antes + unidade.repeated(aceito) + depois));
+    } catch (const KelvadroError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    try {
+        nfe::readText(notaCom(elemento, antes + unidade.repeated(recusado) + depois));
+        QFAIL("read");
+    } catch (const KelvadroError &e) {
+        QCOMPARE(e.message(), Falha + causa);
     }
 }
 

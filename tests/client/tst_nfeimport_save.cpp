@@ -3,8 +3,9 @@
 // chosen group and saves one entry whose balances and costs are those of any entry; every
 // refusal comes before anything is stored, with its message and focus; the public sample
 // invoices of both layouts, the same invoice imported twice; a second press of OK after the
-// entry's save failed stores nothing twice; the rights of the entries; and an invoice of more
-// items than the layout numbers refused at reading, one of 990 taken.
+// entry's save failed stores nothing twice; the rights of the entries; an invoice of more
+// items than the layout numbers refused at reading, one of 990 taken; and an item name of
+// 50 MB refused at reading.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -97,6 +98,7 @@ private slots:
     void rightsOfEntries();
     void moreItemsThanTheLayoutNumbers_data();
     void moreItemsThanTheLayoutNumbers();
+    void fiftyMegabyteItemName();
 
 private:
     // The screen, with the file imported when one is named.
@@ -592,6 +594,27 @@ void TestNfeImportSave::moreItemsThanTheLayoutNumbers()
     QCOMPARE(m_app->texts(),
              QStringList{"É necessário importar o arquivo XML da nota fiscal antes de gravá-la."});
     QVERIFY(contagem(*m_app) == antes);
+}
+
+void TestNfeImportSave::fiftyMegabyteItemName()
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("nota.xml");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(notaComItens(1).replace("ITEM 1", QByteArray(50 * 1024 * 1024, 'A'))) > 0);
+    f.close();
+    auto tela = importa(QString());
+    tela->frArquivoXML->setText(arquivo);
+    tela->BotaoImportar->click();
+    QCOMPARE(m_app->texts(),
+             QStringList{QStringLiteral("Não foi possível ler o arquivo XML da NF-e.\rO campo "
+                                        "xProd do item 1 tem mais de %1 caracteres, o máximo do "
+                                        "leiaute da NF-e.")
+                             .arg(nfe::field(u"xProd").size)});
+    // Refused before the grid got it.
+    QVERIFY(tela->GroupBox2->isHidden());
+    QVERIFY(!tela->MemTableDet->Active() || tela->MemTableDet->IsEmpty());
 }
 
 KTEST_MAIN(TestNfeImportSave)
