@@ -25,8 +25,9 @@ bool callInProgress();
 void whenIdle(QObject *context, std::function<void()> fn);
 // A single-shot timer for work that opens a window: it never fires inside a call.
 void singleShotWhenIdle(int ms, QObject *context, std::function<void()> fn);
-// Runs `task` on the call pool and waits; user input that arrives meanwhile is dropped, but
-// for the click whose press started the call (inputhold.h). `task` must not throw.
+// Runs `task` on the call pool and waits; user input that arrives meanwhile does not act then:
+// clicks are dropped but for the one whose press started the call, keys are typed after it
+// (inputhold.h). `task` must not throw.
 void waitOnWorker(const std::function<void()> &task);
 
 template <class F> auto runWaiting(F fn) -> std::invoke_result_t<F &>

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "client/data/tdm.h"
 #include "client/data/tdm2.h"
 #include "protocol/tablecodes.h"
+#include "tests/client/keyselsewhere.h"
 #include "tests/client/tst_datahelpers.h"
 #include "tests/common/testmain.h"
 
@@ -48,7 +50,7 @@ QString errorOf(const std::function<void()> &f)
     return QStringLiteral("<no error>");
 }
 
-// A field whose check asks the server when a click takes the focus out of it.
+// A field whose check asks the server when a click or Tab takes the focus out of it.
 class CheckedField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -58,13 +60,59 @@ protected:
     void focusOutEvent(QFocusEvent *e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (e->reason() == Qt::MouseFocusReason && check)
+        if ((e->reason() == Qt::MouseFocusReason || e->reason() == Qt::TabFocusReason) && check)
             check();
     }
 };
 
 // What the check makes of the server's answer.
 enum class Verdict { GoOn, FocusBack, Message };
+
+// `widgets` side by side on `screen`, shown and active, with the focus in the first.
+bool showInRow(QWidget &screen, const QList<QWidget *> &widgets)
+{
+    int x = 10;
+    for (QWidget *w : widgets) {
+        w->setParent(&screen);
+        w->setGeometry(x, 10, 100, 30);
+        x += 110;
+    }
+    screen.resize(x, 60);
+    screen.show();
+    if (!QTest::qWaitForWindowActive(&screen))
+        return false;
+    widgets.first()->setFocus();
+    return true;
+}
+
+// The check of `field`: a save through the server, then the verdict.
+void check(QWidget *field, Verdict verdict)
+{
+    MemTable t;
+    t.fromDataset(groups(1));
+    QString numero;
+    GravaTabela(&t, 6, "Form", numero);
+    if (verdict == Verdict::FocusBack) {
+        field->setFocus();
+    } else if (verdict == Verdict::Message) {
+        QWidget *screen = field->window();
+        QDialog message(screen);
+        // Answered from the keyboard: what is typed into it is its own.
+        QTimer::singleShot(0, &message, [&message] {
+            if (QTest::qWaitForWindowActive(&message))
+                QTest::keyClick(message.windowHandle(), Qt::Key_Escape);
+            if (message.isVisible()) {
+                message.reject();
+                QFAIL("the message did not get the key typed into it");
+            }
+        });
+        message.exec();
+        // The program gives the activation back to the window beneath.
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QGuiApplication::focusWindow() == screen->windowHandle(); }));
+    }
+}
 
 } // namespace
 
@@ -91,6 +139,8 @@ private slots:
     void clicksWhileWaitingAreDropped();
     void clickThatLeftACheckedField_data();
     void clickThatLeftACheckedField();
+    void keysTypedWhileACheckWaits_data();
+    void keysTypedWhileACheckWaits();
     void atualizaRegistro();
     void ferramentas();
 
@@ -435,36 +485,12 @@ void TestRemoteCalls::clickThatLeftACheckedField()
     QFETCH(int, releases);
     QFETCH(int, clicks);
     QWidget screen;
-    screen.resize(300, 60);
-    auto *field = new CheckedField(&screen);
-    field->setGeometry(10, 10, 100, 30);
-    auto *button = new QPushButton(QStringLiteral("OK"), &screen);
-    button->setGeometry(150, 10, 100, 30);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    field->setFocus();
+    auto *field = new CheckedField;
+    auto *button = new QPushButton(QStringLiteral("OK"));
+    QVERIFY(showInRow(screen, {field, button}));
     int clicked = 0;
     connect(button, &QPushButton::clicked, this, [&] { ++clicked; });
-    field->check = [&] {
-        MemTable t;
-        t.fromDataset(groups(1));
-        QString numero;
-        GravaTabela(&t, 6, "Form", numero);
-        if (verdict == Verdict::FocusBack) {
-            field->setFocus();
-        } else if (verdict == Verdict::Message) {
-            QDialog message(&screen);
-            QTimer::singleShot(0, &message, [&message] {
-                if (QTest::qWaitForWindowActive(&message))
-                    message.accept();
-            });
-            message.exec();
-            // The program gives the activation back to the window beneath.
-            screen.activateWindow();
-            QVERIFY(QTest::qWaitFor(
-                [&] { return QGuiApplication::focusWindow() == screen.windowHandle(); }));
-        }
-    };
+    field->check = [&] { check(field, verdict); };
 
     // Through the window, as the platform hands the mouse over.
     QWindow *window = screen.windowHandle();
@@ -492,6 +518,66 @@ void TestRemoteCalls::clickThatLeftACheckedField()
     QCOMPARE(QApplication::focusWidget(), verdict == Verdict::FocusBack
                                               ? static_cast<QWidget *>(field)
                                               : static_cast<QWidget *>(button));
+}
+
+void TestRemoteCalls::keysTypedWhileACheckWaits_data()
+{
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QList<int>>("during"); // keys typed while the first check waits
+    QTest::addColumn<QString>("second");    // the text each field ends with
+    QTest::addColumn<QString>("third");
+    const QList<int> ahead{Qt::Key_X, Qt::Key_Tab, Qt::Key_F5, Qt::Key_Y};
+    QTest::newRow("through a second check") << Verdict::GoOn << ahead << "x"
+                                            << "#yz";
+    QTest::newRow("focus back in the field") << Verdict::FocusBack << ahead << ""
+                                             << "";
+    QTest::newRow("a message answered")
+        << Verdict::Message << QList<int>{Qt::Key_X, Qt::Key_Return, Qt::Key_Space} << ""
+        << "";
+}
+
+// Keys typed while a check that Tab started waits for the server are typed after it, in their
+// order, to where the focus is then: a Tab among them leaves a second checked field, whose check
+// the keys behind it wait for too, with those typed during that one after them; a shortcut acts
+// in its turn. A check that puts the focus back or shows a message drops them: none reaches it.
+void TestRemoteCalls::keysTypedWhileACheckWaits()
+{
+    QFETCH(Verdict, verdict);
+    QFETCH(QList<int>, during);
+    QFETCH(QString, second);
+    QFETCH(QString, third);
+    QWidget screen;
+    auto *first = new CheckedField;
+    auto *field2 = new CheckedField;
+    auto *field3 = new QLineEdit;
+    auto *shortcut = new QShortcut(Qt::Key_F5, &screen);
+    connect(shortcut, &QShortcut::activated, this, [field3] { field3->insert("#"); });
+    QVERIFY(showInRow(screen, {first, field2, field3}));
+    KeysElsewhere elsewhere(&screen, during);
+    first->check = [&] { check(first, verdict); };
+    field2->check = [&] { check(field2, Verdict::GoOn); };
+
+    // Typed on the keyboard, as the platform hands the keys to the window.
+    QWindow *window = screen.windowHandle();
+    std::atomic<int> calls = 0;
+    m_stub->setBeforeReply([&] {
+        const QList<int> keys = calls++ == 0 ? during : QList<int>{Qt::Key_Z};
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QVERIFY(remote::callInProgress());
+                for (int k : keys)
+                    QTest::keyClick(window, Qt::Key(k));
+            },
+            Qt::BlockingQueuedConnection);
+    });
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    m_stub->setBeforeReply(nullptr);
+    QCOMPARE(first->text(), QString());
+    QCOMPARE(field2->text(), second);
+    QCOMPARE(field3->text(), third);
+    QCOMPARE(elsewhere.count, 0);
 }
 
 void TestRemoteCalls::atualizaRegistro()

@@ -2,9 +2,12 @@
 // press moves the focus out of the code, whose check asks the server, and the button comes up
 // while the answer is awaited (or after it). That one click does what it says with the
 // material checked, on an entry's insert screen ("Adiciona") and on a report with a material
-// filter ("Imprimir"); a code the server refuses gets its message and nothing else.
+// filter ("Imprimir"); a code the server refuses gets its message and nothing else. So do the
+// keys typed ahead while the check waits on a slow link.
+#include "tests/client/keyselsewhere.h"
 #include "tests/client/tst_movements_helpers.h"
 #include "tests/client/tst_readback.h"
+#include "tests/common/slowlink.h"
 #include "tests/common/testmain.h"
 
 #include "client/data/remotecall.h"
@@ -49,6 +52,28 @@ bool clicaComoUsuario(QWidget *alvo, bool soltaDurante)
     QCoreApplication::processEvents();
     return durante;
 }
+
+// The program reaches its server through a slow link while it lives.
+class LinkLento {
+public:
+    explicit LinkLento(AppFixture &f)
+        : m_f(f), m_link(f.server.port(), std::chrono::milliseconds(300))
+    {
+        m_f.folder.pointAt(m_link.port());
+        DM->ConfiguraAcessoServidor();
+    }
+    ~LinkLento()
+    {
+        m_f.folder.pointAt(m_f.server.port());
+        DM->ConfiguraAcessoServidor();
+    }
+    LinkLento(const LinkLento &) = delete;
+    LinkLento &operator=(const LinkLento &) = delete;
+
+private:
+    AppFixture &m_f;
+    SlowLink m_link;
+};
 
 } // namespace
 
@@ -135,6 +160,62 @@ private slots:
             QCOMPARE(f->texts(), QStringList{kInexistente});
             QCOMPARE(c->MemTableDet->RecordCount(), 0);
             QCOMPARE(QApplication::focusWidget(), strip->frCodBarras);
+        }
+    }
+
+    // A code, Tab, then keys typed while its check waits on a slow link, as a user who knows
+    // the screen types ahead: they are typed after the check, in their order, so that
+    // "Adiciona" adds the quantity typed. A code the server refuses drops them: none reaches its
+    // message, nor the screen.
+    void keysTypedDuringTheCheck_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::newRow("aceito") << true << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_Tab};
+        QTest::newRow("inexistente, caixa na tela")
+            << false
+            << QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Space};
+    }
+    void keysTypedDuringTheCheck()
+    {
+        QFETCH(bool, existe);
+        QFETCH(QList<int>, teclas);
+        auto tela = abre<TFormT12_ENTR_Exclui>();
+        QVERIFY(QTest::qWaitForWindowActive(tela.get()));
+        DocumentFields *c = inclui(tela.get())->fields;
+        TFrame_Material *strip = c->Frame_Material1;
+        std::optional<CaixaReal> caixa;
+        if (!existe)
+            caixa.emplace(f->sink);
+        KeysElsewhere alheias(tela.get(), teclas);
+        {
+            LinkLento lento(*f);
+            strip->frCodBarras->setFocus();
+            digita(tela.get(), existe ? QString::number(m_porca) : QStringLiteral("999"));
+            bool durante = false;
+            // A timer fires only from an event loop: the first after the Tab is the check's.
+            QTimer::singleShot(0, tela.get(), [&] {
+                durante = remote::callInProgress();
+                for (int k : teclas)
+                    tecla(tela.get(), Qt::Key(k));
+            });
+            tecla(tela.get(), Qt::Key_Tab);
+            QVERIFY(durante);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(alheias.count, 0);
+        if (existe) {
+            QCOMPARE(c->frQtd->value(), 12.0);
+            regtest::clica(c->BotaoAdicionaItem);
+            QCOMPARE(f->texts(), QStringList());
+            QCOMPARE(regtest::coluna(c->MemTableDet, "T04_Material"), QStringList{"PORCA"});
+            QCOMPARE(c->MemTableDet->FieldByName(c->def().quantityField).AsFloat(), 12.0);
+        } else {
+            QCOMPARE(f->texts(), QStringList{kInexistente});
+            QCOMPARE(QApplication::focusWidget(), strip->frCodBarras);
+            QCOMPARE(strip->frCodBarras->text(), QString());
+            QCOMPARE(c->frQtd->value(), 0.0);
+            QCOMPARE(c->MemTableDet->RecordCount(), 0);
         }
     }
 
