@@ -83,7 +83,7 @@ bool waitForRoom(MemoryAllowance &allowance, std::size_t n)
         return false;
     bool taken = false;
     const auto until = Clock::now() + WaitForRoom;
-    while (!taken && Clock::now() < until) {
+    while (!taken && !allowance.abandoned() && Clock::now() < until) {
         std::this_thread::sleep_for(LookAgain);
         taken = allowance.take(n);
     }
@@ -172,7 +172,7 @@ public:
         if (line.size() >= MaxWaiting)
             throw MemoryExhausted();
         line.push_back(this);
-        auto over = [&] { return stop.load() || Clock::now() >= until; };
+        auto over = [&] { return stop.load() || allowance.abandoned() || Clock::now() >= until; };
         lineChanged.wait_until(lock, until, [&] { return stop.load() || line.front() == this; });
         // No room while the others hold next to nothing, for as long as a request that holds
         // the most waits for room: the request would not fit with the whole bound free.
@@ -257,7 +257,7 @@ void takeMemory(std::size_t n)
     MemoryAllowance *allowance = threadAllowance;
     if (!allowance)
         return;
-    if (!allowance->take(n) && !waitForRoom(*allowance, n)) {
+    if (!allowance->take(n) && (allowance->abandoned() || !waitForRoom(*allowance, n))) {
         noteShortage(*allowance, n);
         throw MemoryExhausted();
     }
@@ -296,7 +296,7 @@ void runWhenRoom(const std::function<void()> &attempt, const std::atomic<bool> &
             return;
         } catch (const MemoryExhausted &) {
             const std::optional<std::size_t> wanted = endShortRun(*allowance, mark);
-            if (!wanted || stop.load())
+            if (!wanted || stop.load() || allowance->abandoned())
                 throw;
             need = *wanted;
             if (place) {

@@ -31,6 +31,9 @@ public:
         (void)n;
         return false;
     }
+    // Nobody waits for the request's answer any more (its client has gone): a take it cannot
+    // make refuses it at once, and it neither waits for room nor runs again.
+    virtual bool abandoned() const { return false; }
 
     // The allowance of the request this thread works for, or null.
     static MemoryAllowance *current();

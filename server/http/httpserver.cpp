@@ -21,6 +21,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -45,9 +46,6 @@ constexpr bool MeasureUncounted = false;
 #else
 constexpr bool MeasureUncounted = true;
 #endif
-// A take that does not fit gives back the heap's freed memory first, at most this often.
-constexpr std::chrono::milliseconds TrimEvery{100};
-
 // More connections than the system gives descriptors (see run()).
 constexpr unsigned NoLibraryLimit = 1u << 30;
 
@@ -105,6 +103,14 @@ struct ReplyBytes {
             proto::WorkPool::shared().giveBackMemory();
     }
 };
+
+// Whether the client has closed the connection (or it has failed): nobody reads what is sent
+// on it any more. A client that only stops sending is taken to have gone as well.
+bool clientGone(int fd)
+{
+    pollfd p{fd, POLLRDHUP, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 // The port a socket is bound to, or -1.
 int localPort(int fd)
@@ -210,8 +216,9 @@ struct HttpServer::Impl {
     // the server serves and counted with the rest, so that the bound holds for the process's
     // memory, answers waiting for slow readers included.
     std::atomic<std::size_t> uncounted{0};
-    std::mutex trimMutex;
-    Clock::time_point lastTrim; // under trimMutex
+    // The least measured: what the process needs beside the counted memory, with no freed
+    // memory kept (watchdog thread only).
+    std::size_t leastUncounted = SIZE_MAX;
 
     http::ConnectionTable table;
     std::unique_ptr<http::JobQueue> jobs;
@@ -222,14 +229,20 @@ struct HttpServer::Impl {
     bool watchQuit = false; // under watchMutex
     std::atomic<Sweep> sweepMode{Sweep::Deadlines};
 
+    // Whether `counted` bytes counted and n more fit beside what the process holds uncounted.
+    bool within(std::size_t counted, std::size_t n) const
+    {
+        const std::size_t after = counted + n;
+        const std::size_t beside = uncounted.load(std::memory_order_relaxed);
+        return after >= counted && after + beside >= after && after + beside <= limits.maxInFlight;
+    }
+
     // Counts n more bytes held, unless that passes the bound.
     bool hold(std::size_t n)
     {
-        const std::size_t beside = uncounted.load(std::memory_order_relaxed);
         std::size_t now = inFlight.load(std::memory_order_relaxed);
         do {
-            const std::size_t after = now + n;
-            if (after < now || after + beside < after || after + beside > limits.maxInFlight)
+            if (!within(now, n))
                 return false;
         } while (!inFlight.compare_exchange_weak(now, now + n));
         return true;
@@ -245,8 +258,18 @@ struct HttpServer::Impl {
             resident > 0 && std::size_t(resident) > counted ? std::size_t(resident) - counted : 0;
     }
 
-    // As hold(), and when that does not fit, again once the heap has given back what it keeps:
-    // the freed memory may be what holds the bound. On a worker only (a trim takes a while).
+    // Before memory is refused: the heap gives back the freed memory it keeps (it may be what
+    // holds the bound) and the process is measured afresh. False when nothing was measured.
+    bool giveBackAndMeasure()
+    {
+        if (!MeasureUncounted || !limits.boundsProcess)
+            return false;
+        proto::WorkPool::shared().giveBackMemoryNow();
+        measureUncounted();
+        return true;
+    }
+
+    // As hold(), and when that does not fit, again once the heap has given back what it keeps.
     bool holdGivingBack(std::size_t n)
     {
         // A large piece is measured afresh: many workers building at once grow the process
@@ -254,20 +277,26 @@ struct HttpServer::Impl {
         // figures for.)
         if (n >= LargeBytes)
             measureUncounted();
-        if (hold(n))
-            return true;
-        if (uncounted.load() == 0)
-            return false;
-        {
-            std::lock_guard lock(trimMutex);
-            const auto now = Clock::now();
-            if (now - lastTrim < TrimEvery)
-                return false;
-            lastTrim = now;
-            proto::WorkPool::shared().giveBackMemoryNow();
-            measureUncounted();
-        }
-        return hold(n);
+        return hold(n) || (giveBackAndMeasure() && hold(n));
+    }
+
+    // Whether n more bytes would fit, after the heap has given back what it keeps if need be.
+    bool fitsGivingBack(std::size_t n)
+    {
+        return within(inFlight.load(), n) || (giveBackAndMeasure() && within(inFlight.load(), n));
+    }
+
+    // Freed memory the heap keeps beyond what answers reuse goes back to the system: answers
+    // whose clients have gone leave nothing behind that the bound would count. On the watchdog.
+    void giveBackKept()
+    {
+        if (!MeasureUncounted || !limits.boundsProcess)
+            return;
+        measureUncounted();
+        const std::size_t now = uncounted.load();
+        leastUncounted = std::min(leastUncounted, now);
+        if (now > leastUncounted + std::size_t(proto::WorkPool::KeptResidentBytes))
+            giveBackAndMeasure();
     }
 
     void letGo(Request &r)
@@ -278,14 +307,15 @@ struct HttpServer::Impl {
 
     // What decoding and answering one request take beside its body, from the same bound.
     // Small pieces always pass, so that a refusal can still be written.
+    // A large piece is refused, too, once the client has gone: the answer is not built further.
     class Allowance final : public proto::MemoryAllowance {
     public:
-        explicit Allowance(Impl &s) : m_s(s) {}
+        Allowance(Impl &s, int fd) : m_s(s), m_fd(fd) {}
         bool take(std::size_t n) override
         {
             if (n <= SmallBody)
                 m_s.inFlight += n;
-            else if (!m_s.holdGivingBack(n))
+            else if (abandoned() || !m_s.holdGivingBack(n))
                 return false;
             taken += n;
             return true;
@@ -296,10 +326,12 @@ struct HttpServer::Impl {
             taken -= n;
             return true;
         }
+        bool abandoned() const override { return clientGone(m_fd); }
         std::atomic<std::size_t> taken{0};
 
     private:
         Impl &m_s;
+        const int m_fd;
     };
 
     // --- the library's callbacks -------------------------------------------------------
@@ -494,7 +526,7 @@ struct HttpServer::Impl {
             return answer(r, 503, {});
         // Memory is counted as the body arrives; one that cannot fit even now is read and
         // dropped, and refused once read, so that the client gets the reason and not a reset.
-        if (inFlight.load() + uncounted.load() + r.length > limits.maxInFlight)
+        if (!fitsGivingBack(std::size_t(r.length)))
             r.dropBody = true;
         if (r.conn)
             table.bodyExpected(r.conn, r.length, Clock::now());
@@ -505,7 +537,7 @@ struct HttpServer::Impl {
     {
         if (r.dropBody)
             return;
-        if (!hold(n)) {
+        if (!holdGivingBack(n)) {
             r.dropBody = true;
             letGo(r);
             std::string().swap(r.body);
@@ -556,7 +588,9 @@ struct HttpServer::Impl {
     void work(Request &r)
     {
         const bool largeBody = r.body.size() >= LargeBytes;
-        Allowance allowance(*this);
+        const MHD_ConnectionInfo *info =
+            MHD_get_connection_info(r.mhd, MHD_CONNECTION_INFO_CONNECTION_FD);
+        Allowance allowance(*this, info ? info->connect_fd : -1);
         {
             proto::MemoryAllowance::Scope scope(&allowance);
             r.reply = answerEvent(*server.load(), r.group, r.event, r.body, r.status);
@@ -608,7 +642,7 @@ struct HttpServer::Impl {
         std::unique_lock lock(watchMutex);
         while (!watchEnd.wait_for(lock, std::chrono::milliseconds(25), [&] { return watchQuit; })) {
             table.sweep(sweepMode.load(), Clock::now());
-            measureUncounted();
+            giveBackKept();
         }
     }
 

@@ -197,6 +197,7 @@ private slots:
     void replyTextIsCountedBeforeItIsWritten_data();
     void replyTextIsCountedBeforeItIsWritten();
     void answersWaitingForSlowReadersKeepToTheBound();
+    void smallCallsAfterSlowReadersLeaveAreAnswered();
 };
 
 void TestMemory::largeAnswersGiveMemoryBack()
@@ -428,9 +429,75 @@ void TestMemory::replyTextIsCountedBeforeItIsWritten()
     QVERIFY(unframeReply(frame) == expected);
 }
 
-// Eighty clients ask for an answer of about 9.5 MB each and never read it: the answers wait in
-// the server for their readers, the ones that do not fit are refused, and the server's memory
-// keeps to its bound all along, what it holds beside the counted answers included.
+namespace {
+
+// Eighty clients that ask for an answer of about 9.5 MB each and never read it; closing them is
+// the clients going away.
+class UnreadAnswers {
+public:
+    explicit UnreadAnswers(int port)
+    {
+        // Numbers that compress little.
+        const std::string body = encodeParams(
+            sql("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 450000) "
+                "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
+                "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"));
+        const std::string request =
+            "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
+            " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        for (int i = 0; i < 80; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0)
+                return;
+            const int small = 4096;
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            m_readers.push_back({fd, POLLIN, 0});
+            if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+                return;
+        }
+        m_sent = true;
+    }
+    ~UnreadAnswers() { goAway(); }
+
+    // Waits until every answer, made or refused, has begun to arrive (nothing more is built);
+    // false when it does not within two minutes.
+    bool allArrive()
+    {
+        return waitUntil([&] {
+            return std::all_of(m_readers.begin(), m_readers.end(),
+                               [](const pollfd &p) { return p.revents != 0; });
+        });
+    }
+    // Waits until `reached` holds, looking again every 100 ms; false when it does not within
+    // two minutes.
+    bool waitUntil(const std::function<bool()> &reached)
+    {
+        QDeadlineTimer deadline(120000);
+        bool done = false;
+        while (m_sent && !done && !deadline.hasExpired()) {
+            ::poll(m_readers.data(), m_readers.size(), 100);
+            done = reached();
+        }
+        return done;
+    }
+    void goAway()
+    {
+        for (const pollfd &p : m_readers)
+            ::close(p.fd);
+        m_readers.clear();
+    }
+
+private:
+    std::vector<pollfd> m_readers;
+    bool m_sent = false;
+};
+
+} // namespace
+
+// The answers wait in the server for their readers, the ones that do not fit are refused, and
+// the server's memory keeps to its bound all along, what it holds beside the counted answers
+// included.
 void TestMemory::answersWaitingForSlowReadersKeepToTheBound()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -438,42 +505,48 @@ void TestMemory::answersWaitingForSlowReadersKeepToTheBound()
 #endif
     ServerProcess sp;
     VERIFY_RUNNING(sp);
-    // Numbers that compress little.
-    const std::string body = encodeParams(
-        sql("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 450000) "
-            "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
-            "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"));
-    const std::string request = "POST /" + std::string(GroupGeral) + "/" + std::string(EvConsulta) +
-                                " HTTP/1.1\r\nHost: x\r\nAuthorization: " + GoodAccount +
-                                "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                body;
-    std::vector<pollfd> readers;
-    for (int i = 0; i < 80; ++i) {
-        const int fd = connectTo(sp.port());
-        QVERIFY(fd >= 0);
-        const int small = 4096;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        QCOMPARE(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
-        readers.push_back({fd, POLLIN, 0});
-    }
-    // Every answer, made or refused, has begun to arrive: nothing more is built.
-    QDeadlineTimer deadline(120000);
-    auto answered = [&] {
-        ::poll(readers.data(), readers.size(), 100);
-        return std::all_of(readers.begin(), readers.end(),
-                           [](const pollfd &p) { return p.revents != 0; });
-    };
-    while (!answered() && !deadline.hasExpired()) {
-    }
+    UnreadAnswers unread(sp.port());
+    QVERIFY(unread.allArrive());
     const long peak = statusMb(sp.processId(), "VmHWM");
-    for (const pollfd &p : readers)
-        ::close(p.fd);
-    QVERIFY(!deadline.hasExpired());
     const long bound = long(srv::HttpLimits{}.maxInFlight >> 20);
     qInfo("peak %ld MB, bound %ld MB", peak, bound);
-    // What requests build before they count it passes the bound by a few MB (the first
+    // What requests build before they count it passes the bound by at most 5 % (the first
     // build: by 270 MB).
-    QVERIFY2(peak <= bound + 64, qPrintable(QString::number(peak)));
+    QVERIFY2(peak <= bound + bound / 20, qPrintable(QString::number(peak)));
+}
+
+// The slow readers go away while their answers are being built and wait for them, the server
+// holding most of its bound: from then their answers hold no memory, and small calls on 32
+// connections are all answered, none refused for memory.
+void TestMemory::smallCallsAfterSlowReadersLeaveAreAnswered()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's own memory is no part of the server's");
+#endif
+    ServerProcess sp;
+    VERIFY_RUNNING(sp);
+    const long bound = long(srv::HttpLimits{}.maxInFlight >> 20);
+    UnreadAnswers unread(sp.port());
+    QVERIFY(unread.waitUntil([&] { return statusMb(sp.processId(), "VmRSS") >= bound * 3 / 4; }));
+    unread.goAway();
+    // A material by its number, the call the material strip makes.
+    const Params material{{"Flag", FlagMaterialCodigo}, {"Filtro", "1"}, {"Usuario", "ADMIN"}};
+    QStringList refused = atOnce(32, [&] {
+        try {
+            Client client(sp.clientConfig());
+            for (int i = 0; i < 1000; ++i) {
+                const std::string resposta =
+                    client.call(GroupGeral, EvConsulta, material).at("Resposta").toString();
+                if (!resposta.empty())
+                    return QString::fromStdString(resposta);
+            }
+            return QString();
+        } catch (const std::exception &e) {
+            return QString(e.what());
+        }
+    });
+    refused.removeAll(QString());
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(" | ")));
 }
 
 KTEST_GUILESS_MAIN(TestMemory)
