@@ -28,7 +28,7 @@ long WorkPool::residentBytes()
 {
     long pages = 0;
     long resident = 0;
-    if (std::FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::FILE *f = std::fopen("/proc/self/statm", "re")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
             resident = 0;
         std::fclose(f);
