@@ -3,7 +3,8 @@
 // what slow bodies that announce the largest length hold, whether calls go on meanwhile, and
 // what a code-99 sort of large texts holds against the size of what it sorts. Large answers
 // asked at once are set against the server's bound on what requests hold and against one such
-// answer alone: how many were answered, the peak, and how long they took.
+// answer alone: how many were answered, the peak, and how long they took. Small calls right
+// after slow readers went away: how many were refused for memory.
 // Usage: bench_server_memory [server program] [part of a phase's name: only those run]
 #include "bench/seed_tools.h"
 #include "protocol/client.h"
@@ -154,6 +155,74 @@ void makeTexts(const std::string &dbPath)
     c->commit();
 }
 
+// Eighty clients ask for an answer of about 9.5 MB and never read it, and go away once the
+// server holds three quarters of its bound; then 32 connections make 1,000 small calls each.
+// Prints the calls refused for memory (none should be) and the peak against the bound.
+void unreadThenSmallCalls(int port, pid_t pid, const proto::ClientConfig &cfg)
+{
+    const char *what = "80 unread answers, then small calls";
+    if (std::string(what).find(only) == std::string::npos)
+        return;
+    std::atomic<bool> done{false};
+    std::atomic<long> peak{residentKb(pid)};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentKb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const std::string body = proto::encodeParams(
+        sql("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 450000) "
+            "SELECT x * 2654435761 % 4294967291 AS a, x * 40503 % 2147483647 AS b, "
+            "x * 69069 % 1000000007 AS d, x * 1103515245 % 2147483648 AS e FROM c"));
+    const std::string request =
+        "POST /" + std::string(proto::GroupGeral) + "/" + std::string(proto::EvConsulta) +
+        " HTTP/1.1\r\nHost: x\r\nAuthorization: " + srv::http::serverAuthorization() +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::vector<int> unread;
+    for (int i = 0; i < 80; ++i) {
+        const int fd = connectTo(port);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        unread.push_back(fd);
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    while (residentKb(pid) / 1024 < long(boundMb * 3 / 4) && seed::seconds(t0) < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int fd : unread)
+        ::close(fd);
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+    const proto::Params material{
+        {"Flag", proto::FlagMaterialCodigo}, {"Filtro", "1"}, {"Usuario", "ADMIN"}};
+    std::vector<std::thread> clients;
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&] {
+            try {
+                proto::Client c(cfg);
+                for (int k = 0; k < 1000; ++k)
+                    if (!c.call(proto::GroupGeral, proto::EvConsulta, material)
+                             .at("Resposta")
+                             .toString()
+                             .empty())
+                        ++refused;
+            } catch (const std::exception &) {
+                ++failed;
+            }
+        });
+    for (auto &t : clients)
+        t.join();
+    const double secs = seed::seconds(t1);
+    done = true;
+    sampler.join();
+    std::printf("%-44s %5.1f s  refused %d of 32,000 (%d connections failed)  peak %ld MB: "
+                "x%.3f of the bound (%.0f MB)\n",
+                what, secs, refused.load(), failed.load(), peak.load() / 1024,
+                double(peak.load() / 1024) / boundMb, boundMb);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,6 +248,7 @@ int main(int argc, char **argv)
             proto::Client c(cfg);
             return outcome(c.call(proto::GroupGeral, proto::EvConsulta, sql(text)));
         };
+        unreadThenSmallCalls(server.port(), pid, cfg);
         phase("4 x select randomblob(1000000000)", pid, 4,
               [&] { return run("select randomblob(1000000000)"); });
         auto rows = [](int n) {
