@@ -255,10 +255,7 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
          {QStringLiteral("T04_CodBarras"), QStringLiteral("Cód. Barras"), true}});
     DBGrid1->setModel(m_template);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    // The instruction in the first column's title must be read whole, and so must a bar code
-    // (the last column), which the default width cuts.
-    for (const int coluna : {0, 6})
-        DBGrid1->horizontalHeader()->setSectionResizeMode(coluna, QHeaderView::ResizeToContents);
+    fitColumns(true);
     g->addWidget(DBGrid1, 8, 0, 1, 5);
     g->setRowStretch(8, 1);
     g->setColumnStretch(4, 1);
@@ -294,6 +291,15 @@ TFormT12_ENTR_Import::TFormT12_ENTR_Import(QWidget *parent) : TModeloVazio(paren
         kguard::runStep([this] { BotaoRefreshGrupoClick(); }, showError);
     });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+}
+
+void TFormT12_ENTR_Import::fitColumns(bool fit)
+{
+    // The instruction in the first column's title must be read whole, and so must a bar code
+    // (the last column), which the default width cuts.
+    for (const int coluna : {0, 6})
+        DBGrid1->horizontalHeader()->setSectionResizeMode(
+            coluna, fit ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
 }
 
 void TFormT12_ENTR_Import::chooseFile()

@@ -79,6 +79,8 @@ private:
     void chooseSupplier(int numero);
     void updateTotal();
     void chooseFile();
+    // The columns that fit their contents do so (true), or keep their widths (false).
+    void fitColumns(bool fit);
 
     // The save's steps (tformt12_entr_import_grava.cpp).
     void checkInvoice();

@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTableView>
 
@@ -253,6 +254,12 @@ void TFormT12_ENTR_Import::insertMaterials()
 {
     const std::unique_ptr<MemTable> semFoto(MaterialFields::createPhotoTable(nullptr));
     const int cNum = MemTableDet->FindFieldIndex(QStringLiteral("T04_NumMaterial"));
+    // A column that fits its contents measures every row when the grid is next painted, and
+    // the grid is painted during each call: with each number written back, that cost every
+    // store more than the store itself. The widths stay while the numbers go in; the columns
+    // fit once after.
+    fitColumns(false);
+    const auto fitAfter = qScopeGuard([this] { fitColumns(true); });
     for (int r = 0; r < MemTableDet->RecordCount(); ++r) {
         if (MemTableDet->valueAt(r, cNum).toInt() > 0)
             continue;

@@ -4,12 +4,14 @@
 // refusal comes before anything is stored, with its message and focus; the public sample
 // invoices of both layouts, the same invoice imported twice; a second press of OK after the
 // entry's save failed stores nothing twice; the rights of the entries; an invoice of more
-// items than the layout numbers refused at reading, one of 990 taken; and an item name of
-// 50 MB refused at reading.
+// items than the layout numbers refused at reading, one of 990 taken; an item name of 50 MB
+// refused at reading; and the grid's columns fitted to their rows once the stored materials'
+// numbers are in, not at each store.
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QtTest>
 
@@ -81,6 +83,18 @@ QByteArray notaComItens(int itens)
     return xml + "</infNFe></NFe>\n";
 }
 
+// Counts the cells measured for a column's width.
+class MeasuringDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int measured = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
 } // namespace
 
 class TestNfeImportSave : public QObject {
@@ -99,10 +113,14 @@ private slots:
     void moreItemsThanTheLayoutNumbers_data();
     void moreItemsThanTheLayoutNumbers();
     void fiftyMegabyteItemName();
+    void gridFitsOnceAfterTheStores();
 
 private:
     // The screen, with the file imported when one is named.
     std::unique_ptr<TFormT12_ENTR_Import> importa(const QString &arquivo);
+    // The screen with an invoice of `itens` items imported from a file in `pasta`; null when
+    // the file could not be written.
+    std::unique_ptr<TFormT12_ENTR_Import> importaItens(const QTemporaryDir &pasta, int itens);
     // The usual choices on the two-item invoice: the screw on its material, the washer left
     // at 0, the group of the new materials.
     void fill(TFormT12_ENTR_Import &tela);
@@ -152,6 +170,20 @@ std::unique_ptr<TFormT12_ENTR_Import> TestNfeImportSave::importa(const QString &
         tela->frArquivoXML->setText(fixtureFile(arquivo));
         tela->BotaoImportar->click();
     }
+    return tela;
+}
+
+std::unique_ptr<TFormT12_ENTR_Import> TestNfeImportSave::importaItens(const QTemporaryDir &pasta,
+                                                                      int itens)
+{
+    const QString arquivo = pasta.filePath("nota.xml");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(notaComItens(itens)) <= 0)
+        return nullptr;
+    f.close();
+    auto tela = importa(QString());
+    tela->frArquivoXML->setText(arquivo);
+    tela->BotaoImportar->click();
     return tela;
 }
 
@@ -568,13 +600,8 @@ void TestNfeImportSave::moreItemsThanTheLayoutNumbers()
 {
     QFETCH(int, itens);
     QTemporaryDir pasta;
-    const QString arquivo = pasta.filePath("nota.xml");
-    QFile f(arquivo);
-    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(notaComItens(itens)) > 0);
-    f.close();
-    auto tela = importa(QString());
-    tela->frArquivoXML->setText(arquivo);
-    tela->BotaoImportar->click();
+    auto tela = importaItens(pasta, itens);
+    QVERIFY(tela);
     if (itens <= nfe::MaxItems) {
         QVERIFY2(m_app->texts().isEmpty(), qPrintable(m_app->texts().join('|')));
         QCOMPARE(tela->MemTableDet->RecordCount(), itens);
@@ -615,6 +642,25 @@ void TestNfeImportSave::fiftyMegabyteItemName()
     // Refused before the grid got it.
     QVERIFY(tela->GroupBox2->isHidden());
     QVERIFY(!tela->MemTableDet->Active() || tela->MemTableDet->IsEmpty());
+}
+
+void TestNfeImportSave::gridFitsOnceAfterTheStores()
+{
+    // Every item a new material: a store each, whose number goes back into the grid.
+    constexpr int itens = 20;
+    QTemporaryDir pasta;
+    auto tela = importaItens(pasta, itens);
+    QVERIFY(tela);
+    movtest::escolhe(tela->frLookupGrupo, m_fixacao);
+    auto *medidor = new MeasuringDelegate(tela->DBGrid1);
+    tela->DBGrid1->setItemDelegate(medidor);
+    tela->BotaoOK->click();
+    QCOMPARE(m_app->texts(), QStringList{successText(2)});
+    QCOMPARE(conta(*m_app, "select count(*) from T04_MATERI"), itens + 1);
+    // A column that fits its contents measures every row. Done after each store, with the grid
+    // painted during the next call, it cost a 990-item save more than its stores.
+    QVERIFY2(medidor->measured < itens * itens,
+             qPrintable(QStringLiteral("%1 cells measured").arg(medidor->measured)));
 }
 
 KTEST_MAIN(TestNfeImportSave)
