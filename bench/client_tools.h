@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the client benchmarks: a message sink that answers at once, the data modules
 // pointed at a server through a Config1.ini in a program folder, a preview shown to its first
-// page, timing figures and the process's memory.
+// page, an NF-e to import, timing figures and the process's memory.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,6 +155,32 @@ inline double residentMb()
         std::fclose(f);
     }
     return double(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// An NF-e of `itens` items numbered `numero`, from one issuer, each item a product that no
+// material is yet.
+inline QByteArray notaFiscal(int itens, int numero = 4321)
+{
+    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
+                   "<infNFe versao=\"4.00\"><ide><nNF>" +
+                   QByteArray::number(numero) +
+                   "</nNF></ide><emit>"
+                   "<CNPJ>11222333000181</CNPJ><xNome>FORNECEDOR BENCH</xNome></emit>";
+    for (int i = 1; i <= itens; ++i)
+        x += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>789%2</cEAN>"
+                            "<xProd>PRODUTO DE TESTE NUMERO %1 COM NOME LONGO</xProd>"
+                            "<NCM>73181500</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
+                            "<qCom>%3.5000</qCom><vUnCom>1%1.1234</vUnCom><vProd>1.00</vProd>"
+                            "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib></prod><imposto>"
+                            "<ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto>"
+                            "</det>")
+                 .arg(i)
+                 .arg(i, 10, 10, QLatin1Char('0'))
+                 .arg(i % 50 + 1)
+                 .toUtf8();
+    x += "<total><ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>\n";
+    return x;
 }
 
 struct Stats {

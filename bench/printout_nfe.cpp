@@ -38,28 +38,6 @@ std::string grava(ServerProcess &server, int flag, const proto::Dataset &tabela,
     return server.call(proto::GroupGeral, proto::EvGrava, in).at("Resposta").toString();
 }
 
-QByteArray nota(int itens)
-{
-    QByteArray x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
-                   "<infNFe versao=\"4.00\"><ide><nNF>4321</nNF></ide><emit>"
-                   "<CNPJ>11222333000181</CNPJ><xNome>FORNECEDOR BENCH</xNome></emit>";
-    for (int i = 1; i <= itens; ++i)
-        x += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%1</cProd><cEAN>789%2</cEAN>"
-                            "<xProd>PRODUTO DE TESTE NUMERO %1 COM NOME LONGO</xProd>"
-                            "<NCM>73181500</NCM><CFOP>5102</CFOP><uCom>UN</uCom>"
-                            "<qCom>%3.5000</qCom><vUnCom>1%1.1234</vUnCom><vProd>1.00</vProd>"
-                            "<cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib></prod><imposto>"
-                            "<ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto>"
-                            "</det>")
-                 .arg(i)
-                 .arg(i, 10, 10, QLatin1Char('0'))
-                 .arg(i % 50 + 1)
-                 .toUtf8();
-    x += "<total><ICMSTot><vNF>0.00</vNF></ICMSTot></total></infNFe></NFe></nfeProc>\n";
-    return x;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -138,7 +116,7 @@ int main(int argc, char **argv)
     {
         QFile f(arquivo);
         f.open(QIODevice::WriteOnly);
-        f.write(nota(itensNota));
+        f.write(notaFiscal(itensNota));
     }
     Stats leitura, importacao;
     for (int run = 0; run < runs; ++run) {
