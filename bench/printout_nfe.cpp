@@ -155,8 +155,8 @@ int main(int argc, char **argv)
     {
         QFile f(arquivo);
         f.open(QIODevice::WriteOnly);
-        f.write(nota(1).replace("PRODUTO DE TESTE NUMERO 1 COM NOME LONGO",
-                                QByteArray(50 * 1024 * 1024, 'A')));
+        f.write(notaFiscal(1).replace("PRODUTO DE TESTE NUMERO 1 COM NOME LONGO",
+                                      QByteArray(50 * 1024 * 1024, 'A')));
     }
     const double picoAntes = peakMb();
     client.sink.shown.clear();
