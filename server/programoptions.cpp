@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace srv {
@@ -66,6 +68,18 @@ bool number(const std::string &text, long low, long high, int &out)
         return false;
     out = int(n);
     return true;
+}
+
+// The pipe's end the program replaced reads from is open here for writing. Anything else (a
+// descriptor not handed over, which this program may open itself later) would be written to
+// and closed.
+bool readyPipe(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 } // namespace
@@ -145,6 +159,12 @@ ProgramOptions parseOptions(int argc, const char *const *argv, const std::string
             o.error = "opção desconhecida: " + std::string(argv[i]);
             return o;
         }
+    }
+    // Before anything is opened below: a descriptor checked after would be this program's own.
+    if (o.readyFd >= 0 && !readyPipe(o.readyFd)) {
+        o.error = "o descritor " + std::to_string(o.readyFd) + " de " + ReadyFdOption +
+                  " não é um pipe aberto para escrita";
+        return o;
     }
     if (o.dbPath.empty()) {
         std::string configured = iniValue(programDir + "Config1.ini", "INDICE", "LocalKelvadroDB");

@@ -28,7 +28,9 @@ struct ProgramOptions {
 };
 
 // `programDir` is the folder of the program, with a trailing '/'; the default database is
-// "LocalKelvadroDB" of [INDICE] in Config1.ini there, else KelvadroDB.FDB there.
+// "LocalKelvadroDB" of [INDICE] in Config1.ini there, else KelvadroDB.FDB there. A --ready-fd
+// that is not a pipe open for writing is an error: call this before the program opens any
+// descriptor of its own.
 ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir);
 std::string usage();
 

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "server/programoptions.h"
 #include <QThread>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -68,6 +70,8 @@ private slots:
     void portInUseEndsQuietly();
     void handedSocketMustListenOverTcp_data();
     void handedSocketMustListenOverTcp();
+    void readyPipeMustBeOpenForWriting_data();
+    void readyPipeMustBeOpenForWriting();
     void stopAtAnyMomentOfAStart();
     void ignoredStopSignalsStayIgnored_data();
     void ignoredStopSignalsStayIgnored();
@@ -169,6 +173,53 @@ void TestServerProgram::handedSocketMustListenOverTcp()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(refusal), qPrintable(r.err));
     QVERIFY(!r.out.contains("ouvindo"));
+}
+
+// The descriptor on which the program tells it serves is one the program that started it
+// handed over, a pipe open for writing; any other (one this program would open itself later)
+// is refused before the program opens anything.
+void TestServerProgram::readyPipeMustBeOpenForWriting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("closed") << "closed";
+    QTest::newRow("a regular file") << "file";
+    QTest::newRow("a pipe's read end") << "pipe";
+    QTest::newRow("a socket") << "socket";
+}
+
+void TestServerProgram::readyPipeMustBeOpenForWriting()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    int fds[2] = {-1, -1}; // inherited by the program
+    if (kind == "file")
+        fds[0] = ::open(dir.filePath("f").toLocal8Bit().constData(), O_RDWR | O_CREAT, 0600);
+    else if (kind == "socket")
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    else
+        QCOMPARE(::pipe(fds), 0);
+    const int handed = fds[0];
+    if (kind == "closed") {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        fds[0] = fds[1] = -1;
+    }
+    QVERIFY(handed >= 0);
+    Run r = runProgram(ServerProcess::programPath(),
+                       {"--db", dir.filePath("k.db"), "--port", "0", "--bind", "127.0.0.1",
+                        srv::ReadyFdOption, QString::number(handed)},
+                       10000);
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QString("o descritor %1 de %2 não é um pipe aberto para escrita")
+                                .arg(handed)
+                                .arg(srv::ReadyFdOption)),
+             qPrintable(r.err));
+    QVERIFY(!r.out.contains("ouvindo"));
+    QVERIFY(!QFile::exists(dir.filePath("k.db")));
 }
 
 // A stop that comes at any moment of a start (options read, port taken, database being
