@@ -79,6 +79,7 @@ int main(int argc, char **argv)
     updates.argv0 = argv[0];
     updates.arguments.assign(argv + 1, argv + argc);
     updates.readyWithin = std::chrono::seconds(opts.updateReadySeconds);
+    updates.signalMask = signals.maskAtStart();
     srv::update::Updater updater(std::move(updates));
     updater.serveOn(http.listenSocket(), [&http] { http.handOver(); });
     signals.watch(&http, nullptr, &updater);

@@ -27,7 +27,7 @@ StopSignals::StopSignals()
         if (sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             sigaddset(&m_set, s);
     }
-    pthread_sigmask(SIG_BLOCK, &m_set, nullptr);
+    pthread_sigmask(SIG_BLOCK, &m_set, &m_maskAtStart);
     // Never joined: it waits for as long as the program runs.
     std::thread([this] { wait(); }).detach();
 }

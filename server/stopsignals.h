@@ -32,6 +32,9 @@ public:
     // comes until this program has ended is meant for it.
     void passOnTo(pid_t successor);
     bool stopAsked() const;
+    // The signal mask the program started with, before the stop signals were blocked: the
+    // programs it starts start with it.
+    const sigset_t &maskAtStart() const { return m_maskAtStart; }
 
 private:
     StopSignals();
@@ -39,6 +42,7 @@ private:
     void stopLocked();
 
     sigset_t m_set;
+    sigset_t m_maskAtStart;
     mutable std::mutex m_mutex;
     HttpServer *m_http = nullptr;
     Server *m_server = nullptr;

@@ -39,7 +39,7 @@ std::vector<std::string> successorArguments(const std::vector<std::string> &args
 }
 
 Successor::Successor(const std::string &program, const std::string &argv0,
-                     const std::vector<std::string> &args, int listenFd)
+                     const std::vector<std::string> &args, int listenFd, const sigset_t &signalMask)
 {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
@@ -54,15 +54,21 @@ Successor::Successor(const std::string &program, const std::string &argv0,
         argv.push_back(a.data());
     argv.push_back(nullptr);
     // The two descriptors stay open in the new program, each under its own number; everything
-    // else this program holds is closed on exec. The signal mask and the ignored signals are
-    // this thread's, as the program's were at its start.
+    // else this program holds is closed on exec. The ignored signals are this program's, as
+    // they were at its start; the mask is the one it started with, not this thread's, which
+    // blocks the stop signals (a new program that hangs would not end at the first stop).
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, listenFd, listenFd);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], pipe[1]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setsigmask(&attr, &signalMask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
     std::cout.flush();
     std::cerr.flush();
-    const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe[1]);
     if (rc != 0) {
@@ -114,16 +120,20 @@ std::string Successor::waitReady(std::chrono::milliseconds limit,
     return proto::update::CancelledReason;
 }
 
-void Successor::end()
+std::optional<int> Successor::end()
 {
     if (m_pid <= 0)
-        return;
+        return std::nullopt;
     ::kill(m_pid, SIGTERM);
-    if (!waitEnd(m_pid, std::chrono::seconds(5))) {
+    std::optional<int> status = waitEnd(m_pid, std::chrono::seconds(5));
+    if (!status) {
         ::kill(m_pid, SIGKILL);
-        waitEnd(m_pid, std::chrono::seconds(5));
+        status = waitEnd(m_pid, std::chrono::seconds(5));
     }
     m_pid = -1;
+    if (status == -1)
+        return std::nullopt;
+    return status;
 }
 
 } // namespace srv::update

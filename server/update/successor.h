@@ -4,6 +4,8 @@
 // once it serves. Until then the running program serves alone and can give the new one up.
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <signal.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,10 +19,10 @@ std::vector<std::string> successorArguments(const std::vector<std::string> &args
 
 class Successor {
 public:
-    // Starts `program` as `argv0` with successorArguments(), with this program's output.
-    // Throws proto::update::Failure.
+    // Starts `program` as `argv0` with successorArguments(), with this program's output and
+    // `signalMask`. Throws proto::update::Failure.
     Successor(const std::string &program, const std::string &argv0,
-              const std::vector<std::string> &args, int listenFd);
+              const std::vector<std::string> &args, int listenFd, const sigset_t &signalMask);
     // Ends the new program unless it was released.
     ~Successor();
     Successor(const Successor &) = delete;
@@ -32,8 +34,9 @@ public:
     pid_t pid() const { return m_pid; }
     // It serves on its own: it outlives this program.
     void release() { m_pid = -1; }
-    // Ends it (a stop, then a kill once it has had a few seconds) and waits for it.
-    void end();
+    // Ends it (a stop, then a kill once it has had a few seconds) and waits for it. How it
+    // ended, as waitpid() gives it; nullopt when it was not running or could not be waited for.
+    std::optional<int> end();
 
 private:
     pid_t m_pid = -1;

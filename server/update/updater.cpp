@@ -1,4 +1,5 @@
 #include "server/update/updater.h"
+#include "server/update/childprocess.h"
 #include "server/update/programfile.h"
 #include "server/update/successor.h"
 
@@ -93,7 +94,8 @@ std::string Updater::attempt()
     swap.install();
     std::cerr << "ServerKelvadro1: versão " << release.number << " instalada em "
               << m_settings.programPath << "; iniciando-a ao lado desta." << std::endl;
-    Successor next(m_settings.programPath, m_settings.argv0, m_settings.arguments, listenFd);
+    Successor next(m_settings.programPath, m_settings.argv0, m_settings.arguments, listenFd,
+                   m_settings.signalMask);
     std::string why =
         next.waitReady(m_settings.readyWithin, [this] { return m_cancel.cancelled(); });
     {
@@ -115,8 +117,10 @@ std::string Updater::attempt()
             return "OK";
         }
     }
-    // Ended before the old file goes back.
-    next.end();
+    // Ended before the old file goes back; how it ended tells the administrator whether it
+    // heeded the stop or had to be killed.
+    if (const std::optional<int> status = next.end())
+        why += " Ao ser encerrado, o novo programa " + howItEnded(*status) + ".";
     const std::string notRestored = swap.restore();
     throw pu::Failure(notRestored.empty() ? why : why + " " + notRestored);
 }

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -28,6 +29,12 @@ struct UpdaterSettings {
     std::vector<std::string> arguments;
     // How long the new program may take to serve.
     std::chrono::milliseconds readyWithin{30000};
+    // The signal mask the new program starts with: the one this program started with.
+    sigset_t signalMask = [] {
+        sigset_t none;
+        sigemptyset(&none);
+        return none;
+    }();
 };
 
 class Updater {
