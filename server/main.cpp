@@ -8,6 +8,7 @@
 #include "server/http/httpserver.h"
 #include "server/programoptions.h"
 #include "server/stopsignals.h"
+#include "server/update/programrecovery.h"
 #include "server/update/updater.h"
 #include <cerrno>
 #include <csignal>
@@ -31,13 +32,10 @@ void tellReady(int readyFd)
 
 int main(int argc, char **argv)
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    // Before anything else: from here a stop is never lost.
-    srv::StopSignals &signals = srv::StopSignals::instance();
-    proto::WorkPool::keepFreedHeap();
     // Resolved now: once an update has replaced the file, the running image's link names a
     // deleted one.
     const std::string self = srv::ownProgramPath();
+    // Before anything opens a descriptor: it checks the one handed over.
     const srv::ProgramOptions opts =
         srv::parseOptions(argc, argv, srv::programFolder(self, argv[0]));
     if (opts.help) {
@@ -53,6 +51,14 @@ int main(int argc, char **argv)
         std::cerr << "ServerKelvadro1: " << opts.error << "\n" << srv::usage();
         return 2;
     }
+    // A program of its own (not one an update started) may replace this process: before any
+    // thread starts and while a stop still ends it as the system does.
+    if (opts.listenFd < 0 && opts.readyFd < 0)
+        srv::update::recoverUnconfirmedSwitch(self, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    // From here a stop is never lost, and ends the server gracefully.
+    srv::StopSignals &signals = srv::StopSignals::instance();
+    proto::WorkPool::keepFreedHeap();
 
     // The port first: a second copy started on a port in use leaves the database alone.
     srv::HttpLimits limits;

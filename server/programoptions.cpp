@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +24,16 @@ std::string ownProgramPath()
 {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    if (n <= 0)
+        return {};
+    std::string path(buf, std::size_t(n));
+    // A file replaced since this program started (another start put back the program's kept
+    // file) is named with this mark; the program's file is the one at the name.
+    static constexpr std::string_view Replaced = " (deleted)";
+    struct stat st {};
+    if (path.ends_with(Replaced) && ::lstat(path.c_str(), &st) != 0)
+        path.resize(path.size() - Replaced.size());
+    return path;
 }
 
 std::string folderOf(const std::string &path)

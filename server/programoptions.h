@@ -34,8 +34,8 @@ struct ProgramOptions {
 ProgramOptions parseOptions(int argc, const char *const *argv, const std::string &programDir);
 std::string usage();
 
-// The running program's file, resolved through the system (symbolic links followed); empty
-// when the system cannot tell.
+// The running program's file, resolved through the system (symbolic links followed), also once
+// another file has replaced it; empty when the system cannot tell.
 std::string ownProgramPath();
 // The folder of a file, with a trailing '/' ("./" for a bare name).
 std::string folderOf(const std::string &path);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,9 +125,35 @@ void checkRuns(const std::string &path, std::chrono::milliseconds limit)
 
 } // namespace
 
+SwitchLock::SwitchLock(const std::string &folder, bool wait)
+    : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    int rc = 0;
+    while ((rc = ::flock(m_fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    m_busy = rc != 0 && errno == EWOULDBLOCK;
+    if (rc != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+SwitchLock::~SwitchLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
 std::string ProgramSwap::keptName(const std::string &program)
 {
     return program + ".anterior";
+}
+
+std::string ProgramSwap::workingPrefix(const std::string &program)
+{
+    return program + ".novo.";
 }
 
 ProgramSwap::ProgramSwap(std::string program) : m_program(std::move(program))
@@ -139,7 +166,7 @@ ProgramSwap::ProgramSwap(std::string program) : m_program(std::move(program))
                       systemWords(errno) + ").");
     // Created here, never an existing file: one left by an earlier process of this pid (the
     // name carries it) is removed first.
-    m_working = m_program + ".novo." + std::to_string(::getpid());
+    m_working = workingPrefix(m_program) + std::to_string(::getpid());
     for (int attempt = 0; attempt < 2 && m_fd < 0; ++attempt) {
         m_fd =
             ::open(m_working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0700);
@@ -189,6 +216,11 @@ void ProgramSwap::install(std::chrono::milliseconds runCheck)
     if (closed != 0)
         cannotWrite(errno, m_folder);
     checkRuns(m_working, runCheck);
+    // One switch at a time in a folder; a start meanwhile leaves this one's kept file alone.
+    m_lock.emplace(m_folder, false);
+    if (m_lock->busy())
+        throw Failure("Outra troca do programa do servidor está em andamento na pasta " + m_folder +
+                      ".");
     // The running program's bytes stay, under another name, until the new one serves: a
     // second name for the same file, else a copy.
     const std::string kept = keptName(m_program);
@@ -214,6 +246,7 @@ void ProgramSwap::confirm()
     m_installed = false;
     ::unlink(keptName(m_program).c_str());
     proto::files::syncFolder(m_folder);
+    m_lock.reset();
 }
 
 std::string ProgramSwap::restore()
@@ -221,10 +254,19 @@ std::string ProgramSwap::restore()
     if (!m_installed)
         return {};
     m_installed = false;
-    if (::rename(keptName(m_program).c_str(), m_program.c_str()) != 0)
-        return "O programa anterior não pôde ser posto de volta em " + m_program + " (" +
-               systemWords(errno) + "); ele continua em " + keptName(m_program) + ".";
-    proto::files::syncFolder(m_folder);
+    std::string why = putBack(m_program);
+    if (why.empty())
+        m_lock.reset();
+    return why;
+}
+
+std::string putBack(const std::string &program)
+{
+    const std::string kept = ProgramSwap::keptName(program);
+    if (::rename(kept.c_str(), program.c_str()) != 0)
+        return "O programa anterior não pôde ser posto de volta em " + program + " (" +
+               systemWords(errno) + "); ele continua em " + kept + ".";
+    proto::files::syncFolder(folderOf(program));
     return {};
 }
 

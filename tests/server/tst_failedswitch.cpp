@@ -1,27 +1,49 @@
 // A switch to the program of an update that does not come to serve: the new program that hangs
-// is ended at the first stop. The programs are copies in a folder of their own; the update site
-// is a folder beside it.
+// is ended at the first stop, and a switch whose old process was killed while it waited is undone
+// at the next start. The programs are copies in a folder of their own; the update site is a
+// folder beside it.
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "protocol/tablecodes.h"
 #include "protocol/update.h"
 #include "protocol/version.h"
 #include "server/update/childprocess.h"
+#include "server/update/programfile.h"
+#include "server/update/programrecovery.h"
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace pu = proto::update;
 
 namespace {
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 // A copy of the server program in a folder of its own, and an update site in another.
@@ -69,12 +91,40 @@ std::string atualizaServidor(ServerProcess &sp)
     return sp.call(proto::GroupFerramentas, proto::EvAtualizaServidor, {})["Resposta"].toString();
 }
 
+// The program started on its own, until it says it serves; its log is kept.
+struct Start {
+    QProcess process;
+    QByteArray out, err;
+
+    void begin(const QString &program, const QString &database)
+    {
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        process.start(program, {"--port", "0", "--bind", "127.0.0.1", "--db", database});
+    }
+    bool serves()
+    {
+        while (!out.contains("ouvindo na porta") && process.waitForReadyRead(60000)) {
+            out += process.readAllStandardOutput();
+            err += process.readAllStandardError();
+        }
+        err += process.readAllStandardError();
+        return out.contains("ouvindo na porta");
+    }
+    ~Start()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
 } // namespace
 
 class TestFailedSwitch : public QObject {
     Q_OBJECT
 private slots:
     void hangingNewProgramEndsAtTheFirstStop();
+    void switchLeftUnconfirmedIsUndoneAtTheNextStart_data();
+    void switchLeftUnconfirmedIsUndoneAtTheNextStart();
 };
 
 // A new program that hangs without handling any signal: the first stop ends it (the stop
@@ -93,6 +143,74 @@ void TestFailedSwitch::hangingNewProgramEndsAtTheFirstStop()
                  answer.contains(QString::fromStdString(srv::update::howItEnded(SIGTERM))),
              qPrintable(answer));
     QCOMPARE(sp->stop(SIGTERM, 30000), 0);
+}
+
+// The old process is killed while it waits for the new one (held at its start by the database's
+// write lock), and the new one is killed too: the newer program stays installed, the proven one
+// kept beside it. The next start, or two at once, puts the proven one back and serves with it;
+// a working file of a process that ended goes, one of a process that runs stays.
+void TestFailedSwitch::switchLeftUnconfirmedIsUndoneAtTheNextStart_data()
+{
+    QTest::addColumn<int>("starts");
+    QTest::newRow("one start") << 1;
+    QTest::newRow("two starts at once") << 2;
+}
+
+void TestFailedSwitch::switchLeftUnconfirmedIsUndoneAtTheNextStart()
+{
+    QFETCH(int, starts);
+    Folder folder;
+    QVERIFY(folder.copied());
+    const QByteArray proven = readAll(folder.program());
+    const QByteArray newer = proven + "\nKelvadro " + QByteArray::number(proto::releaseNumber());
+    QVERIFY(folder.publish(newer));
+    auto sp = folder.start("3600");
+    VERIFY_RUNNING(*sp);
+    const qint64 old = sp->processId();
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(folder.database().toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread asker([&sp] {
+        try {
+            atualizaServidor(*sp);
+        } catch (...) { // the server is killed before it answers
+        }
+    });
+    // The new program holds the listening socket: the old one has installed it and waits.
+    QTRY_VERIFY_WITH_TIMEOUT(sp->processes().size() == 2, 60000);
+    ::kill(pid_t(old), SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(!sp->processes().contains(old), 30000);
+    sp->kill9();
+    asker.join();
+    sqlite3_close(db);
+    const QString kept =
+        QString::fromStdString(srv::update::ProgramSwap::keptName(folder.program().toStdString()));
+    QVERIFY(readAll(folder.program()) == newer);
+    QVERIFY(readAll(kept) == proven);
+    const QString prefix = QString::fromStdString(
+        srv::update::ProgramSwap::workingPrefix(folder.program().toStdString()));
+    QVERIFY(writeFile(prefix + QString::number(old), "x"));
+    QVERIFY(writeFile(prefix + QString::number(::getpid()), "x"));
+
+    std::vector<std::unique_ptr<Start>> started;
+    for (int i = 0; i < starts; ++i) {
+        started.push_back(std::make_unique<Start>());
+        started.back()->begin(folder.program(), folder.database(i + 1));
+    }
+    int told = 0;
+    for (const auto &s : started) {
+        QVERIFY2(s->serves(), s->err.constData());
+        // It runs the proven program, not the newer one it was started from.
+        QCOMPARE(inodeOf(QString("/proc/%1/exe").arg(s->process.processId())),
+                 inodeOf(folder.program()));
+        told += s->err.count(srv::update::UnconfirmedSwitchUndone);
+    }
+    QCOMPARE(told, 1);
+    QVERIFY(readAll(folder.program()) == proven);
+    QCOMPARE(QDir(folder.programFolder()).entryList(QDir::Files),
+             (QStringList{pu::ServerProgram,
+                          QFileInfo(prefix).fileName() + QString::number(::getpid())}));
 }
 
 KTEST_GUILESS_MAIN(TestFailedSwitch)
