@@ -96,10 +96,16 @@ struct Start {
     QProcess process;
     QByteArray out, err;
 
-    void begin(const QString &program, const QString &database)
+    // `through`: a command the program is started through.
+    void begin(const QString &program, const QString &database, QStringList through = {})
     {
         process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        process.start(program, {"--port", "0", "--bind", "127.0.0.1", "--db", database});
+        through << program << "--port"
+                << "0"
+                << "--bind"
+                << "127.0.0.1"
+                << "--db" << database;
+        process.start(through.takeFirst(), through);
     }
     bool serves()
     {
@@ -125,6 +131,7 @@ private slots:
     void hangingNewProgramEndsAtTheFirstStop();
     void switchLeftUnconfirmedIsUndoneAtTheNextStart_data();
     void switchLeftUnconfirmedIsUndoneAtTheNextStart();
+    void unwritableFolderServesOn();
 };
 
 // A new program that hangs without handling any signal: the first stop ends it (the stop
@@ -211,6 +218,41 @@ void TestFailedSwitch::switchLeftUnconfirmedIsUndoneAtTheNextStart()
     QCOMPARE(QDir(folder.programFolder()).entryList(QDir::Files),
              (QStringList{pu::ServerProgram,
                           QFileInfo(prefix).fileName() + QString::number(::getpid())}));
+}
+
+// The program's folder cannot be written: the start says why the kept program stays where it
+// is, and serves with the program installed.
+void TestFailedSwitch::unwritableFolderServesOn()
+{
+    Folder folder;
+    QVERIFY(folder.copied());
+    const QString kept =
+        QString::fromStdString(srv::update::ProgramSwap::keptName(folder.program().toStdString()));
+    QVERIFY(QFile::copy(folder.program(), kept));
+    const QByteArray newer = readAll(folder.program()) + "\nKelvadro";
+    QVERIFY(writeFile(folder.program(), newer));
+    // Root writes anywhere: the server runs as nobody then, its database in a folder of nobody.
+    const QString data = QFileInfo(folder.database()).absolutePath() + "/dados";
+    QVERIFY(QDir().mkdir(data));
+    QStringList asNobody;
+    if (::geteuid() == 0) {
+        constexpr uid_t Nobody = 65534;
+        QCOMPARE(::chown(data.toLocal8Bit().constData(), Nobody, Nobody), 0);
+        QVERIFY(QFile::setPermissions(QFileInfo(data).absolutePath(),
+                                      QFileDevice::Permissions(0x7755)));
+        asNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    QVERIFY(QFile::setPermissions(folder.programFolder(), QFileDevice::Permissions(0x5555)));
+    Start start;
+    start.begin(folder.program(), data + "/k.db", asNobody);
+    const bool served = start.serves();
+    QFile::setPermissions(folder.programFolder(), QFileDevice::Permissions(0x7755));
+    QVERIFY2(served, start.err.constData());
+    QVERIFY2(start.err.contains("não pôde ser posto de volta"), start.err.constData());
+    QVERIFY(readAll(folder.program()) == newer);
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(inodeOf(QString("/proc/%1/exe").arg(start.process.processId())),
+             inodeOf(folder.program()));
 }
 
 KTEST_GUILESS_MAIN(TestFailedSwitch)
