@@ -1,7 +1,9 @@
 #include "client/settings/atualizacao.h"
 
+#include "client/data/clientconfig.h"
 #include "client/data/encerraprograma.h"
 #include "client/data/kelvadroerror.h"
+#include "client/settings/releaseinstall.h"
 #include "protocol/version.h"
 
 #include <QCoreApplication>
@@ -43,12 +45,18 @@ up::Release readVersion(const QString &address)
     }
 }
 
-bool updateExists(const QString &onde)
+bool isOffered(const up::Release &v, const QString &folder)
+{
+    return v.number > proto::releaseNumber() ||
+           (v.number == proto::releaseNumber() && !isInstalled(v, folder));
+}
+
+bool updateExists(const QString &folder, const QString &onde)
 {
     try {
-        return up::readRelease(onde.toStdString(),
-                               up::Timeouts{CheckLimitSeconds, CheckLimitSeconds})
-                   .number > proto::releaseNumber();
+        return isOffered(
+            up::readRelease(onde.toStdString(), up::Timeouts{CheckLimitSeconds, CheckLimitSeconds}),
+            folder);
     } catch (const up::Failure &) {
         return false;
     }
@@ -64,8 +72,10 @@ void checkInBackground(QObject *contexto, std::function<void(bool)> resposta)
                          vigia->deleteLater();
                          resposta(nova);
                      });
-    const QString onde = address(); // read here: the worker touches no shared state
-    vigia->setFuture(QtConcurrent::run([onde] { return updateExists(onde); }));
+    // Read here: the worker touches no shared state.
+    const QString onde = address();
+    const QString pasta = clientconfig::programFolder();
+    vigia->setFuture(QtConcurrent::run([pasta, onde] { return updateExists(pasta, onde); }));
 }
 
 void setRestarter(std::function<void()> r)

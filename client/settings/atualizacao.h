@@ -24,11 +24,14 @@ QString address();
 proto::update::Release readVersion(const QString &address);
 // The silent check gives up on a site that has not answered within this time.
 inline constexpr int CheckLimitSeconds = 3;
-// The silent check: whether a newer version than this program's is published at `onde` (any
+// Whether the update offers `v` to the program in `folder`: a later release than this
+// program's, or this one while a client file it lists is not the published one there.
+bool isOffered(const proto::update::Release &v, const QString &folder);
+// The silent check: whether the release published at `onde` is offered to `folder` (any
 // failure, or no answer within the limit: no).
-bool updateExists(const QString &onde = address());
-// The silent check on a worker thread: `resposta` runs later on `contexto`'s thread with its
-// answer, and not at all once `contexto` is gone.
+bool updateExists(const QString &folder, const QString &onde = address());
+// The silent check for the program folder on a worker thread: `resposta` runs later on
+// `contexto`'s thread with its answer, and not at all once `contexto` is gone.
 void checkInBackground(QObject *contexto, std::function<void(bool)> resposta);
 // Starts the program again and ends this run (tests replace it; null restores it).
 void setRestarter(std::function<void()> reinicio);

@@ -5,7 +5,6 @@
 #include "client/data/tdm.h"
 #include "client/settings/atualizacao.h"
 #include "client/settings/releaseinstall.h"
-#include "protocol/version.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -81,10 +80,7 @@ void TFormSIS_FERR_Atuali::BotaoOKClick()
 {
     try {
         const proto::update::Release versao = kupdate::readVersion(kupdate::address());
-        // A release is installed only when every client file of it is the published one: a
-        // folder left with part of this release is offered it again.
-        if (versao.number < proto::releaseNumber() ||
-            (versao.number == proto::releaseNumber() && kupdate::isInstalled(versao, DM->vPasta))) {
+        if (!kupdate::isOffered(versao, DM->vPasta)) {
             DM->MyMessage(QStringLiteral("Não existe atualização disponível no momento."),
                           QStringLiteral("OK"), TMsgDlgType::mtInformation, this);
             reject();

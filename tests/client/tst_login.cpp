@@ -7,6 +7,8 @@
 #include "client/users/tformt01_usua_login2.h"
 #include "client/users/tformt01_usua_senha1.h"
 #include "protocol/firstaccess.h"
+#include "protocol/update.h"
+#include "protocol/version.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -233,7 +235,8 @@ private slots:
     }
 
     // The first activation asks the update site in the background while the user types: the
-    // keys all reach the login whenever the site answers, and only a newer version brings the
+    // keys all reach the login whenever the site answers, and only a release to install (a newer
+    // one, or this one while a file of it in the folder is not the published one) brings the
     // question, once the user is in (Yes opens the update window); a site that answers after
     // the login, not at all or nonsense brings nothing.
     void silentUpdateCheck_data()
@@ -253,6 +256,18 @@ private slots:
         QTest::newRow("nova versão depois do login") << nova << "depois" << true << 0 << false;
         QTest::newRow("mesma versão") << "Versao=18\nData=03/03/2024\n"
                                       << "durante" << true << 0 << false;
+        // This release, whose first file the folder holds as published and whose second it
+        // holds in an older form (see below).
+        const QString mesma = QStringLiteral("Versao=%1\nData=03/03/2024\nArquivos=novo.bin")
+                                  .arg(proto::releaseNumber());
+        const QString publicado = QStringLiteral("\nSha256.novo.bin=") +
+                                  QString::fromStdString(proto::update::sha256Hex("nova versao"));
+        QTest::newRow("mesma versão completa")
+            << mesma + publicado << "durante" << true << 0 << false;
+        QTest::newRow("mesma versão incompleta")
+            << mesma + ";segundo.bin" + publicado + "\nSha256.segundo.bin=" +
+                   QString::fromStdString(proto::update::sha256Hex("segundo novo"))
+            << "durante" << true << 7 << true;
         QTest::newRow("arquivo malformado") << "<html>erro</html>"
                                             << "durante" << true << 0 << false;
         QTest::newRow("resposta lenta") << nova << "durante" << false << 0 << false;
@@ -272,6 +287,17 @@ private slots:
         struct SemSitio {
             ~SemSitio() { qputenv(kupdate::AddressVariable, QByteArray()); }
         } semSitio; // no site for the tests after
+        const std::pair<QString, QByteArray> naPasta[] = {{"novo.bin", "nova versao"},
+                                                          {"segundo.bin", "segundo antigo"}};
+        const QScopeGuard semArquivos([&] {
+            for (const auto &[nome, bytes] : naPasta)
+                QFile::remove(f->folder.path() + nome);
+        });
+        for (const auto &[nome, bytes] : naPasta) {
+            QFile arquivo(f->folder.path() + nome);
+            QVERIFY(arquivo.open(QIODevice::WriteOnly));
+            arquivo.write(bytes);
+        }
         qputenv(kupdate::AddressVariable,
                 (morto ? QStringLiteral("http://127.0.0.1:%1/versao.txt").arg(portaMorta())
                        : sitio.address())

@@ -188,7 +188,8 @@ private slots:
     // every file of the client matched its digest and the server updated itself (the server
     // reads the same site: it inherited the address), then the client starts again; a folder
     // another computer has updated is said so and started into. The server's program is never
-    // written into the client's folder.
+    // written into the client's folder. The login's silent check says nothing, and offers every
+    // release the window goes on to fetch.
     void updateOutcomes_data()
     {
         QTest::addColumn<QString>("conteudo"); // "-": no file at the address; "": no address
@@ -196,56 +197,59 @@ private slots:
         QTest::addColumn<bool>("naPasta");     // the folder holds the new release already
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("instalado");
+        QTest::addColumn<bool>("oferecida"); // the silent check offers it
         const QString info = m_site.filePath("versao.txt");
         const QString novo = QString::fromStdString(proto::update::sha256Hex("nova versao"));
         const QString nova = "Versao=19\nData=01/05/2024\nPacote=pacote\n";
         const QString comNovo = nova + "Arquivos=novo.bin\nSha256.novo.bin=" + novo;
         QTest::newRow("sem endereço")
-            << "" << 0ll << false << "Endereço de atualização não informado." << false;
+            << "" << 0ll << false << "Endereço de atualização não informado." << false << false;
         QTest::newRow("endereço ilegível")
             << "-" << 0ll << false
             << "Ocorreu um erro na atualização.\rCausas possíveis:\rHouve um problema na "
                "conexão com a internet."
-            << false;
+            << false << false;
         QTest::newRow("arquivo sem versão")
             << "Data=01/01/2025\n"
-            << 0ll << false << "Arquivo de versão inválido: " + info << false;
+            << 0ll << false << "Arquivo de versão inválido: " + info << false << false;
         QTest::newRow("nome de arquivo inválido")
             << "Arquivos=../bin/sh\nVersao=19\n"
-            << 0ll << false << "Nome de arquivo inválido na atualização: ../bin/sh" << false;
+            << 0ll << false << "Nome de arquivo inválido na atualização: ../bin/sh" << false
+            << false;
         QTest::newRow("arquivo grande demais")
             << "Data=01/01/2025\n"
             << qint64(proto::update::MaxFileBytes + 1) << false
-            << "O arquivo " + info + " é grande demais para uma atualização." << false;
+            << "O arquivo " + info + " é grande demais para uma atualização." << false << false;
         QTest::newRow("mesma versão")
             << "Versao=18\nData=03/03/2024\n"
-            << 0ll << false << "Não existe atualização disponível no momento." << false;
-        QTest::newRow("nova versão") << comNovo << 0ll << false << "" << true;
+            << 0ll << false << "Não existe atualização disponível no momento." << false << false;
+        QTest::newRow("nova versão") << comNovo << 0ll << false << "" << true << true;
         // This release, but a client file of it is not the published one.
         QTest::newRow("mesma versão incompleta")
-            << QString(comNovo).replace("Versao=19", "Versao=18") << 0ll << false << "" << true;
+            << QString(comNovo).replace("Versao=19", "Versao=18") << 0ll << false << "" << true
+            << true;
         QTest::newRow("pasta já atualizada")
             << comNovo << 0ll << true
             << "O programa já foi atualizado para a versão 19 por outro computador que usa esta "
                "pasta. Ele será reiniciado nessa versão."
-            << true;
+            << true << true;
         QTest::newRow("resumo errado")
             << nova + "Arquivos=novo.bin\nSha256.novo.bin=" + QString(64, 'a') << 0ll << false
             << "O arquivo novo.bin obtido não confere com o resumo SHA-256 publicado; a "
                "atualização foi recusada."
-            << false;
+            << false << true;
         QTest::newRow("sem linha de resumo")
             << nova + "Arquivos=novo.bin\n"
             << 0ll << false
             << "O arquivo de versão não traz o resumo SHA-256 de novo.bin; a atualização foi "
                "recusada."
-            << false;
+            << false << true;
         // The server refuses its own file: the client's stays as it was too.
         QTest::newRow("servidor recusa")
             << nova + "Arquivos=novo.bin;ServerKelvadro1\nSha256.novo.bin=" + novo << 0ll << false
             << "O servidor não foi atualizado. O arquivo de versão não traz o resumo SHA-256 de "
                "ServerKelvadro1; a atualização foi recusada."
-            << false;
+            << false << true;
     }
     void updateOutcomes()
     {
@@ -254,6 +258,7 @@ private slots:
         QFETCH(bool, naPasta);
         QFETCH(QString, mensagem);
         QFETCH(bool, instalado);
+        QFETCH(bool, oferecida);
         const QString info = m_site.filePath("versao.txt");
         QFile::remove(info);
         if (conteudo.isEmpty()) {
@@ -284,8 +289,7 @@ private slots:
         int reinicios = 0;
         kupdate::setRestarter([&] { ++reinicios; });
 
-        QCOMPARE(kupdate::updateExists(),
-                 conteudo.startsWith("Versao=19")); // the silent check says nothing
+        QCOMPARE(kupdate::updateExists(DM->vPasta), oferecida); // the silent check says nothing
         QVERIFY(f->texts().isEmpty());
         TFormSIS_FERR_Atuali dlg;
         dlg.BotaoOKClick();
