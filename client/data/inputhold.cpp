@@ -148,11 +148,11 @@ bool isKey(QEvent::Type type)
 // they are dropped, as the kept click is.
 class KeyKeeper : public QObject {
 public:
-    explicit KeyKeeper(QObject *parent) : QObject(parent)
+    explicit KeyKeeper(QGuiApplication *app) : QObject(app)
     {
         // Another window took the focus: the keys held are dropped at once, so that those the
         // user types into that window go to it.
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this] {
             if (!m_keys.empty())
                 drop();
         });
@@ -301,8 +301,9 @@ void installKeepers()
 {
     g_keeper = new ClickKeeper(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(g_keeper);
-    if (qGuiApp)
-        g_keys = new KeyKeeper(QCoreApplication::instance());
+    // Programs without windows (the update's helper process, say) have no keys to keep.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        g_keys = new KeyKeeper(app);
 }
 
 // From the start: a press is followed from its window on.
