@@ -51,6 +51,8 @@ MHD_Result readHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize,
         h.transferEncoding = true;
     if (keySize == 14 && strncasecmp(key, "Content-Length", 14) == 0)
         h.lengths.add(std::string_view(value, valueSize));
+    if (keySize == 6 && strncasecmp(key, "Cookie", 6) == 0)
+        h.cookieBytes += valueSize;
     return MHD_YES;
 }
 

@@ -24,6 +24,9 @@ struct HeadSource {
 struct Head {
     // The head's bytes, request line to blank line, as the library counted them.
     std::size_t bytes = 0;
+    // The bytes of its Cookie values: the library keeps a copy of them beside the head, in the
+    // same memory, to take their pairs apart.
+    std::size_t cookieBytes = 0;
     // Its header lines, cookie pairs and query arguments: the library keeps each as a field.
     std::size_t fields = 0;
     int authorizations = 0;

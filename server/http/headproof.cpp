@@ -1,5 +1,6 @@
 #include "server/http/headproof.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <microhttpd.h>
@@ -20,6 +21,15 @@ namespace {
 // That name, which both versions know, is used rather than the new option's number, which the
 // 0.9.75 header does not give.
 constexpr unsigned FirstOneX = 0x01000000;
+
+// A connection's memory up to this size the library (0.9.75 and 1.0.1 alike, as measured) takes
+// from its heap; a larger one costs every connection a mapping of its own, which halves the
+// calls a client opening a connection per call gets.
+constexpr std::size_t HeapConnectionMemory = 32768;
+// What the library keeps for each field of a head beside its bytes (about 64 bytes), with room.
+constexpr std::size_t FieldBytes = 128;
+// The answer's head, made in the same memory once the request's head is read.
+constexpr std::size_t AnswerHeadBytes = 1024;
 
 // One proof at a time per daemon: the path's end of the request being read.
 struct Proof {
@@ -92,6 +102,11 @@ std::vector<MHD_OptionItem> headOptions(std::size_t connectionMemory, bool stric
         items.push_back({MHD_OPTION_STRICT_FOR_CLIENT, 1, nullptr});
     items.push_back({MHD_OPTION_END, 0, nullptr});
     return items;
+}
+
+std::size_t connectionMemory(std::size_t maxHead, std::size_t maxFields)
+{
+    return std::max(HeapConnectionMemory, maxHead + maxFields * FieldBytes + AnswerHeadBytes);
 }
 
 unsigned loadedLibraryVersion()

@@ -25,6 +25,12 @@ extern const unsigned DaemonFlags;
 // Items for MHD_OPTION_ARRAY, ended by MHD_OPTION_END.
 std::vector<MHD_OptionItem> headOptions(std::size_t connectionMemory, bool strict);
 
+// The library's memory for a connection whose head is within `maxHead` bytes (with its Cookie
+// counted twice, see http/head.h) and `maxFields` fields, with room for the answer's head: never
+// less than the most the library takes from its heap, for a larger one it maps and unmaps anew
+// for every connection.
+std::size_t connectionMemory(std::size_t maxHead, std::size_t maxFields);
+
 // The loaded library's version as MHD_VERSION writes it (0x00097500 for 0.9.75).
 unsigned loadedLibraryVersion();
 std::string loadedLibraryName();

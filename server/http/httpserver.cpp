@@ -37,9 +37,6 @@ using http::Clock;
 constexpr std::size_t LargeBytes = std::size_t(1) << 20;
 // A request without the account whose body is at most this long keeps its connection.
 constexpr std::uint64_t SmallBody = 65536;
-// What the HTTP library keeps for each field of a head beside its bytes (about 70 bytes), with
-// room: a head within the limits always leaves the library room for its answer's head.
-constexpr std::size_t FieldBytes = 128;
 // Under a sanitizer the process holds the sanitizer's own memory too: no part of the server's.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool MeasureUncounted = false;
@@ -51,6 +48,7 @@ constexpr unsigned NoLibraryLimit = 1u << 30;
 
 const char *const NoMemory =
     "O servidor está sem memória livre para este pedido agora. Tente de novo em instantes.";
+const char *const HeadTooLarge = "HTTP/1.1 431 Request Header Fields Too Large\r\n";
 const char *const Refused =
     "O servidor está sendo encerrado e não atendeu este pedido. Tente de novo em instantes.";
 
@@ -385,10 +383,12 @@ struct HttpServer::Impl {
         // Before the library decodes it in place. The path ends where the library cut the line
         // before the HTTP version, unless a NUL byte of its own ended it sooner.
         const std::string_view raw = uri ? std::string_view(uri) : std::string_view();
-        // Taking these apart fails in the library, which then neither answers nor reports the
-        // request's end: nothing of it is kept, and the answer is written here.
-        if (http::queryArguments(raw) > http::MaxQueryArguments) {
-            sendRefusal(mhd, "HTTP/1.1 414 URI Too Long\r\n");
+        // Taking many arguments apart fails in the library, and the rest of a head after a target
+        // over the head's limit may leave it no room for an answer: it then neither answers nor
+        // reports the request's end. Nothing of it is kept, and the answer is written here.
+        const bool overLimit = raw.size() > s.limits.maxHead;
+        if (overLimit || http::queryArguments(raw) > http::MaxQueryArguments) {
+            sendRefusal(mhd, overLimit ? HeadTooLarge : "HTTP/1.1 414 URI Too Long\r\n");
             if (conn)
                 s.table.refuse(conn);
             return nullptr;
@@ -443,10 +443,7 @@ struct HttpServer::Impl {
     }
     // A head that filled the library's memory for its connection leaves none for the answer's
     // head: the library ends the request without writing its 431.
-    static void sendHeadTooLarge(MHD_Connection *mhd)
-    {
-        sendRefusal(mhd, "HTTP/1.1 431 Request Header Fields Too Large\r\n");
-    }
+    static void sendHeadTooLarge(MHD_Connection *mhd) { sendRefusal(mhd, HeadTooLarge); }
 
     static MHD_Result onRequest(void *cls, MHD_Connection *, const char *url, const char *method,
                                 const char *version, const char *data, size_t *size, void **reqCls)
@@ -486,7 +483,7 @@ struct HttpServer::Impl {
     {
         const http::Head head =
             readHead({r.mhd, method, version, r.pathEnd, limits.maxHead}, byLayout);
-        if (head.bytes > limits.maxHead || head.fields > limits.maxHeadFields) {
+        if (head.bytes + head.cookieBytes > limits.maxHead || head.fields > limits.maxHeadFields) {
             r.headTooLarge = true;
             return answer(r, 431, {});
         }
@@ -655,8 +652,7 @@ struct HttpServer::Impl {
                                      : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         // The checks that read where the library keeps a head's bytes serve only with a library
         // that lays heads out as they expect; otherwise its own strictest reading serves.
-        const std::size_t memory =
-            std::max<size_t>(limits.maxHead * 2, 32768) + limits.maxHeadFields * FieldBytes;
+        const std::size_t memory = http::connectionMemory(limits.maxHead, limits.maxHeadFields);
         byLayout = http::headChecksHold(memory, limits.maxHead, readHead);
         if (!byLayout)
             std::cerr << "ServerKelvadro1: a biblioteca " << http::loadedLibraryName()

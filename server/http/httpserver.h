@@ -26,7 +26,8 @@ struct HttpLimits {
     int workers = 64;
     // Deadlines, and the share of connections without the server's account.
     http::ConnectionLimits connections;
-    // A head: its bytes, request line to blank line, and its fields (header lines; the HTTP
+    // A head: its bytes, request line to blank line, with its Cookie values counted twice (the
+    // HTTP library keeps a copy of them beside the head), and its fields (header lines; the
     // library keeps each pair of a cookie and each query argument as a field too).
     std::size_t maxHead = 16384;
     std::size_t maxHeadFields = 100;

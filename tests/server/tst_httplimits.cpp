@@ -4,6 +4,7 @@
 #include "protocol/memoryallowance.h"
 #include "protocol/tablecodes.h"
 #include "server/http/httpserver.h"
+#include "server/http/request.h"
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include <QTest>
@@ -19,6 +20,10 @@
 
 using namespace proto;
 
+// Where a head's bytes beyond a login's own are.
+enum class Filler { MostFields, OneLine, Target, Cookie };
+Q_DECLARE_METATYPE(Filler)
+
 namespace {
 
 // True once the server has closed the connection (a read gives end of file or a reset).
@@ -29,6 +34,12 @@ bool closedByServer(int fd)
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
     ssize_t n = ::recv(fd, &c, 1, MSG_PEEK);
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// The start of a head: the request line for `target` and the Host every HTTP/1.1 request carries.
+std::string requestStart(const std::string &target = "/TDM.DWServerEventsT01_USUARI/ValidaUsuario")
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: kelvadro\r\n";
 }
 
 // The head of a logged-in request for `length` body bytes that asks to be told once its head
@@ -62,15 +73,38 @@ std::string resposta(int port, std::string_view group, std::string_view event, c
     return client.call(group, event, in).at("Resposta").toString();
 }
 
-// A logged-in request whose head holds `fields` more header lines, each `fill` long.
-std::string headWith(std::size_t fields, std::size_t fill)
+// A logged-in request whose head holds `fields` more header lines, each `fill` long, beside its
+// four of its own.
+constexpr std::size_t OwnFields = 4;
+std::string headWith(std::size_t fields, std::size_t fill, const std::string &target = {})
 {
-    std::string head =
-        "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
-        GoodAccount + "\r\nConnection: close\r\nContent-Length: 0\r\n";
+    std::string head = (target.empty() ? requestStart() : requestStart(target)) +
+                       "Authorization: " + GoodAccount +
+                       "\r\nConnection: close\r\nContent-Length: 0\r\n";
     for (std::size_t i = 0; i < fields; ++i)
         head += "X" + std::to_string(i) + ":" + std::string(fill, 'v') + "\r\n";
     return head + "\r\n";
+}
+
+// A logged-in head that counts `bytes` against the head's bound, as the server counts them (a
+// Cookie's value twice), its bytes beyond the login's own in `filler`.
+std::string headCounting(Filler filler, std::size_t bytes, std::size_t maxFields)
+{
+    if (filler == Filler::Target) {
+        std::string head = headWith(0, 0, "/TDM.DWServerEventsT01_USUARI/ValidaUsuario?q=");
+        return head.insert(head.find(" HTTP/1.1"), bytes - head.size(), 'v');
+    }
+    if (filler == Filler::Cookie) {
+        // "Cookie: a=vv...\r\n", its value once more; an odd byte as a second blank.
+        std::string head = headWith(0, 0);
+        const std::size_t room = bytes - head.size() - std::string("Cookie: \r\n").size();
+        return head.insert(head.size() - 2, "Cookie:" + std::string(1 + room % 2, ' ') +
+                                                "a=" + std::string(room / 2 - 2, 'v') + "\r\n");
+    }
+    const std::size_t fields = filler == Filler::MostFields ? maxFields - OwnFields : 1;
+    std::string head = headWith(fields, 0);
+    head = headWith(fields, (bytes - head.size()) / fields);
+    return head.insert(head.size() - 4, bytes - head.size(), 'v');
 }
 
 std::string login(int port)
@@ -96,6 +130,7 @@ private slots:
     void connectionsWithoutAccountLeaveRoom();
     void churnOfResetConnectionsKeepsServing();
     void decodingAndRepliesKeepToTheBound();
+    void headsAtTheLimitsAreServed_data();
     void headsAtTheLimitsAreServed();
     void headsBeyondTheLimitsGet431_data();
     void headsBeyondTheLimitsGet431();
@@ -469,25 +504,35 @@ void TestHttpLimits::decodingAndRepliesKeepToTheBound()
     QCOMPARE(login(server.port()), std::string("1"));
 }
 
-// A head of the most bytes in the most fields is read (headWith() has three fields of its own).
+// A head of the most bytes is read however they are laid out (a target with a query is read and
+// answered 404); one byte more is answered 431.
+void TestHttpLimits::headsAtTheLimitsAreServed_data()
+{
+    QTest::addColumn<Filler>("filler");
+    QTest::addColumn<int>("served");
+    QTest::newRow("in the most fields") << Filler::MostFields << 200;
+    QTest::newRow("in one line") << Filler::OneLine << 200;
+    QTest::newRow("in the target") << Filler::Target << 404;
+    QTest::newRow("in a cookie") << Filler::Cookie << 200;
+}
+
 void TestHttpLimits::headsAtTheLimitsAreServed()
 {
+    QFETCH(Filler, filler);
+    QFETCH(int, served);
     const srv::HttpLimits limits;
     InProcessHttp server(limits);
-    const std::size_t fields = limits.maxHeadFields - 3;
-    std::string head = headWith(fields, 0);
-    head = headWith(fields, (limits.maxHead - head.size()) / fields);
-    head.insert(head.size() - 4, limits.maxHead - head.size(), 'v');
-    QCOMPARE(head.size(), limits.maxHead);
-    QCOMPARE(statusOf(server.port(), head), 200);
-    QCOMPARE(statusOf(server.port(), headWith(fields + 1, 0)), 431);
-    head.insert(head.size() - 4, "v");
-    QCOMPARE(statusOf(server.port(), head), 431);
+    const std::string head = headCounting(filler, limits.maxHead, limits.maxHeadFields);
+    QCOMPARE(statusOf(server.port(), head), served);
+    QCOMPARE(
+        statusOf(server.port(), headCounting(filler, limits.maxHead + 1, limits.maxHeadFields)),
+        431);
 }
 
 // Every head beyond a limit is answered 431, also one that fills the HTTP library's memory for
 // the connection so exactly that no answer fits beside it: many short lines, a cookie of many
-// pairs (the library keeps each as a field), or one long line.
+// pairs (the library keeps each as a field), one long line, or a long target with query
+// arguments (one longer than the library holds at all is answered 414 by the library).
 void TestHttpLimits::headsBeyondTheLimitsGet431_data()
 {
     QTest::addColumn<QString>("what");
@@ -496,6 +541,7 @@ void TestHttpLimits::headsBeyondTheLimitsGet431_data()
     QTest::newRow("short lines") << "line" << 1 << 1500;
     QTest::newRow("cookie pairs") << "pair" << 1 << 1500;
     QTest::newRow("one long line") << "byte" << 23 << 3000;
+    QTest::newRow("long target") << "target" << 23 << 3000;
 }
 
 void TestHttpLimits::headsBeyondTheLimitsGet431()
@@ -510,18 +556,23 @@ void TestHttpLimits::headsBeyondTheLimitsGet431()
         const std::size_t n = std::size_t(i * step);
         std::string head;
         if (what == "line") {
-            head = headWith(limits.maxHeadFields + n, 0);
+            head = headWith(limits.maxHeadFields - OwnFields + n, 0);
         } else if (what == "pair") {
             std::string cookie = "a=1";
             for (std::size_t p = 0; p < limits.maxHeadFields + n; ++p)
                 cookie += "; a=1";
             head = headWith(0, 0);
             head.insert(head.size() - 2, "Cookie: " + cookie + "\r\n");
-        } else {
+        } else if (what == "byte") {
             head = headWith(1, limits.maxHead + n);
+        } else {
+            std::string target = "/TDM.DWServerEventsT01_USUARI/ValidaUsuario?";
+            for (std::size_t a = 1; a < srv::http::MaxQueryArguments; ++a)
+                target += "a=1&";
+            head = headWith(0, 0, target + "z=" + std::string(limits.maxHead + n, 'v'));
         }
         const int status = statusOf(server.port(), head);
-        if (status != 431 && unanswered.size() < 20)
+        if (status != 431 && !(what == "target" && status == 414) && unanswered.size() < 20)
             unanswered << QString("%1 more: %2").arg(n).arg(status);
     }
     QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(", ")));
