@@ -46,9 +46,8 @@ std::string requestStart(const std::string &target = "/TDM.DWServerEventsT01_USU
 // is read ("100 Continue").
 std::string headExpectingBody(std::uint64_t length)
 {
-    return "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
-           GoodAccount + "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(length) +
-           "\r\n\r\n";
+    return requestStart() + "Authorization: " + GoodAccount +
+           "\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
 // Whether the server read the head: it answers "100 Continue" (or gives up after 10 s).
@@ -191,8 +190,7 @@ void TestHttpLimits::slowSendersAreClosed_data()
     QTest::addColumn<QString>("start");
     QTest::newRow("head") << "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n";
     QTest::newRow("body") << QString::fromStdString(
-        "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\nAuthorization: " +
-        GoodAccount + "\r\nContent-Length: 1000\r\n\r\n{");
+        requestStart() + "Authorization: " + GoodAccount + "\r\nContent-Length: 1000\r\n\r\n{");
 }
 
 void TestHttpLimits::slowSendersAreClosed()
@@ -226,7 +224,7 @@ void TestHttpLimits::pausesWithinTheDeadlinesAreWaitedFor_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     const std::string body = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
-    const std::string line = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n";
+    const std::string line = requestStart();
     const std::string head =
         line + "Authorization: " + GoodAccount +
         "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
@@ -288,10 +286,9 @@ void TestHttpLimits::answersAreCutOnlyWhenTheyStopMoving()
     addr.sin_port = htons(static_cast<unsigned short>(server.port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    const std::string request = "POST /TDM.DWServerEventsTAB_GERAL/Consulta HTTP/1.1\r\n"
-                                "Authorization: " +
-                                GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
-                                "\r\n\r\n" + body;
+    const std::string request =
+        requestStart("/TDM.DWServerEventsTAB_GERAL/Consulta") + "Authorization: " + GoodAccount +
+        "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     // Building the answer may take long in a sanitized build on a busy machine; a cut ends
     // the reading at once anyway.
@@ -337,9 +334,8 @@ void TestHttpLimits::bodiesBeyondWhatIsInFlightAreRefused()
     InProcessHttp server(limits);
     auto post = [&](const std::string &body) {
         int fd = connectTo(server.port());
-        std::string req = "POST /TDM.DWServerEventsT01_USUARI/ValidaUsuario HTTP/1.1\r\n"
-                          "Authorization: " +
-                          GoodAccount + "\r\nContent-Length: " + std::to_string(body.size()) +
+        std::string req = requestStart() + "Authorization: " + GoodAccount +
+                          "\r\nContent-Length: " + std::to_string(body.size()) +
                           "\r\nConnection: close\r\n\r\n" + body;
         ::send(fd, req.data(), req.size(), MSG_NOSIGNAL);
         const std::string all = readToEnd(fd);
