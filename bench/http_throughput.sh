@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Requests per second of the HTTP side, measured with wrk on loopback: the floor (a request
-# without the account, answered 401 before anything else) and code 5 (one material by its
-# number, the call the material strip makes) at 1, 8 and 32 connections. Several server
-# programs (e.g. the first build's and this one) run in alternating rounds on copies of the
-# same database, so that a busy machine weighs on all alike; the summary gives each figure's
-# median over the rounds and its ratio to the first program's figure of the same run.
+# Requests per second of the HTTP side, and the server's CPU time per request, measured with wrk
+# on loopback: the floor (a request without the account, answered 401 before anything else) and
+# code 5 (one material by its number, the call the material strip makes) at 1, 8, 32 and 128
+# connections kept open ("keep"), and at 8, 32 and 128 clients that open a new connection for
+# every call ("close": each request says Connection: close). Several server programs (e.g. the
+# first build's and this one) run in alternating rounds on copies of the same database, so that
+# a busy machine weighs on all alike; the summary gives each figure's median over the rounds and
+# its ratio to the first program's figure of the same run.
 # With one connection the figure depends mostly on where the kernel runs the client and the
 # server's thread: on one CPU a request costs no wake-up of an idle CPU. So one connection is
 # also measured with the server and wrk held on one CPU ("1 same") and on two ("1 apart"),
@@ -44,25 +46,40 @@ wrk.headers["Authorization"] = "$authorization"
 wrk.headers["Content-Type"] = "application/json"
 wrk.body = '{"Flag":5,"Filtro":"50000","Desativados":false,"Rotina":"bench","Usuario":"ADMIN"}'
 EOF
-# The same request without the account.
+# The same request without the account; both again on a new connection per call.
 grep -v Authorization "$work/code5.lua" >"$work/floor.lua"
+for script in code5 floor; do
+  { cat "$work/$script.lua"; echo 'wrk.headers["Connection"] = "close"'; } >"$work/$script-close.lua"
+done
 
-# The placements measured: connections, then the CPUs of the server and of wrk (none: free).
+# The placements measured: connections, keep or close, then the CPUs of the server and of wrk
+# (none: free).
 cpus=$(nproc)
-configs=("1" "8" "32")
+configs=("1 keep" "8 keep" "32 keep" "128 keep" "8 close" "32 close" "128 close")
 if [ "$cpus" -ge 2 ]; then
-  configs+=("1 same $((cpus - 1)) $((cpus - 1))" "1 apart $((cpus - 1)) $((cpus - 2))")
+  configs+=("1 keep same $((cpus - 1)) $((cpus - 1))" "1 keep apart $((cpus - 1)) $((cpus - 2))")
 fi
 
-# Requests per second of one wrk run: port, script, connections[, wrk's CPU].
+# The CPU time the server's process has used so far, in clock ticks.
+cpuTicks() {
+  awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+# One wrk run: port, script, connections[, wrk's CPU]; prints the requests per second and the
+# server's CPU time per request in microseconds.
 measure() {
   local port=$1 script=$2 connections=$3 cpu=${4:-}
   local threads=$((connections < 4 ? connections : 4))
-  local pin=()
+  local pin=() before after
   [ -n "$cpu" ] && pin=(taskset -c "$cpu")
+  before=$(cpuTicks "$pid")
   "${pin[@]}" wrk -t"$threads" -c"$connections" -d"${seconds}s" -s "$script" \
     "http://127.0.0.1:$port" >"$work/out" 2>&1 || true
-  awk '/^Requests\/sec/ {printf "%.0f", $2; found = 1} END {if (!found) print 0}' "$work/out"
+  after=$(cpuTicks "$pid")
+  awk -v ticks=$((after - before)) -v hz="$(getconf CLK_TCK)" '
+    / requests in / {requests = $1}
+    /^Requests\/sec/ {rate = $2}
+    END {printf "%.0f %.1f\n", rate, requests ? ticks * 1e6 / hz / requests : 0}' "$work/out"
 }
 
 # A program's name: the folder above its build folder (the worktree), else its file name.
@@ -97,16 +114,18 @@ for round in $(seq "$rounds"); do
       exit 1
     fi
     for config in "${configs[@]}"; do
-      read -r c place serverCpu wrkCpu <<<"$config"
-      name=$c${place:+ $place}
+      read -r c mode place serverCpu wrkCpu <<<"$config"
+      name="$c $mode${place:+ $place}"
+      suffix=""
+      [ "$mode" = close ] && suffix=-close
       # Every thread of the server, and those it starts later, on the one CPU.
       [ -n "${serverCpu:-}" ] && taskset -a -p -c "$serverCpu" "$pid" >/dev/null
-      floor=$(measure "$port" "$work/floor.lua" "$c" "${wrkCpu:-}")
-      code5=$(measure "$port" "$work/code5.lua" "$c" "${wrkCpu:-}")
+      read -r floor floorCpu < <(measure "$port" "$work/floor$suffix.lua" "$c" "${wrkCpu:-}")
+      read -r code5 code5Cpu < <(measure "$port" "$work/code5$suffix.lua" "$c" "${wrkCpu:-}")
       [ -n "${serverCpu:-}" ] && taskset -a -p -c "0-$((cpus - 1))" "$pid" >/dev/null
-      printf 'round %d  %-14s %-8s conns  floor %7d/s  code 5 %7d/s\n' "$round" \
-        "$(label "$program")" "$name" "$floor" "$code5"
-      echo "$i ${name// /_} $floor $code5" >>"$work/figures"
+      printf 'round %d  %-14s %-14s floor %7d/s %7.1f us CPU  code 5 %7d/s %7.1f us CPU\n' \
+        "$round" "$(label "$program")" "$name" "$floor" "$floorCpu" "$code5" "$code5Cpu"
+      echo "$i ${name// /_} $floor $code5 $floorCpu $code5Cpu" >>"$work/figures"
     done
     kill -TERM "$pid"
     wait "$pid" || true
@@ -115,25 +134,42 @@ for round in $(seq "$rounds"); do
 done
 
 echo
-printf '%-14s %-8s %12s %12s %10s %10s\n' server conns "floor req/s" "code 5 req/s" \
-  "floor x1st" "code5 x1st"
+echo "Requests per second (req/s) and the server's CPU time per request (us CPU), medians over the"
+echo "rounds, and their ratios to the first program's (x1st)."
+printf '%-14s %-14s %9s %9s %9s %9s | %6s %6s %6s %6s\n' server conns "floor/s" "code5/s" \
+  "floor us" "code5 us" "req/s" "" "CPU" ""
+printf '%-14s %-14s %9s %9s %9s %9s | %6s %6s %6s %6s\n' "" "" "" "" "CPU" "CPU" floor code5 \
+  floor code5
 for i in "${!programs[@]}"; do
   for config in "${configs[@]}"; do
-    read -r c place _ <<<"$config"
-    c=$c${place:+_$place}
-    # Medians over the rounds, this program's and the first program's.
-    read -r floor code5 ref5 reff < <(awk -v i="$i" -v c="$c" '
+    read -r c mode place _ <<<"$config"
+    name="$c $mode${place:+ $place}"
+    # Medians over the rounds of this program's four figures, then of the first program's.
+    read -r -a m < <(awk -v i="$i" -v c="${name// /_}" '
       function median(a, n,   k, j, t) {
         for (k = 2; k <= n; k++)
           for (j = k; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
       }
-      $2 == c && $1 == i { f[++nf] = $3; k5[++n5] = $4 }
-      $2 == c && $1 == 0 { rf[++nrf] = $3; r5[++nr5] = $4 }
-      END { print median(f, nf), median(k5, n5), median(r5, nr5), median(rf, nrf) }
+      function column(p, k,   n, a, line, f) {
+        n = 0
+        for (line = 1; line <= lines; line++) {
+          split(all[line], f, " ")
+          if (f[1] == p && f[2] == c) a[++n] = f[k]
+        }
+        return median(a, n)
+      }
+      { all[++lines] = $0 }
+      END {
+        for (k = 3; k <= 6; k++) printf "%s ", column(i, k)
+        for (k = 3; k <= 6; k++) printf "%s ", column(0, k)
+        print ""
+      }
     ' "$work/figures")
-    printf '%-14s %-8s %12.0f %12.0f %10.2f %10.2f\n' "$(label "${programs[$i]}")" "${c//_/ }" "$floor" \
-      "$code5" "$(awk -v a="$floor" -v b="$reff" 'BEGIN {print b ? a / b : 0}')" \
-      "$(awk -v a="$code5" -v b="$ref5" 'BEGIN {print b ? a / b : 0}')"
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b ? a / b : 0}'; }
+    printf '%-14s %-14s %9.0f %9.0f %9.1f %9.1f | %6s %6s %6s %6s\n' \
+      "$(label "${programs[$i]}")" "$name" "${m[0]}" "${m[1]}" "${m[2]}" "${m[3]}" \
+      "$(ratio "${m[0]}" "${m[4]}")" "$(ratio "${m[1]}" "${m[5]}")" \
+      "$(ratio "${m[2]}" "${m[6]}")" "$(ratio "${m[3]}" "${m[7]}")"
   done
 done
