@@ -2,6 +2,7 @@
 #include "protocol/account.h"
 #include "protocol/firstaccess.h"
 #include "protocol/tablecodes.h"
+#include "server/http/headproof.h"
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include <QTest>
@@ -377,14 +378,14 @@ void TestHttp::bodyLengthsMustAgree()
     QFETCH(int, status);
     const std::string login = R"({"Usuario":"ADMIN","Senha":"ADMIN"})";
     const std::string hidden = "POST " + path(GroupUsuarios, EvValidaUsuario) +
-                               " HTTP/1.1\r\nAuthorization: " + GoodAccount +
+                               " HTTP/1.1\r\nHost: kelvadro\r\nAuthorization: " + GoodAccount +
                                "\r\nContent-Length: " + std::to_string(login.size()) + "\r\n\r\n" +
                                login;
     const std::string head = lengths.replace("%", QString::number(hidden.size())).toStdString();
     const std::string all =
         talk(m_server->port(), "POST " + path(GroupUsuarios, EvValidaUsuario) +
-                                   " HTTP/1.1\r\nAuthorization: " + GoodAccount + "\r\n" + head +
-                                   "\r\n" + hidden);
+                                   " HTTP/1.1\r\nHost: kelvadro\r\nAuthorization: " + GoodAccount +
+                                   "\r\n" + head + "\r\n" + hidden);
     QCOMPARE(firstReply(all).status, status);
     // Closed after it (the read ended), and the hidden login never answered.
     QCOMPARE(answered(all), status == 200 ? 1 : 0);
@@ -429,7 +430,13 @@ void TestHttp::onlyPlainPathsNameEvents()
     QFETCH(int, status);
     RawReply r = rawRequest(m_server->port(), "POST", path.toStdString(), GoodAccount,
                             R"({"Usuario":"ADMIN","Senha":"ADMIN"})");
-    QCOMPARE(r.status, status);
+    // A 1.x library reads a request line strictly: one with a NUL or a blank in its target it
+    // refuses itself, or closes, before the server sees it.
+    if (srv::http::loadedLibraryVersion() >= 0x01000000 &&
+        (path.contains('\0') || path.contains(' ')))
+        QVERIFY2(r.status == 400 || r.status == 0, qPrintable(QString::number(r.status)));
+    else
+        QCOMPARE(r.status, status);
 }
 
 // Connections that send a byte and then nothing hold no worker: a call still gets through.
