@@ -83,14 +83,22 @@ void TestDiskFull::savesResumeWhenSpaceComesBack()
     QVERIFY2(refusal.find("disco do servidor está cheio") != std::string::npos, refusal.c_str());
     // Still full: still refused, on whichever of the server's connections takes the save.
     std::atomic<int> accepted{0};
+    std::mutex failuresLock;
+    std::string failures; // a call that failed outright, told instead of ending the test program
     std::vector<std::thread> clients;
     for (int t = 0; t < 4; ++t)
         clients.emplace_back([&, t] {
-            for (int k = 0; k < 3; ++k)
-                accepted += isNumber(saveGroup(sp, "AINDA CHEIO " + std::to_string(t * 3 + k)));
+            try {
+                for (int k = 0; k < 3; ++k)
+                    accepted += isNumber(saveGroup(sp, "AINDA CHEIO " + std::to_string(t * 3 + k)));
+            } catch (const std::exception &e) {
+                const std::lock_guard<std::mutex> lock(failuresLock);
+                failures += e.what() + std::string("\n");
+            }
         });
     for (auto &c : clients)
         c.join();
+    QVERIFY2(failures.empty(), failures.c_str());
     QCOMPARE(accepted.load(), 0);
 
     QVERIFY(setFileSizeLimit(sp.processId(), RLIM_INFINITY));
