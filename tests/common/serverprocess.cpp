@@ -4,9 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
+#include <map>
 #include <netinet/in.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -62,15 +65,33 @@ std::set<qint64> holders(const QString &socket)
     return pids;
 }
 
-// A process that still runs (a zombie has ended).
-bool running(qint64 pid)
+// A field of /proc/<pid>/stat after the program's name (3: the state, 4: the parent, 22: the
+// start time), empty when there is no such process.
+QByteArray statField(qint64 pid, int field)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
-    return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    return fields.size() > field - 3 ? fields[field - 3] : QByteArray();
+}
+
+// A process that still runs (a zombie has ended).
+bool running(qint64 pid)
+{
+    const QByteArray state = statField(pid, 3);
+    return !state.isEmpty() && state != "Z";
+}
+
+// The process of that number that started at `started` (a number is another process's once
+// the one it was has ended and been reaped), still running.
+bool alive(qint64 pid, const QByteArray &started)
+{
+    return !started.isEmpty() && statField(pid, 22) == started && running(pid);
 }
 
 // The processes a server starts beside itself on an update end up this process's children
@@ -131,16 +152,80 @@ bool ServerProcess::isRunning() const
     return m_port > 0 && processId() != 0;
 }
 
+void ServerProcess::follow() const
+{
+    // Each line as the program writes it, the new program of an update included.
+    static const QRegularExpression serves("ouvindo na porta (\\d+) \\(processo (\\d+)\\)");
+    static const QRegularExpression handsOver("continua atendendo no processo (\\d+)");
+    QFile file(m_output);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_outputRead))
+        return;
+    QByteArray text = file.readAll();
+    text.truncate(text.lastIndexOf('\n') + 1); // a line still being written is read later
+    m_outputRead += text.size();
+    for (const QByteArray &line : text.split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        if (const auto m = serves.match(l); m.hasMatch()) {
+            if (m_serving.empty())
+                m_saidPort = m.captured(1).toInt();
+            // Known by its start time only if it is one of these (it writes here): one that
+            // ended before this was read may have left its number to any other.
+            const qint64 pid = m.captured(2).toLongLong();
+            const bool ours =
+                QFile::symLinkTarget(QString("/proc/%1/fd/1").arg(pid)) == m_outputTarget;
+            m_serving.push_back({pid, ours ? statField(pid, 22) : QByteArray()});
+        } else if (const auto h = handsOver.match(l); h.hasMatch()) {
+            const qint64 pid = h.captured(1).toLongLong();
+            for (std::size_t i = m_serving.size(); i-- > 0;)
+                if (m_serving[i].pid == pid) {
+                    m_handedTo.push_back(i);
+                    break;
+                }
+        }
+    }
+}
+
+std::map<qint64, ServerProcess::Known> ServerProcess::current() const
+{
+    follow();
+    std::map<qint64, Known> now;
+    const auto add = [&now](qint64 pid, const QByteArray &started) {
+        if (alive(pid, started))
+            now.emplace(pid, Known{pid, started});
+    };
+    if (firstRunning())
+        add(m_proc->processId(), statField(m_proc->processId(), 22));
+    // An old process finishing its requests no longer holds the socket.
+    for (const Known &p : m_serving)
+        add(p.pid, p.started);
+    if (m_port > 0)
+        for (const qint64 pid : holders(listeningSocket(m_port)))
+            add(pid, statField(pid, 22));
+    return now;
+}
+
 std::set<qint64> ServerProcess::processes() const
 {
     std::set<qint64> pids;
-    if (firstRunning())
-        pids.insert(m_proc->processId());
-    if (m_port > 0)
-        for (const qint64 pid : holders(listeningSocket(m_port)))
-            if (running(pid))
-                pids.insert(pid);
+    for (const auto &[pid, known] : current())
+        pids.insert(pid);
     return pids;
+}
+
+std::set<qint64> ServerProcess::stopTargets() const
+{
+    follow();
+    // The one that announced its end is the parent of the process it named, for as long as it
+    // has not ended.
+    std::set<qint64> ended;
+    for (const std::size_t next : m_handedTo)
+        if (alive(m_serving[next].pid, m_serving[next].started))
+            ended.insert(statField(m_serving[next].pid, 4).toLongLong());
+    std::set<qint64> targets;
+    for (const Known &p : m_serving)
+        if (alive(p.pid, p.started) && !ended.count(p.pid))
+            targets.insert(p.pid);
+    return targets;
 }
 
 bool ServerProcess::firstRunning() const
@@ -151,24 +236,25 @@ bool ServerProcess::firstRunning() const
 
 qint64 ServerProcess::processId() const
 {
-    if (firstRunning())
-        return m_proc->processId();
-    const std::set<qint64> pids = processes();
-    // Once the first has gone, at most one holds the socket but in a second update's overlap:
-    // the newest then.
-    return pids.empty() ? 0 : *pids.rbegin();
+    // Told by the order in which they said they serve: process numbers wrap.
+    follow();
+    for (auto p = m_serving.rbegin(); p != m_serving.rend(); ++p)
+        if (alive(p->pid, p->started))
+            return p->pid;
+    return 0;
 }
 
-int ServerProcess::waitOther(qint64 pid, const QDeadlineTimer &deadline)
+int ServerProcess::waitOther(const Known &process, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid_t(pid), &status, WNOHANG);
-        if (ended == pid)
-            return status;
-        if (ended < 0 && !running(pid))
+        // Once reaped by its parent, its number may be another process's.
+        if (statField(process.pid, 22) != process.started)
             return -1;
-        if (deadline.hasExpired())
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_t(process.pid), &status, WNOHANG);
+        if (ended == process.pid)
+            return status;
+        if ((ended < 0 && !running(process.pid)) || deadline.hasExpired())
             return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -193,54 +279,76 @@ proto::Params ServerProcess::call(std::string_view group, std::string_view event
 
 void ServerProcess::kill9()
 {
-    const std::set<qint64> others = processes();
-    for (const qint64 pid : others)
+    const std::map<qint64, Known> others = current();
+    for (const auto &[pid, known] : others)
         ::kill(pid_t(pid), SIGKILL);
     if (m_proc && m_proc->state() != QProcess::NotRunning)
         m_proc->waitForFinished(30000);
     const QDeadlineTimer deadline(30000);
-    for (const qint64 pid : others)
+    for (const auto &[pid, known] : others)
         if (!m_proc || pid != m_proc->processId())
-            waitOther(pid, deadline);
+            waitOther(known, deadline);
     m_proc.reset();
 }
 
 int ServerProcess::stop(int signal, int waitMs)
 {
-    const qint64 target = processId();
-    if (target == 0)
+    std::set<qint64> signalled;
+    const auto send = [&](const std::set<qint64> &to) {
+        for (const qint64 pid : to)
+            if (signalled.insert(pid).second)
+                ::kill(pid_t(pid), signal);
+    };
+    send(stopTargets());
+    if (signalled.empty())
         return -1;
-    // Sent at once: the process that serves can hand over and end within milliseconds.
-    ::kill(pid_t(target), signal);
     const QDeadlineTimer deadline(waitMs);
-    // Those that run when the signal went, and any that the first starts meanwhile.
-    std::set<qint64> all = processes();
-    all.insert(target);
     const qint64 first = m_proc ? m_proc->processId() : 0;
-    int code = -1;
-    if (m_proc && m_proc->state() != QProcess::NotRunning) {
-        for (;;) {
-            for (const qint64 pid : processes())
-                all.insert(pid);
-            if (m_proc->waitForFinished(20) || deadline.hasExpired())
-                break;
+    std::map<qint64, Known> all;
+    std::map<qint64, int> statuses; // of those that ended as this process's children
+    const QDeadlineTimer now(0);
+    for (;;) {
+        // One that announced its end had not taken the signal: the process it named serves.
+        std::set<qint64> named;
+        for (const std::size_t next : m_handedTo)
+            named.insert(m_serving[next].pid);
+        std::set<qint64> targets = stopTargets();
+        std::erase_if(targets, [&](qint64 pid) { return !named.count(pid); });
+        send(targets);
+        all.merge(current());
+        // The first is waited for before the others: once it has ended, those it started are
+        // this process's children.
+        const bool firstRuns =
+            m_proc && m_proc->state() != QProcess::NotRunning && !m_proc->waitForFinished(20);
+        bool othersRun = false;
+        for (const auto &[pid, known] : all) {
+            if (pid == first || statuses.count(pid))
+                continue;
+            if (const int status = waitOther(known, now); status >= 0)
+                statuses[pid] = status;
+            else if (alive(pid, known.started))
+                othersRun = true;
         }
-        if (m_proc->state() != QProcess::NotRunning)
+        if (!firstRuns && !othersRun)
+            break;
+        if (deadline.hasExpired())
             return -1;
+        if (!firstRuns)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Those whose starter ended last are this process's children only now.
+    for (const auto &[pid, known] : all)
+        if (pid != first && !statuses.count(pid))
+            if (const int status = waitOther(known, now); status >= 0)
+                statuses[pid] = status;
+    int code = -1;
+    if (m_proc)
         code = m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
-    }
-    for (const qint64 pid : processes())
-        all.insert(pid);
-    all.erase(first);
-    // The processes that served after the first: the newest gives the code.
-    for (const qint64 pid : all) {
-        const int status = waitOther(pid, deadline);
-        if (running(pid))
-            return -1;
-        // One that the first gave up (and waited for itself) never served.
-        if (status >= 0)
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    // The last to say it serves gives the code; one that its starter gave up (and waited for
+    // itself) never served.
+    for (const Known &p : m_serving)
+        if (p.pid != first && statuses.count(p.pid))
+            code = WIFEXITED(statuses[p.pid]) ? WEXITSTATUS(statuses[p.pid]) : -1;
     return code;
 }
 
@@ -263,8 +371,14 @@ bool ServerProcess::start(int port)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(proto::update::AddressVariable, *m_launch.updateSite);
     m_proc->setProcessEnvironment(env);
-    // The server's complaints go straight to the test's output: a pipe nobody reads would
-    // fill up and stall the server.
+    // The output goes to a file that every process of the server writes, also once the first
+    // has ended; the complaints straight to the test's output.
+    m_output = m_dir.filePath("saida.txt");
+    m_outputRead = 0;
+    m_saidPort = 0;
+    m_serving.clear();
+    m_handedTo.clear();
+    m_proc->setStandardOutputFile(m_output, QIODevice::Truncate);
     m_proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that dies (qFatal, crash) must not leave its server behind holding the test's
     // output open: ctest would wait on it.
@@ -276,26 +390,24 @@ bool ServerProcess::start(int port)
     m_proc->setProgram(args.takeFirst());
     m_proc->setArguments(args);
     m_proc->start();
+    m_outputTarget = QFileInfo(m_output).canonicalFilePath();
     if (!m_proc->waitForStarted(30000)) {
         m_error = "cannot start " + program + ": " + m_proc->errorString();
         return false;
     }
-    static const QRegularExpression ready("ouvindo na porta (\\d+)");
-    QByteArray out;
     QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
-        if (m_proc->canReadLine() || m_proc->waitForReadyRead(200)) {
-            out += m_proc->readAllStandardOutput();
-            auto m = ready.match(QString::fromUtf8(out));
-            if (m.hasMatch()) {
-                m_port = m.captured(1).toInt();
-                return true;
-            }
+        follow();
+        if (m_saidPort > 0) {
+            m_port = m_saidPort;
+            return true;
         }
-        if (m_proc->state() == QProcess::NotRunning)
+        if (m_proc->waitForFinished(20))
             break;
     }
-    m_error = "server did not start (its messages are above): " + QString::fromUtf8(out);
+    QFile out(m_output);
+    out.open(QIODevice::ReadOnly);
+    m_error = "server did not start (its messages are above): " + QString::fromUtf8(out.readAll());
     m_proc->kill();
     m_proc->waitForFinished(30000);
     m_proc.reset();

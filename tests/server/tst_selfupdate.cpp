@@ -651,7 +651,7 @@ void TestSelfUpdate::stalledReaderHoldsNothing()
     QTest::qWait(3000);
     QCOMPARE(atualizaServidor(*sp), std::string("OK"));
     QTRY_VERIFY_WITH_TIMEOUT(sp->processes().size() == 2, 10000);
-    const qint64 next = *sp->processes().rbegin();
+    const qint64 next = sp->processId();
     QVERIFY(next != pid);
     QCOMPARE(exeInode(next), inodeOf(inst.program()));
     QCOMPARE(adminLogin(*sp), std::string("1"));
