@@ -9,6 +9,7 @@
 #include "tests/common/testmain.h"
 #include "tests/common/testserver.h"
 #include "tests/server/basicauth.h"
+#include "tests/server/heldatexit.h"
 #include "tests/server/rawsocket.h"
 
 #include <QDeadlineTimer>
@@ -461,6 +462,7 @@ private slots:
     void callsDuringOneUpdateShareItsAnswer();
     void endlessDownloadIsRefused();
     void stopAtAnyMomentOfAnUpdate();
+    void stopWhileTheOldProcessEnds();
     void stopAskedDuringTheDownload();
     void ignoredHangUpStaysIgnoredAcrossTheSwitch();
     void refusedOrNothingToDo_data();
@@ -752,6 +754,34 @@ void TestSelfUpdate::stopAtAnyMomentOfAnUpdate()
         QVERIFY2(now == original || now == published, qPrintable(QString::number(round)));
         QCOMPARE(QDir(inst.programFolder()).entryList(QDir::Files), QStringList{pu::ServerProgram});
     }
+}
+
+// A stop asked for once the old process has announced its end, while it still ends, goes to the
+// process that announcement names: the new program serves and ends on it, and so does the
+// server. (The old one is held in its exit, where a signal to it is lost.)
+void TestSelfUpdate::stopWhileTheOldProcessEnds()
+{
+    Installation inst;
+    QVERIFY(inst.copied());
+    inst.publishNewer();
+    // The leak check would stop the held process's threads as a tracer does: not in this one.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    auto sp = inst.start({.through = {"env", "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") +
+                                                 "detect_leaks=0"}});
+    VERIFY_RUNNING(*sp);
+    const qint64 pid = sp->processId();
+    std::atomic<qint64> next{0};
+    HeldAtExit old(pid_t(pid), [&] { return next != 0 && exeLink(next).isEmpty(); });
+    if (!old.attached())
+        QSKIP("this process may not trace the server's");
+    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(old.held(), 30000);
+    std::set<qint64> others = sp->processes();
+    others.erase(pid);
+    QCOMPARE(others.size(), std::size_t(1));
+    next = *others.begin();
+    QCOMPARE(sp->stop(SIGTERM, 20000), 0);
+    QVERIFY(sp->processes().empty());
 }
 
 // A stop while the newer program arrives from a slow site ends the download at once: the
