@@ -28,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -389,6 +390,14 @@ public:
     SaveInFlight(const SaveInFlight &) = delete;
     SaveInFlight &operator=(const SaveInFlight &) = delete;
 
+    // One more byte, as from a slow client; never the last.
+    void trickle()
+    {
+        if (m_fd >= 0 && m_sent + 1 < m_request.size() &&
+            ::send(m_fd, m_request.data() + m_sent, 1, MSG_NOSIGNAL) == 1)
+            ++m_sent;
+    }
+
     // The rest, then the answer's "Resposta" (what went wrong instead, when it did not come).
     std::string finish()
     {
@@ -608,7 +617,12 @@ void TestSelfUpdate::requestsArrivingAtTheSwitchAreAnswered()
     saves.push_back(std::make_unique<SaveInFlight>(sp->port(), "CORPO", 200));
     // Taken by the old process before the switch.
     QTest::qWait(300);
-    QCOMPARE(atualizaServidor(*sp), std::string("OK"));
+    // However long the update takes, the head keeps arriving: a connection silent for the wait
+    // between requests before its request line is closed.
+    auto update = std::async(std::launch::async, [&] { return atualizaServidor(*sp); });
+    while (update.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready)
+        saves.front()->trickle();
+    QCOMPARE(update.get(), std::string("OK"));
     QTRY_VERIFY(sp->processes().size() == 2 || sp->processId() != pid);
     QTest::qWait(500);
     std::vector<std::string> answers;
