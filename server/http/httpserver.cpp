@@ -25,6 +25,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace srv {
@@ -139,6 +140,7 @@ struct HttpServer::Impl {
         bool counted = false;      // in answersOpen
         std::uint64_t length = 0;
         std::size_t held = 0;          // bytes counted in inFlight
+        std::size_t replyCounted = 0;  // of them, the reply's (once made by work())
         bool dropBody = false;         // beyond the memory bound: the body is read and dropped
         bool withoutAccount = false;   // a short body read and dropped before the 401
         bool plainPath = false;        // the path as sent had no escapes (see isPlainPath)
@@ -593,8 +595,13 @@ struct HttpServer::Impl {
             r.reply = answerEvent(*server.load(), r.group, r.event, r.body, r.status);
         }
         std::string().swap(r.body);
+        // The reply stays counted from here until it is written: between the two it would pass
+        // for memory the process holds beside the requests, and be given again.
+        const std::size_t reply = r.reply.size();
+        inFlight += reply;
         inFlight -= allowance.taken;
         letGo(r);
+        r.held = r.replyCounted = reply;
         if (largeBody)
             proto::WorkPool::shared().giveBackMemory();
     }
@@ -622,9 +629,11 @@ struct HttpServer::Impl {
             last = true;
         if (last)
             MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
-        // Counted while it is sent, even beyond the bound: it is made already.
-        inFlight += size;
-        r.held += size;
+        // Counted while it is sent, even beyond the bound: it is made already (a worker's is
+        // counted from then).
+        const std::size_t counted = std::exchange(r.replyCounted, 0);
+        inFlight += size - std::min(size, counted);
+        r.held += size - std::min(size, counted);
         countAnswer(r);
         const MHD_Result ok = MHD_queue_response(r.mhd, unsigned(status), resp);
         MHD_destroy_response(resp);
