@@ -26,11 +26,12 @@ void reserveCounted(std::string &s, std::size_t want, std::size_t &counted)
 {
     if (want <= s.capacity())
         return;
-    takeMemory(want);
     {
+        CountedRoom room(want);
         std::string bigger;
         bigger.reserve(want);
         bigger.append(s);
+        room.made(bigger.data() + bigger.size(), bigger.capacity() - bigger.size());
         s.swap(bigger);
     }
     releaseMemory(counted);
@@ -276,9 +277,12 @@ std::string joinSlices(const std::vector<Slice> &slices)
         total += s.out.size();
         adler = adler32_combine(adler, s.adler, z_off_t(s.head.size() + s.data.size()));
     }
-    takeMemory(total);
     std::string out;
-    out.reserve(total);
+    {
+        CountedRoom room(total);
+        out.reserve(total);
+        room.made(out.data(), out.capacity());
+    }
     out += char(0x78); // deflate, 32 KB window
     out += char(0x01); // fastest level; header check bits (0x7801 is a multiple of 31)
     for (const Slice &s : slices)
@@ -436,8 +440,8 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
     std::string tail;
     json::appendDatasetStringTail(tail);
     tail += '}';
-    // Room for the whole text is counted before any of it is written; each thread then writes
-    // the text of its rows into its room and frees them.
+    // Room for the whole text is counted and made before any of it is written; each thread then
+    // writes the text of its rows into its room and frees them.
     std::vector<std::size_t> estimates(parts);
     auto estimate = [&](std::size_t i) {
         for (std::size_t r = first(i); r < first(i + 1); ++r)
@@ -453,16 +457,23 @@ std::string frameQueryReply(Dataset &&ds, std::string_view resposta)
     std::size_t total = 0;
     for (const std::size_t n : room)
         total += n;
-    takeMemory(total);
-
     std::vector<std::string> texts(parts);
+    {
+        // Made here, as it is counted: the pool may start the parts only later.
+        CountedRoom counted(total);
+        for (std::size_t i = 0; i < parts; ++i) {
+            texts[i].reserve(room[i]);
+            counted.made(texts[i].data(), texts[i].capacity());
+        }
+    }
+
     std::vector<std::exception_ptr> errors(parts);
     WorkPool::shared().runParallel(parts, [&](std::size_t i) {
         try {
             // Written in a local string: the neighbouring threads' strings share its cache line.
             std::string t;
+            t.swap(texts[i]);
             std::size_t counted = room[i];
-            t.reserve(counted);
             if (i == 0)
                 t += head;
             const bool last = i + 1 == parts;

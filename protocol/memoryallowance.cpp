@@ -6,7 +6,9 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace proto {
@@ -37,6 +39,8 @@ constexpr auto LookAgain = std::chrono::milliseconds(10);
 // What the other requests hold when they hold less than this could not make room even for a
 // step of rows (GrowingTake): a request short of memory beside them would be short alone.
 constexpr std::size_t AloneBelow = std::size_t(1) << 20;
+// Counted room of this size or more is known as not yet made until it is (see CountedRoom).
+constexpr std::size_t LargeRoom = std::size_t(256) << 10;
 
 // Under holdersMutex: what the requests other than `allowance` hold.
 std::size_t othersHold(const MemoryAllowance &allowance)
@@ -271,6 +275,38 @@ void releaseMemory(std::size_t n)
         return;
     std::lock_guard lock(holdersMutex);
     holders[allowance].taken -= n;
+}
+
+CountedRoom::CountedRoom(std::size_t n) : m_allowance(threadAllowance)
+{
+    takeMemory(n);
+    // A small room is written at once: a look-up's reply tells the allowance nothing.
+    if (m_allowance && n >= LargeRoom) {
+        m_ahead = n;
+        m_allowance->roomAhead(std::ptrdiff_t(n));
+    }
+}
+
+CountedRoom::~CountedRoom()
+{
+    if (m_ahead)
+        m_allowance->roomAhead(-std::ptrdiff_t(m_ahead));
+}
+
+void CountedRoom::made(void *p, std::size_t n)
+{
+    if (!m_ahead || n == 0)
+        return;
+    static const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto *const room = static_cast<char *>(p);
+    const std::size_t offset = reinterpret_cast<std::uintptr_t>(room) & (page - 1);
+    if (madvise(room - offset, n + offset, MADV_POPULATE_WRITE) == 0)
+        return;
+    // A system without that advice: a byte written in each page (the room holds nothing yet).
+    auto *const bytes = static_cast<volatile char *>(room);
+    for (std::size_t at = 0; at < n; at += page)
+        bytes[at] = 0;
+    bytes[n - 1] = 0;
 }
 
 void runWhenRoom(const std::function<void()> &attempt, const std::atomic<bool> &stop)

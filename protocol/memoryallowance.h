@@ -31,6 +31,8 @@ public:
         (void)n;
         return false;
     }
+    // n more bytes taken are room not yet made (negative: room made since), see CountedRoom.
+    virtual void roomAhead(std::ptrdiff_t n) { (void)n; }
     // Nobody waits for the request's answer any more (its client has gone): a take it cannot
     // make refuses it at once, and it neither waits for room nor runs again.
     virtual bool abandoned() const { return false; }
@@ -55,6 +57,26 @@ public:
 void takeMemory(std::size_t n);
 // Gives back n bytes taken through takeMemory and freed since, when the allowance can.
 void releaseMemory(std::size_t n);
+
+// Room counted before it is made and written: n bytes taken (throws MemoryExhausted), known to
+// the allowance as room not yet made until this ends. The server measures what the process
+// holds beside the counted memory as its resident size less that memory: counted room not yet
+// in the process would pass there for memory held beside it, and be given again meanwhile.
+class CountedRoom {
+public:
+    explicit CountedRoom(std::size_t n);
+    ~CountedRoom(); // the room is made
+    CountedRoom(const CountedRoom &) = delete;
+    CountedRoom &operator=(const CountedRoom &) = delete;
+
+    // Brings room made at p (n bytes) into the process now, before it is written: a large
+    // room takes a while to write, and the process would be measured in between.
+    void made(void *p, std::size_t n);
+
+private:
+    MemoryAllowance *m_allowance;
+    std::size_t m_ahead = 0;
+};
 
 // Runs `attempt`, a request that only reads. When it runs short of memory (MemoryExhausted,
 // which has freed all it held by the time it leaves `attempt`), what it took is given back and

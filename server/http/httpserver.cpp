@@ -211,6 +211,8 @@ struct HttpServer::Impl {
     std::atomic<int> handed{0};
 
     std::atomic<std::size_t> inFlight{0};
+    // Of inFlight, room counted and not yet made (see proto::CountedRoom): not in the process.
+    std::atomic<std::size_t> ahead{0};
     // What the process holds beside what is counted: freed memory the heap keeps, the threads'
     // stacks, the database's caches, what a request builds before it counts it. Measured as
     // the server serves and counted with the rest, so that the bound holds for the process's
@@ -252,10 +254,14 @@ struct HttpServer::Impl {
     {
         if (!MeasureUncounted || !limits.boundsProcess)
             return;
+        // Room made meanwhile is left out as not yet in the process, whichever look saw it so:
+        // what the process holds beside the counted memory is then taken as more, never less.
+        const std::size_t aheadBefore = ahead.load();
         const long resident = proto::WorkPool::residentBytes();
         const std::size_t counted = inFlight.load();
+        const std::size_t inUse = counted - std::min(counted, std::max(aheadBefore, ahead.load()));
         uncounted =
-            resident > 0 && std::size_t(resident) > counted ? std::size_t(resident) - counted : 0;
+            resident > 0 && std::size_t(resident) > inUse ? std::size_t(resident) - inUse : 0;
     }
 
     // Before memory is refused: the heap gives back the freed memory it keeps (it may be what
@@ -326,6 +332,7 @@ struct HttpServer::Impl {
             taken -= n;
             return true;
         }
+        void roomAhead(std::ptrdiff_t n) override { m_s.ahead += std::size_t(n); }
         bool abandoned() const override { return clientGone(m_fd); }
         std::atomic<std::size_t> taken{0};
 
