@@ -187,7 +187,12 @@ bool QueryReplyStream::frame(const Dataset &ds, std::string &out, std::string_vi
         return false;
     const uLong adler = adler32_combine(before.adler(), m->rows.adler(), z_off_t(m->rows.bytes()));
     out.clear();
-    out.reserve(2 + before.compressed().size() + m->rows.compressed().size() + 4);
+    const std::size_t size = 2 + before.compressed().size() + m->rows.compressed().size() + 4;
+    {
+        CountedRoom room(size);
+        out.reserve(size);
+        room.made(out.data(), out.capacity());
+    }
     out += char(0x78); // deflate, 32 KB window
     out += char(0x01); // fastest level; header check bits (0x7801 is a multiple of 31)
     out += before.compressed();

@@ -22,7 +22,8 @@ public:
     // Waits until every row added is written.
     void finish();
     // After finish(): frameQueryReply(ds, resposta) for `ds`, whose rows are exactly those
-    // added, in order, with the same columns. False when a cell could not be written.
+    // added, in order, with the same columns. False when a cell could not be written; throws
+    // MemoryExhausted when the frame does not fit.
     bool frame(const Dataset &ds, std::string &out, std::string_view resposta = {});
 
 private:

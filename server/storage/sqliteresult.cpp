@@ -314,7 +314,12 @@ proto::Dataset readDataset(sqlite3_stmt *st, const sql::SelectHints *hints, std:
         std::size_t total = 0;
         for (const auto &b : blocks)
             total += b.size();
-        ds.rows.reserve(total);
+        {
+            // The rows' array, beside the blocks they are moved from until those go.
+            proto::CountedRoom room(total * sizeof(std::vector<Value>));
+            ds.rows.reserve(total);
+            room.made(ds.rows.data(), ds.rows.capacity() * sizeof(std::vector<Value>));
+        }
         for (auto &b : blocks)
             std::move(b.begin(), b.end(), std::back_inserter(ds.rows));
     }
