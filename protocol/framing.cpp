@@ -20,24 +20,6 @@ constexpr std::size_t ZlibSlice = std::size_t(1) << 30;
 // Deflate cannot expand data by more than about 1032 to 1: a length claim beyond that is a lie.
 constexpr std::size_t MaxRatio = 1100;
 
-// Gives `s` room for `want` bytes in all. The new buffer is counted before it is made and the
-// old one given back once it is freed; `counted` is what s's buffer is counted as.
-void reserveCounted(std::string &s, std::size_t want, std::size_t &counted)
-{
-    if (want <= s.capacity())
-        return;
-    {
-        CountedRoom room(want);
-        std::string bigger;
-        bigger.reserve(want);
-        bigger.append(s);
-        room.made(bigger.data() + bigger.size(), bigger.capacity() - bigger.size());
-        s.swap(bigger);
-    }
-    releaseMemory(counted);
-    counted = want;
-}
-
 // A compressor's output, grown as it fills (compressed text is a small part of its input, so
 // room for the worst case would mostly go unused); each buffer is counted before it is made.
 class DeflateOut {

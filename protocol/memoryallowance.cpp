@@ -309,6 +309,22 @@ void CountedRoom::made(void *p, std::size_t n)
     bytes[n - 1] = 0;
 }
 
+void reserveCounted(std::string &s, std::size_t want, std::size_t &counted)
+{
+    if (want <= s.capacity())
+        return;
+    {
+        CountedRoom room(want);
+        std::string bigger;
+        bigger.reserve(want);
+        bigger.append(s);
+        room.made(bigger.data() + bigger.size(), bigger.capacity() - bigger.size());
+        s.swap(bigger);
+    }
+    releaseMemory(counted);
+    counted = want;
+}
+
 void runWhenRoom(const std::function<void()> &attempt, const std::atomic<bool> &stop)
 {
     MemoryAllowance *allowance = threadAllowance;

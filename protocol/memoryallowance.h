@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace proto {
 
@@ -77,6 +78,11 @@ private:
     MemoryAllowance *m_allowance;
     std::size_t m_ahead = 0;
 };
+
+// Gives `s` room for `want` bytes in all. The new buffer is counted before it is made (as
+// CountedRoom) and the old one given back once it is freed; `counted` is what s's buffer is
+// counted as.
+void reserveCounted(std::string &s, std::size_t want, std::size_t &counted);
 
 // Runs `attempt`, a request that only reads. When it runs short of memory (MemoryExhausted,
 // which has freed all it held by the time it leaves `attempt`), what it took is given back and

@@ -39,8 +39,9 @@ public:
         int ret = Z_OK;
         do {
             if (out.size() - m_used < 65536) {
-                takeMemory(out.size() + 65536);
-                out.resize(out.size() * 2 + 65536);
+                out.resize(m_used);
+                reserveCounted(out, out.capacity() * 2 + 65536, m_counted);
+                out.resize(out.capacity());
             }
             m_zs.next_out = reinterpret_cast<Bytef *>(out.data() + m_used);
             m_zs.avail_out = uInt(out.size() - m_used);
@@ -60,6 +61,7 @@ private:
     z_stream m_zs{};
     bool m_ok = false;
     std::string out;
+    std::size_t m_counted = 0; // what out's buffer is counted as
     std::size_t m_used = 0;
     uLong m_adler = 1;
     std::size_t m_bytes = 0;
