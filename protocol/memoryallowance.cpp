@@ -309,6 +309,29 @@ void CountedRoom::made(void *p, std::size_t n)
     bytes[n - 1] = 0;
 }
 
+GrowingTake::~GrowingTake()
+{
+    if (m_ahead)
+        m_allowance->roomAhead(-std::ptrdiff_t(m_ahead));
+}
+
+void GrowingTake::next(std::size_t n)
+{
+    // What is held and not yet taken (the first step, or what passed the last), and a step.
+    const std::size_t held = n - m_room + (m_taken ? 0 : Step);
+    takeMemory(held + Step);
+    m_taken = true;
+    m_room = Step;
+    MemoryAllowance *allowance = threadAllowance;
+    if (!allowance)
+        return;
+    if (m_ahead)
+        m_allowance->roomAhead(-std::ptrdiff_t(m_ahead));
+    m_allowance = allowance;
+    m_ahead = Step;
+    allowance->roomAhead(std::ptrdiff_t(Step));
+}
+
 void reserveCounted(std::string &s, std::size_t want, std::size_t &counted)
 {
     if (want <= s.capacity())

@@ -97,23 +97,34 @@ void wakeRoomWaits();
 std::uint64_t roomRetries();
 
 // Takes what something that grows a little at a time holds (rows as they are read), in steps
-// large enough for the allowance to refuse.
+// large enough for the allowance to refuse. The first step is taken once held (a look-up's rows
+// take nothing); each one after is taken before what it holds is built, and stays room not yet
+// made (see CountedRoom) until the next: what it holds by then is measured twice, never missed.
 class GrowingTake {
 public:
-    // n more bytes held; throws MemoryExhausted when the step they complete does not fit.
+    GrowingTake() = default;
+    ~GrowingTake();
+    GrowingTake(const GrowingTake &) = delete;
+    GrowingTake &operator=(const GrowingTake &) = delete;
+
+    // n more bytes held; throws MemoryExhausted when the step they begin does not fit.
     void add(std::size_t n)
     {
-        m_pending += n;
-        if (m_pending >= Step) {
-            const std::size_t step = m_pending;
-            m_pending = 0;
-            takeMemory(step);
-        }
+        if (n <= m_room)
+            m_room -= n;
+        else
+            next(n);
     }
 
 private:
+    void next(std::size_t n);
     static constexpr std::size_t Step = std::size_t(1) << 20;
-    std::size_t m_pending = 0;
+    // What may still be held before the next take.
+    std::size_t m_room = Step;
+    bool m_taken = false;
+    // The step the allowance counts as room not yet made.
+    MemoryAllowance *m_allowance = nullptr;
+    std::size_t m_ahead = 0;
 };
 
 } // namespace proto
