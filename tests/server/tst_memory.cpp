@@ -510,9 +510,10 @@ void TestMemory::answersWaitingForSlowReadersKeepToTheBound()
     const long peak = statusMb(sp.processId(), "VmHWM");
     const long bound = long(srv::HttpLimits{}.maxInFlight >> 20);
     qInfo("peak %ld MB, bound %ld MB", peak, bound);
-    // What requests build before they count it passes the bound by at most 5 % (the first
-    // build: by 270 MB).
-    QVERIFY2(peak <= bound + bound / 20, qPrintable(QString::number(peak)));
+    // What requests build before they count it passes the bound by at most 1 %: the first step
+    // of rows of each query running (the first build: by 270 MB; room counted before it was
+    // made, taken for free memory meanwhile: by up to 30 MB).
+    QVERIFY2(peak <= bound + bound / 100, qPrintable(QString::number(peak)));
 }
 
 // The slow readers go away while their answers are being built and wait for them, the server
