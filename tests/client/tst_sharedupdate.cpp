@@ -2,7 +2,7 @@
 // processes updating one real folder at once both end on the new release, a failure while the
 // files are replaced leaves the old release whole, and so, in the end, does a client stopped
 // dead between two renames.
-#include "tests/client/filebytes.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/loopbackhttp.h"
 #include "tests/common/testmain.h"
 

@@ -1,8 +1,8 @@
 // The client's update against a real server that updates itself: the server is asked last, so a
 // refusal of the client's own install leaves it as it was, and a rename that fails once it has
 // switched is said so.
-#include "tests/client/filebytes.h"
 #include "tests/client/tst_appfixture.h"
+#include "tests/common/filebytes.h"
 #include "tests/common/testmain.h"
 
 #include "client/data/funcsis_ferram.h"

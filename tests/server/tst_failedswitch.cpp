@@ -2,6 +2,7 @@
 // is ended at the first stop, and a switch whose old process was killed while it waited is undone
 // at the next start. The programs are copies in a folder of their own; the update site is a
 // folder beside it.
+#include "tests/common/filebytes.h"
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
 #include <QDir>
@@ -27,24 +28,6 @@
 namespace pu = proto::update;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-ino_t inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
-}
 
 // A copy of the server program in a folder of its own, and an update site in another.
 class Folder {

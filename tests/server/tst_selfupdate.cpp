@@ -4,6 +4,7 @@
 // socket; once the new one serves, the old one finishes its requests and ends, without a refused
 // connection or a failed call. A new program that does not come up is ended and the old file put
 // back; every refusal leaves the file and the serving process as they were.
+#include "tests/common/filebytes.h"
 #include "tests/common/loopbackhttp.h"
 #include "tests/common/serverprocess.h"
 #include "tests/common/testmain.h"
@@ -104,24 +105,6 @@ private:
     std::mutex m_mutex;
     std::map<std::string, int> m_requests;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-ino_t inodeOf(const QString &path)
-{
-    struct stat st {};
-    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
-}
 
 // The file a process runs: its link's text, and the file itself (also when deleted).
 // (0 or empty once it has ended.)
