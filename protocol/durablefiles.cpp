@@ -64,4 +64,12 @@ int keepUnderName(const std::string &file, const std::string &kept)
     return ::link(file.c_str(), kept.c_str()) == 0 ? 0 : copyFile(file, kept);
 }
 
+bool runsFile(const std::string &program)
+{
+    struct stat file {};
+    struct stat image {};
+    return ::stat(program.c_str(), &file) != 0 || ::stat("/proc/self/exe", &image) != 0 ||
+           (file.st_dev == image.st_dev && file.st_ino == image.st_ino);
+}
+
 } // namespace proto::files

@@ -13,4 +13,8 @@ int syncFolder(const std::string &folder);
 // does not exist.
 int keepUnderName(const std::string &file, const std::string &kept);
 
+// False only when the file at `program` is known to be another file than the one this process
+// runs (it was replaced since the process started); true when it is, or when that cannot be told.
+bool runsFile(const std::string &program);
+
 } // namespace proto::files

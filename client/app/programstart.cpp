@@ -11,6 +11,7 @@
 #include "client/settings/atualizacao.h"
 #include "client/settings/releaseinstall.h"
 #include "client/widgets/styles.h"
+#include "protocol/durablefiles.h"
 #include "protocol/tablecodes.h"
 #include "protocol/version.h"
 
@@ -26,8 +27,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 namespace {
 
 QString g_arquivoTrava;
@@ -39,16 +38,6 @@ bool portaResponde(const QString &host, int port, int timeoutMs)
     const bool ok = socket.waitForConnected(timeoutMs);
     socket.abort();
     return ok;
-}
-
-// Whether the file at `path` is no longer the program this process runs.
-bool outroPrograma(const QString &path)
-{
-    struct stat rodando {};
-    struct stat arquivo {};
-    return ::stat("/proc/self/exe", &rodando) == 0 &&
-           (::stat(QFile::encodeName(path).constData(), &arquivo) != 0 ||
-            arquivo.st_ino != rodando.st_ino || arquivo.st_dev != rodando.st_dev);
 }
 
 } // namespace
@@ -85,7 +74,8 @@ bool ProgramStart::prepare()
     // made one again first, and a program file that changed is started in place of this one.
     const QString programa = QCoreApplication::applicationFilePath(); // before it may change
     try {
-        if (kupdate::settlePendingUpdate(DM->vPasta) && outroPrograma(programa)) {
+        if (kupdate::settlePendingUpdate(DM->vPasta) &&
+            !proto::files::runsFile(QFile::encodeName(programa).toStdString())) {
             kupdate::restart();
             return false;
         }

@@ -1,4 +1,5 @@
 #include "server/update/programrecovery.h"
+#include "protocol/durablefiles.h"
 #include "server/programoptions.h"
 #include "server/update/programfile.h"
 
@@ -48,15 +49,6 @@ bool exists(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The file at `program` is the one this process runs.
-bool runsFile(const std::string &program)
-{
-    struct stat file {};
-    struct stat image {};
-    return ::stat(program.c_str(), &file) != 0 || ::stat("/proc/self/exe", &image) != 0 ||
-           (file.st_dev == image.st_dev && file.st_ino == image.st_ino);
-}
-
 } // namespace
 
 void recoverUnconfirmedSwitch(const std::string &program, char **argv)
@@ -87,7 +79,7 @@ void recoverUnconfirmedSwitch(const std::string &program, char **argv)
         }
     }
     // Also when another start put the kept file back between this one's exec and now.
-    if (runsFile(program))
+    if (proto::files::runsFile(program))
         return;
     std::cout.flush();
     std::cerr.flush();
